@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The one way logic reaches the user with a modal question, message, input box or file chooser.
+// Logic describes the dialog; the user interface (or a test script) answers it.
+namespace platform {
+
+// Modal results as callers see them.
+enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+// Button sets of the general confirmation form.
+enum ButtonSet { OkOnly = 0, OkCancel = 1, YesNoCancel = 2, YesNo = 3 };
+
+enum class DialogKind {
+    Confirm,    // general confirmation form: text, buttons, optional check box, edit box or list
+    Message,    // information or error message form
+    Input,      // text input box
+    OpenFile,   // file chooser for reading
+    SaveFile,   // file chooser for writing
+    Folder,     // folder chooser
+    Form,       // a named dialog form of its own (formName), answered as a whole
+};
+
+struct DialogRequest {
+    DialogKind kind = DialogKind::Confirm;
+    QString formName;     // for DialogKind::Form, and to tell forms apart in tests
+    QString caption;
+    QString text;         // message, prompt or label
+    int number = 0;       // message or prompt number (0: none)
+    int buttons = OkOnly; // ButtonSet
+    QString checkBoxText; // empty: no check box
+    QString fieldName;    // label before the edit box
+    bool editBox = false;
+    bool masked = false;
+    QString editText;     // default text of the edit box
+    QStringList items;    // list to pick from (combo)
+    QString folder;       // starting folder of a chooser
+    QString filter;       // "Caption|*.ext|Caption|*.ext" as the callers give it
+    QString defaultExt;
+    bool error = false;   // an error message rather than information
+};
+
+struct DialogAnswer {
+    int result = mrCancel; // ModalResult
+    QString text;          // edited text, chosen file or folder
+    int index = -1;        // chosen list item
+    bool checked = false;  // state of the check box when the dialog closed
+};
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    virtual DialogAnswer Run(const DialogRequest &request) = 0;
+};
+
+// The installed service. Until one is installed, every dialog is answered as closed (Cancel)
+// and nothing is shown: a question that cannot be shown never counts as agreement.
+DialogService &Dialogs();
+void SetDialogs(DialogService *service); // not owned; nullptr restores the default
+
+// Answers dialogs in the order given and records what was asked; once the script is used up,
+// every further dialog is answered Cancel and counted as unanswered.
+class ScriptedDialogs : public DialogService {
+public:
+    DialogAnswer Run(const DialogRequest &request) override;
+
+    ScriptedDialogs &answer(int result, const QString &text = QString(), int index = -1, bool checked = false);
+    ScriptedDialogs &answer(const DialogAnswer &a);
+
+    const QVector<DialogRequest> &asked() const { return asked_; }
+    int unanswered() const { return unanswered_; }
+    int pending() const { return int(script_.size()); }
+    void clear();
+
+private:
+    QVector<DialogAnswer> script_;
+    QVector<DialogRequest> asked_;
+    int unanswered_ = 0;
+};
+
+// Installs a service for the lifetime of a scope (tests, nested modal loops).
+class ScopedDialogs {
+public:
+    explicit ScopedDialogs(DialogService *service);
+    ~ScopedDialogs();
+    ScopedDialogs(const ScopedDialogs &) = delete;
+    ScopedDialogs &operator=(const ScopedDialogs &) = delete;
+
+private:
+    DialogService *previous_;
+};
+
+} // namespace platform

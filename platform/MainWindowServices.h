@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// What logic asks of the main window without knowing it: the main window installs an implementation
+// when it starts; until then (and in headless tests) every call does nothing.
+namespace platform {
+
+class MainWindowServices {
+public:
+    virtual ~MainWindowServices() = default;
+
+    // Status line and progress bar, painted only by the status timer.
+    virtual void ShowStatusText(const QString &) {}
+    virtual void ShowProgress(const QString & /*caption*/, int /*min*/, int /*max*/, int /*position*/) {}
+    virtual void HideProgress() {}
+
+    // Cursor numbers: -11 hour-glass, -21 pointing hand, 0 default. Returns the cursor shown before.
+    virtual int SetCursor(int cursor) { return cursor == -1 ? 0 : 0; }
+
+    // Media player: false when the main window has none.
+    virtual bool HasMediaPlayer() const { return false; }
+    virtual void PlaySound(const QString & /*file*/) {}
+
+    // Start-up box: "Updating database - Step n of m" (step 0: "Updating database").
+    virtual void StartupShowUpdateStep(int /*step*/, int /*count*/) {}
+
+    // Lets pending events run inside a long loop.
+    virtual void ProcessMessages() {}
+
+    // Screen of the main window, in pixels.
+    virtual int ScreenWidth() const { return 0; }
+    virtual int ScreenHeight() const { return 0; }
+};
+
+MainWindowServices &MainWindow();
+void SetMainWindow(MainWindowServices *services); // not owned; nullptr restores the silent default
+
+} // namespace platform

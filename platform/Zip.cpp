@@ -1,0 +1,186 @@
+#include "platform/Zip.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace platform {
+
+namespace {
+
+void setError(QString *errorText, const QString &text)
+{
+    if (errorText)
+        *errorText = text;
+}
+
+// A safe entry name stays inside the folder: relative, no "..", no empty or "." parts games.
+bool safeEntryName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) ||
+        name.contains(QLatin1Char('\\')) || (name.size() > 1 && name.at(1) == QLatin1Char(':')))
+        return false;
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (const QString &p : parts)
+        if (p == QLatin1String(".."))
+            return false;
+    return true;
+}
+
+bool entryIsLink(zip_t *za, zip_uint64_t index)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0)
+        return false;
+    if (opsys != ZIP_OPSYS_UNIX)
+        return false;
+    const mode_t mode = mode_t(attributes >> 16);
+    return S_ISLNK(mode);
+}
+
+bool extractInto(zip_t *za, const QString &work, QString *errorText)
+{
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *rawName = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!rawName) {
+            setError(errorText, QStringLiteral("entry %1 has no name").arg(i));
+            return false;
+        }
+        const QString name = QString::fromUtf8(rawName);
+        if (!safeEntryName(name) || entryIsLink(za, zip_uint64_t(i))) {
+            setError(errorText, QStringLiteral("refused entry ") + name);
+            return false;
+        }
+        const QString target = work + QLatin1Char('/') + name;
+        if (name.endsWith(QLatin1Char('/'))) {
+            if (!QDir().mkpath(target)) {
+                setError(errorText, QStringLiteral("cannot create folder ") + target);
+                return false;
+            }
+            continue;
+        }
+        if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+            setError(errorText, QStringLiteral("cannot create folder for ") + target);
+            return false;
+        }
+        zip_file_t *zf = zip_fopen_index(za, zip_uint64_t(i), 0);
+        if (!zf) {
+            setError(errorText, QStringLiteral("cannot read entry ") + name);
+            return false;
+        }
+        QFile out(target);
+        bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        char buffer[65536];
+        while (ok) {
+            const zip_int64_t n = zip_fread(zf, buffer, sizeof buffer);
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            ok = out.write(buffer, n) == n;
+        }
+        zip_fclose(zf);
+        out.close();
+        if (!ok) {
+            setError(errorText, QStringLiteral("cannot extract entry ") + name);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool moveInto(const QString &work, const QString &folder, QString *errorText)
+{
+    QDirIterator it(work, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDir().mkpath(folder);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString rel = QDir(work).relativeFilePath(from);
+        const QString to = folder + QLatin1Char('/') + rel;
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+            setError(errorText, QStringLiteral("cannot move into place ") + to);
+            return false;
+        }
+    }
+    QDirIterator dirs(work, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (dirs.hasNext())
+        QDir().mkpath(folder + QLatin1Char('/') + QDir(work).relativeFilePath(dirs.next()));
+    return true;
+}
+
+} // namespace
+
+bool ZipExtractAll(const QString &zipPath, const QString &folder, QString *errorText)
+{
+    int error = 0;
+    zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!za) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, error);
+        setError(errorText, QString::fromUtf8(zip_error_strerror(&ze)));
+        zip_error_fini(&ze);
+        return false;
+    }
+    QString target = QDir::cleanPath(folder);
+    const QString parent = QFileInfo(target).absolutePath();
+    QDir().mkpath(parent);
+    QTemporaryDir work(parent + QLatin1String("/.unzip-XXXXXX"));
+    bool ok = work.isValid();
+    if (!ok)
+        setError(errorText, QStringLiteral("cannot create work folder in ") + parent);
+    if (ok)
+        ok = extractInto(za, work.path(), errorText);
+    zip_discard(za);
+    if (ok)
+        ok = moveInto(work.path(), target, errorText);
+    return ok;
+}
+
+bool ZipCreate(const QString &zipPath, const QList<ZipEntry> &entries, QString *errorText)
+{
+    int error = 0;
+    zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!za) {
+        setError(errorText, QStringLiteral("cannot create ") + zipPath);
+        return false;
+    }
+    for (const ZipEntry &e : entries) {
+        const QByteArray name = e.name.toUtf8();
+        if (e.name.endsWith(QLatin1Char('/'))) {
+            zip_dir_add(za, name.constData(), ZIP_FL_ENC_UTF_8);
+            continue;
+        }
+        // zip_source_buffer does not copy: keep the bytes alive until the archive is closed.
+        char *copy = static_cast<char *>(malloc(size_t(std::max<qsizetype>(e.bytes.size(), 1))));
+        memcpy(copy, e.bytes.constData(), size_t(e.bytes.size()));
+        zip_source_t *src = zip_source_buffer(za, copy, zip_uint64_t(e.bytes.size()), 1);
+        const zip_int64_t index = src ? zip_file_add(za, name.constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (src)
+                zip_source_free(src);
+            zip_discard(za);
+            setError(errorText, QStringLiteral("cannot add ") + e.name);
+            return false;
+        }
+        if (e.isLink)
+            zip_file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
+    }
+    if (zip_close(za) != 0) {
+        setError(errorText, QString::fromUtf8(zip_strerror(za)));
+        zip_discard(za);
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Extracts every entry of a zip archive into a folder, creating sub-folders and replacing files of the
+// same name. Entries with an absolute path, a ".." part or a link are refused. The archive is first
+// extracted whole into a work folder beside the target; only when that succeeded are its files moved
+// into place, so a damaged or hostile archive changes nothing. errorText receives the reason of a failure.
+bool ZipExtractAll(const QString &zipPath, const QString &folder, QString *errorText = nullptr);
+
+// Writes a zip archive of the given entries (name, bytes); used to pack folders and by tests.
+struct ZipEntry {
+    QString name;
+    QByteArray bytes;
+    bool isLink = false;
+};
+bool ZipCreate(const QString &zipPath, const QList<ZipEntry> &entries, QString *errorText = nullptr);
+
+} // namespace platform
