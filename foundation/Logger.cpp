@@ -172,3 +172,13 @@ QStringList LogPendingLines()
     std::lock_guard<std::mutex> guard(s.lock);
     return s.pending ? *s.pending : QStringList();
 }
+
+void LogResetForTests()
+{
+    LoggerState &s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.pending = std::make_unique<QStringList>();
+    s.countdown = 0;
+    s.writing = false;
+    s.folder.clear();
+}

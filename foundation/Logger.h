@@ -19,5 +19,6 @@ void LogShutDown();
 void LogSetFolder(const QString &folder);
 QString LogFolder();
 
-// For tests: the pending lines, oldest first.
+// For tests: the pending lines, oldest first; a fresh empty state with no folder.
 QStringList LogPendingLines();
+void LogResetForTests();

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <atomic>
 #include <pwd.h>
@@ -210,16 +209,11 @@ bool UtilInstallDataArchive(const QString &name, const QString &checkFile, int s
     const QString downloadAddress =
         state().downloadAddress.isEmpty() ? QString() : state().downloadAddress + name + QStringLiteral(".zip");
 
+    // The archive's date (not its time) decides; a fixed numeric form keeps the stamp free of blanks
+    // and of the locale's month names.
     const QDateTime modified = QFileInfo(source).lastModified();
-    QString date;
-    if (modified.isValid()) {
-        const QLocale locale = QLocale::system();
-        date = locale.toString(modified.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-               locale.toString(modified.time(), QLocale::LongFormat);
-        date = platform::Trim(date.section(QLatin1Char(' '), 0, 0));
-    } else {
-        date = state().downloadAddress + QStringLiteral(" - Cannot Read Date");
-    }
+    const QString date = modified.isValid() ? modified.date().toString(Qt::ISODate)
+                                            : state().downloadAddress + QStringLiteral(" - Cannot Read Date");
     LogTrace(name + QStringLiteral("sZipFileDate=") + date);
     LogTrace(name + QStringLiteral("sLastZipFileDate=") + stamp);
     LogTraceAndFlush(source + QStringLiteral(" timestamp = ") + date);
@@ -333,9 +327,9 @@ void SendEmail(const QString &address, const QString &subject, const QString &bo
         text.prepend(QLatin1String("mailto:"));
     LogTraceAndFlush(text);
     const QString to = platform::Trim(QString(text).remove(QLatin1String("mailto:")));
-    const QByteArray link = "mailto:" + QUrl::toPercentEncoding(to, "@") + '?' +
-                            QUrl::toPercentEncoding(QStringLiteral("SUBJECT=") + subject, "=") + '&' +
-                            QUrl::toPercentEncoding(QStringLiteral("BODY=") + body, "=");
+    // Subject and body are escaped whole, so an "&" or "=" in them cannot end their part.
+    const QByteArray link = "mailto:" + QUrl::toPercentEncoding(to, "@") + "?SUBJECT=" +
+                            QUrl::toPercentEncoding(subject) + "&BODY=" + QUrl::toPercentEncoding(body);
     platform::Opener().OpenUrl(QUrl::fromEncoded(link, QUrl::StrictMode));
 }
 

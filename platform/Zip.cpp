@@ -123,7 +123,7 @@ bool moveInto(const QString &work, const QString &folder, QString *errorText)
 bool ZipExtractAll(const QString &zipPath, const QString &folder, QString *errorText)
 {
     int error = 0;
-    zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error);
     if (!za) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, error);

@@ -1,0 +1,80 @@
+#include "app/ProgramEntry.h"
+
+#include "foundation/Init.h"
+#include "foundation/Logger.h"
+#include "foundation/Util.h"
+#include "mainwindow/TMainForm.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    // Only async-signal-safe work here: wake the event loop.
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+
+void installSignalHandlers()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    struct sigaction sa = {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+// Module start-up, in dependency order; the foundation's start comes among the last.
+void ModulesStart()
+{
+    LogInit();
+    InitStartUp();
+}
+
+// Module finalisation, in reverse order.
+void ModulesStop()
+{
+    InitShutDown();
+    LogShutDown();
+}
+
+} // namespace
+
+int BroskRun(int argc, char **argv)
+{
+    installSignalHandlers();
+    QApplication::setApplicationName(QStringLiteral("Brosk"));
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QString::fromLatin1(kProgramTitle));
+
+    ModulesStart();
+
+    int status = 0;
+    {
+        TMainForm mainForm;
+        QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(&signalNotifier, &QSocketNotifier::activated, &mainForm, [&mainForm] {
+            char c;
+            [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
+            LogTraceAndFlush(QStringLiteral("Close requested by signal"));
+            mainForm.close();
+        });
+        mainForm.show();
+        status = app.exec();
+        UtilSetAppTerminating(true);
+    }
+    ModulesStop();
+    return status;
+}

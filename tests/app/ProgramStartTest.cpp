@@ -1,0 +1,83 @@
+#include "TestHome.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+// Starts the real program with HOME in a fresh folder, ends it with SIGTERM as a logout would.
+class ProgramStartTest : public ::testing::Test {
+protected:
+    QString logText() const
+    {
+        QString all;
+        for (const QString &f : QDir(home.userDir() + "/Log").entryList({"Brosk *.log"}, QDir::Files))
+            all += QString::fromUtf8(ReadFileBytes(home.userDir() + "/Log/" + f));
+        return all;
+    }
+
+    // One run; returns the lines it added to the trace log.
+    QString runOnce()
+    {
+        const QString before = logText();
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("BROSK_RESOURCE_DIR");
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(BROSK_BINARY_DIR) + "/brosk", {});
+        EXPECT_TRUE(program.waitForStarted(10000));
+        QElapsedTimer waited;
+        waited.start();
+        while (!logText().mid(before.size()).contains("Init Init done") && waited.elapsed() < 30000)
+            QThread::msleep(50);
+        ::kill(pid_t(program.processId()), SIGTERM);
+        EXPECT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        return logText().mid(before.size());
+    }
+
+    static int count(const QString &text, const QString &what) { return int(text.count(what)); }
+
+    TestHome home;
+};
+
+TEST_F(ProgramStartTest, FirstStartBuildsTheFoldersUnzipsTheArchivesAndEndsCleanlyOnSigterm)
+{
+    const QString log = runOnce();
+    const QString u = home.userDir();
+    for (const QString &folder : {u + "/Cellars/Wineries", u + "/Config/Templates", u + "/Images", u + "/Log",
+                                  u + "/Temp", u + "/Backups", u + "/Config/Ref", u + "/Config/Images",
+                                  u + "/Config/Help-Mac"})
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    for (const char *stamp : {"Help-MacDate.txt", "ImagesDate.txt", "RefDate.txt", "TemplatesDate.txt"})
+        EXPECT_TRUE(QFile::exists(u + "/Config/" + stamp)) << stamp;
+    EXPECT_TRUE(QFile::exists(u + "/Config/Ref/Country.txt"));
+    EXPECT_EQ(count(log, " unzipped "), 4);
+    const QStringList header = {"About to create folders... ", "_LOG_DIR          = ", "UtilSetDefaultFolders done",
+                                "=========== Program Started ============", "Date      = ", "Run folder= ",
+                                "Program   = brosk", "Build     = 202108231", "Memory    = ", "User Name = "};
+    qsizetype at = 0;
+    for (const QString &line : header) {
+        const qsizetype next = log.indexOf(line, at);
+        EXPECT_GE(next, 0) << "missing or out of order: " << line.toStdString();
+        at = std::max(at, next);
+    }
+}
+
+TEST_F(ProgramStartTest, LaterStartsUnzipOnlyWhatIsMissing)
+{
+    runOnce();
+    EXPECT_EQ(count(runOnce(), " unzipped "), 0);
+    QFile::remove(home.userDir() + "/Config/Ref/Country.txt");
+    const QString third = runOnce();
+    EXPECT_EQ(count(third, " unzipped "), 1);
+    EXPECT_TRUE(third.contains("/Config/Ref\n") || third.contains("/Config/Ref\r"));
+    EXPECT_TRUE(QFile::exists(home.userDir() + "/Config/Ref/Country.txt"));
+}

@@ -1,0 +1,149 @@
+#include "foundation/Init.h"
+#include "foundation/Logger.h"
+#include "foundation/Util.h"
+#include "platform/Clock.h"
+
+#include "TestHome.h"
+
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+class LoggerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SetClock(&clock);
+        UtilSetAppTerminating(false);
+        LogResetForTests();
+        InitStartDate();
+        LogSetFolder(home.userDir() + "/Log/");
+        UtilForceFolder(home.userDir() + "/Log");
+    }
+    void TearDown() override
+    {
+        UtilSetAppTerminating(false);
+        LogResetForTests();
+        platform::SetClock(nullptr);
+    }
+    QString logFile() const { return home.userDir() + "/Log/Brosk 05 Mar 2021.log"; }
+    QStringList fileLines() const
+    {
+        QStringList lines = QString::fromUtf8(ReadFileBytes(logFile())).split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    TestHome home;
+    platform::FixedClock clock{QDateTime(QDate(2021, 3, 5), QTime(9, 5, 7, 42))};
+};
+
+TEST_F(LoggerTest, TimeStampHasNoLeadingZeroHourAndPaddedRest)
+{
+    EXPECT_EQ(LogTimeStamp(), "9:05.07.042 ");
+    clock.set(QDateTime(QDate(2021, 3, 5), QTime(14, 0, 9, 5)));
+    EXPECT_EQ(LogTimeStamp(), "14:00.09.005 ");
+    LogTrace(QString());
+    LogTraceMarked("x");
+    EXPECT_EQ(LogPendingLines(), (QStringList{"14:00.09.005 ", "14:00.09.005 ==== Trace x"}));
+}
+
+TEST_F(LoggerTest, AtMost101LinesWaitAndLaterOnesAreDropped)
+{
+    for (int i = 0; i < 100; ++i)
+        LogTrace(QString::number(i));
+    EXPECT_EQ(LogPendingLines().size(), 100);
+    LogTrace("101st");
+    EXPECT_EQ(LogPendingLines().size(), 101);
+    LogTrace("dropped");
+    EXPECT_EQ(LogPendingLines().size(), 101);
+    EXPECT_TRUE(LogPendingLines().last().endsWith("101st"));
+}
+
+TEST_F(LoggerTest, FirstFlushWritesThenEveryTenthWritesUpToFiftyLines)
+{
+    for (int i = 0; i < 101; ++i)
+        LogTrace(QString::number(i));
+    LogTraceFlush();
+    EXPECT_EQ(fileLines().size(), 50);
+    for (int i = 0; i < 9; ++i)
+        LogTraceFlush();
+    EXPECT_EQ(fileLines().size(), 50) << "the nine calls after a pass write nothing";
+    LogTraceFlush();
+    EXPECT_EQ(fileLines().size(), 100);
+    EXPECT_EQ(LogPendingLines().size(), 1);
+}
+
+TEST_F(LoggerTest, TraceAndFlushEmptiesTheListInOrder)
+{
+    for (int i = 0; i < 101; ++i)
+        LogTrace(QString::number(i));
+    LogTraceAndFlush("not added: the list is full");
+    EXPECT_TRUE(LogPendingLines().isEmpty());
+    const QStringList lines = fileLines();
+    ASSERT_EQ(lines.size(), 101);
+    for (int i = 0; i < 101; ++i)
+        EXPECT_EQ(lines[i], "9:05.07.042 " + QString::number(i));
+    LogTraceAndFlush(QString());
+    EXPECT_EQ(fileLines().size(), 101) << "an empty text adds no line";
+    LogTraceAndFlush("at once");
+    EXPECT_EQ(fileLines().last(), "9:05.07.042 at once");
+}
+
+TEST_F(LoggerTest, LinesBeforeTheFoldersAreSetUpReachTheLogFolderUnderDocuments)
+{
+    LogSetFolder(QString());
+    LogTraceAndFlush("early line");
+    EXPECT_EQ(LogFolder(), home.path() + "/Documents/Brosk/Log/");
+    EXPECT_EQ(fileLines(), QStringList{"9:05.07.042 early line"});
+}
+
+TEST_F(LoggerTest, NothingIsTracedOrWrittenWhileTerminating)
+{
+    LogTrace("pending");
+    UtilSetAppTerminating(true);
+    LogTrace("ignored");
+    LogTraceAndFlush("ignored too");
+    LogTraceFlush();
+    UtilSetAppTerminating(false);
+    EXPECT_FALSE(QFile::exists(logFile()));
+    EXPECT_EQ(LogPendingLines().size(), 1);
+}
+
+TEST_F(LoggerTest, UnwritableFileKeepsTheLinesPending)
+{
+    LogSetFolder(home.path() + "/no such folder/");
+    LogTrace("kept");
+    LogTraceFlush();
+    EXPECT_EQ(LogPendingLines().size(), 1);
+}
+
+TEST_F(LoggerTest, LinesFromSeveralThreadsKeepEachThreadsOrder)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 200; ++i) {
+                LogTrace(QStringLiteral("t%1 %2").arg(t).arg(i, 3, 10, QLatin1Char('0')));
+                if (i % 20 == 0)
+                    LogTraceAndFlush(QString());
+            }
+        });
+    for (int i = 0; i < 200; ++i)
+        LogTraceFlush();
+    for (auto &th : threads)
+        th.join();
+    LogTraceAndFlush(QString());
+    QMap<QString, QString> last;
+    for (const QString &line : fileLines()) {
+        const QString text = line.section(' ', 1);
+        const QString thread = text.section(' ', 0, 0);
+        EXPECT_LT(last.value(thread), text) << "lines of one thread stay in order";
+        last[thread] = text;
+    }
+    EXPECT_FALSE(last.isEmpty());
+}

@@ -1,0 +1,186 @@
+#include "foundation/Init.h"
+#include "foundation/Logger.h"
+#include "foundation/Util.h"
+#include "platform/Clock.h"
+#include "platform/DialogService.h"
+#include "platform/UrlOpener.h"
+#include "platform/Zip.h"
+
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <utime.h>
+
+using platform::ZipCreate;
+
+class UtilTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("BROSK_RESOURCE_DIR", resources.path().toLocal8Bit());
+        platform::SetClock(&clock);
+        UtilSetAppTerminating(false);
+        LogResetForTests();
+        InitStartDate();
+        platform::SetOpener(&opener);
+    }
+    void TearDown() override
+    {
+        platform::SetOpener(nullptr);
+        platform::SetClock(nullptr);
+        qunsetenv("BROSK_RESOURCE_DIR");
+        LogResetForTests();
+    }
+
+    void makeArchives()
+    {
+        ASSERT_TRUE(ZipCreate(resources.path() + "/Help-Mac.zip", {{"Getting Started/Whats New.htm", "<p/>"}}));
+        ASSERT_TRUE(ZipCreate(resources.path() + "/Images.zip", {{"AboutBrosk.png", "png"}}));
+        ASSERT_TRUE(ZipCreate(resources.path() + "/Ref.zip", {{"Country.txt", "USA,USA,,1.0\r\n"}}));
+        ASSERT_TRUE(ZipCreate(resources.path() + "/Templates.zip", {{"Sample Wine Template.html", "<p/>"}}));
+    }
+    void setArchiveDate(const QString &name, const QDate &date)
+    {
+        const QDateTime when(date, QTime(12, 0));
+        utimbuf times{when.toSecsSinceEpoch(), when.toSecsSinceEpoch()};
+        utime(QFile::encodeName(resources.path() + "/" + name + ".zip").constData(), &times);
+    }
+    // The archives unzipped by one run of the folder set-up.
+    QStringList unzipped()
+    {
+        LogTraceAndFlush(QString());
+        const QString log = QString::fromUtf8(ReadFileBytes(home.userDir() + "/Log/Brosk 05 Mar 2021.log"));
+        QStringList names;
+        for (const QString &line : log.split('\n'))
+            if (line.contains(" unzipped "))
+                names << QFileInfo(line.section(" to ", 1)).fileName();
+        QFile::remove(home.userDir() + "/Log/Brosk 05 Mar 2021.log");
+        return names;
+    }
+
+    TestHome home;
+    QTemporaryDir resources;
+    platform::FixedClock clock{QDateTime(QDate(2021, 3, 5), QTime(10, 0))};
+    platform::RecordingOpener opener;
+    platform::ScriptedDialogs dialogs;
+    platform::ScopedDialogs scope{&dialogs};
+};
+
+TEST_F(UtilTest, FirstStartCreatesTheFolderTreeAndInstallsEveryArchive)
+{
+    makeArchives();
+    UtilSetDefaultFolders();
+    const QString u = home.userDir();
+    for (const QString &folder : {u, u + "/Cellars", u + "/Cellars/Wineries", u + "/Config", u + "/Config/Templates",
+                                  u + "/Images", u + "/Log", u + "/Temp", u + "/Backups", u + "/Config/Ref",
+                                  u + "/Config/Images", u + "/Config/Help-Mac"})
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    EXPECT_EQ(UtilFolders().TempDir, u + "/Temp/");
+    EXPECT_EQ(UtilFolders().UserDir, u) << "the user folder alone has no trailing slash";
+    EXPECT_EQ(unzipped(), (QStringList{"Help-Mac", "Images", "Ref", "Templates"}));
+    EXPECT_TRUE(QFile::exists(u + "/Config/RefDate.txt"));
+    EXPECT_TRUE(QFile::exists(u + "/Config/Ref/Country.txt"));
+    EXPECT_FALSE(QFile::exists(u + "/Temp/Ref.zip")) << "the work copy is removed";
+}
+
+TEST_F(UtilTest, UnchangedArchivesAreNotInstalledAgainButAMissingCheckFileIs)
+{
+    makeArchives();
+    UtilSetDefaultFolders();
+    unzipped();
+    UtilSetDefaultFolders();
+    EXPECT_TRUE(unzipped().isEmpty());
+    QFile::remove(home.userDir() + "/Config/Ref/Country.txt");
+    UtilSetDefaultFolders();
+    EXPECT_EQ(unzipped(), QStringList{"Ref"});
+}
+
+TEST_F(UtilTest, AnArchiveWhoseDateDiffersIsInstalledEvenWhenOlder)
+{
+    makeArchives();
+    setArchiveDate("Templates", QDate(2021, 3, 1));
+    UtilSetDefaultFolders();
+    unzipped();
+    setArchiveDate("Templates", QDate(2020, 1, 1));
+    UtilSetDefaultFolders();
+    EXPECT_EQ(unzipped(), QStringList{"Templates"});
+}
+
+TEST_F(UtilTest, MissingArchiveIsSkippedAsSuccess)
+{
+    makeArchives();
+    QFile::remove(resources.path() + "/Images.zip");
+    UtilSetDefaultFolders();
+    EXPECT_EQ(unzipped(), (QStringList{"Help-Mac", "Ref", "Templates"}));
+}
+
+TEST_F(UtilTest, HostileArchiveInstallsNothingAndStopsTheLaterOnes)
+{
+    makeArchives();
+    ASSERT_TRUE(ZipCreate(resources.path() + "/Ref.zip", {{"Country.txt", "x"}, {"../x", "evil"}}));
+    UtilSetDefaultFolders();
+    EXPECT_EQ(unzipped(), (QStringList{"Help-Mac", "Images"}));
+    EXPECT_FALSE(QFile::exists(home.userDir() + "/Config/Ref/Country.txt"));
+    EXPECT_FALSE(QFile::exists(home.userDir() + "/Config/x"));
+    EXPECT_FALSE(QFile::exists(home.userDir() + "/Config/RefDate.txt")) << "the stamp is not written";
+    QStringList messages;
+    for (const auto &r : dialogs.asked())
+        messages << r.text;
+    EXPECT_TRUE(messages.contains("Cannot unzip " + resources.path() + "/Ref.zip"));
+    EXPECT_TRUE(messages.contains("Unable to install the latest database.\r\n\r\nPlease connect to the internet "
+                                  "and restart The Zurodoz Cellar"));
+}
+
+TEST_F(UtilTest, FileCopy)
+{
+    const QString src = home.path() + "/src.bin";
+    EXPECT_FALSE(UtilFileCopy(src, home.path() + "/dst.bin"));
+    LogTraceAndFlush(QString());
+    EXPECT_TRUE(ReadFileBytes(LogFolder() + "Brosk 05 Mar 2021.log").contains(" does not exist"));
+    ASSERT_TRUE(WriteFileBytes(src, QByteArray()));
+    EXPECT_TRUE(UtilFileCopy(src, home.path() + "/dst.bin"));
+    EXPECT_TRUE(QFile::exists(home.path() + "/dst.bin"));
+    EXPECT_EQ(QFileInfo(home.path() + "/dst.bin").size(), 0);
+    const QByteArray big(100000, 'x');
+    ASSERT_TRUE(WriteFileBytes(src, big));
+    EXPECT_TRUE(UtilFileCopy(src, home.path() + "/dst.bin"));
+    EXPECT_EQ(ReadFileBytes(home.path() + "/dst.bin"), big);
+}
+
+TEST_F(UtilTest, SendEmailBuildsAPercentEscapedMailLink)
+{
+    struct {
+        const char *address, *subject, *expected;
+    } rows[] = {
+        {"email:Support@Example.ORG", "Cellar help", "mailto:support@example.org?SUBJECT=Cellar%20help&BODY=b"},
+        {"Write to Help@Example.org now", "s", "mailto:help@example.org%20now?SUBJECT=s&BODY=b"},
+        {"NoAt", "s", "mailto:noat?SUBJECT=s&BODY=b"},
+    };
+    for (const auto &row : rows) {
+        opener.opened.clear();
+        SendEmail(row.address, row.subject, "b", QString());
+        ASSERT_EQ(opener.opened.size(), 1) << row.address;
+        EXPECT_EQ(opener.opened[0].toEncoded(), QByteArray(row.expected)) << row.address;
+    }
+    opener.opened.clear();
+    SendEmail("a@b.org", "x&y", "paths:\r\n/a b", QString());
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0].toEncoded(), QByteArray("mailto:a@b.org?SUBJECT=x%26y&BODY=paths%3A%0D%0A%2Fa%20b"));
+}
+
+TEST_F(UtilTest, ShellOpenTidiesTheAddressAndRefusesWhatIsNotALink)
+{
+    UtilShellOpen("https://example.org/search?&q=a++b");
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0].toString(), "https://example.org/search?q=a+b");
+    UtilShellOpen("/bin/sh -c reboot");
+    EXPECT_EQ(opener.opened.size(), 1);
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_TRUE(dialogs.asked()[0].text.startsWith("Cannot find") ||
+                dialogs.asked()[0].text.startsWith("This address cannot be opened"));
+}

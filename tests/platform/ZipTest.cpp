@@ -1,0 +1,67 @@
+#include "platform/Zip.h"
+
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using platform::ZipCreate;
+using platform::ZipEntry;
+using platform::ZipExtractAll;
+
+TEST(Zip, ExtractsFoldersAndReplacesFilesOfTheSameName)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.path() + "/a.zip";
+    ASSERT_TRUE(ZipCreate(zip, {{"Getting Started/", {}}, {"Getting Started/Whats New.htm", "<p>new</p>"},
+                                {"Country.txt", "USA,USA,,1.0\r\n"}}));
+    const QString target = dir.path() + "/Config/Ref";
+    ASSERT_TRUE(WriteFileBytes(target + "/Country.txt", "old"));
+    ASSERT_TRUE(WriteFileBytes(target + "/Other.txt", "kept"));
+    QString why;
+    ASSERT_TRUE(ZipExtractAll(zip, target, &why)) << why.toStdString();
+    EXPECT_EQ(ReadFileBytes(target + "/Country.txt"), "USA,USA,,1.0\r\n");
+    EXPECT_EQ(ReadFileBytes(target + "/Getting Started/Whats New.htm"), "<p>new</p>");
+    EXPECT_EQ(ReadFileBytes(target + "/Other.txt"), "kept");
+    // No work folder is left behind.
+    EXPECT_EQ(QDir(dir.path() + "/Config").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Ref"});
+}
+
+TEST(Zip, RefusesEntriesThatLeaveTheFolderAndChangesNothing)
+{
+    struct {
+        const char *what;
+        ZipEntry bad;
+    } rows[] = {
+        {"parent folder", {"../x", "evil"}},
+        {"nested parent", {"a/../../x", "evil"}},
+        {"absolute path", {"/tmp/brosk-zip-test-x", "evil"}},
+        {"backslash path", {"..\\x", "evil"}},
+        {"symbolic link", {"link", "/etc/passwd", true}},
+    };
+    for (const auto &row : rows) {
+        QTemporaryDir dir;
+        const QString zip = dir.path() + "/bad.zip";
+        ASSERT_TRUE(ZipCreate(zip, {{"good.txt", "fine"}, row.bad})) << row.what;
+        const QString target = dir.path() + "/Config/Ref";
+        QString why;
+        EXPECT_FALSE(ZipExtractAll(zip, target, &why)) << row.what;
+        EXPECT_FALSE(QFile::exists(target + "/good.txt")) << row.what << ": nothing is installed";
+        EXPECT_FALSE(QFile::exists(dir.path() + "/Config/x")) << row.what;
+        EXPECT_FALSE(QFile::exists("/tmp/brosk-zip-test-x")) << row.what;
+    }
+}
+
+TEST(Zip, DamagedArchiveIsAnError)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.path() + "/broken.zip";
+    ASSERT_TRUE(WriteFileBytes(zip, "PK\x03\x04 this is not a zip archive"));
+    QString why;
+    EXPECT_FALSE(ZipExtractAll(zip, dir.path() + "/out", &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(ZipExtractAll(dir.path() + "/missing.zip", dir.path() + "/out", &why));
+}
