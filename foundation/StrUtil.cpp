@@ -51,6 +51,7 @@ qint64 readIntTolerant(const QString &text, int maxLength, IntLimit limit)
         if (value > kMax || value < kMin) return 0;
         break;
     case IntLimit::None:
+        if (std::fabs(value) >= 9223372036854775808.0) return 0; // no low bits to keep
         break;
     }
     return platform::Trunc(value);
