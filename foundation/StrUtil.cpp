@@ -40,7 +40,7 @@ qint64 readIntTolerant(const QString &text, int maxLength, IntLimit limit)
     t = StrNormaliseDecimal(t);
     double value = 0.0;
     const int stop = platform::ValFloat(t, value);
-    if (stop != 0 && t.at(stop - 1) != QLatin1Char('*')) return 0;
+    if (stop != 0 && (stop > t.size() || t.at(stop - 1) != QLatin1Char('*'))) return 0;
     constexpr double kMax = std::numeric_limits<qint32>::max();
     constexpr double kMin = std::numeric_limits<qint32>::min();
     switch (limit) {

@@ -103,6 +103,9 @@ TEST(StrUtil, TolerantIntegerReaders)
         {"3000000000", 0, 0, 24064},
         {"70000", 70000, 70000, 4464},
         {"123456789012", 0, 0, 6676},
+        {"-", 0, 0, 0},
+        {"1e", 0, 0, 0},
+        {"*", 0, 0, 0},
     };
     for (const auto &r : rows) {
         const QString t = QString::fromLatin1(r.text);
