@@ -1,6 +1,7 @@
 #include "StrFileTestSupport.h"
 
 #include "foundation/FileSafe.h"
+#include "foundation/StrBuffer.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
 #include "platform/DialogService.h"
@@ -502,6 +503,13 @@ TEST_F(SectionedFileTest, DamagedFilesNeverCrashTheReaders)
                 EXPECT_LE(fields.size(), line.size() + 1);
             }
         }
-        EXPECT_LE(FileLineCount(file), length + 1);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        TStrBuffer buffer;
+        buffer.BufiBytesInBuffer = -1;
+        int lines = 0;
+        for (QString line; buffer.BufiBytesInBuffer != 0 && lines <= length + 1; ++lines)
+            buffer.BufReadLn(f, line);
+        EXPECT_LE(lines, length + 1);
     }
 }
