@@ -5,6 +5,8 @@
 #include "platform/DialogService.h"
 #include "platform/RtlText.h"
 
+QString ReminderFlags;
+
 using platform::DialogKind;
 using platform::DialogRequest;
 

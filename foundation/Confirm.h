@@ -5,6 +5,9 @@
 
 // Numbered messages, questions and input boxes; every one goes through the dialog seam.
 
+// The reminder flags: letter n belongs to message or prompt number n (stored as "Prompts").
+extern QString ReminderFlags;
+
 QString ConfirmMessageText(int number, const QString &text);
 int ConfirmYesNo(int number, const QString &text, bool withoutCancel);
 bool ConfirmOK(int number, const QString &text);
