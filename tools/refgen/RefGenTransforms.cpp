@@ -1,0 +1,12 @@
+#include "RefGenTransforms.h"
+
+#include "foundation/StrUtil.h"
+#include "store/IOCellarScramble.h"
+
+namespace refgen {
+
+QString ScrambleWineryLine(const QString &line) { return StrScramble(line, 0); }
+
+QString ScrambleVarietalNoteLine(const QString &line) { return IOCellarScrambleLine(0, line); }
+
+} // namespace refgen
