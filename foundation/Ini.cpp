@@ -1,0 +1,3 @@
+#include "foundation/Ini.h"
+
+TIniReference IniReference;
