@@ -1,6 +1,6 @@
 #include "RefGenTransforms.h"
 
-#include "foundation/StrUtil.h"
+#include "foundation/StrCase.h"
 #include "store/IOCellarScramble.h"
 
 namespace refgen {
