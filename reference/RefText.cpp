@@ -155,9 +155,16 @@ QString plainWordText(const QString &line)
             out += QChar(s.at(i + 1).unicode() * 16 + s.at(i + 2).unicode() - 1105);
             i += 2;
         } else if (c == QLatin1Char('&') && n - i - 1 >= 4) {
-            // A character reference stays as it is, to be decoded with the rest of the field later.
+            // A character reference stays as it is, its ";" included, to be decoded with the rest of
+            // the field later.
             out += c;
             out += s.at(++i);
+            if (s.at(i) == QLatin1Char('#')) {
+                while (i + 1 < n && s.at(i + 1).isDigit() && s.at(i + 1).unicode() < 128)
+                    out += s.at(++i);
+                if (i + 1 < n && s.at(i + 1) == QLatin1Char(';'))
+                    out += s.at(++i);
+            }
         } else if (c == QLatin1Char('~') && i == n - 1) {
             // glued to the next word
         } else if (c == QLatin1Char('#')) {

@@ -901,8 +901,11 @@ void CountryGen::writeTexts()
         Winery &w = wineries_[wi];
         if (wi <= 2 || rng_.chance(90))
             writeWineryRecord(w);
-        if (profile_.edges && wi == 4)
+        if (profile_.edges && wi == 4) {
+            // A line that is no number: the winery has no record to show.
             w.textLine = QStringLiteral("n/a");
+            w.textPos = 0;
+        }
         for (int index : std::as_const(w.wines)) {
             if (index == 6 || !rng_.chance(60))
                 continue;

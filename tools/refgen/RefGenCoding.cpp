@@ -35,7 +35,14 @@ QByteArray plainWordLine(const QString &text, bool glued)
             line += '\\';
             line += char(c);
         } else if (c == '&' && text.mid(i + 1, 1) == QLatin1String("#")) {
-            line += '&';
+            // A character reference is copied whole, its ";" included.
+            int j = i + 2;
+            while (j < text.size() && text.at(j).isDigit())
+                ++j;
+            if (j < text.size() && text.at(j) == QLatin1Char(';'))
+                ++j;
+            line += text.mid(i, j - i).toLatin1();
+            i = j - 1;
         } else if (c >= 128 && c <= 255) {
             line += '!';
             line += char('A' + c / 16);
