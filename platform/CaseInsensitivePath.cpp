@@ -5,39 +5,47 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace platform {
+namespace platform
+{
+
+namespace
+{
+
+// The entry of a folder whose name equals the part without regard to a-to-z case; the first in name
+// order wins when the folder holds several spellings. Empty when there is none.
+QString findEntryNoCase(const QString &folder, const QString &part)
+{
+    const QStringList entries =
+        QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &entry : entries)
+        if (SameTextAscii(entry, part)) return entry;
+    return QString();
+}
+
+} // namespace
 
 QString ResolvePathNoCase(const QString &path)
 {
-    if (path.isEmpty() || QFileInfo::exists(path))
-        return path;
-    const bool absolute = path.startsWith(QLatin1Char('/'));
-    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString resolved = absolute ? QStringLiteral("/") : QString();
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString folder = resolved.isEmpty() ? QStringLiteral(".") : resolved;
-        QString part = parts.at(i);
-        if (!QFileInfo::exists(QDir(folder).filePath(part))) {
-            const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
-            bool found = false;
-            for (const QString &e : entries) {
-                if (SameTextAscii(e, part)) {
-                    part = e;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) {
-                // Keep the rest as given.
-                QStringList rest = parts.mid(i);
-                return resolved + (resolved.isEmpty() || resolved.endsWith(QLatin1Char('/')) ? QString()
-                                                                                                : QStringLiteral("/")) +
-                       rest.join(QLatin1Char('/'));
-            }
+    if (path.isEmpty() || QFileInfo::exists(path)) return path;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QString resolved;
+    bool found = true;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        const QString prefix = i == 0 ? QString() : resolved + QLatin1Char('/');
+        if (!found || part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) {
+            resolved = prefix + part;
+            continue;
         }
-        if (!resolved.isEmpty() && !resolved.endsWith(QLatin1Char('/')))
-            resolved += QLatin1Char('/');
-        resolved += part;
+        if (QFileInfo::exists(prefix + part)) {
+            resolved = prefix + part;
+            continue;
+        }
+        const QString folder = i == 0 ? QString() : (resolved.isEmpty() ? QStringLiteral("/") : resolved);
+        const QString entry = findEntryNoCase(folder, part);
+        found = !entry.isEmpty();
+        resolved = prefix + (found ? entry : part);
     }
     return resolved;
 }

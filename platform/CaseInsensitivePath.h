@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform
+{
 
 // Finds the real spelling of a path on a file system that honours letter case: each part is looked up
 // in its folder, exactly first, then with the letters a to z compared without case. Parts from the first

@@ -27,6 +27,7 @@ struct RefState {
     TRefDatabase db;
     TRefStringList varieties, barcodes, consensus, regions;
     TRefData data;
+    RefInitDataFunction loader = nullptr;
 };
 
 RefState &state()
@@ -150,9 +151,15 @@ void RefReadVintages(TRefDatabase &db, const QString &path)
     LogTrace(QStringLiteral("< Ref: RefInitData 4a Vintages"));
 }
 
+void RefSetInitData(RefInitDataFunction loader) { state().loader = loader; }
+
 void RefInitData(const QString &sCountry)
 {
     RefState &s = state();
+    if (s.loader) {
+        s.loader(sCountry);
+        return;
+    }
     TRefDatabase &db = s.db;
     LogTrace(QStringLiteral("> Ref: RefInitData ") + InitRefFiles.Ref);
 
@@ -278,6 +285,7 @@ void RefResetForTests()
     s.consensus = TRefStringList{};
     s.regions = TRefStringList{};
     s.data = TRefData{};
+    s.loader = nullptr;
     RefTextReset();
     RefCacheClear();
 }
