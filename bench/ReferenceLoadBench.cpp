@@ -9,7 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 // The data set is generated once per run into a temporary folder that is also HOME, so the trace log
 // written while loading stays there.
@@ -22,8 +23,7 @@ const QString &StressRefFolder()
         options.profile = refgen::Profile::Stress;
         options.outDir = dir.path() + QStringLiteral("/Ref");
         QString error;
-        if (!refgen::Generate(options, &error))
-            qFatal("refgen: %s", qPrintable(error));
+        if (!refgen::Generate(options, &error)) qFatal("refgen: %s", qPrintable(error));
         UtilFoldersForUpdate().RefDir = options.outDir + QLatin1Char('/');
         return options.outDir;
     }();

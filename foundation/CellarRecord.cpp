@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 quint32 le(const char *p, int n)
 {
@@ -20,9 +21,15 @@ void putLe(QByteArray &out, quint32 v, int n)
 
 } // namespace
 
-quint32 Int3ByteValue(const Int3Byte &n) { return quint32(n[0]) | (quint32(n[1]) << 8) | (quint32(n[2]) << 16); }
+quint32 Int3ByteValue(const Int3Byte &n)
+{
+    return quint32(n[0]) | (quint32(n[1]) << 8) | (quint32(n[2]) << 16);
+}
 
-Int3Byte Int3ByteOf(quint32 value) { return {quint8(value), quint8(value >> 8), quint8(value >> 16)}; }
+Int3Byte Int3ByteOf(quint32 value)
+{
+    return {quint8(value), quint8(value >> 8), quint8(value >> 16)};
+}
 
 TWine TWineFromBytes(const char *b)
 {

@@ -6,17 +6,20 @@
 
 TRefFileNames InitRefFiles;
 
-namespace {
+namespace
+{
 
-QString refPath(const QString &name) { return platform::ResolvePathNoCase(UtilFolders().RefDir + name); }
+QString refPath(const QString &name)
+{
+    return platform::ResolvePathNoCase(UtilFolders().RefDir + name);
+}
 
 } // namespace
 
 void InitRefCountryDefault()
 {
     QString &country = IniReference.Country;
-    if (country.isEmpty() || country == QLatin1String("?"))
-        country = QStringLiteral("USA");
+    if (country.isEmpty() || country == QLatin1String("?")) country = QStringLiteral("USA");
     InitRefFileNames(country);
 }
 

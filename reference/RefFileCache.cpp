@@ -10,7 +10,8 @@
 #include <QFileInfo>
 #include <QHash>
 
-namespace {
+namespace
+{
 
 // Enough for every country of a full data set twice over; the oldest entry goes first.
 constexpr int kMaxEntries = 400;
@@ -43,8 +44,7 @@ CacheState &state()
 Stamp stampOf(const QString &resolved)
 {
     const QFileInfo info(resolved);
-    if (!info.isFile())
-        return {};
+    if (!info.isFile()) return {};
     return {info.size(), info.lastModified().toMSecsSinceEpoch()};
 }
 
@@ -52,8 +52,7 @@ Entry *find(const QString &key, const Stamp &stamp)
 {
     CacheState &s = state();
     const auto it = s.entries.find(key);
-    if (it == s.entries.end() || !(it->stamp == stamp))
-        return nullptr;
+    if (it == s.entries.end() || !(it->stamp == stamp)) return nullptr;
     it->used = ++s.clock;
     return &it.value();
 }
@@ -64,8 +63,7 @@ Entry &store(const QString &key, const Stamp &stamp)
     if (s.entries.size() >= kMaxEntries && !s.entries.contains(key)) {
         auto oldest = s.entries.begin();
         for (auto it = s.entries.begin(); it != s.entries.end(); ++it)
-            if (it->used < oldest->used)
-                oldest = it;
+            if (it->used < oldest->used) oldest = it;
         s.entries.erase(oldest);
     }
     Entry &e = s.entries[key];
@@ -81,13 +79,11 @@ QStringList readRawLines(const QString &path)
 {
     QStringList lines;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return lines;
+    if (!f.open(QIODevice::ReadOnly)) return lines;
     RefBufReset();
     QString line;
     while (RefBufReadLine(f, line, 0)) {
-        if (line == QLatin1String("EOF"))
-            break;
+        if (line == QLatin1String("EOF")) break;
         lines << line;
     }
     return lines;
@@ -95,9 +91,15 @@ QStringList readRawLines(const QString &path)
 
 } // namespace
 
-QString RefResolvePath(const QString &path) { return platform::ResolvePathNoCase(path); }
+QString RefResolvePath(const QString &path)
+{
+    return platform::ResolvePathNoCase(path);
+}
 
-bool RefFileExists(const QString &path) { return !path.isEmpty() && QFileInfo(RefResolvePath(path)).isFile(); }
+bool RefFileExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(RefResolvePath(path)).isFile();
+}
 
 QString RefCountryFilePath(const QString &country, const QString &name)
 {
@@ -109,8 +111,7 @@ bool RefCachedBytes(const QString &path, QByteArray &bytes)
     bytes.clear();
     const QString resolved = RefResolvePath(path);
     const Stamp stamp = stampOf(resolved);
-    if (stamp.size < 0)
-        return false;
+    if (stamp.size < 0) return false;
     const QString key = QStringLiteral("b:") + resolved;
     if (const Entry *e = find(key, stamp)) {
         bytes = e->bytes;
@@ -131,8 +132,7 @@ bool RefCachedList(const QString &path, QStringList &list, bool raw)
     list.clear();
     const QString resolved = RefResolvePath(path);
     const Stamp stamp = stampOf(resolved);
-    if (stamp.size < 0)
-        return false;
+    if (stamp.size < 0) return false;
     const QString key = (raw ? QStringLiteral("r:") : QStringLiteral("l:")) + resolved;
     if (const Entry *e = find(key, stamp)) {
         list = e->list;
@@ -155,4 +155,7 @@ void RefCacheClear()
     state().diskReads = 0;
 }
 
-int RefCacheDiskReads() { return state().diskReads; }
+int RefCacheDiskReads()
+{
+    return state().diskReads;
+}

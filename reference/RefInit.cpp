@@ -18,7 +18,8 @@
 
 #include <bit>
 
-namespace {
+namespace
+{
 
 // A wine file larger than this is damaged: the rest is not read.
 constexpr int kMaxWines = 1000000;
@@ -37,7 +38,8 @@ RefState &state()
 }
 
 // Byte reader over a file's bytes that never reads past them.
-class ByteStream {
+class ByteStream
+{
 public:
     explicit ByteStream(const QByteArray &bytes) : bytes_(bytes) {}
     qint64 size() const { return bytes_.size(); }
@@ -50,7 +52,10 @@ private:
     qint64 pos_ = 0;
 };
 
-void statusLine(const QString &text) { platform::MainWindow().ShowStatusText(text); }
+void statusLine(const QString &text)
+{
+    platform::MainWindow().ShowStatusText(text);
+}
 
 void clearVintages(TRefDatabase &db)
 {
@@ -60,12 +65,30 @@ void clearVintages(TRefDatabase &db)
 
 } // namespace
 
-TRefDatabase &RefDb() { return state().db; }
-TRefStringList &RefVarieties() { return state().varieties; }
-TRefStringList &RefBarcodes() { return state().barcodes; }
-TRefStringList &RefConsensus() { return state().consensus; }
-TRefStringList &RefRegions() { return state().regions; }
-TRefData &RefData() { return state().data; }
+TRefDatabase &RefDb()
+{
+    return state().db;
+}
+TRefStringList &RefVarieties()
+{
+    return state().varieties;
+}
+TRefStringList &RefBarcodes()
+{
+    return state().barcodes;
+}
+TRefStringList &RefConsensus()
+{
+    return state().consensus;
+}
+TRefStringList &RefRegions()
+{
+    return state().regions;
+}
+TRefData &RefData()
+{
+    return state().data;
+}
 
 void ReadWineRecordsViaStream(TRefDatabase &db, const QString &path)
 {
@@ -106,8 +129,7 @@ void ReadWineRecordsViaStream(TRefDatabase &db, const QString &path)
             char record[TWine::kSize] = {};
             for (int k = 0; k < 5; ++k)
                 for (int b = 0; b < 8; ++b)
-                    if (masks[k] & (1u << b))
-                        record[k * 8 + b] = char(in.next());
+                    if (masks[k] & (1u << b)) record[k * 8 + b] = char(in.next());
             db._amWine[std::size_t(db._iWines)] = TWineFromBytes(record);
         }
     }
@@ -151,7 +173,10 @@ void RefReadVintages(TRefDatabase &db, const QString &path)
     LogTrace(QStringLiteral("< Ref: RefInitData 4a Vintages"));
 }
 
-void RefSetInitData(RefInitDataFunction loader) { state().loader = loader; }
+void RefSetInitData(RefInitDataFunction loader)
+{
+    state().loader = loader;
+}
 
 void RefInitData(const QString &sCountry)
 {
@@ -169,8 +194,7 @@ void RefInitData(const QString &sCountry)
 
     const bool lablExists = RefFileExists(InitRefFiles.Labl);
     db.RefLabels.clear();
-    if (lablExists)
-        RefCachedList(InitRefFiles.Labl, db.RefLabels);
+    if (lablExists) RefCachedList(InitRefFiles.Labl, db.RefLabels);
     LogTrace(QStringLiteral("> Ref: RefInitData 0a"));
     StrListEscapeLines(db.RefLabels);
     LogTrace(QStringLiteral("> Ref: RefInitData 0b"));
@@ -186,8 +210,7 @@ void RefInitData(const QString &sCountry)
     clearVintages(db);
     db._iRefDataYr = platform::Today().year();
     LogTrace(QStringLiteral("> Ref: RefInitData 4 Wine Vintages ") + code);
-    if (RefFileExists(InitRefFiles.Vint))
-        RefReadVintages(db, InitRefFiles.Vint);
+    if (RefFileExists(InitRefFiles.Vint)) RefReadVintages(db, InitRefFiles.Vint);
     ReadWineRecordsViaStream(db, InitRefFiles.Ref);
 
     LogTrace(QStringLiteral("> Ref: RefInitData 5 Wine Records"));
@@ -208,11 +231,9 @@ void RefInitData(const QString &sCountry)
     for (int j = 1; j <= db._iWines; ++j) {
         const int w = db._amWine[std::size_t(j)].wIDWinery;
         const QString name = w < names.size() ? names.at(w) : QString();
-        if (name.isEmpty())
-            continue;
+        if (name.isEmpty()) continue;
         const int letter = RefLetterIndex(name);
-        if (db.LetterFirst[std::size_t(letter)] == 0)
-            db.LetterFirst[std::size_t(letter)] = j;
+        if (db.LetterFirst[std::size_t(letter)] == 0) db.LetterFirst[std::size_t(letter)] = j;
         db.LetterLast[std::size_t(letter)] = j;
     }
 
@@ -235,8 +256,7 @@ bool RefCheckInstallation()
         statusLine(message);
         db._iVintages = 1;
         db._iWines = 1;
-        if (db._amWine.size() < 2)
-            db._amWine.resize(2);
+        if (db._amWine.size() < 2) db._amWine.resize(2);
     }
     return message.isEmpty();
 }
@@ -245,8 +265,7 @@ QString RefVarietyFileName()
 {
     const QString varietyIni = InitRefFiles.VarietyIni;
     const QString typeFile = InitRefFiles.Type;
-    if (!RefFileExists(typeFile))
-        return varietyIni;
+    if (!RefFileExists(typeFile)) return varietyIni;
     QFile f(RefResolvePath(typeFile));
     if (!f.open(QIODevice::ReadOnly)) {
         IOResultOK(314, QStringLiteral("Cannot find ") + typeFile);
@@ -259,8 +278,7 @@ QString RefVarietyFileName()
         return varietyIni;
     }
     const QString first = platform::UpperAscii(platform::Trim(line));
-    if (first == QLatin1String("WINETYPE.DAT") || first == QLatin1String("VARIETY.INI"))
-        return varietyIni;
+    if (first == QLatin1String("WINETYPE.DAT") || first == QLatin1String("VARIETY.INI")) return varietyIni;
     return typeFile;
 }
 

@@ -18,10 +18,10 @@ inline constexpr int kRefMaxVintages = 250000;
 inline constexpr int kRefWineGrowth = 20000;
 
 struct TRefDatabase {
-    std::vector<TWine> _amWine;         // element 0 is blank; wines are 1.._iWines
+    std::vector<TWine> _amWine; // element 0 is blank; wines are 1.._iWines
     int _iWines = 0;
-    std::vector<TVintage4> _amVintage;  // entry 0 the header, then up to kRefMaxVintages entries
-    int _iVintages = 0;                 // entries read, header included
+    std::vector<TVintage4> _amVintage; // entry 0 the header, then up to kRefMaxVintages entries
+    int _iVintages = 0;                // entries read, header included
     int _iRefDataYr = 0;
     QStringList RefLabels;
     // First and last wine of each initial letter A to Z.

@@ -5,12 +5,13 @@
 #include "foundation/Logger.h"
 #include "platform/RtlText.h"
 #include "reference/RefFileCache.h"
-#include "reference/TRefDataClass.h"
 #include "reference/RefInit.h"
+#include "reference/TRefDataClass.h"
 
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 constexpr int kMaxWordDepth = 11;
 // A back-reference holds at most 255 bytes; anything nested deeper than this is a loop.
@@ -25,7 +26,7 @@ struct TextState {
     QStringList words;
     QString wordsCountry;
     bool wordsLoaded = false;
-    int tokens = 0;   // tokens read by the decode in progress
+    int tokens = 0; // tokens read by the decode in progress
     bool tracedLoop = false;
 };
 
@@ -39,8 +40,7 @@ int byteAt(bool *past = nullptr)
 {
     TextState &s = state();
     if (s.pos < 0 || s.pos >= s.bytes.size()) {
-        if (past)
-            *past = true;
+        if (past) *past = true;
         return 0;
     }
     return quint8(s.bytes.at(s.pos++));
@@ -51,10 +51,8 @@ int readToken(int &count)
     bool past = false;
     const int b = byteAt(&past);
     ++count;
-    if (past)
-        return 0; // the end of the buffer ends the text
-    if (b & 0x80)
-        return b & 0x7F;
+    if (past) return 0; // the end of the buffer ends the text
+    if (b & 0x80) return b & 0x7F;
     const int b2 = byteAt();
     ++count;
     return b * 256 + b2 - 1;
@@ -73,30 +71,29 @@ int read24()
     return (b2 << 16) | (b1 << 8) | byteAt();
 }
 
-QString referenceCountry() { return IniReference.Country; }
+QString referenceCountry()
+{
+    return IniReference.Country;
+}
 
 QString decode(int position, int budget, int stop, const QString &country, int depth)
 {
     TextState &s = state();
     QString text;
-    if (position > 0)
-        s.pos = position;
-    if (budget <= 0)
-        return text;
+    if (position > 0) s.pos = position;
+    if (budget <= 0) return text;
     bool plain = stop == 1;
     int count = 0;
     int token = 0;
     do {
         if (++s.tokens > kMaxTokens) {
-            if (!s.tracedLoop)
-                LogTrace(QStringLiteral("RefTextDecode: text too long at ") + QString::number(s.pos));
+            if (!s.tracedLoop) LogTrace(QStringLiteral("RefTextDecode: text too long at ") + QString::number(s.pos));
             s.tracedLoop = true;
             break;
         }
         if (!plain) {
             token = readToken(count);
-            if (token == 2)
-                plain = true;
+            if (token == 2) plain = true;
         }
         if (plain) {
             bool past = false;
@@ -134,11 +131,9 @@ QString decode(int position, int budget, int stop, const QString &country, int d
 
 QString plainWordText(const QString &line)
 {
-    if (line == QLatin1String("/@"))
-        return QStringLiteral("@");
+    if (line == QLatin1String("/@")) return QStringLiteral("@");
     QString s = line;
-    if (!s.endsWith(QLatin1Char('~')) || s.endsWith(QLatin1String("\\~")))
-        s += QLatin1Char(' ');
+    if (!s.endsWith(QLatin1Char('~')) || s.endsWith(QLatin1String("\\~"))) s += QLatin1Char(' ');
     QString out;
     const int n = int(s.size());
     for (int i = 0; i < n; ++i) {
@@ -162,8 +157,7 @@ QString plainWordText(const QString &line)
             if (s.at(i) == QLatin1Char('#')) {
                 while (i + 1 < n && s.at(i + 1).isDigit() && s.at(i + 1).unicode() < 128)
                     out += s.at(++i);
-                if (i + 1 < n && s.at(i + 1) == QLatin1Char(';'))
-                    out += s.at(++i);
+                if (i + 1 < n && s.at(i + 1) == QLatin1Char(';')) out += s.at(++i);
             }
         } else if (c == QLatin1Char('~') && i == n - 1) {
             // glued to the next word
@@ -183,8 +177,7 @@ QString plainWordText(const QString &line)
 bool RefOpenTextFile(const QString &path)
 {
     TextState &s = state();
-    if (path == s.path)
-        return true;
+    if (path == s.path) return true;
     RefCloseTextFile();
     LogTraceAndFlush(QStringLiteral("> RefOpenTextFile: ") + path);
     if (RefCachedBytes(path, s.bytes))
@@ -199,15 +192,17 @@ bool RefOpenTextFile(const QString &path)
 void RefCloseTextFile()
 {
     TextState &s = state();
-    if (s.path.isEmpty())
-        return;
+    if (s.path.isEmpty()) return;
     LogTrace(QStringLiteral("RefCloseTextFile: ") + s.path);
     s.path.clear();
     s.bytes.clear();
     s.pos = 0;
 }
 
-QString RefOpenTextFileName() { return state().path; }
+QString RefOpenTextFileName()
+{
+    return state().path;
+}
 
 void RefTextReset()
 {
@@ -227,11 +222,9 @@ QString RefWordText(int n, const QString &country, int depth)
         s.wordsLoaded = true;
     }
     const QString line = (n <= 0 || n > s.words.size()) ? QString() : s.words.at(n - 1);
-    if (line.isEmpty())
-        return QStringLiteral(" ");
+    if (line.isEmpty()) return QStringLiteral(" ");
     if (line.at(0).unicode() >= 128) {
-        if (depth >= kMaxWordDepth)
-            return QString();
+        if (depth >= kMaxWordDepth) return QString();
         const int c2 = line.size() > 1 ? line.at(1).unicode() : 0;
         const int word = (line.at(0).unicode() - 128) * 256 + c2 + 1;
         const QString base = platform::Trim(RefWordText(word, code, depth + 1));
@@ -243,8 +236,7 @@ QString RefWordText(int n, const QString &country, int depth)
 QString RefTextDecode(int position, int budget, int stop, const QString &country)
 {
     TextState &s = state();
-    if (position < 0)
-        position = 0; // a negative position is ignored: the read goes on where it was
+    if (position < 0) position = 0; // a negative position is ignored: the read goes on where it was
     s.tokens = 0;
     s.tracedLoop = false;
     return decode(position, budget, stop, country.isEmpty() ? referenceCountry() : country, 0);
@@ -258,30 +250,29 @@ QString RefTextDecodeTrim(int position, int budget, int stop, const QString &cou
 QString RefTextAtPosition(int position, const QString &file)
 {
     QString text = RefTextDecodeTrim(position, 9999, 0, referenceCountry());
-    if (!text.isEmpty() && file == InitRefFiles.Hxt)
-        text += QLatin1String("\r\n");
+    if (!text.isEmpty() && file == InitRefFiles.Hxt) text += QLatin1String("\r\n");
     return text;
 }
 
 QString RefReadTextAt(int position, const QString &path)
 {
-    if (position == 0 || !RefFileExists(path))
-        return QString();
+    if (position == 0 || !RefFileExists(path)) return QString();
     RefOpenTextFile(path);
     QString text = RefTextDecodeTrim(position, 9999, 0, referenceCountry());
-    if (!text.isEmpty())
-        text += QLatin1String("\r\n");
+    if (!text.isEmpty()) text += QLatin1String("\r\n");
     text.replace(QLatin1Char('{'), QLatin1Char(' '));
     return text;
 }
 
-QString RefWineNotesText(int position) { return RefReadTextAt(position, InitRefFiles.Hxt); }
+QString RefWineNotesText(int position)
+{
+    return RefReadTextAt(position, InitRefFiles.Hxt);
+}
 
 int RefWineryILText(int i)
 {
     const QStringList &lines = RefData().siWineryILText();
-    if (i < 0 || i >= lines.size())
-        return 0;
+    if (i < 0 || i >= lines.size()) return 0;
     bool ok = false;
     const int value = platform::Trim(lines.at(i)).toInt(&ok);
     return ok ? value : 0;
@@ -296,28 +287,24 @@ void RefCompleteWineryAddresses(std::array<QString, 24> &items)
         else
             web.prepend(QLatin1String("www."));
     }
-    if (!web.startsWith(QLatin1String("www.")))
-        return;
+    if (!web.startsWith(QLatin1String("www."))) return;
     const QString domain = web.mid(4, 99);
     for (int k : {12, 6}) {
         QString &mail = items[std::size_t(k)];
-        if (!mail.isEmpty() && !mail.contains(QLatin1Char('@')))
-            mail += QLatin1Char('@') + domain;
+        if (!mail.isEmpty() && !mail.contains(QLatin1Char('@'))) mail += QLatin1Char('@') + domain;
     }
 }
 
 std::array<QString, 24> RefWineryRecordAt(int position, const QString &country)
 {
     std::array<QString, 24> items;
-    if (position <= 0)
-        return items;
+    if (position <= 0) return items;
     RefOpenTextFile(RefCountryFilePath(country, QStringLiteral("wine.hxt")));
     // The winery's notes come first; they are read only to step over them.
     RefTextDecode(position, 9999, 0, country);
     const quint32 mask = quint32(byteAt()) | (quint32(byteAt()) << 8) | (quint32(byteAt()) << 16);
     for (int i = 0; i < 24; ++i)
-        if (mask & (1u << i))
-            items[std::size_t(i)] = RefTextDecodeTrim(0, 10000, 0, country);
+        if (mask & (1u << i)) items[std::size_t(i)] = RefTextDecodeTrim(0, 10000, 0, country);
     RefCompleteWineryAddresses(items);
     return items;
 }

@@ -10,13 +10,10 @@
 
 int RefLetterIndex(const QString &name)
 {
-    if (name.isEmpty())
-        return 0;
+    if (name.isEmpty()) return 0;
     const ushort c = platform::UpCaseAscii(name.at(0)).unicode();
-    if (c < 'A')
-        return 0;
-    if (c > 'Z')
-        return 25;
+    if (c < 'A') return 0;
+    if (c > 'Z') return 25;
     return c - 'A';
 }
 
@@ -45,8 +42,7 @@ void TRefData::clear()
 
 void TRefData::RefDataLoad(const QString &sCountry)
 {
-    if (sCountry.isEmpty() || sCountry == TRef_sCountryCode)
-        return;
+    if (sCountry.isEmpty() || sCountry == TRef_sCountryCode) return;
     RefCloseTextFile();
     TRef_sCountryCode = sCountry;
     InitRefFileNames(sCountry);
@@ -72,8 +68,7 @@ QStringList &TRefData::sWineryName()
             if (!TRef_sWineryName.isEmpty() && !TRef_sWineryName.first().isEmpty()) {
                 for (QString &line : TRef_sWineryName)
                     line = StrScramble(line, 0);
-                if (TRef_sWineryName.first() == QLatin1String("-"))
-                    TRef_sWineryName.first().clear();
+                if (TRef_sWineryName.first() == QLatin1String("-")) TRef_sWineryName.first().clear();
             }
             StrListEscapeLines(TRef_sWineryName);
             InitWineryExists();
@@ -87,12 +82,10 @@ QStringList &TRefData::sWineryName()
 
 void TRefData::loadList(QStringList &list, bool &loaded, const QString &path, const char *what, bool escape)
 {
-    if (loaded)
-        return;
+    if (loaded) return;
     LogTrace(QStringLiteral("> TRef: Load ") + QLatin1String(what));
     list.clear();
-    if (RefCachedList(path, list) && escape)
-        StrListEscapeLines(list);
+    if (RefCachedList(path, list) && escape) StrListEscapeLines(list);
     LogTrace(QStringLiteral("< TRef: Load ") + QLatin1String(what));
     loaded = true;
 }
@@ -120,19 +113,16 @@ void TRefData::InitWineryExists()
     for (QStringList &l : TRef_amAZWineryNameList)
         l.clear();
     for (const QString &name : std::as_const(TRef_sWineryName))
-        if (!name.isEmpty())
-            TRef_amAZWineryNameList[std::size_t(RefLetterIndex(name))] << name;
+        if (!name.isEmpty()) TRef_amAZWineryNameList[std::size_t(RefLetterIndex(name))] << name;
 }
 
 bool TRefData::RefWineryExists(const QString &sWinery)
 {
-    if (sWinery.isEmpty())
-        return false;
+    if (sWinery.isEmpty()) return false;
     const QStringList &all = sWineryName();
     auto contains = [&](const QStringList &list) {
         for (const QString &name : list)
-            if (platform::SameTextAscii(name, sWinery))
-                return true;
+            if (platform::SameTextAscii(name, sWinery)) return true;
         return false;
     };
     return contains(TRef_amAZWineryNameList[std::size_t(RefLetterIndex(sWinery))]) || contains(all);

@@ -7,7 +7,8 @@
 
 // The winery lists of the loaded reference country ("winy1.dat" to "winy4.dat"), each read on first
 // use after a country switch, and the winery names by initial letter.
-class TRefData {
+class TRefData
+{
 public:
     TRefData();
 

@@ -32,8 +32,7 @@ void TRefStringList::RefDataSource(const QString &sCountry, const QString &sData
 
 QStringList &TRefStringList::StringList()
 {
-    if (!TRef_fLoaded)
-        load();
+    if (!TRef_fLoaded) load();
     return TRef_StringList;
 }
 
@@ -59,11 +58,9 @@ void TRefStringList::load()
                     if (pointer != TRef_sGenericFilename) {
                         fileToLoad = TRef_sDataFilename;
                     } else {
-                        const QString generic =
-                            QFileInfo(TRef_sDataFilename).path() + QLatin1Char('/') + pointer;
+                        const QString generic = QFileInfo(TRef_sDataFilename).path() + QLatin1Char('/') + pointer;
                         // The generic list is shared by every country: read once.
-                        if (generic != TRef_sLoadedFilename)
-                            fileToLoad = generic;
+                        if (generic != TRef_sLoadedFilename) fileToLoad = generic;
                     }
                 }
             }

@@ -6,7 +6,8 @@
 // A reference name list that loads itself on first use after its country changed ("type.dat",
 // "barc.dat", "cons.dat", "regn.dat"). With a generic file name, a data file whose first line names
 // that generic file is read from the generic file instead.
-class TRefStringList {
+class TRefStringList
+{
 public:
     TRefStringList() { Clear(); }
 

@@ -6,7 +6,8 @@
 #include "reference/TRefDataClass.h"
 #include "reference/TRefStringListClass.h"
 
-namespace {
+namespace
+{
 
 QByteArray VintagesWithEntries(int entries)
 {
@@ -35,19 +36,19 @@ struct DamageRow {
 TEST(RefDamaged, FilesLoadWithinTheirBytes)
 {
     const DamageRow rows[] = {
-        {"wine.ref cut inside its last record", "TSTwine.ref",
-         [](const QByteArray &b) { return b.left(b.size() - 3); }, 3, 4, "wine.ref ends inside a record", ""},
+        {"wine.ref cut inside its last record", "TSTwine.ref", [](const QByteArray &b) { return b.left(b.size() - 3); },
+         3, 4, "wine.ref ends inside a record", ""},
         {"wine.ref cut inside the mask bytes of a record", "TSTwine.ref",
          [](const QByteArray &b) { return b.left(5 + 7 + 3); }, 2, 4, "wine.ref ends inside a record", ""},
-        {"wine.ref of one all-zero record", "TSTwine.ref", [](const QByteArray &) { return QByteArray(5, '\0'); },
-         1, 4, "", ""},
+        {"wine.ref of one all-zero record", "TSTwine.ref", [](const QByteArray &) { return QByteArray(5, '\0'); }, 1, 4,
+         "", ""},
         {"vint.dat with more than 250,000 entries", "TSTvint.dat",
          [](const QByteArray &) { return VintagesWithEntries(kRefMaxVintages + 10); }, 4, kRefMaxVintages + 1,
          "vint.dat holds more than 250000 entries", ""},
         {"vint.dat of exactly 250,000 entries", "TSTvint.dat",
          [](const QByteArray &) { return VintagesWithEntries(kRefMaxVintages); }, 4, kRefMaxVintages + 1, "", ""},
-        {"vint.dat cut inside an entry", "TSTvint.dat", [](const QByteArray &b) { return b.left(4 + 4 + 2); }, 4,
-         2, "vint.dat ends inside entry", ""},
+        {"vint.dat cut inside an entry", "TSTvint.dat", [](const QByteArray &b) { return b.left(4 + 4 + 2); }, 4, 2,
+         "vint.dat ends inside entry", ""},
         {"vint.dat shorter than its header", "TSTvint.dat", [](const QByteArray &b) { return b.left(2); }, 1, 1,
          "< Vintage File: ", "FATAL DATABASE ERROR: Reboot then re-install The Zurodoz Cellar."},
         {"vint.dat whose header byte 2 is not 1", "TSTvint.dat",
@@ -56,8 +57,8 @@ TEST(RefDamaged, FilesLoadWithinTheirBytes)
              return b;
          },
          1, 1, "< Vintage File: ", "FATAL DATABASE ERROR: Reboot then re-install The Zurodoz Cellar."},
-        {"no vint.dat", "TSTvint.dat", nullptr, 1, 1, "< Vintage File: ",
-         "FATAL DATABASE ERROR: Reboot then re-install The Zurodoz Cellar."},
+        {"no vint.dat", "TSTvint.dat", nullptr, 1, 1,
+         "< Vintage File: ", "FATAL DATABASE ERROR: Reboot then re-install The Zurodoz Cellar."},
         {"no labl.dat: one blank wine", "TSTlabl.dat", nullptr, 1, 1, "", ""},
         {"no wine.ref", "TSTwine.ref", nullptr, 0, 4, "", ""},
     };
@@ -73,8 +74,7 @@ TEST(RefDamaged, FilesLoadWithinTheirBytes)
         RefInitData(QStringLiteral("TST"));
         EXPECT_EQ(RefDb()._iWines, r.wines);
         EXPECT_EQ(RefDb()._iVintages, r.vintages);
-        if (*r.trace)
-            EXPECT_TRUE(env.trace().contains(QLatin1String(r.trace))) << env.trace().toStdString();
+        if (*r.trace) EXPECT_TRUE(env.trace().contains(QLatin1String(r.trace))) << env.trace().toStdString();
         if (*r.status)
             EXPECT_EQ(env.status.texts, QStringList{QString::fromLatin1(r.status)});
         else

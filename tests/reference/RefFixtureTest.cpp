@@ -8,7 +8,8 @@
 #include "reference/TRefDataClass.h"
 #include "reference/TRefStringListClass.h"
 
-namespace {
+namespace
+{
 
 float FloatOfBits(quint32 bits)
 {

@@ -17,7 +17,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // One generated data set per profile for the whole run.
 struct DataSet {
@@ -44,7 +45,10 @@ const DataSet &Generated(refgen::Profile profile)
     return *set;
 }
 
-QString DigestOf(const QStringList &list) { return refgen::DigestText(refgen::Digest(list.join('\n').toUtf8())); }
+QString DigestOf(const QStringList &list)
+{
+    return refgen::DigestText(refgen::Digest(list.join('\n').toUtf8()));
+}
 
 QStringList ToList(const QJsonArray &a)
 {
@@ -133,8 +137,7 @@ void CheckCountry(const QJsonObject &c)
         const QString code = v["code"].toString();
         QJsonArray lines;
         for (int line = 1; line < barcodes.size(); ++line)
-            if (barcodes.at(line).split(',').contains(code))
-                lines.append(line);
+            if (barcodes.at(line).split(',').contains(code)) lines.append(line);
         EXPECT_EQ(lines, v["lines"].toArray()) << code.toStdString();
         const int wine = v["wine"].toInt();
         const int line = db._amWine[std::size_t(wine)].wIDBarcode;
@@ -144,8 +147,7 @@ void CheckCountry(const QJsonObject &c)
     }
     auto lowest = [&](auto field, quint32 id) {
         for (int j = 1; j <= db._iWines; ++j)
-            if (field(db._amWine[std::size_t(j)]) == id)
-                return j;
+            if (field(db._amWine[std::size_t(j)]) == id) return j;
         return -1;
     };
     for (const QJsonValue &v : c["broskIds"].toArray())
@@ -170,10 +172,13 @@ void CheckCountry(const QJsonObject &c)
         EXPECT_EQ(QStringList(items.begin(), items.end()), expected) << pos;
     }
     for (const QJsonValue &v : c["wineryExists"].toArray())
-        EXPECT_EQ(RefData().RefWineryExists(v["name"].toString()), v["exists"].toBool()) << v["name"].toString().toStdString();
+        EXPECT_EQ(RefData().RefWineryExists(v["name"].toString()), v["exists"].toBool())
+            << v["name"].toString().toStdString();
 }
 
-class RefManifest : public ::testing::TestWithParam<refgen::Profile> {};
+class RefManifest : public ::testing::TestWithParam<refgen::Profile>
+{
+};
 
 TEST_P(RefManifest, ReadersReproduceEveryFactOfEveryCountry)
 {

@@ -15,12 +15,16 @@
 #include <functional>
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 #include <gtest/gtest.h>
 
 // A private HOME, Ref folder and trace log for one test; the reference state is reset around it.
-class RefTestEnv {
+class RefTestEnv
+{
 public:
     struct StatusRecorder : platform::MainWindowServices {
         QStringList texts;
@@ -87,8 +91,7 @@ public:
         const QDir logDir(home_.path() + QStringLiteral("/Log"));
         for (const QString &name : logDir.entryList(QDir::Files)) {
             QFile f(logDir.filePath(name));
-            if (f.open(QIODevice::ReadOnly))
-                all += QString::fromUtf8(f.readAll());
+            if (f.open(QIODevice::ReadOnly)) all += QString::fromUtf8(f.readAll());
         }
         return all + LogPendingLines().join(QLatin1Char('\n'));
     }

@@ -15,9 +15,11 @@
 #include <algorithm>
 #include <cstring>
 
-namespace refgen {
+namespace refgen
+{
 
-namespace {
+namespace
+{
 
 constexpr int kDataYear = 2023;
 constexpr int kMaxVintageEntries = 250000;
@@ -25,9 +27,9 @@ constexpr int kMaxWinesPerCountry = 65499;
 
 // How a country's "type.dat" names its varieties.
 enum class TypeMode {
-    Own,           // its own list under a heading line
+    Own,            // its own list under a heading line
     GenericPointer, // one line "VARIETY.INI": the shared list serves
-    WinetypeFirst, // first line "WINETYPE.DAT", then its own list
+    WinetypeFirst,  // first line "WINETYPE.DAT", then its own list
 };
 
 struct CountryPlan {
@@ -38,17 +40,17 @@ struct CountryPlan {
 };
 
 struct CountryLine {
-    QByteArray line;            // as written to "Country.txt"
-    QString name, code, rate;   // the entry a reader keeps ("" name: the line is not kept)
+    QByteArray line;          // as written to "Country.txt"
+    QString name, code, rate; // the entry a reader keeps ("" name: the line is not kept)
 };
 
 struct ProfilePlan {
     QVector<CountryPlan> countries;
     QVector<CountryLine> countryLines;
-    bool edges = false;      // byte-level special lines that only the unit-test profile carries
-    int vintageTarget = 0;   // entries aimed at in total (0: no aim)
-    int wordsAtLeast = 0;    // word book padded to this size
-    int sampleEvery = 1;     // every n-th wine goes into the manifest in full
+    bool edges = false;    // byte-level special lines that only the unit-test profile carries
+    int vintageTarget = 0; // entries aimed at in total (0: no aim)
+    int wordsAtLeast = 0;  // word book padded to this size
+    int sampleEvery = 1;   // every n-th wine goes into the manifest in full
 };
 
 ProfilePlan PlanFor(Profile profile)
@@ -108,12 +110,9 @@ ProfilePlan PlanFor(Profile profile)
 int LetterOf(const QString &stored)
 {
     ushort c = stored.isEmpty() ? 'A' : stored.at(0).unicode();
-    if (c >= 'a' && c <= 'z')
-        c = ushort(c - 32);
-    if (c < 'A')
-        return 0;
-    if (c > 'Z')
-        return 25;
+    if (c >= 'a' && c <= 'z') c = ushort(c - 32);
+    if (c < 'A') return 0;
+    if (c > 'Z') return 25;
     return c - 'A';
 }
 
@@ -121,8 +120,7 @@ QString UpperAsciiText(const QString &s)
 {
     QString out = s;
     for (QChar &c : out)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
     return out;
 }
 
@@ -130,12 +128,14 @@ QString Slug(const QString &name)
 {
     QString out;
     for (QChar c : name)
-        if (c.unicode() < 128 && c.isLetterOrNumber())
-            out += c.toLower();
+        if (c.unicode() < 128 && c.isLetterOrNumber()) out += c.toLower();
     return out;
 }
 
-QString Hex(const QByteArray &bytes) { return QString::fromLatin1(bytes.toHex()); }
+QString Hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex());
+}
 
 // ---- barcodes ----
 
@@ -231,9 +231,13 @@ QJsonArray ToJson(const QStringList &list)
     return a;
 }
 
-QString DigestOfList(const QStringList &lines) { return DigestText(Digest(lines.join(QLatin1Char('\n')).toUtf8())); }
+QString DigestOfList(const QStringList &lines)
+{
+    return DigestText(Digest(lines.join(QLatin1Char('\n')).toUtf8()));
+}
 
-class CountryGen {
+class CountryGen
+{
 public:
     CountryGen(const CountryPlan &plan, const ProfilePlan &profile, SharedState &shared, std::uint64_t seed)
         : plan_(plan), profile_(profile), shared_(shared), info_(*FindCountry(plan.code)), rng_(seed)
@@ -280,7 +284,7 @@ private:
     QHash<QString, int> labelIndex_;
     QHash<int, QByteArray> rawLabelLines_; // lines written in a special byte form
     QStringList labelPool_;
-    QVector<Wine> wines_;          // index = wine number; 0 blank
+    QVector<Wine> wines_; // index = wine number; 0 blank
     QVector<std::array<quint8, 4>> vintages_;
     QStringList barcodes_;
     QStringList consensus_;
@@ -324,12 +328,11 @@ void CountryGen::buildVarieties()
             varieties_ << StorageForm(v.name);
         for (const QString &name : info_.varieties)
             for (int i = 0; i < int(generic.size()); ++i)
-                if (generic[std::size_t(i)].name == name)
-                    usableVarieties_ << i + 1;
+                if (generic[std::size_t(i)].name == name) usableVarieties_ << i + 1;
         return;
     }
     typeFileLines_ << (plan_.typeMode == TypeMode::WinetypeFirst ? QStringLiteral("WINETYPE.DAT")
-                                                                  : QStringLiteral("Wine Types"));
+                                                                 : QStringLiteral("Wine Types"));
     varieties_ << QString();
     for (const QString &name : info_.varieties) {
         typeFileLines_ << name;
@@ -340,11 +343,9 @@ void CountryGen::buildVarieties()
 
 bool CountryGen::usableName(const QString &stored) const
 {
-    if (!plan_.scrambled)
-        return true;
+    if (!plan_.scrambled) return true;
     const QString s = ScrambleWineryLine(stored);
-    if (s == QLatin1String("EOF") || s.size() != stored.size())
-        return false;
+    if (s == QLatin1String("EOF") || s.size() != stored.size()) return false;
     for (QChar c : s)
         if (c.unicode() < 32 || c.unicode() > 126 || c == QLatin1Char('+') || c == QLatin1Char('\\') ||
             c == QLatin1Char('&'))
@@ -358,14 +359,14 @@ QString CountryGen::wineryName(int serial)
     const QString stem = rng_.pick(std::vector<QString>(WineryStems(initial).begin(), WineryStems(initial).end()));
     // The first 26 keep their stem first so that every letter has wineries.
     if (serial < 26 || info_.style == WineryStyle::English || rng_.chance(40)) {
-        static const char *const forms[] = {"%1 Estate", "%1 Wines", "%1 Vineyards", "%1 Cellars", "%1 Winery",
-                                            "%1", "%1 Wine Co", "%1 Family Wines"};
+        static const char *const forms[] = {"%1 Estate", "%1 Wines", "%1 Vineyards", "%1 Cellars",
+                                            "%1 Winery", "%1",       "%1 Wine Co",   "%1 Family Wines"};
         return QString::fromLatin1(forms[rng_.below(8)]).arg(stem);
     }
     switch (info_.style) {
     case WineryStyle::French: {
-        static const char *const forms[] = {"Chateau %1", "Ch\xc3\xa2teau %1", "Domaine de %1", "Domaine %1",
-                                            "Clos %1", "Maison %1"};
+        static const char *const forms[] = {"Chateau %1", "Ch\xc3\xa2teau %1", "Domaine de %1",
+                                            "Domaine %1", "Clos %1",           "Maison %1"};
         return QString::fromUtf8(forms[rng_.below(6)]).arg(stem);
     }
     case WineryStyle::Italian: {
@@ -403,8 +404,7 @@ void CountryGen::addSpecialWineries()
         Winery w;
         w.name = name;
         w.stored = StorageForm(name);
-        if (usableName(w.stored))
-            wineries_ << w;
+        if (usableName(w.stored)) wineries_ << w;
     }
 }
 
@@ -429,8 +429,7 @@ void CountryGen::buildWineries()
         Winery w;
         w.name = name;
         w.stored = StorageForm(name);
-        if (seen.contains(UpperAsciiText(w.stored)) || !usableName(w.stored))
-            continue;
+        if (seen.contains(UpperAsciiText(w.stored)) || !usableName(w.stored)) continue;
         seen.insert(UpperAsciiText(w.stored));
         wineries_ << w;
         ++serial;
@@ -438,8 +437,7 @@ void CountryGen::buildWineries()
     std::stable_sort(wineries_.begin(), wineries_.end(), [](const Winery &x, const Winery &y) {
         const int lx = LetterOf(x.stored);
         const int ly = LetterOf(y.stored);
-        if (lx != ly)
-            return lx < ly;
+        if (lx != ly) return lx < ly;
         return UpperAsciiText(x.stored) < UpperAsciiText(y.stored);
     });
     wineries_.prepend(Winery{});
@@ -454,8 +452,7 @@ void CountryGen::buildWineries()
 int CountryGen::labelLine(const QString &label)
 {
     const auto it = labelIndex_.constFind(label);
-    if (it != labelIndex_.constEnd())
-        return it.value();
+    if (it != labelIndex_.constEnd()) return it.value();
     labels_ << label;
     const int line = int(labels_.size()) - 1;
     labelIndex_.insert(label, line);
@@ -466,17 +463,16 @@ void CountryGen::addEdgeLabels()
 {
     // Lines that exercise the line format: one-character lines, leading "?" and "!", and (unit-test
     // profile only) bytes written with "+", back-references and compressed line ends.
-    for (const QString &l : {QStringLiteral("X"), QStringLiteral("?"), QStringLiteral("!Bang"), QStringLiteral("Wine"),
-                             QStringLiteral("Quarrycreek"), QStringLiteral("Mountainblock"),
-                             QStringLiteral("White Label"), QStringLiteral("Red Label"),
-                             QStringLiteral("Sparkling Brut"), QString::fromUtf8("Cuvée Spéciale")})
+    for (const QString &l :
+         {QStringLiteral("X"), QStringLiteral("?"), QStringLiteral("!Bang"), QStringLiteral("Wine"),
+          QStringLiteral("Quarrycreek"), QStringLiteral("Mountainblock"), QStringLiteral("White Label"),
+          QStringLiteral("Red Label"), QStringLiteral("Sparkling Brut"), QString::fromUtf8("Cuvée Spéciale")})
         labelLine(l);
     if (plan_.code == QLatin1String("IT")) {
         labelLine(QStringLiteral("Toscana Rosso"));
         labelLine(QStringLiteral("Italia Bianco"));
     }
-    if (!profile_.edges)
-        return;
+    if (!profile_.edges) return;
     // "Caf" + "+i" reads as "Café".
     rawLabelLines_.insert(labelLine(QString::fromUtf8("Café")), QByteArrayLiteral("Caf+i"));
     rawLabelLines_.insert(labelLine(QString::fromUtf8("Crème Rosé")), QByteArrayLiteral("Cr+hme Ros+i"));
@@ -505,8 +501,7 @@ void CountryGen::buildWines()
     QStringList pool;
     for (const QString &f : first)
         for (const QString &s : second)
-            if (f != s)
-                pool << f + QLatin1Char(' ') + s;
+            if (f != s) pool << f + QLatin1Char(' ') + s;
     for (int i = int(pool.size()) - 1; i > 0; --i)
         pool.swapItemsAt(i, rng_.below(i + 1));
     const int poolSize = std::clamp(plan_.wines / 4, 40, int(pool.size()));
@@ -550,8 +545,7 @@ void CountryGen::buildWines()
         std::sort(picks.begin(), picks.end(), [&](const Pick &a, const Pick &b) {
             const QString la = UpperAsciiText(StorageForm(a.label));
             const QString lb = UpperAsciiText(StorageForm(b.label));
-            if (la != lb)
-                return la < lb;
+            if (la != lb) return la < lb;
             return a.variety < b.variety;
         });
         for (const Pick &p : picks) {
@@ -606,8 +600,7 @@ void CountryGen::fillWine(Wine &w)
     const VarietyInfo *info = nullptr;
     const QString vname = varieties_.at(w.variety);
     for (const VarietyInfo &v : GenericVarieties())
-        if (StorageForm(v.name) == vname)
-            info = &v;
+        if (StorageForm(v.name) == vname) info = &v;
     w.colour = quint8(info ? info->colour : ColourOfVariety(vname));
     const int band = rng_.below(100);
     int dollars = band < 40 ? rng_.between(8, 24) : band < 85 ? rng_.between(25, 99) : rng_.between(100, 650);
@@ -629,8 +622,7 @@ void CountryGen::fillWine(Wine &w)
         usedVrl_.insert(id);
         w.vrl = id;
     }
-    if (rng_.chance(60))
-        w.consensus = quint32(1 + rng_.below(int(consensus_.size()) - 1));
+    if (rng_.chance(60)) w.consensus = quint32(1 + rng_.below(int(consensus_.size()) - 1));
     nextBrosk_ += 1 + rng_.below(3);
     w.brosk = quint32(nextBrosk_);
 }
@@ -655,8 +647,7 @@ void CountryGen::buildVintages(Wine &w, bool forceNone, int winesLeft)
     w.nbVintages = quint8(span);
     int lastWithEntry = firstYear;
     for (int y = firstYear; y <= lastYear; ++y) {
-        if (y != firstYear && rng_.chance(profile_.vintageTarget ? 0 : 20))
-            continue; // a run may skip years
+        if (y != firstYear && rng_.chance(profile_.vintageTarget ? 0 : 20)) continue; // a run may skip years
         std::array<quint8, 4> e{};
         e[0] = quint8(qint8(y - 2000));
         const int best = rng_.below(100);
@@ -686,13 +677,10 @@ QString CountryGen::newBarcode()
 
 void CountryGen::assignBarcode(Wine &w, int index)
 {
-    if (index != 2 && rng_.chance(30))
-        return;
+    if (index != 2 && rng_.chance(30)) return;
     QString line = newBarcode();
-    if (rng_.chance(5))
-        line += QLatin1Char(',') + newBarcode();
-    if (rng_.chance(4))
-        line = QLatin1Char('0') + line; // stored with a leading zero
+    if (rng_.chance(5)) line += QLatin1Char(',') + newBarcode();
+    if (rng_.chance(4)) line = QLatin1Char('0') + line; // stored with a leading zero
     if (index == 2) {
         // One code listed by two countries.
         if (shared_.crossCountryCode.isEmpty())
@@ -709,8 +697,7 @@ void CountryGen::assignBarcode(Wine &w, int index)
     }
     if (profile_.edges && index == 11)
         line = QStringLiteral("9300000012349"); // six zeros: rejected by the barcode look-up
-    if (profile_.edges && index == 12)
-        line = QStringLiteral("A123456789012"); // a letter first: rejected too
+    if (profile_.edges && index == 12) line = QStringLiteral("A123456789012"); // a letter first: rejected too
     barcodes_ << line;
     w.barcode = quint16(barcodes_.size() - 1);
 }
@@ -726,9 +713,9 @@ int CountryGen::writeNote(QString *expected)
         order << rng_.below(int(NoteTemplates().size()));
     for (int s : std::as_const(order)) {
         QString sentence = NoteTemplates().at(s);
-        for (const QString &slot : {QStringLiteral("colour"), QStringLiteral("aroma"), QStringLiteral("flavour"),
-                                    QStringLiteral("texture"), QStringLiteral("finish"), QStringLiteral("years"),
-                                    QStringLiteral("oak")}) {
+        for (const QString &slot :
+             {QStringLiteral("colour"), QStringLiteral("aroma"), QStringLiteral("flavour"), QStringLiteral("texture"),
+              QStringLiteral("finish"), QStringLiteral("years"), QStringLiteral("oak")}) {
             const QString key = QLatin1Char('{') + slot + QLatin1Char('}');
             while (sentence.contains(key)) {
                 const QStringList &choices = NoteSlot(slot);
@@ -755,8 +742,7 @@ int CountryGen::writeNote(QString *expected)
                 for (int t : std::as_const(tokens)) {
                     text += words_.text(t);
                     taken += TextFile::wordSize(t, false);
-                    if (taken >= n)
-                        break;
+                    if (taken >= n) break;
                 }
                 hxt_.backRef(pos, n, rng_.chance(30));
             } else {
@@ -772,8 +758,7 @@ int CountryGen::writeNote(QString *expected)
             text += words_.text(t);
         }
         const int len = hxt_.pos() - pos;
-        if (len < 256 && !seenSentences_.contains(key))
-            seenSentences_.insert(key, {pos, len});
+        if (len < 256 && !seenSentences_.contains(key)) seenSentences_.insert(key, {pos, len});
     }
     if (rng_.chance(10)) {
         // The rest in plain bytes.
@@ -814,9 +799,9 @@ int CountryGen::writeEdgeNote(QString *expected)
     text += QLatin1Char(' ');
     hxt_.word(32767 + 65001, true);
     text += QLatin1Char(' ');
-    if (words_.count() > 32767)
-        put(words_.count(), true);
-    const QByteArray tail = QByteArrayLiteral("Plain bytes: Espa\xf1" "a 100%");
+    if (words_.count() > 32767) put(words_.count(), true);
+    const QByteArray tail = QByteArrayLiteral("Plain bytes: Espa\xf1"
+                                              "a 100%");
     hxt_.plain(tail);
     text += QString::fromLatin1(tail);
     *expected = TrimBlanks(text);
@@ -839,7 +824,8 @@ void CountryGen::writeWineryRecord(Winery &w)
     std::array<QString, 24> &it = w.items;
     it[0] = w.name;
     it[1] = QStringLiteral("PO Box %1").arg(rng_.between(1, 999));
-    static const char *const streets[] = {"Vineyard Road", "Winery Lane", "Main Street", "Cellar Drive", "Old Mill Road"};
+    static const char *const streets[] = {"Vineyard Road", "Winery Lane", "Main Street", "Cellar Drive",
+                                          "Old Mill Road"};
     it[2] = QStringLiteral("%1 %2").arg(rng_.between(1, 480)).arg(QLatin1String(streets[rng_.below(5)]));
     it[3] = info_.towns.at(rng_.below(int(info_.towns.size())));
     it[4] = info_.phonePrefix + QStringLiteral("%1 %2").arg(rng_.between(2000, 9899)).arg(rng_.between(1000, 9999));
@@ -865,12 +851,9 @@ void CountryGen::writeWineryRecord(Winery &w)
 
     quint32 mask = 1u | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 13) | (1u << 15) | (1u << 16);
     for (int i : {1, 5, 6, 8, 12, 14, 17, 18, 19, 20})
-        if (rng_.chance(50))
-            mask |= 1u << i;
-    if (serial == 1)
-        mask = 0x000011;
-    if (serial == 2)
-        mask = 0xFFFFFF;
+        if (rng_.chance(50)) mask |= 1u << i;
+    if (serial == 1) mask = 0x000011;
+    if (serial == 2) mask = 0xFFFFFF;
     w.mask = mask;
     hxt_.byte(quint8(mask));
     hxt_.byte(quint8(mask >> 8));
@@ -894,21 +877,18 @@ void CountryGen::writeWineryRecord(Winery &w)
 
 void CountryGen::writeTexts()
 {
-    if (profile_.wordsAtLeast)
-        words_.padTo(profile_.wordsAtLeast, rng_);
+    if (profile_.wordsAtLeast) words_.padTo(profile_.wordsAtLeast, rng_);
     int notes = 0;
     for (int wi = 1; wi < wineries_.size(); ++wi) {
         Winery &w = wineries_[wi];
-        if (wi <= 2 || rng_.chance(90))
-            writeWineryRecord(w);
+        if (wi <= 2 || rng_.chance(90)) writeWineryRecord(w);
         if (profile_.edges && wi == 4) {
             // A line that is no number: the winery has no record to show.
             w.textLine = QStringLiteral("n/a");
             w.textPos = 0;
         }
         for (int index : std::as_const(w.wines)) {
-            if (index == 6 || !rng_.chance(60))
-                continue;
+            if (index == 6 || !rng_.chance(60)) continue;
             QString expected;
             wines_[index].text = writeNote(&expected);
             if (notes++ < 25 || index % profile_.sampleEvery == 0)
@@ -934,8 +914,7 @@ bool WriteFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-        if (error)
-            *error = QStringLiteral("Cannot write ") + path;
+        if (error) *error = QStringLiteral("Cannot write ") + path;
         return false;
     }
     return true;
@@ -957,16 +936,14 @@ bool CountryGen::write(const QString &dir, QString *error) const
             labl += EncodeListLine(labels_.at(i));
         } else {
             labl += raw.value();
-            if (quint8(raw.value().back()) < 128)
-                labl += "\r\n";
+            if (quint8(raw.value().back()) < 128) labl += "\r\n";
         }
     }
     QByteArray winy1, winy2, winy3, winy4;
     for (int i = 0; i < wineries_.size(); ++i) {
         const Winery &w = wineries_[i];
         QString line = i == 0 ? (plan_.scrambled ? QStringLiteral("-") : QString()) : w.stored;
-        if (plan_.scrambled)
-            line = ScrambleWineryLine(line);
+        if (plan_.scrambled) line = ScrambleWineryLine(line);
         winy1 += EncodeListLine(line);
         winy2 += EncodeListLine(QString::number(w.region));
         winy3 += EncodeListLine(w.textLine);
@@ -988,8 +965,7 @@ bool CountryGen::write(const QString &dir, QString *error) const
         {QStringLiteral("wine.hxt"), hxt_.bytes()},
     };
     for (const auto &[name, bytes] : files)
-        if (!WriteFile(base + name, bytes, error))
-            return false;
+        if (!WriteFile(base + name, bytes, error)) return false;
     return true;
 }
 
@@ -1051,11 +1027,9 @@ QJsonObject CountryGen::manifest() const
     l.fill(n - 1);
     for (int j = 1; j <= n; ++j) {
         const QString &name = wineries_[wines_[j].winery].stored;
-        if (name.isEmpty())
-            continue;
+        if (name.isEmpty()) continue;
         const int letter = LetterOf(name);
-        if (f[std::size_t(letter)] == 0)
-            f[std::size_t(letter)] = j;
+        if (f[std::size_t(letter)] == 0) f[std::size_t(letter)] = j;
         l[std::size_t(letter)] = j;
     }
     for (int i = 0; i < 26; ++i) {
@@ -1086,8 +1060,7 @@ QJsonObject CountryGen::manifest() const
     for (const QJsonValue &v : edgeWines_)
         sampled.insert(v.toInt());
     for (int i = 1; i <= n; ++i)
-        if (i <= 12 || i % profile_.sampleEvery == 0 || i == n)
-            sampled.insert(i);
+        if (i <= 12 || i % profile_.sampleEvery == 0 || i == n) sampled.insert(i);
     QList<int> order = sampled.values();
     std::sort(order.begin(), order.end());
     QJsonArray wineSample;
@@ -1096,8 +1069,7 @@ QJsonObject CountryGen::manifest() const
         const WineBytes b = w.bytes();
         QJsonArray run;
         for (int k = w.vintages; k > 0 && k < vintages_.size(); ++k) {
-            if (k > w.vintages && (vintages_[k][3] & 0x80))
-                break;
+            if (k > w.vintages && (vintages_[k][3] & 0x80)) break;
             run.append(Hex(QByteArray(reinterpret_cast<const char *>(vintages_[k].data()), 4)));
         }
         wineSample.append(QJsonObject{{"index", i},
@@ -1119,8 +1091,7 @@ QJsonObject CountryGen::manifest() const
     for (int i = n; i >= 1; --i) {
         wineOfLine[wines_[i].barcode] = i;
         wineOfBrosk[int(wines_[i].brosk)] = i;
-        if (wines_[i].vrl)
-            wineOfVrl[int(wines_[i].vrl)] = i;
+        if (wines_[i].vrl) wineOfVrl[int(wines_[i].vrl)] = i;
     }
     QJsonArray barcodeFacts, broskFacts, vrlFacts;
     for (int i : order) {
@@ -1133,8 +1104,7 @@ QJsonObject CountryGen::manifest() const
             barcodeFacts.append(QJsonObject{{"code", code}, {"lines", lines}, {"wine", wineOfLine.value(w.barcode)}});
         }
         broskFacts.append(QJsonObject{{"id", int(w.brosk)}, {"wine", wineOfBrosk.value(int(w.brosk))}});
-        if (w.vrl)
-            vrlFacts.append(QJsonObject{{"id", int(w.vrl)}, {"wine", wineOfVrl.value(int(w.vrl))}});
+        if (w.vrl) vrlFacts.append(QJsonObject{{"id", int(w.vrl)}, {"wine", wineOfVrl.value(int(w.vrl))}});
     }
     m["barcodes"] = barcodeFacts;
     m["ambiguousCode"] = ambiguousCode_;
@@ -1146,8 +1116,7 @@ QJsonObject CountryGen::manifest() const
     QJsonArray records;
     for (int i = 1; i < wineries_.size(); ++i) {
         const Winery &w = wineries_[i];
-        if (!w.textPos || (i > 8 && i % profile_.sampleEvery != 0))
-            continue;
+        if (!w.textPos || (i > 8 && i % profile_.sampleEvery != 0)) continue;
         QJsonArray items, completed;
         std::array<QString, 24> done = w.items;
         QString &webItem = done[16];
@@ -1167,11 +1136,8 @@ QJsonObject CountryGen::manifest() const
             items.append(w.items[std::size_t(k)]);
             completed.append(done[std::size_t(k)]);
         }
-        records.append(QJsonObject{{"line", i},
-                                   {"pos", w.textPos},
-                                   {"mask", int(w.mask)},
-                                   {"items", items},
-                                   {"completed", completed}});
+        records.append(QJsonObject{
+            {"line", i}, {"pos", w.textPos}, {"mask", int(w.mask)}, {"items", items}, {"completed", completed}});
     }
     m["wineryRecords"] = records;
 
@@ -1228,10 +1194,10 @@ QByteArray VarietalNotesFile(QJsonArray *facts)
         const QString line = variety + QStringLiteral(",,") + QString::fromUtf8(n.related) + QLatin1Char(',') +
                              QString::fromUtf8(n.notes);
         out += EncodeListLine(ScrambleVarietalNoteLine(StorageForm(line)));
-        facts->append(QJsonObject{{"variety", variety},
-                                  {"related", QString::fromUtf8(n.related)},
-                                  {"notes", QString::fromUtf8(n.notes).replace(QLatin1String("/n"),
-                                                                                QLatin1String("\r\n"))}});
+        facts->append(
+            QJsonObject{{"variety", variety},
+                        {"related", QString::fromUtf8(n.related)},
+                        {"notes", QString::fromUtf8(n.notes).replace(QLatin1String("/n"), QLatin1String("\r\n"))}});
     }
     return out;
 }
@@ -1268,8 +1234,7 @@ bool Generate(const Options &options, QString *error)
 {
     const ProfilePlan plan = PlanFor(options.profile);
     if (!QDir().mkpath(options.outDir)) {
-        if (error)
-            *error = QStringLiteral("Cannot create ") + options.outDir;
+        if (error) *error = QStringLiteral("Cannot create ") + options.outDir;
         return false;
     }
     const QString dir = QDir(options.outDir).absolutePath();
@@ -1278,8 +1243,7 @@ bool Generate(const Options &options, QString *error)
     for (int i = 0; i < plan.countries.size(); ++i) {
         CountryGen gen(plan.countries[i], plan, shared, options.seed * 1000003ull + std::uint64_t(i));
         gen.build();
-        if (!gen.write(dir, error))
-            return false;
+        if (!gen.write(dir, error)) return false;
         countries.append(gen.manifest());
     }
 
@@ -1287,8 +1251,7 @@ bool Generate(const Options &options, QString *error)
     QJsonArray countryFacts;
     for (const CountryLine &c : plan.countryLines) {
         countryFile += c.line + "\r\n";
-        if (!c.name.isEmpty())
-            countryFacts.append(QJsonObject{{"name", c.name}, {"code", c.code}, {"rate", c.rate}});
+        if (!c.name.isEmpty()) countryFacts.append(QJsonObject{{"name", c.name}, {"code", c.code}, {"rate", c.rate}});
     }
     QJsonArray varietalFacts;
     const QByteArray varietyList = SharedVarietyList();
@@ -1304,8 +1267,7 @@ bool Generate(const Options &options, QString *error)
         {QStringLiteral("Reseller.txt"), EncodeListLine(QStringLiteral("The Zurodoz Cellar"))},
     };
     for (const auto &[name, bytes] : shared_files)
-        if (!WriteFile(dir + QLatin1Char('/') + name, bytes, error))
-            return false;
+        if (!WriteFile(dir + QLatin1Char('/') + name, bytes, error)) return false;
 
     QStringList generic;
     generic << QString();

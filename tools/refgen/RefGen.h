@@ -6,7 +6,8 @@
 
 // The reference data generator: writes every file of the Ref folder (flat, country code + file name)
 // and a manifest of the facts a correct reader must find in them.
-namespace refgen {
+namespace refgen
+{
 
 enum class Profile { Tiny, Realistic, Stress };
 

@@ -2,11 +2,16 @@
 
 #include "RefGenRandom.h"
 
-namespace refgen {
+namespace refgen
+{
 
-namespace {
+namespace
+{
 
-bool outside7bit(QChar c) { return c.unicode() < 32 || c.unicode() > 127; }
+bool outside7bit(QChar c)
+{
+    return c.unicode() < 32 || c.unicode() > 127;
+}
 
 QString padded3(int n)
 {
@@ -19,8 +24,7 @@ QString padded3(int n)
 // A word line as a plain word of the dictionary, from the text it must decode to.
 QByteArray plainWordLine(const QString &text, bool glued)
 {
-    if (text == QLatin1String("@") && glued)
-        return QByteArrayLiteral("/@");
+    if (text == QLatin1String("@") && glued) return QByteArrayLiteral("/@");
     QByteArray line;
     for (int i = 0; i < text.size(); ++i) {
         const ushort c = text.at(i).unicode();
@@ -39,8 +43,7 @@ QByteArray plainWordLine(const QString &text, bool glued)
             int j = i + 2;
             while (j < text.size() && text.at(j).isDigit())
                 ++j;
-            if (j < text.size() && text.at(j) == QLatin1Char(';'))
-                ++j;
+            if (j < text.size() && text.at(j) == QLatin1Char(';')) ++j;
             line += text.mid(i, j - i).toLatin1();
             i = j - 1;
         } else if (c >= 128 && c <= 255) {
@@ -52,8 +55,7 @@ QByteArray plainWordLine(const QString &text, bool glued)
             line += char(c);
         }
     }
-    if (glued)
-        line += '~';
+    if (glued) line += '~';
     return line;
 }
 
@@ -64,8 +66,7 @@ QString StorageForm(const QString &text)
     bool needed = false;
     for (QChar c : text)
         needed = needed || c == QLatin1Char('\\') || outside7bit(c);
-    if (!needed)
-        return text;
+    if (!needed) return text;
     QString out;
     for (QChar c : text) {
         if (c == QLatin1Char('\\'))
@@ -81,8 +82,7 @@ QString StorageForm(const QString &text)
 QByteArray EncodeListLine(const QString &line)
 {
     QString s = StorageForm(line);
-    if (s.startsWith(QLatin1Char('?')) || s.startsWith(QLatin1Char('!')) || s.size() == 1)
-        s.prepend(QLatin1Char('?'));
+    if (s.startsWith(QLatin1Char('?')) || s.startsWith(QLatin1Char('!')) || s.size() == 1) s.prepend(QLatin1Char('?'));
     s.replace(QLatin1String("+"), QLatin1String("&#43;"));
     return s.toLatin1() + "\r\n";
 }
@@ -103,13 +103,11 @@ QByteArray CodeWineRecord(const WineBytes &record)
     QByteArray out;
     std::uint8_t masks[5] = {};
     for (int i = 0; i < 40; ++i)
-        if (record[std::size_t(i)] != 0)
-            masks[i / 8] |= std::uint8_t(1u << (i % 8));
+        if (record[std::size_t(i)] != 0) masks[i / 8] |= std::uint8_t(1u << (i % 8));
     for (std::uint8_t m : masks)
         out.append(char(m));
     for (std::uint8_t b : record)
-        if (b != 0)
-            out.append(char(b));
+        if (b != 0) out.append(char(b));
     return out;
 }
 
@@ -123,7 +121,10 @@ std::uint64_t Digest(const QByteArray &bytes, std::uint64_t seed)
     return h;
 }
 
-QString DigestText(std::uint64_t digest) { return QStringLiteral("%1").arg(digest, 16, 16, QLatin1Char('0')); }
+QString DigestText(std::uint64_t digest)
+{
+    return QStringLiteral("%1").arg(digest, 16, 16, QLatin1Char('0'));
+}
 
 // ---- WordBook ----
 
@@ -156,8 +157,7 @@ int WordBook::append(const QByteArray &fileLine, const QString &decoded)
 int WordBook::add(const QString &text, bool glued)
 {
     const QString key = (glued ? QLatin1Char('1') : QLatin1Char('0')) + text;
-    if (const auto it = byKey_.constFind(key); it != byKey_.constEnd())
-        return it.value();
+    if (const auto it = byKey_.constFind(key); it != byKey_.constEnd()) return it.value();
     const int n = append(plainWordLine(text, glued), glued ? text : text + QLatin1Char(' '));
     byKey_.insert(key, n);
     return n;
@@ -173,7 +173,10 @@ int WordBook::addComposite(int base, const QString &rest)
     return append(line, TrimBlanks(text(base)) + rest + QLatin1Char(' '));
 }
 
-int WordBook::addRawLine(const QByteArray &line, const QString &decoded) { return append(line, decoded); }
+int WordBook::addRawLine(const QByteArray &line, const QString &decoded)
+{
+    return append(line, decoded);
+}
 
 void WordBook::padTo(int n, Rng &rng)
 {
@@ -192,8 +195,7 @@ void WordBook::padTo(int n, Rng &rng)
 
 QString WordBook::text(int n) const
 {
-    if (n <= 0 || n > count())
-        return QStringLiteral(" ");
+    if (n <= 0 || n > count()) return QStringLiteral(" ");
     return texts_[n - 1];
 }
 
@@ -212,12 +214,14 @@ QByteArray WordBook::fileBytes() const
 
 // ---- TextFile ----
 
-TextFile::TextFile() { bytes_.append(char(0)); }
+TextFile::TextFile()
+{
+    bytes_.append(char(0));
+}
 
 int TextFile::wordSize(int n, bool twoByteForm)
 {
-    if (n >= 32767)
-        return twoByteForm ? 4 : 3;
+    if (n >= 32767) return twoByteForm ? 4 : 3;
     return (n < 128 && !twoByteForm) ? 1 : 2;
 }
 

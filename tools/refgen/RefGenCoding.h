@@ -10,7 +10,8 @@
 
 // Byte-level coding of the reference files, written from the file formats alone so that a reader
 // that misreads a format is not hidden by the same misreading here.
-namespace refgen {
+namespace refgen
+{
 
 // One line of the 8-bit text-list format, CR LF included.
 QByteArray EncodeListLine(const QString &line);
@@ -28,7 +29,8 @@ std::uint64_t Digest(const QByteArray &bytes, std::uint64_t seed = 0xCBF29CE4842
 QString DigestText(std::uint64_t digest);
 
 // The word dictionary "word.dat": word n is line n - 1.
-class WordBook {
+class WordBook
+{
 public:
     WordBook();
     // A plain word by the text it decodes to (a blank follows it unless glued). Returns its number;
@@ -53,7 +55,8 @@ private:
 };
 
 // The coded text file "wine.hxt": texts at byte positions, position 0 never used.
-class TextFile {
+class TextFile
+{
 public:
     TextFile();
     int pos() const { return int(bytes_.size()); }

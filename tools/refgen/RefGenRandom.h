@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <vector>
 
-namespace refgen {
+namespace refgen
+{
 
 // A small seeded generator (splitmix64): the same seed gives the same data on every machine,
 // which the standard distributions do not promise.
-class Rng {
+class Rng
+{
 public:
     explicit Rng(std::uint64_t seed) : state_(seed) {}
 
@@ -23,7 +25,10 @@ public:
     // lo <= result <= hi.
     int between(int lo, int hi) { return lo + below(hi - lo + 1); }
     bool chance(int percent) { return below(100) < percent; }
-    template <typename T> const T &pick(const std::vector<T> &items) { return items[std::size_t(below(int(items.size())))]; }
+    template <typename T> const T &pick(const std::vector<T> &items)
+    {
+        return items[std::size_t(below(int(items.size())))];
+    }
 
 private:
     std::uint64_t state_;

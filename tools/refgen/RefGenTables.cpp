@@ -2,11 +2,16 @@
 
 #include <QHash>
 
-namespace refgen {
+namespace refgen
+{
 
-namespace {
+namespace
+{
 
-QStringList split(const char *text) { return QString::fromUtf8(text).split(QLatin1Char('|')); }
+QStringList split(const char *text)
+{
+    return QString::fromUtf8(text).split(QLatin1Char('|'));
+}
 
 } // namespace
 
@@ -89,8 +94,7 @@ const std::vector<VarietyInfo> &GenericVarieties()
 int ColourOfVariety(const QString &name)
 {
     for (const VarietyInfo &v : GenericVarieties())
-        if (v.name == name)
-            return v.colour;
+        if (v.name == name) return v.colour;
     return kRed;
 }
 
@@ -162,7 +166,8 @@ const CountryInfo *FindCountry(const QString &code)
          WineryStyle::Italian, QStringLiteral("80"), QStringLiteral("0577 ")},
         {QStringLiteral("ESP"), QStringLiteral("Spain"),
          split("Rioja|Rioja - Alta|Ribera del Duero|Priorat|Rias Baixas|Jerez|Penedes|Toro|Rueda|Navarra|Unknown"),
-         split("Haro|Logro\xc3\xb1o|Pe\xc3\xb1\x61\x66iel|Gratallops|Cambados|Jerez de la Frontera|Vilafranca|Toro|Rueda|Olite"),
+         split("Haro|Logro\xc3\xb1o|Pe\xc3\xb1\x61\x66iel|Gratallops|Cambados|Jerez de la "
+               "Frontera|Vilafranca|Toro|Rueda|Olite"),
          split("Tempranillo|Garnacha|Albarino|Verdejo|Cava|Sherry|Red Blend|Monastrell|Mencia|Macabeo"),
          WineryStyle::Spanish, QStringLiteral("84"), QStringLiteral("941 ")},
         {QStringLiteral("ZAF"), QStringLiteral("South Africa"),
@@ -178,8 +183,7 @@ const CountryInfo *FindCountry(const QString &code)
          WineryStyle::Spanish, QStringLiteral("780"), QStringLiteral("2 ")},
     };
     for (const CountryInfo &c : countries)
-        if (c.code == code)
-            return &c;
+        if (c.code == code) return &c;
     return nullptr;
 }
 
@@ -226,20 +230,20 @@ const QStringList &WineryStems(QChar initial)
 
 const QStringList &LabelFirstWords()
 {
-    static const QStringList words = split(
-        "Black|White|Red|Old|High|Low|Upper|Long|Hidden|Silver|Golden|Iron|Stone|Quarry|Mountain|River|Creek|"
-        "Hill|Valley|Ridge|Windy|Sandy|Dry|Wild|Lone|Twin|Blue|Green|Copper|Granite|Limestone|Slate|Cellar|"
-        "Founder's|Grandfather's|Family|Heritage|Pioneer|Reserve|Signature|Estate|Single|Triple|First|Last|"
-        "North|South|East|West|Morning|Evening|Winter|Summer|Autumn|Spring|Eagle|Magpie|Kestrel|Fox|Hare");
+    static const QStringList words =
+        split("Black|White|Red|Old|High|Low|Upper|Long|Hidden|Silver|Golden|Iron|Stone|Quarry|Mountain|River|Creek|"
+              "Hill|Valley|Ridge|Windy|Sandy|Dry|Wild|Lone|Twin|Blue|Green|Copper|Granite|Limestone|Slate|Cellar|"
+              "Founder's|Grandfather's|Family|Heritage|Pioneer|Reserve|Signature|Estate|Single|Triple|First|Last|"
+              "North|South|East|West|Morning|Evening|Winter|Summer|Autumn|Spring|Eagle|Magpie|Kestrel|Fox|Hare");
     return words;
 }
 
 const QStringList &LabelSecondWords()
 {
-    static const QStringList words = split(
-        "Block|Paddock|Road|Track|Gate|Fence|Hill|Rock|Oak|Creek|Vine|Vines|Row|Terrace|Slope|Bench|Gully|"
-        "Flat|Field|Crossing|Bend|Run|Spur|Well|Spring|Mill|Barn|Shed|Press|Barrel|Cask|Bottle|Label|Selection|"
-        "Cuvee|Series|Collection|Release|Edition|Lot|Parcel");
+    static const QStringList words =
+        split("Block|Paddock|Road|Track|Gate|Fence|Hill|Rock|Oak|Creek|Vine|Vines|Row|Terrace|Slope|Bench|Gully|"
+              "Flat|Field|Crossing|Bend|Run|Spur|Well|Spring|Mill|Barn|Shed|Press|Barrel|Cask|Bottle|Label|Selection|"
+              "Cuvee|Series|Collection|Release|Edition|Lot|Parcel");
     return words;
 }
 
@@ -260,18 +264,17 @@ const QStringList &FirstNames()
 
 const QStringList &NoteTemplates()
 {
-    static const QStringList templates = split(
-        "Deep {colour} colour with {aroma} and {aroma} aromas.|"
-        "The nose shows {aroma} with hints of {aroma}.|"
-        "A {texture} palate of {flavour} and {flavour} with {oak} oak.|"
-        "Flavours of {flavour} and {flavour} lead to a {finish} finish.|"
-        "Fine {texture} tannins and bright acidity.|"
-        "{colour} in the glass; {aroma} on the nose.|"
-        "Drink now or cellar for {years} years.|"
-        "Best with food.|"
-        "Medium bodied and {texture}.|"
-        "Full bodied with {flavour} and {oak} oak.|"
-        "The finish is {finish} and clean.");
+    static const QStringList templates = split("Deep {colour} colour with {aroma} and {aroma} aromas.|"
+                                               "The nose shows {aroma} with hints of {aroma}.|"
+                                               "A {texture} palate of {flavour} and {flavour} with {oak} oak.|"
+                                               "Flavours of {flavour} and {flavour} lead to a {finish} finish.|"
+                                               "Fine {texture} tannins and bright acidity.|"
+                                               "{colour} in the glass; {aroma} on the nose.|"
+                                               "Drink now or cellar for {years} years.|"
+                                               "Best with food.|"
+                                               "Medium bodied and {texture}.|"
+                                               "Full bodied with {flavour} and {oak} oak.|"
+                                               "The finish is {finish} and clean.");
     return templates;
 }
 

@@ -6,7 +6,8 @@
 #include <vector>
 
 // Real region and variety names and the word stock from which wineries, labels and notes are invented.
-namespace refgen {
+namespace refgen
+{
 
 enum Colour { kRed = 1, kWhite = 2, kSparkling = 4, kFortified = 8, kBlush = 16 };
 

@@ -4,7 +4,8 @@
 
 // The program's two reversible line transforms that the shipped files are stored through; their keys
 // are the program's, so the generator takes them from the program rather than copying them.
-namespace refgen {
+namespace refgen
+{
 
 // A "winy1.dat" line as stored (the per-character transform; applying it again undoes it).
 QString ScrambleWineryLine(const QString &line);
