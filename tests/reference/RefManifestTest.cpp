@@ -197,7 +197,8 @@ TEST_P(RefManifest, ReadersReproduceEveryFactOfEveryCountry)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, RefManifest, ::testing::Values(refgen::Profile::Tiny, refgen::Profile::Realistic),
+INSTANTIATE_TEST_SUITE_P(Profiles, RefManifest,
+                         ::testing::Values(refgen::Profile::Tiny, refgen::Profile::Realistic, refgen::Profile::Stress),
                          [](const auto &info) { return refgen::ProfileName(info.param).toStdString(); });
 
 TEST(RefGenerated, SwitchingBackToACountryReadsNothingFromDisk)

@@ -877,6 +877,8 @@ void CountryGen::writeWineryRecord(Winery &w)
 
 void CountryGen::writeTexts()
 {
+    // A composite word can only name words up to 32,768: its base goes into the book before the filler.
+    words_.add(QStringLiteral("Classic"));
     if (profile_.wordsAtLeast) words_.padTo(profile_.wordsAtLeast, rng_);
     int notes = 0;
     for (int wi = 1; wi < wineries_.size(); ++wi) {

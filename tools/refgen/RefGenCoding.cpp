@@ -165,6 +165,7 @@ int WordBook::add(const QString &text, bool glued)
 
 int WordBook::addComposite(int base, const QString &rest)
 {
+    Q_ASSERT(base >= 1 && base <= 32768);
     const int ref = base - 1;
     QByteArray line;
     line.append(char(128 + ref / 256));
