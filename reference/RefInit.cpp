@@ -1,16 +1,309 @@
 #include "reference/RefInit.h"
 
+#include "foundation/Confirm.h"
+#include "foundation/Country.h"
+#include "foundation/Ini.h"
+#include "foundation/Logger.h"
+#include "foundation/StrListFile.h"
+#include "foundation/Util.h"
+#include "platform/Clock.h"
+#include "platform/MainWindowServices.h"
+#include "platform/RtlText.h"
+#include "reference/RefFileCache.h"
+#include "reference/RefText.h"
+#include "reference/TRefDataClass.h"
+#include "reference/TRefStringListClass.h"
+
+#include <QFile>
+
+#include <bit>
+
 namespace
 {
-RefInitDataFunction g_loader = nullptr;
+
+// A wine file larger than this is damaged: the rest is not read.
+constexpr int kMaxWines = 1000000;
+
+struct RefState {
+    TRefDatabase db;
+    TRefStringList varieties, barcodes, consensus, regions;
+    TRefData data;
+    RefInitDataFunction loader = nullptr;
+};
+
+RefState &state()
+{
+    static RefState s;
+    return s;
+}
+
+// Byte reader over a file's bytes that never reads past them.
+class ByteStream
+{
+public:
+    explicit ByteStream(const QByteArray &bytes) : bytes_(bytes) {}
+    qint64 size() const { return bytes_.size(); }
+    qint64 consumed() const { return pos_; }
+    qint64 left() const { return bytes_.size() - pos_; }
+    quint8 next() { return quint8(bytes_.at(pos_++)); }
+
+private:
+    const QByteArray &bytes_;
+    qint64 pos_ = 0;
+};
+
+void statusLine(const QString &text)
+{
+    platform::MainWindow().ShowStatusText(text);
+}
+
+void clearVintages(TRefDatabase &db)
+{
+    db._amVintage.assign(std::size_t(kRefMaxVintages) + 1, TVintage4{});
+    db._iVintages = 0;
+}
+
+} // namespace
+
+TRefDatabase &RefDb()
+{
+    return state().db;
+}
+TRefStringList &RefVarieties()
+{
+    return state().varieties;
+}
+TRefStringList &RefBarcodes()
+{
+    return state().barcodes;
+}
+TRefStringList &RefConsensus()
+{
+    return state().consensus;
+}
+TRefStringList &RefRegions()
+{
+    return state().regions;
+}
+TRefData &RefData()
+{
+    return state().data;
+}
+
+void ReadWineRecordsViaStream(TRefDatabase &db, const QString &path)
+{
+    LogTrace(QStringLiteral("> Ref: ReadWineRecordsViaStream"));
+    db._iWines = 0;
+    db._amWine.clear();
+    QByteArray bytes;
+    if (RefCachedBytes(path, bytes)) {
+        ByteStream in(bytes);
+        while (in.consumed() < in.size() - 1) {
+            if (in.left() < 5) {
+                LogTrace(QStringLiteral("  Ref: wine.ref ends inside a record after wine ") +
+                         QString::number(db._iWines));
+                break;
+            }
+            if (db._iWines >= kMaxWines) {
+                LogTrace(QStringLiteral("  Ref: wine.ref holds more than ") + QString::number(kMaxWines) +
+                         QStringLiteral(" wines; the rest is not read"));
+                break;
+            }
+            quint8 masks[5];
+            for (int k = 0; k < 4; ++k)
+                masks[k] = in.next();
+            masks[4] = in.next();
+            int present = 0;
+            for (quint8 m : masks)
+                present += std::popcount(m);
+            if (in.left() < present) {
+                LogTrace(QStringLiteral("  Ref: wine.ref ends inside a record after wine ") +
+                         QString::number(db._iWines));
+                break;
+            }
+            ++db._iWines;
+            if (db._iWines >= int(db._amWine.size()) - 1) {
+                db._amWine.resize(std::size_t(db._iWines) + kRefWineGrowth);
+                LogTrace(QStringLiteral("  Set _amWine Length to ") + QString::number(db._amWine.size() - 1));
+            }
+            char record[TWine::kSize] = {};
+            for (int k = 0; k < 5; ++k)
+                for (int b = 0; b < 8; ++b)
+                    if (masks[k] & (1u << b)) record[k * 8 + b] = char(in.next());
+            db._amWine[std::size_t(db._iWines)] = TWineFromBytes(record);
+        }
+    }
+    LogTrace(QStringLiteral("< Ref: ReadWineRecordsViaStream"));
+}
+
+void RefReadVintages(TRefDatabase &db, const QString &path)
+{
+    LogTrace(QStringLiteral("> Ref: RefInitData 4 Vintages"));
+    QByteArray bytes;
+    if (RefCachedBytes(path, bytes)) {
+        ByteStream in(bytes);
+        auto entry = [&in] {
+            TVintage4 v;
+            v.iVintage = qint8(in.next());
+            v.iBest = qint8(in.next());
+            v.iVR = qint8(in.next());
+            v.iAvgRatingMarkV = in.next();
+            return v;
+        };
+        if (in.left() >= 4) {
+            db._amVintage[0] = entry();
+        } else {
+            LogTrace(QStringLiteral("  Ref: vint.dat has no header"));
+        }
+        db._iVintages = 1;
+        db._iRefDataYr = db._amVintage[0].iVintage + 2000;
+        while (in.consumed() < in.size() - 1) {
+            if (db._iVintages > kRefMaxVintages) {
+                LogTrace(QStringLiteral("  Ref: vint.dat holds more than ") + QString::number(kRefMaxVintages) +
+                         QStringLiteral(" entries; the rest is not read"));
+                break;
+            }
+            if (in.left() < 4) {
+                LogTrace(QStringLiteral("  Ref: vint.dat ends inside entry ") + QString::number(db._iVintages));
+                break;
+            }
+            db._amVintage[std::size_t(db._iVintages++)] = entry();
+        }
+    }
+    LogTrace(QStringLiteral("< Ref: RefInitData 4a Vintages"));
 }
 
 void RefSetInitData(RefInitDataFunction loader)
 {
-    g_loader = loader;
+    state().loader = loader;
 }
 
-void RefInitData(const QString &countryCode)
+void RefInitData(const QString &sCountry)
 {
-    if (g_loader) g_loader(countryCode);
+    RefState &s = state();
+    if (s.loader) {
+        s.loader(sCountry);
+        return;
+    }
+    TRefDatabase &db = s.db;
+    LogTrace(QStringLiteral("> Ref: RefInitData ") + InitRefFiles.Ref);
+
+    IniReference.Country = platform::Trim(sCountry);
+    InitRefCountryDefault();
+    const QString code = IniReference.Country;
+
+    const bool lablExists = RefFileExists(InitRefFiles.Labl);
+    db.RefLabels.clear();
+    if (lablExists) RefCachedList(InitRefFiles.Labl, db.RefLabels);
+    LogTrace(QStringLiteral("> Ref: RefInitData 0a"));
+    StrListEscapeLines(db.RefLabels);
+    LogTrace(QStringLiteral("> Ref: RefInitData 0b"));
+
+    LogTrace(QStringLiteral("> Ref: RefInitData 1"));
+    s.varieties.RefDataSource(code, InitRefFiles.Type, QStringLiteral("VARIETY.INI"));
+    LogTrace(QStringLiteral("> Ref: RefInitData 2 Varietal"));
+    s.barcodes.RefDataSource(code, InitRefFiles.Barc, QString());
+    s.consensus.RefDataSource(code, InitRefFiles.Cons, QString());
+    s.regions.RefDataSource(code, InitRefFiles.Regn, QString());
+
+    LogTrace(QStringLiteral("> Ref: RefInitData 3 Wineries"));
+    clearVintages(db);
+    db._iRefDataYr = platform::Today().year();
+    LogTrace(QStringLiteral("> Ref: RefInitData 4 Wine Vintages ") + code);
+    if (RefFileExists(InitRefFiles.Vint)) RefReadVintages(db, InitRefFiles.Vint);
+    ReadWineRecordsViaStream(db, InitRefFiles.Ref);
+
+    LogTrace(QStringLiteral("> Ref: RefInitData 5 Wine Records"));
+    s.data.RefDataLoad(code);
+
+    if (!lablExists) {
+        // No label list: the database is one blank wine.
+        db._iWines = 1;
+        db._amWine.assign(2, TWine{});
+        db._iVintages = 1;
+        db._amVintage[0] = TVintage4{};
+        db._amVintage[0].iVR = 1;
+    }
+
+    const QStringList &names = s.data.sWineryName();
+    db.LetterFirst.fill(0);
+    db.LetterLast.fill(db._iWines - 1);
+    for (int j = 1; j <= db._iWines; ++j) {
+        const int w = db._amWine[std::size_t(j)].wIDWinery;
+        const QString name = w < names.size() ? names.at(w) : QString();
+        if (name.isEmpty()) continue;
+        const int letter = RefLetterIndex(name);
+        if (db.LetterFirst[std::size_t(letter)] == 0) db.LetterFirst[std::size_t(letter)] = j;
+        db.LetterLast[std::size_t(letter)] = j;
+    }
+
+    RefCheckInstallation();
+    LogTrace(QStringLiteral("< Ref: RefInitData"));
+}
+
+bool RefCheckInstallation()
+{
+    TRefDatabase &db = state().db;
+    QString message;
+    if (UtilRunFolder().contains(QLatin1String("/private/"))) {
+        message = QStringLiteral("INCOMPLETE INSTALLATION: Close The Zurodoz Cellar then drag the downloaded app to "
+                                 "your applications folder");
+        statusLine(message);
+        ConfirmMsgText(message);
+    } else if (db._iWines > 0 && (db._amVintage.empty() || db._amVintage[0].iVR != 1)) {
+        LogTrace(QStringLiteral("< Vintage File: ") + InitRefFiles.Vint);
+        message = QStringLiteral("FATAL DATABASE ERROR: Reboot then re-install The Zurodoz Cellar.");
+        statusLine(message);
+        db._iVintages = 1;
+        db._iWines = 1;
+        if (db._amWine.size() < 2) db._amWine.resize(2);
+    }
+    return message.isEmpty();
+}
+
+QString RefVarietyFileName()
+{
+    const QString varietyIni = InitRefFiles.VarietyIni;
+    const QString typeFile = InitRefFiles.Type;
+    if (!RefFileExists(typeFile)) return varietyIni;
+    QFile f(RefResolvePath(typeFile));
+    if (!f.open(QIODevice::ReadOnly)) {
+        IOResultOK(314, QStringLiteral("Cannot find ") + typeFile);
+        return varietyIni;
+    }
+    QString line;
+    RefBufReset();
+    if (!RefBufReadLine(f, line, 0) && line.isEmpty()) {
+        IOResultOK(311, QStringLiteral("Cannot read ") + typeFile);
+        return varietyIni;
+    }
+    const QString first = platform::UpperAscii(platform::Trim(line));
+    if (first == QLatin1String("WINETYPE.DAT") || first == QLatin1String("VARIETY.INI")) return varietyIni;
+    return typeFile;
+}
+
+void RefUnitInit()
+{
+    LogTrace(QStringLiteral("RefUnitInit"));
+    RefTextReset();
+}
+
+void RefUnitFinal()
+{
+    RefCloseTextFile();
+    RefTextReset();
+}
+
+void RefResetForTests()
+{
+    RefState &s = state();
+    s.db = TRefDatabase{};
+    s.varieties = TRefStringList{};
+    s.barcodes = TRefStringList{};
+    s.consensus = TRefStringList{};
+    s.regions = TRefStringList{};
+    s.data = TRefData{};
+    s.loader = nullptr;
+    RefTextReset();
+    RefCacheClear();
 }

@@ -1,11 +1,57 @@
 #pragma once
 
-#include <QString>
+#include "foundation/CellarRecord.h"
 
-// Loading the reference wine database of a country. The reference module installs its loader when
-// it starts; until then a load does nothing.
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+class TRefData;
+class TRefStringList;
+
+// The reference wine database of one country in memory: wines, vintage entries, labels and the
+// letter index, loaded by RefInitData and kept until the next load.
+
+inline constexpr int kRefMaxVintages = 250000;
+inline constexpr int kRefWineGrowth = 20000;
+
+struct TRefDatabase {
+    std::vector<TWine> _amWine; // element 0 is blank; wines are 1.._iWines
+    int _iWines = 0;
+    std::vector<TVintage4> _amVintage; // entry 0 the header, then up to kRefMaxVintages entries
+    int _iVintages = 0;                // entries read, header included
+    int _iRefDataYr = 0;
+    QStringList RefLabels;
+    // First and last wine of each initial letter A to Z.
+    std::array<int, 26> LetterFirst{};
+    std::array<int, 26> LetterLast{};
+};
+
+TRefDatabase &RefDb();
+TRefStringList &RefVarieties();
+TRefStringList &RefBarcodes();
+TRefStringList &RefConsensus();
+TRefStringList &RefRegions();
+TRefData &RefData();
+
+// Loads the database of a country code (trimmed; empty or "?" is "USA") and makes it the reference country.
+void RefInitData(const QString &sCountry);
+// Tests of the start-up put their own loader in place of the real one (nullptr restores it).
 using RefInitDataFunction = void (*)(const QString &countryCode);
 void RefSetInitData(RefInitDataFunction loader);
+// False, after its message, when the installation or the vintage file cannot be used.
+bool RefCheckInstallation();
+// The file the variety drop-down list is loaded from: "Variety.ini" unless "type.dat" has its own list.
+QString RefVarietyFileName();
 
-// Loads the reference database of the country (varieties, wineries, vintages, wines).
-void RefInitData(const QString &countryCode);
+// The file readers, filling the given database.
+void ReadWineRecordsViaStream(TRefDatabase &db, const QString &path);
+void RefReadVintages(TRefDatabase &db, const QString &path);
+
+// The reference unit's start and end.
+void RefUnitInit();
+void RefUnitFinal();
+// Empties every list and the database (tests).
+void RefResetForTests();
