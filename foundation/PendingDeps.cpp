@@ -1,0 +1,69 @@
+#include "foundation/PendingDeps.h"
+
+#include "platform/RtlText.h"
+
+QString StrDecodeEntities(const QString &text) { return text; }
+void StrReplaceAllInPlace(QString &text, const QString &pattern, const QString &replacement)
+{
+    if (!pattern.isEmpty())
+        text.replace(pattern, replacement, Qt::CaseInsensitive);
+}
+QString StrProperCase(const QString &name)
+{
+    QString t = name.toLower();
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (i == 0 || t.at(i - 1) == QLatin1Char(' '))
+            t[i] = t.at(i).toUpper();
+    return t;
+}
+void StrListFromCSV(const QString &text, QStringList &list)
+{
+    list = text.split(text.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char(';'));
+}
+QString StrListToCSV(const QStringList &list) { return list.join(QLatin1Char(',')); }
+QString StrListItem(int n, const QStringList *list)
+{
+    if (!list || n < 0 || n >= list->size())
+        return QString();
+    QString t = list->at(n);
+    return t.replace(QLatin1String("|_"), QLatin1String(" "));
+}
+int StrToIntSafe(const QString &text)
+{
+    bool ok = false;
+    const int n = platform::Trim(text).toInt(&ok);
+    return ok ? n : 0;
+}
+void WaitCursorBegin() {}
+void WaitCursorEnd() {}
+void WaitCursorReset() {}
+QDate StrToDateTolerant(const QString &text) { return QDate::fromString(text, QStringLiteral("dd MMM yyyy")); }
+QString InitFieldDecoratedName(const QString &name) { return platform::Trim(name); }
+QString InitFieldPlainUserName(const QString &name)
+{
+    return (name.startsWith(QLatin1String("User Field ")) || name.startsWith(QLatin1String("User Notes ")))
+               ? platform::Trim(name.left(13))
+               : name;
+}
+#define SETTING(fn, init)                                                                                              \
+    QString &fn()                                                                                                      \
+    {                                                                                                                  \
+        static QString s = QStringLiteral(init);                                                                      \
+        return s;                                                                                                      \
+    }
+SETTING(SettingBroskAppendNoteTo, "User Notes 1")
+SETTING(SettingBroskAppendNoteText, "")
+SETTING(SettingCreateSampleCellar, "N")
+SETTING(SettingSoundBrosk, "")
+SETTING(SettingSoundAdd, "")
+int IOCellarIndexOfProperName(QStringList &list, const QString &text)
+{
+    const QString name = StrDecodeEntities(StrProperCase(platform::Trim(text)));
+    if (name.isEmpty() && !list.isEmpty())
+        return 0;
+    const qsizetype at = list.indexOf(name);
+    if (at >= 0)
+        return int(at) + 1;
+    list.append(name);
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// Temporary: routines of the text and settings modules that are being written elsewhere.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+QString StrDecodeEntities(const QString &text);
+void StrReplaceAllInPlace(QString &text, const QString &pattern, const QString &replacement);
+QString StrProperCase(const QString &name);
+void StrListFromCSV(const QString &text, QStringList &list);
+QString StrListToCSV(const QStringList &list);
+QString StrListItem(int n, const QStringList *list);
+int StrToIntSafe(const QString &text);
+void WaitCursorBegin();
+void WaitCursorEnd();
+void WaitCursorReset();
+QDate StrToDateTolerant(const QString &text);
+QString InitFieldDecoratedName(const QString &name);
+QString InitFieldPlainUserName(const QString &name);
+QString &SettingBroskAppendNoteTo();
+QString &SettingBroskAppendNoteText();
+QString &SettingCreateSampleCellar();
+QString &SettingSoundBrosk();
+QString &SettingSoundAdd();
+int IOCellarIndexOfProperName(QStringList &list, const QString &text);
