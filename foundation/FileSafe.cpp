@@ -1,15 +1,154 @@
 #include "foundation/FileSafe.h"
 
 #include "foundation/Confirm.h"
+#include "foundation/Logger.h"
+#include "foundation/Util.h"
 #include "platform/AtomicFile.h"
+#include "store/IOCellarFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace
+{
+
+constexpr qsizetype kBlockSize = 32751;
+constexpr unsigned long kSizeRetryMs = 100;
+
+void traceFailure(const QString &step, const QString &fileName)
+{
+    LogTrace(QStringLiteral("Write ") + step + QStringLiteral(" not OK - ") + fileName);
+}
+
+// Writes the bytes over fileName through a work file beside it, keeping the old text as "Previous "
+// in the Temp folder.
+bool saveBytes(const QString &fileName, const QByteArray &bytes, int lineCount)
+{
+    LogTrace(QStringLiteral("Write ") + fileName);
+    const QFileInfo target(fileName);
+    if (fileName.isEmpty() || !target.absoluteDir().exists()) {
+        traceFailure(QStringLiteral("Assign"), fileName);
+        return false;
+    }
+    platform::AtomicWriter writer(fileName);
+    if (!writer.open()) {
+        traceFailure(QStringLiteral("Rewrite"), fileName);
+        return false;
+    }
+    const QString lines = QString::number(lineCount - 1);
+    for (qsizetype offset = 0; offset < bytes.size(); offset += kBlockSize) {
+        const qsizetype size = std::min(kBlockSize, bytes.size() - offset);
+        if (!writer.write(bytes.constData() + offset, size)) {
+            const bool fullBlock = size == kBlockSize;
+            LogTrace((fullBlock ? QStringLiteral("Write Blockwrite not OK ... (")
+                                : QStringLiteral("Write Blockwrite not OK - (")) +
+                     lines + QStringLiteral(") -") + fileName);
+            return false;
+        }
+    }
+    if (!writer.finish()) {
+        traceFailure(QStringLiteral("Closefile"), fileName);
+        return false;
+    }
+    const QString tempDir = UtilFolders().TempDir;
+    if (!tempDir.isEmpty()) {
+        const QString previous = tempDir + QStringLiteral("Previous ") + target.fileName();
+        FileDeleteIfExists(previous);
+        if (target.exists() && IOCellarCopyFile(fileName, previous, false).isEmpty()) {
+            traceFailure(QStringLiteral("Rename to Previous"), fileName);
+            return false;
+        }
+    }
+    if (!writer.commit()) {
+        traceFailure(QStringLiteral("Write Prewrite"), fileName);
+        traceFailure(QStringLiteral("Rename Prewrite"), fileName);
+        return false;
+    }
+    return true;
+}
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+bool Str8ListsSaveToFile(const QString &fileName, const QList<TStrListSection> &sections, const QString &textHeader,
+                         const QString &text)
+{
+    int lineCount = 0;
+    const QByteArray bytes = StrListFileBytes(sections, textHeader, text, true, &lineCount);
+    return saveBytes(fileName, bytes, lineCount);
+}
+
+bool Str8ListSaveToFile(const QString &fileName, const QString &header, const QStringList &list)
+{
+    int lineCount = 0;
+    const QByteArray bytes = StrListFileBytes({{header, &list}}, QString(), QString(), false, &lineCount);
+    return saveBytes(fileName, bytes, lineCount);
+}
 
 bool FileSaveText(const QString &fileName, const QString &text)
 {
     QString body = text;
-    if (!body.isEmpty() && !body.contains(QLatin1Char('\r')))
-        body += QLatin1String("\r\n");
-    if (platform::WriteFileAtomically(fileName, body.toUtf8()))
-        return true;
+    if (!body.isEmpty() && !body.contains(QLatin1Char('\r'))) body += QLatin1String("\r\n");
+    if (platform::WriteFileAtomically(fileName, body.toUtf8())) return true;
     ErrorShowMessage(0, QStringLiteral("Cannot save ") + fileName);
     return false;
+}
+
+bool FileSaveHexAsBinary(const QString &fileName, const QString &hexText)
+{
+    if (hexText.isEmpty()) return false;
+    QByteArray bytes;
+    bool valid = hexText.size() % 2 == 0;
+    for (qsizetype i = 0; valid && i + 1 < hexText.size(); i += 2) {
+        const int high = hexDigit(hexText.at(i));
+        const int low = hexDigit(hexText.at(i + 1));
+        valid = high >= 0 && low >= 0;
+        bytes += char(high * 16 + low);
+    }
+    if (!valid) LogTrace(QStringLiteral("FileSaveHexAsBinary: not hexadecimal pairs - ") + fileName);
+    if (valid && platform::WriteFileAtomically(fileName, bytes)) return true;
+    ErrorShowMessage(0, QStringLiteral("Cannot save ") + fileName);
+    return false;
+}
+
+void FileDeleteIfExists(const QString &fileName)
+{
+    if (!fileName.isEmpty() && QFile::exists(fileName)) QFile::remove(fileName);
+}
+
+qint64 FileSizeOf(const QString &fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        struct stat info;
+        if (::stat(path.constData(), &info) == 0) return qint64(info.st_size);
+        if (errno == ENOENT || errno == ENOTDIR || attempt == 1) return -1;
+        // Any other failure of the look-up is tried once more after a moment.
+        QThread::msleep(kSizeRetryMs);
+    }
+    return -1;
+}
+
+bool FileExistsNonEmpty(const QString &fileName)
+{
+    const qint64 size = FileSizeOf(fileName);
+    if (size < 0) return false;
+    if (size == 0) {
+        QFile::remove(fileName);
+        return false;
+    }
+    return true;
 }

@@ -1,9 +1,29 @@
 #pragma once
 
+#include "foundation/StrListFile.h"
+
 #include <QString>
+#include <QStringList>
 
-// Safe file writing and copying.
+// Safe file writing and copying. A target is replaced in one step (a synced work file in its folder is
+// renamed over it), so it is never missing or half-written; its old text is kept as "Previous " + name
+// in the Temp folder. Every failed step is traced "Write ... not OK - " with the file name.
 
-// Writes the text to a file (created or replaced atomically), followed by CR LF when the text is not
-// empty and holds no CR. Shows "Cannot save " + name on failure. Returns whether it was written.
+// Writes the sections, each closed by "EOF", and the trailing (textHeader, text) section; sections
+// without a list are skipped. True when every step succeeded.
+bool Str8ListsSaveToFile(const QString &fileName, const QList<TStrListSection> &sections,
+                         const QString &textHeader = QString(), const QString &text = QString());
+// One section without an "EOF" line.
+bool Str8ListSaveToFile(const QString &fileName, const QString &header, const QStringList &list);
+
+// Writes the text (UTF-8), followed by CR LF when it is not empty and holds no CR. Shows
+// "Cannot save " + name on failure. Returns whether it was written.
 bool FileSaveText(const QString &fileName, const QString &text);
+// Writes the bytes given as pairs of hexadecimal digits; refuses an odd count or a character that is
+// not a hexadecimal digit ("Cannot save " + name), writes nothing for an empty text.
+bool FileSaveHexAsBinary(const QString &fileName, const QString &hexText);
+void FileDeleteIfExists(const QString &fileName);
+// Size in bytes; -1 when the file is not found.
+qint64 FileSizeOf(const QString &fileName);
+// False for a missing file; an empty file is deleted and gives false.
+bool FileExistsNonEmpty(const QString &fileName);

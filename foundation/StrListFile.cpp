@@ -1,26 +1,513 @@
 #include "foundation/StrListFile.h"
 
+#include "foundation/Confirm.h"
+#include "foundation/Logger.h"
+#include "foundation/StrBuffer.h"
+
 #include <QFile>
+#include <QIODevice>
+
+namespace
+{
+
+const QLatin1String kNoHeaderMarker("--No 1st line marker in CSV--");
+const QLatin1String kEof("EOF");
+const QLatin1String kCrLf("\r\n");
+
+constexpr qsizetype kRefBufSize = 16384;
+constexpr int kMaxRefDepth = 10;
+constexpr qsizetype kMaxRefTail = 9999;
+constexpr int kFirstFourLists = 4;
+
+constexpr uchar kCr = 13;
+constexpr uchar kLf = 10;
+
+// The shared block buffer of the sectioned-file reader.
+struct RefBufState {
+    QByteArray buffer = QByteArray(kRefBufSize, '\0');
+    qsizetype pos = 0;
+    qsizetype count = 0;
+    uchar previous = 0; // last byte of the previous line, to skip the LF of its CR LF
+    bool readFailed = false;
+};
+
+RefBufState &refBuf()
+{
+    static RefBufState s;
+    return s;
+}
+
+bool nextByte(QFile &file, uchar &b)
+{
+    RefBufState &s = refBuf();
+    if (s.pos >= s.count) {
+        s.count = file.read(s.buffer.data(), kRefBufSize);
+        s.pos = 0;
+        if (s.count < 0) {
+            s.readFailed = true;
+            s.count = 0;
+        }
+        if (s.count == 0) return false;
+    }
+    b = uchar(s.buffer.at(s.pos++));
+    return true;
+}
+
+bool isLineEnd(uchar b)
+{
+    return b == kCr || b == kLf;
+}
+
+bool needsEscape(const QString &text)
+{
+    for (QChar c : text)
+        if (c == QLatin1Char('\\') || c.unicode() < 32 || c.unicode() > 127) return true;
+    return false;
+}
+
+bool isDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// Pieces of a text written as lines: split at CR LF; a final line break adds no empty line.
+// Lone CR and LF stay in their piece and are escaped like any control character.
+QStringList textLines(const QString &text)
+{
+    QStringList pieces = text.split(kCrLf);
+    if (!pieces.isEmpty() && pieces.last().isEmpty()) pieces.removeLast();
+    return pieces;
+}
+
+struct LoadOutcome {
+    QString result;
+    bool readFailed = false;
+};
+
+// Reads one section: its header line unless the header holds the marker, then lines up to "EOF".
+// Returns false when the end of the file was reached.
+bool readSection(QFile &file, QString *header, QStringList *list, QString *text, int mode, bool skipEmpty,
+                 QString *headerRead)
+{
+    if (!header || *header != kNoHeaderMarker) {
+        QString line;
+        const bool more = RefBufReadLine(file, line, mode);
+        if (!more) line.clear();
+        if (header) *header = line;
+        if (headerRead) *headerRead = line;
+        if (!more) return false;
+    }
+    for (;;) {
+        QString line;
+        if (!RefBufReadLine(file, line, mode)) return false;
+        if (line == kEof) break;
+        if (skipEmpty && line.isEmpty()) continue;
+        if (list) list->append(line);
+        if (text) *text += line + kCrLf;
+    }
+    return true;
+}
+
+void expandBackReferences(QStringList &list)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString &line = list.at(i);
+        if (line.size() > 2 && line.at(0).unicode() >= 128) list[i] = StrListExpandLineRef(list, int(i), 0);
+    }
+}
+
+LoadOutcome loadSections(const QString &fileName, const QList<TStrListLoadSection> &sections, QString *textHeader,
+                         QString *text, int mode, bool returnHeader, bool skipEmpty)
+{
+    LoadOutcome outcome;
+    for (const TStrListLoadSection &s : sections)
+        if (s.list) s.list->clear();
+    if (text) text->clear();
+    const auto fillFirstFour = [&sections]() {
+        for (qsizetype i = 0; i < sections.size() && i < kFirstFourLists; ++i)
+            if (sections.at(i).list) sections.at(i).list->append(QString());
+    };
+    if (fileName.isEmpty()) {
+        fillFirstFour();
+        return outcome;
+    }
+    const QString readError = QStringLiteral("Cannot read ") + fileName + kCrLf +
+                              QStringLiteral("Check that you do not have the file already open in another application");
+    if (!QFile::exists(fileName)) {
+        fillFirstFour();
+        LogTrace(QStringLiteral("StrListLoad: Cannot Open ") + fileName);
+        ErrorShowMessage(0, QStringLiteral("Cannot Open ") + fileName);
+        return outcome;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        outcome.readFailed = true;
+        IOResultOK(int(file.error()), readError);
+        return outcome;
+    }
+    RefBufReset();
+    bool more = true;
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const TStrListLoadSection &s = sections.at(i);
+        const bool wanted = i == 0 || s.list || (s.header && !s.header->isEmpty());
+        if (!wanted) continue;
+        QString headerRead;
+        if (more) {
+            more = readSection(file, s.header, s.list, nullptr, mode, skipEmpty, &headerRead);
+        } else if (s.header && *s.header != kNoHeaderMarker) {
+            s.header->clear();
+        }
+        if (i == 0 && returnHeader) outcome.result = headerRead;
+        if (s.list) expandBackReferences(*s.list);
+    }
+    if (text || (textHeader && !textHeader->isEmpty())) {
+        if (more)
+            readSection(file, textHeader, nullptr, text, mode, skipEmpty, nullptr);
+        else if (textHeader && *textHeader != kNoHeaderMarker)
+            textHeader->clear();
+    }
+    file.close();
+    if (refBuf().readFailed) {
+        outcome.readFailed = true;
+        IOResultOK(int(QFileDevice::ReadError), readError);
+    }
+    return outcome;
+}
+
+// Every line of a plain text file as the platform's line reading gives them (a final line break
+// adds no empty line); exists tells a missing file apart.
+QStringList readTextLines(const QString &fileName, bool *exists = nullptr)
+{
+    QFile f(fileName);
+    const bool opened = f.open(QIODevice::ReadOnly);
+    if (exists) *exists = opened;
+    if (!opened) return {};
+    const QString all = QString::fromUtf8(f.readAll());
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = all.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = all.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+        lines.append(all.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < n && all.at(i + 1) == QLatin1Char('\n')) ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.append(all.mid(start));
+    return lines;
+}
+
+QString joinWithLineBreaks(const QStringList &lines, qsizetype from)
+{
+    QString text;
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < lines.size(); ++i)
+        text += lines.at(i) + kCrLf;
+    return text;
+}
+
+} // namespace
+
+QString StrNoHeaderMarker()
+{
+    return kNoHeaderMarker;
+}
+
+QString StrEscapeIfNeeded(const QString &text)
+{
+    if (!needsEscape(text)) return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            out += QLatin1String("\\\\");
+        else if (u < 32 || u > 127)
+            out += QLatin1String("&#") + QStringLiteral("%1").arg(int(u), 3, 10, QLatin1Char('0')) + QLatin1Char(';');
+        else
+            out += c;
+    }
+    return out;
+}
+
+void StrEscapeEntities(QString &text)
+{
+    text = StrEscapeIfNeeded(text);
+}
+
+void StrDecodeEntities(QString &text)
+{
+    if (text.contains(QLatin1String("&#"))) {
+        QString out;
+        out.reserve(text.size());
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        while (i < n) {
+            const QChar c = text.at(i);
+            if (c != QLatin1Char('&')) {
+                out += c;
+                ++i;
+                continue;
+            }
+            if (i + 1 >= n) { // the text ends inside a sequence: it stays
+                out += c;
+                break;
+            }
+            if (text.at(i + 1) != QLatin1Char('#')) {
+                // A lone "&" stays; the character after it is read as usual (it may begin a reference).
+                out += c;
+                ++i;
+                continue;
+            }
+            qsizetype j = i + 2;
+            quint32 code = 0;
+            while (j < n && isDigit(text.at(j))) {
+                code = (code * 10 + (text.at(j).unicode() - u'0')) & 0xFFFFu; // a character is 16 bits
+                ++j;
+            }
+            if (j >= n) {
+                out += text.mid(i);
+                break;
+            }
+            out += QChar(char16_t(code));
+            // A ";" ends the reference; any other character ends it too and is read as usual.
+            i = text.at(j) == QLatin1Char(';') ? j + 1 : j;
+        }
+        text = out;
+    }
+    if (text.contains(QLatin1Char('\\'))) text.replace(QLatin1String("\\\\"), QLatin1String("\\"));
+}
+
+QString StrDecodeIfAny(const QString &text)
+{
+    if (text.isEmpty()) return text;
+    QString t = text;
+    StrDecodeEntities(t);
+    return t;
+}
+
+void StrListEscapeLines(QStringList &list)
+{
+    for (QString &line : list) {
+        if (line.size() > 2 && line.at(0).unicode() >= 128) line = StrDecodeIfAny(line);
+        line = StrEscapeIfNeeded(line);
+    }
+}
+
+QString StrEncodeFileLine(const QString &line)
+{
+    QString e = StrEscapeIfNeeded(line);
+    const bool protect =
+        e.size() == 1 ||
+        (!e.isEmpty() && (e.at(0) == QLatin1Char('?') || e.at(0) == QLatin1Char('!') || e.at(0).unicode() >= 128));
+    if (protect) e.prepend(QLatin1Char('?'));
+    e.replace(QLatin1Char('+'), QLatin1String("&#43;"));
+    return e;
+}
+
+QByteArray StrListFileBytes(const QList<TStrListSection> &sections, const QString &textHeader, const QString &text,
+                            bool multiSection, int *lineCount)
+{
+    QStringList lines;
+    const auto hasHeaderLine = [](const QString &h) { return !h.isEmpty() && h != kNoHeaderMarker; };
+    for (const TStrListSection &s : sections) {
+        if (!s.list) continue;
+        // Header lines get the same encoding as every other line, so they read back as written.
+        if (hasHeaderLine(s.header)) lines.append(StrEncodeFileLine(s.header));
+        for (const QString &line : *s.list)
+            lines.append(StrEncodeFileLine(line));
+        if (multiSection && s.header != kNoHeaderMarker) lines.append(kEof);
+    }
+    if (multiSection && hasHeaderLine(textHeader)) {
+        lines.append(StrEncodeFileLine(textHeader));
+        for (const QString &piece : textLines(text))
+            lines.append(StrEncodeFileLine(piece));
+        lines.append(kEof);
+    }
+    qsizetype size = 0;
+    for (const QString &line : lines)
+        size += line.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QString &line : lines) {
+        for (QChar c : line)
+            bytes += char(uchar(c.unicode() & 0xFF));
+        bytes += "\r\n";
+    }
+    if (lineCount) *lineCount = int(lines.size());
+    return bytes;
+}
+
+QString StrListLoad(const QString &fileName, const QList<TStrListLoadSection> &sections, QString *textHeader,
+                    QString *text, int mode, bool returnHeader, bool skipEmpty)
+{
+    return loadSections(fileName, sections, textHeader, text, mode, returnHeader, skipEmpty).result;
+}
+
+bool StrListLoadFromFile(const QString &fileName, QString &header, QStringList &list)
+{
+    LogTraceAndFlush(QStringLiteral(">StrListLoadFromFile: ") + fileName);
+    QString result;
+    if (!QFile::exists(fileName)) {
+        list.clear();
+        header.clear();
+        result = QStringLiteral("No File");
+    } else {
+        const LoadOutcome outcome = loadSections(fileName, {{&header, &list}}, nullptr, nullptr, 0, true, false);
+        result = outcome.result;
+        if (outcome.readFailed) {
+            LogTraceAndFlush(QStringLiteral(" StrListLoadFromFile -- Except occurred - ReadError Error message is ") +
+                             QStringLiteral("Cannot read ") + fileName);
+            list.clear();
+            header.clear();
+            result = QStringLiteral("No File");
+        }
+    }
+    LogTrace(QStringLiteral("<StrListLoadFromFile: ") + fileName);
+    return !result.isEmpty();
+}
+
+void RefBufReset()
+{
+    RefBufState &s = refBuf();
+    s.pos = 0;
+    s.count = 0;
+    s.previous = 0;
+    s.readFailed = false;
+}
+
+bool RefBufReadLine(QFile &file, QString &line, int mode)
+{
+    RefBufState &s = refBuf();
+    line.clear();
+    uchar b = 0;
+    const auto endLine = [&](uchar last) {
+        s.previous = last;
+        if (line == QLatin1String("\r")) line.clear();
+        return true;
+    };
+    if (!nextByte(file, b)) return false;
+    if (b == kLf && s.previous == kCr && !nextByte(file, b)) return false;
+    bool pending = true;
+    if (b >= 128) {
+        // A compressed line starts with a two-character back-reference.
+        uchar second = 0;
+        line += QChar(char16_t(b));
+        if (!nextByte(file, second)) return false;
+        line += QChar(char16_t(second));
+        pending = false;
+    } else if (b == '?') {
+        pending = false;
+    }
+    for (;;) {
+        if (!pending && !nextByte(file, b)) return false;
+        pending = false;
+        if (isLineEnd(b)) return endLine(b);
+        if (b == '+') {
+            if (!nextByte(file, b)) return false;
+            if (b >= 128) {
+                line += QChar(char16_t(b));
+                return endLine(b);
+            }
+            line += QChar(char16_t(b + 128));
+            if (isLineEnd(b)) return endLine(b);
+            continue;
+        }
+        if (b == '\\') {
+            if (!nextByte(file, b)) return false;
+            if (b >= 128) {
+                line += QChar(char16_t(b - 128));
+                return endLine(b);
+            }
+            if (isLineEnd(b)) return endLine(b);
+            if (b != '&') {
+                line += QChar(char16_t(b));
+                continue;
+            }
+        }
+        if (b >= 128) {
+            // The compressed line end: its last character, and no CR LF follows.
+            line += QChar(char16_t(b - 128));
+            return endLine(b);
+        }
+        if (b != '&') {
+            line += QChar(char16_t(b));
+            continue;
+        }
+        line += QLatin1Char('&');
+        if (!nextByte(file, b)) return false;
+        if (b == '#') {
+            line += QLatin1Char('#');
+            if (mode == 1) continue;
+            // Mode 0: the digits and the character after them are copied as they stand.
+            do {
+                if (!nextByte(file, b)) return false;
+                if (b >= '0' && b <= '9') line += QChar(char16_t(b));
+            } while (b >= '0' && b <= '9');
+        } else if (b == '\\' && !nextByte(file, b)) {
+            return false;
+        }
+        // A line end always ends the line, so that a malformed reference cannot swallow the next one.
+        if (isLineEnd(b)) return endLine(b);
+        line += QChar(char16_t(b & 0x7F));
+    }
+}
+
+QString StrListExpandLineRef(const QStringList &list, int n, int depth)
+{
+    if (n < 0 || n >= list.size() || depth > kMaxRefDepth) return QString();
+    const QString &line = list.at(n);
+    if (line.size() <= 2 || line.at(0).unicode() < 128) return line;
+    const int referenced = (line.at(0).unicode() - 128) * 256 + line.at(1).unicode();
+    return StrListExpandLineRef(list, referenced, depth + 1) + line.mid(2, kMaxRefTail);
+}
 
 QStringList FileLoadLines(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    for (QString &l : lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    QStringList lines = readTextLines(fileName);
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
 
 QString FileLoadText(const QString &fileName)
 {
-    QString text;
-    for (const QString &line : FileLoadLines(fileName))
-        text += line + QLatin1String("\r\n");
-    return text;
+    return joinWithLineBreaks(readTextLines(fileName), 0);
+}
+
+QString FileLoadTextFrom(const QString &fileName, int n)
+{
+    return joinWithLineBreaks(readTextLines(fileName), n);
+}
+
+QString FileFirstLine(const QString &fileName)
+{
+    const QStringList lines = readTextLines(fileName);
+    return lines.isEmpty() ? QString() : lines.first();
+}
+
+int FileLineCount(const QString &fileName)
+{
+    TStrBuffer buffer;
+    return buffer.BufFastLinesTilFirstEOF(fileName);
+}
+
+QString FileReadNextLine(QIODevice &file)
+{
+    QByteArray bytes;
+    bool ended = false;
+    char c = 0;
+    while (file.getChar(&c)) {
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
+        if (c == '\r') {
+            char next = 0;
+            if (file.peek(&next, 1) == 1 && next == '\n') file.getChar(&next);
+            ended = true;
+            break;
+        }
+        bytes += c;
+    }
+    if (!ended && bytes.isEmpty()) return kEof;
+    return QString::fromUtf8(bytes);
 }

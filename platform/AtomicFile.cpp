@@ -6,14 +6,20 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
-QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 void syncFolder(const QByteArray &folder)
 {
@@ -24,65 +30,149 @@ void syncFolder(const QByteArray &folder)
     }
 }
 
+struct FaultState {
+    std::mutex lock;
+    AtomicFileFaults faults;
+};
+
+FaultState &faultState()
+{
+    static FaultState s;
+    return s;
+}
+
+AtomicFileFaults currentFaults()
+{
+    FaultState &s = faultState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.faults;
+}
+
+const QString kInjected = QStringLiteral("injected fault");
+
 } // namespace
+
+void SetAtomicFileFaults(const AtomicFileFaults &faults)
+{
+    FaultState &s = faultState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.faults = faults;
+}
+
+void ResetAtomicFileFaults()
+{
+    SetAtomicFileFaults(AtomicFileFaults());
+}
+
+AtomicWriter::AtomicWriter(const QString &target, bool ownerOnly) : target_(target), ownerOnly_(ownerOnly) {}
+
+AtomicWriter::~AtomicWriter()
+{
+    discard();
+}
+
+bool AtomicWriter::fail()
+{
+    if (error_.isEmpty()) error_ = errnoText();
+    discard();
+    return false;
+}
+
+void AtomicWriter::discard()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!committed_ && !workPath_.isEmpty()) {
+        ::unlink(QFile::encodeName(workPath_).constData());
+        workPath_.clear();
+    }
+}
+
+bool AtomicWriter::open()
+{
+    if (currentFaults().failOpen) {
+        error_ = kInjected;
+        return false;
+    }
+    const QFileInfo info(target_);
+    QByteArray work = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName()) + ".XXXXXX";
+    fd_ = ::mkstemp(work.data());
+    if (fd_ < 0) return fail();
+    workPath_ = QFile::decodeName(work);
+    // mkstemp makes 0600; an ordinary file gets the usual mode unless the umask says otherwise.
+    if (!ownerOnly_) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, 0666 & ~mask);
+    }
+    return true;
+}
+
+bool AtomicWriter::write(const char *data, qsizetype size)
+{
+    if (fd_ < 0) return false;
+    const qint64 limit = currentFaults().failWriteAfterBytes;
+    if (limit >= 0 && written_ + size > limit) {
+        error_ = kInjected;
+        return fail();
+    }
+    qsizetype left = size;
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, data, size_t(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail();
+        data += n;
+        left -= n;
+        written_ += n;
+    }
+    return true;
+}
+
+bool AtomicWriter::finish()
+{
+    if (fd_ < 0) return !workPath_.isEmpty();
+    if (currentFaults().failSync) {
+        error_ = kInjected;
+        return fail();
+    }
+    if (::fsync(fd_) != 0) return fail();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return fail();
+    return true;
+}
+
+bool AtomicWriter::commit()
+{
+    if (workPath_.isEmpty() || !finish()) return false;
+    const AtomicFileFaults faults = currentFaults();
+    if (faults.beforeRename) faults.beforeRename(workPath_, target_);
+    if (faults.failRename) {
+        error_ = kInjected;
+        return fail();
+    }
+    const QFileInfo info(target_);
+    if (::rename(QFile::encodeName(workPath_).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
+        return fail();
+    committed_ = true;
+    syncFolder(QFile::encodeName(info.absolutePath()));
+    return true;
+}
 
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, bool ownerOnly, QString *errorText)
 {
-    const QFileInfo info(path);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    QByteArray work = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName()) + ".XXXXXX";
-    const int fd = ::mkstemp(work.data());
-    if (fd < 0) {
-        if (errorText)
-            *errorText = errnoText();
-        return false;
-    }
-    // mkstemp makes 0600; an ordinary file gets the usual mode unless the umask says otherwise.
-    if (!ownerOnly) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= n;
-    }
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    QString reason = ok ? QString() : errnoText();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        reason = errnoText();
-    }
-    if (ok && ::rename(work.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
-        ok = false;
-        reason = errnoText();
-    }
-    if (!ok) {
-        ::unlink(work.constData());
-        if (errorText)
-            *errorText = reason;
-        return false;
-    }
-    syncFolder(folder);
-    return true;
+    AtomicWriter writer(path, ownerOnly);
+    const bool ok = writer.open() && writer.write(bytes.constData(), bytes.size()) && writer.commit();
+    if (!ok && errorText) *errorText = writer.errorText();
+    return ok;
 }
 
 bool ReplaceFile(const QString &from, const QString &to, QString *errorText)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        if (errorText)
-            *errorText = errnoText();
+        if (errorText) *errorText = errnoText();
         return false;
     }
     syncFolder(QFile::encodeName(QFileInfo(to).absolutePath()));

@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
-namespace platform {
+#include <functional>
+
+namespace platform
+{
 
 // Replaces (or creates) a file so that at every moment it is either the old file or the whole new one:
 // the bytes go to a uniquely named work file in the target's folder, are flushed and synced, and the
@@ -14,5 +17,48 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, bool owne
 
 // Renames a file over another in the same file system, replacing it atomically.
 bool ReplaceFile(const QString &from, const QString &to, QString *errorText = nullptr);
+
+// The steps of WriteFileAtomically one by one, for writers that report each step: open() creates the
+// work file beside the target, write() appends (all bytes or false), finish() syncs and closes it,
+// commit() renames it over the target. A writer destroyed before its commit removes its work file.
+class AtomicWriter
+{
+public:
+    explicit AtomicWriter(const QString &target, bool ownerOnly = false);
+    ~AtomicWriter();
+    AtomicWriter(const AtomicWriter &) = delete;
+    AtomicWriter &operator=(const AtomicWriter &) = delete;
+
+    bool open();
+    bool write(const char *data, qsizetype size);
+    bool finish();
+    bool commit();
+    const QString &errorText() const { return error_; }
+    const QString &workPath() const { return workPath_; }
+
+private:
+    bool fail();
+    void discard();
+
+    QString target_;
+    bool ownerOnly_;
+    QString workPath_;
+    QString error_;
+    int fd_ = -1;
+    qint64 written_ = 0;
+    bool committed_ = false;
+};
+
+// Fault injection for tests: while set, every writer fails at the step named.
+struct AtomicFileFaults {
+    bool failOpen = false;
+    qint64 failWriteAfterBytes = -1; // a write taking the total past this many bytes fails
+    bool failSync = false;
+    bool failRename = false;
+    // Called just before the work file is renamed over the target.
+    std::function<void(const QString &workPath, const QString &target)> beforeRename;
+};
+void SetAtomicFileFaults(const AtomicFileFaults &faults);
+void ResetAtomicFileFaults();
 
 } // namespace platform
