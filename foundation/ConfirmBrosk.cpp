@@ -6,6 +6,7 @@
 #include "foundation/Main.h"
 #include "foundation/PendingDeps.h"
 #include "foundation/StrDate.h"
+#include "foundation/StrUtil.h"
 #include "platform/DialogService.h"
 
 namespace {

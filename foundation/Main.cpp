@@ -3,6 +3,7 @@
 #include "foundation/Confirm.h"
 #include "foundation/Logger.h"
 #include "foundation/PendingDeps.h"
+#include "foundation/StrListFile.h"
 #include "foundation/Util.h"
 #include "platform/RtlText.h"
 
@@ -98,7 +99,8 @@ void MainUpdateStatus(const QString &text)
     t.replace(QLatin1String("\r\n"), QLatin1String(" "));
     t.replace(QLatin1Char('\r'), QLatin1Char(' '));
     t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    PendingStatusText = StrDecodeEntities(t);
+    StrDecodeEntities(t);
+    PendingStatusText = t;
     if (!text.isEmpty())
         LogTraceMarked(QStringLiteral(">  MainUpdateStatus ") + text);
     runHook(state().hooks.ShowStatusText);

@@ -1,8 +1,8 @@
 #include "foundation/PendingDeps.h"
 
+#include "foundation/StrListFile.h"
 #include "platform/RtlText.h"
 
-QString StrDecodeEntities(const QString &text) { return text; }
 void StrReplaceAllInPlace(QString &text, const QString &pattern, const QString &replacement)
 {
     if (!pattern.isEmpty())
@@ -16,27 +16,6 @@ QString StrProperCase(const QString &name)
             t[i] = t.at(i).toUpper();
     return t;
 }
-void StrListFromCSV(const QString &text, QStringList &list)
-{
-    list = text.split(text.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char(';'));
-}
-QString StrListToCSV(const QStringList &list) { return list.join(QLatin1Char(',')); }
-QString StrListItem(int n, const QStringList *list)
-{
-    if (!list || n < 0 || n >= list->size())
-        return QString();
-    QString t = list->at(n);
-    return t.replace(QLatin1String("|_"), QLatin1String(" "));
-}
-int StrToIntSafe(const QString &text)
-{
-    bool ok = false;
-    const int n = platform::Trim(text).toInt(&ok);
-    return ok ? n : 0;
-}
-void WaitCursorBegin() {}
-void WaitCursorEnd() {}
-void WaitCursorReset() {}
 QDate StrToDateTolerant(const QString &text) { return QDate::fromString(text, QStringLiteral("dd MMM yyyy")); }
 QString InitFieldDecoratedName(const QString &name) { return platform::Trim(name); }
 QString InitFieldPlainUserName(const QString &name)
@@ -58,7 +37,8 @@ SETTING(SettingSoundBrosk, "")
 SETTING(SettingSoundAdd, "")
 int IOCellarIndexOfProperName(QStringList &list, const QString &text)
 {
-    const QString name = StrDecodeEntities(StrProperCase(platform::Trim(text)));
+    QString name = StrProperCase(platform::Trim(text));
+    StrDecodeEntities(name);
     if (name.isEmpty() && !list.isEmpty())
         return 0;
     const qsizetype at = list.indexOf(name);

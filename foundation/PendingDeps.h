@@ -5,16 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-QString StrDecodeEntities(const QString &text);
 void StrReplaceAllInPlace(QString &text, const QString &pattern, const QString &replacement);
 QString StrProperCase(const QString &name);
-void StrListFromCSV(const QString &text, QStringList &list);
-QString StrListToCSV(const QStringList &list);
-QString StrListItem(int n, const QStringList *list);
-int StrToIntSafe(const QString &text);
-void WaitCursorBegin();
-void WaitCursorEnd();
-void WaitCursorReset();
 QDate StrToDateTolerant(const QString &text);
 QString InitFieldDecoratedName(const QString &name);
 QString InitFieldPlainUserName(const QString &name);

@@ -178,11 +178,16 @@ void TConfirm::ShowMsgAndWait(int iPrompt, const QString &sMessage)
 
     TConfirmState &s = state();
     TAntiFreezeThread *w = watchdog();
+    const bool early = !IsThisPopupWaiting && !sThisPopupText.isEmpty() && platform::Dialogs().ShowsEarlyMessages();
     if (w) {
         w->_iTimeoutMsecs = s.watchdogMsecs;
         w->_IsActive = true;
     }
-    if (!UtilAppTerminating()) {
+    if (early) {
+        const QString text = sThisPopupText;
+        sThisPopupText.clear();
+        ShowMsgNow(text);
+    } else if (!UtilAppTerminating()) {
         // Without a main form there is no timer to give a chance; the direct Tick below follows at once.
         platform::MainWindowServices &main = platform::MainWindow();
         if (main.HasMainForm()) {

@@ -59,6 +59,9 @@ public:
     virtual DialogAnswer Run(const DialogRequest &request) = 0;
     // Closes the open message form as if closed without an answer (Cancel). False when none is open.
     virtual bool CloseMessage() { return false; }
+    // Whether information messages are shown here at once even before the main window runs (the real
+    // service leaves them to the status line until then; a script sees everything the user is told).
+    virtual bool ShowsEarlyMessages() const { return false; }
 };
 
 // The installed service. Until one is installed, every dialog is answered as closed (Cancel)
@@ -72,6 +75,8 @@ class ScriptedDialogs : public DialogService {
 public:
     DialogAnswer Run(const DialogRequest &request) override;
     bool CloseMessage() override;
+    bool ShowsEarlyMessages() const override { return earlyMessages_; }
+    void setEarlyMessages(bool on) { earlyMessages_ = on; }
 
     ScriptedDialogs &answer(int result, const QString &text = QString(), int index = -1, bool checked = false);
     ScriptedDialogs &answer(const DialogAnswer &a);
@@ -87,6 +92,7 @@ private:
     QVector<DialogRequest> asked_;
     int unanswered_ = 0;
     int closed_ = 0;
+    bool earlyMessages_ = true;
 };
 
 // Installs a service for the lifetime of a scope (tests, nested modal loops).

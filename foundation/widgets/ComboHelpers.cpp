@@ -1,6 +1,7 @@
 #include "foundation/widgets/ComboHelpers.h"
 
 #include "foundation/PendingDeps.h"
+#include "foundation/StrCsv.h"
 #include "platform/RtlText.h"
 #include "platform/widgets/LookupEdit.h"
 
@@ -33,15 +34,19 @@ QStringList comboItems(const QComboBox *combo)
     return items;
 }
 
-// Refills a combo's items in one pass; with a cap, the entries past it give way to the notice item.
-void refill(QComboBox *combo, const QStringList &items, bool capped)
+// Refills a combo's items in one pass; past `shown` items the notice item stands for the rest. A
+// refilled list has nothing selected, and a combo edit keeps its typed text.
+void refill(QComboBox *combo, const QStringList &items, qsizetype shown, bool tooMany)
 {
+    const QString typed = combo->currentText();
     combo->setUpdatesEnabled(false);
     combo->clear();
-    const qsizetype shown = capped ? std::min<qsizetype>(items.size(), kComboMaxItems) : items.size();
     combo->addItems(items.mid(0, shown));
-    if (shown < items.size())
+    if (tooMany)
         combo->addItem(kComboTooMany);
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable())
+        combo->setEditText(typed);
     combo->setUpdatesEnabled(true);
 }
 
@@ -58,7 +63,7 @@ QString ComboSetList(QObject *control, const QString &commaText)
     QStringList list;
     StrListFromCSV(commaText, list);
     if (combo)
-        refill(combo, list, true);
+        refill(combo, list, std::min<qsizetype>(list.size(), kComboMaxItems), list.size() > kComboMaxItems);
     else
         lookup->setDisplayList(list);
     return QString();
@@ -140,22 +145,17 @@ void ComboSetItems(QObject *control, const QStringList &list, bool emptyFirst)
     else if (combo->isEditable())
         count = std::min<qsizetype>(count, kComboMaxItems);
     QStringList items;
-    if (emptyFirst && !StrListItem(0, &list).isEmpty())
+    if (emptyFirst && !StrListItem(0, list).isEmpty())
         items.append(QString());
     for (int i = 0; i < count; ++i)
-        items.append(StrListItem(i, &list));
+        items.append(StrListItem(i, list));
 
     if (lookup) {
         lookup->setDisplayList(items);
         lookup->setValueList(items);
         return;
     }
-    combo->setUpdatesEnabled(false);
-    combo->clear();
-    combo->addItems(items);
-    if (count < list.size())
-        combo->addItem(kComboTooMany);
-    combo->setUpdatesEnabled(true);
+    refill(combo, items, items.size(), count < list.size());
 }
 
 void ComboInsertItem(QObject *control, int index, const QString &text)

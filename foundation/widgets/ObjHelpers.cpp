@@ -2,6 +2,8 @@
 
 #include "foundation/Main.h"
 #include "foundation/PendingDeps.h"
+#include "foundation/StrListFile.h"
+#include "foundation/StrUtil.h"
 #include "foundation/Util.h"
 #include "foundation/widgets/ComboHelpers.h"
 #include "platform/MainWindowServices.h"
@@ -463,7 +465,7 @@ void MemoSetTextWithLinks(const QString &text, QObject *memo)
     QStringList links;
     hideLinks(t, links, &MainFirstLinkInText);
     hideLinks(t, links, &MainFirstEmailInText);
-    t = StrDecodeEntities(t);
+    StrDecodeEntities(t);
     t.replace(QLatin1String("/n"), QLatin1String("\r\n"));
     for (qsizetype n = 0; n < links.size(); ++n)
         t.replace(QStringLiteral("[Link ") + QString::number(n) + QLatin1Char(']'), links.at(n));

@@ -272,10 +272,20 @@ TEST_F(ConfirmTest, ASilencedMessageIsNotShown)
 
 TEST_F(ConfirmTest, BeforeTheTimerRunsMessagesReachOnlyTheStatusLine)
 {
+    dialogs.setEarlyMessages(false);
     ConfirmMsgText("First");
     ConfirmMsgText("Second");
     EXPECT_TRUE(dialogs.asked().isEmpty());
     EXPECT_EQ(PendingStatusText, "First") << "a message offered while one is pending is dropped";
+}
+
+TEST_F(ConfirmTest, AScriptSeesMessagesBeforeTheMainWindowRuns)
+{
+    ConfirmMsgText("First");
+    ConfirmMsgText("Second");
+    ASSERT_EQ(dialogs.asked().size(), 2);
+    EXPECT_EQ(dialogs.asked().at(1).text, "Second");
+    EXPECT_EQ(PendingStatusText, "Second");
 }
 
 TEST_F(ConfirmTest, IOResultOKReportsFailures)
