@@ -9,11 +9,15 @@
 #include <QStyle>
 #include <QtMath>
 
-namespace {
+namespace
+{
 
 const char *kResultProperty = "modalResult";
 
-QString displayText(const QString &text) { return QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+QString displayText(const QString &text)
+{
+    return QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
 
 void placeButton(QPushButton *button, const TConfirmFormButton &b)
 {
@@ -39,7 +43,10 @@ TOKBottomDlg1::TOKBottomDlg1(const platform::DialogRequest &request, QWidget *pa
     LayOut(request);
 }
 
-TOKBottomDlg1::~TOKBottomDlg1() { delete ui; }
+TOKBottomDlg1::~TOKBottomDlg1()
+{
+    delete ui;
+}
 
 void TOKBottomDlg1::LayOut(const platform::DialogRequest &request)
 {
@@ -94,8 +101,7 @@ void TOKBottomDlg1::LayOut(const platform::DialogRequest &request)
     placeButton(ui->ButtonRight, l.buttonRight);
     ui->ButtonMiddle->setDefault(true);
     setFixedSize(l.client);
-    if (l.editBoxVisible)
-        ui->EditBox->setFocus();
+    if (l.editBoxVisible) ui->EditBox->setFocus();
 }
 
 platform::DialogAnswer TOKBottomDlg1::Answer() const
@@ -110,11 +116,13 @@ platform::DialogAnswer TOKBottomDlg1::Answer() const
     return a;
 }
 
-void TOKBottomDlg1::reject() { done(platform::mrCancel); }
+void TOKBottomDlg1::reject()
+{
+    done(platform::mrCancel);
+}
 
 bool TOKBottomDlg1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->ComboBox->lineEdit() && event->type() == QEvent::MouseButtonPress)
-        ui->ComboBox->showPopup();
+    if (watched == ui->ComboBox->lineEdit() && event->type() == QEvent::MouseButtonPress) ui->ComboBox->showPopup();
     return QDialog::eventFilter(watched, event);
 }

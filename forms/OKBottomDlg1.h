@@ -4,13 +4,15 @@
 
 #include <QDialog>
 
-namespace Ui {
+namespace Ui
+{
 class OKBottomDlg1;
 }
 
 // The general confirmation form: a message, up to three buttons and, as the request asks, a field
 // name, an edit box, a list and a check box, laid out afresh for every call.
-class TOKBottomDlg1 : public QDialog {
+class TOKBottomDlg1 : public QDialog
+{
     Q_OBJECT
 
 public:

@@ -9,7 +9,8 @@
 #include <QPointer>
 #include <QStyle>
 
-namespace {
+namespace
+{
 
 QPointer<TMsgForm> g_openForm;
 
@@ -22,8 +23,7 @@ TMsgForm::TMsgForm(const platform::DialogRequest &request, QWidget *parent) : QD
     setWindowTitle(request.caption);
     ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
     ui->sDlgMessage->setText(QString(request.text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    if (!request.checkBoxText.isEmpty())
-        ui->CheckBoxDontShowAgain->setText(request.checkBoxText);
+    if (!request.checkBoxText.isEmpty()) ui->CheckBoxDontShowAgain->setText(request.checkBoxText);
     connect(ui->BtnOk, &QPushButton::clicked, this, [this] { done(platform::mrOk); });
     connect(ui->BtnCancel, &QPushButton::clicked, this, [this] { done(platform::mrCancel); });
     if (request.fieldName.isEmpty() && request.kind == platform::DialogKind::Message)
@@ -33,7 +33,10 @@ TMsgForm::TMsgForm(const platform::DialogRequest &request, QWidget *parent) : QD
     setFixedSize(size());
 }
 
-TMsgForm::~TMsgForm() { delete ui; }
+TMsgForm::~TMsgForm()
+{
+    delete ui;
+}
 
 void TMsgForm::ShowAsMessage(const platform::DialogRequest &)
 {
@@ -89,8 +92,7 @@ bool TMsgForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->ComboBoxAppendNote && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
         return true; // the note field is chosen, never typed
-    if (watched == ui->DateSelectPicker && event->type() == QEvent::FocusIn)
-        DateSelectPickerEnter();
+    if (watched == ui->DateSelectPicker && event->type() == QEvent::FocusIn) DateSelectPickerEnter();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -105,7 +107,10 @@ platform::DialogAnswer TMsgForm::Answer() const
     return a;
 }
 
-void TMsgForm::reject() { done(platform::mrCancel); }
+void TMsgForm::reject()
+{
+    done(platform::mrCancel);
+}
 
 platform::DialogAnswer TMsgForm::Run(const platform::DialogRequest &request, QWidget *parent)
 {
@@ -118,8 +123,7 @@ platform::DialogAnswer TMsgForm::Run(const platform::DialogRequest &request, QWi
 
 bool TMsgForm::CloseOpenForm()
 {
-    if (!g_openForm)
-        return false;
+    if (!g_openForm) return false;
     g_openForm->done(platform::mrCancel);
     return true;
 }

@@ -4,13 +4,15 @@
 
 #include <QDialog>
 
-namespace Ui {
+namespace Ui
+{
 class MsgForm;
 }
 
 // The message form: plain information messages, and the bottle take-out confirmation with its date
 // field, note choice and note text.
-class TMsgForm : public QDialog {
+class TMsgForm : public QDialog
+{
     Q_OBJECT
 
 public:

@@ -16,7 +16,8 @@ using platform::DialogRequest;
 QString ReminderFlags = QString(kReminderFlagsMinLength, QLatin1Char('Y'));
 int ConfirmBusy = 0;
 
-namespace {
+namespace
+{
 
 struct MessageEntry {
     int number;
@@ -25,15 +26,19 @@ struct MessageEntry {
 
 // Numbers missing here have no text of their own: callers that use them supply one.
 const MessageEntry kMessages[] = {
-    {1, R"(Each optional reminder will be shown until you check the box (as shown in the below example) for the respective reminder)"},
+    {1,
+     R"(Each optional reminder will be shown until you check the box (as shown in the below example) for the respective reminder)"},
     {3, R"(Displayed Wine has not yet been saved!)"},
     {4, R"(Modified Wine in Cellar has not yet been saved!)"},
     {11, R"(CAUTION: Deleted records cannot be recovered!)"},
-    {12, R"(CAUTION: Deleted records cannot be recovered!\n\nAfter removing entries with zero stock your cellar records will be sorted by the number of bottles in each record)"},
+    {12,
+     R"(CAUTION: Deleted records cannot be recovered!\n\nAfter removing entries with zero stock your cellar records will be sorted by the number of bottles in each record)"},
     {13, R"(Press OK to clear this label)"},
-    {17, R"(CAUTION: You have not set a wine type for this wine!\n\nUnless you do this some graphs and reports will not function correctly.\nClick on one of the bottles in the top left-hand corner to set the wine type)"},
+    {17,
+     R"(CAUTION: You have not set a wine type for this wine!\n\nUnless you do this some graphs and reports will not function correctly.\nClick on one of the bottles in the top left-hand corner to set the wine type)"},
     {19, R"(Press the Brosk Button in the top toolbar (below the menu line) to remove a bottle of wine)"},
-    {20, R"(CAUTION:\nThis recalculates the value for every wine in your cellar and cannot be undone.\n\nChanges to your most recent wine values are based on inflation and wine maturity.\nYou only need to perform this calculation (at most) once per year.\n\nRecalculate wine values?)"},
+    {20,
+     R"(CAUTION:\nThis recalculates the value for every wine in your cellar and cannot be undone.\n\nChanges to your most recent wine values are based on inflation and wine maturity.\nYou only need to perform this calculation (at most) once per year.\n\nRecalculate wine values?)"},
     {21, R"(Modified Tags and Rack Locations will be saved when you press OK)"},
     {25, R"(Hint: Clear all fields to see more wines in the report)"},
     {29, R"(Remove the barcode from the tag?)"},
@@ -41,23 +46,31 @@ const MessageEntry kMessages[] = {
     {35, R"(Select which bottle(s) to brosk by clicking on them in the Rack Selection view\n\nThen press OK)"},
     {41, R"(Do you want to check if a new version of The Zurodoz Cellar is available on the web?)"},
     {42, R"(A new version of The Zurodoz Cellar is available on the web. Do you want to download it now?)"},
-    {43, R"(The new version of The Zurodoz Cellar has been downloaded.\n\nThe Zurodoz Cellar has to close to install the updated version.\nYou can restart The Zurodoz Cellar as soon as the installion of the update is complete.\n\nDo you want to close The Zurodoz Cellar and install the new version now?)"},
-    {44, R"(The Zurodoz Cellar is downloading a new version.\n\nDo you want to abort downloading the latest version and exit?)"},
+    {43,
+     R"(The new version of The Zurodoz Cellar has been downloaded.\n\nThe Zurodoz Cellar has to close to install the updated version.\nYou can restart The Zurodoz Cellar as soon as the installion of the update is complete.\n\nDo you want to close The Zurodoz Cellar and install the new version now?)"},
+    {44,
+     R"(The Zurodoz Cellar is downloading a new version.\n\nDo you want to abort downloading the latest version and exit?)"},
     {45, R"(This is the latest version of The Zurodoz Cellar)"},
-    {46, R"(Please help us increase the number of wines listed in the Zurodoz Cellar.\nIn particular we are trying to build a global database of wine barcodes.\n\nPress YES to contribute information by email about wines not already in the Brosk database.\n\nInformation about you or your cellar are never disclosed to anyone.\n\nThank you - your help is appreciated.)"},
-    {47, R"(Thank you for contributing information about wines not already in the Brosk database.\nYour help is appreciated.\n\nWe will review your information and add it to a future release for Brosk users.)"},
-    {48, R"(All of your wines are already in the Brosk database or have been previously sent to us.\n\nThank you for checking - your help is appreciated.)"},
-    {49, R"(Press OK to save the modified Tags and Rack Locations\nPress CANCEL to discard your changes to the Tags and Rack Locations)"},
+    {46,
+     R"(Please help us increase the number of wines listed in the Zurodoz Cellar.\nIn particular we are trying to build a global database of wine barcodes.\n\nPress YES to contribute information by email about wines not already in the Brosk database.\n\nInformation about you or your cellar are never disclosed to anyone.\n\nThank you - your help is appreciated.)"},
+    {47,
+     R"(Thank you for contributing information about wines not already in the Brosk database.\nYour help is appreciated.\n\nWe will review your information and add it to a future release for Brosk users.)"},
+    {48,
+     R"(All of your wines are already in the Brosk database or have been previously sent to us.\n\nThank you for checking - your help is appreciated.)"},
+    {49,
+     R"(Press OK to save the modified Tags and Rack Locations\nPress CANCEL to discard your changes to the Tags and Rack Locations)"},
     {51, R"(Password protection removed.)"},
     {52, R"(Global password protection will be applied when you next open a cellar.)"},
     {53, R"(Password changed.)"},
     {54, R"(Sorry - that was not the current password)"},
-    {55, R"(Cellar has been opened in read-only mode.\n\nTo make modifications either clear the global Read-only password under Preferences or enter the password when you open the cellar.)"},
+    {55,
+     R"(Cellar has been opened in read-only mode.\n\nTo make modifications either clear the global Read-only password under Preferences or enter the password when you open the cellar.)"},
     {56, R"(Cellar password protection removed.)"},
     {57, R"(Cellar Read-Only protection will be applied when you next open this cellar.)"},
     {58, R"(Password changed.)"},
     {59, R"(Sorry - that was not the current password)"},
-    {60, R"(This Cellar has been opened in read-only mode.\n\nTo make modifications re-open the cellar and enter the correct password.)"},
+    {60,
+     R"(This Cellar has been opened in read-only mode.\n\nTo make modifications re-open the cellar and enter the correct password.)"},
     {61, R"(Cellar Access password protection removed from this cellar.)"},
     {62, R"(Cellar Access password protection applied to this cellar.)"},
     {63, R"(Cellar Access Password changed for this cellar.)"},
@@ -65,13 +78,15 @@ const MessageEntry kMessages[] = {
     {65, R"(You may continue other tasks while retrieving values.)"},
     {66, R"(Vantorel price retrieval paused.)"},
     {67, R"(Vantorel Value update complete.\n\nDo you want to print wines with updated values?)"},
-    {70, R"(You must create a web cellar account before you can use the Raz Idiriz service\n\nPlease check to see that you have entered your Raz Idiriz username and password correctly then press the LOGIN button\nBoth your Raz Idiriz username and password are case sensitive.)"},
+    {70,
+     R"(You must create a web cellar account before you can use the Raz Idiriz service\n\nPlease check to see that you have entered your Raz Idiriz username and password correctly then press the LOGIN button\nBoth your Raz Idiriz username and password are case sensitive.)"},
     {71, R"(Raz Idiriz Login Successful.)"},
     {74, R"(A unique SKU has been allocated to every record.)"},
     {75, R"(Inventory file has been written.)"},
     {76, R"(Would you like the new cellar to be available via the internet?)"},
     {77, R"(Please Login or Create a Web-Cellar-Account first.)"},
-    {78, R"(You can also allocate bottles to empty locations in the rack being displayed by\nclicking on an empty location then dragging over other empty locations in that rack)"},
+    {78,
+     R"(You can also allocate bottles to empty locations in the rack being displayed by\nclicking on an empty location then dragging over other empty locations in that rack)"},
     {79, R"(Please login or create your Raz Idiriz Account)"},
     {80, R"(You have logged out of your Raz Idiriz Account)"},
     {83, R"(Cellar file format incorrect or empty)"},
@@ -96,25 +111,28 @@ ConfirmState &state()
     return s;
 }
 
-QString programTitle() { return QString::fromLatin1(kProgramTitle); }
+QString programTitle()
+{
+    return QString::fromLatin1(kProgramTitle);
+}
 
-int cut(double value) { return int(value); }
+int cut(double value)
+{
+    return int(value);
+}
 
 } // namespace
 
 QChar ConfirmReminderFlag(int number)
 {
-    if (number <= 0 || number > ReminderFlags.size())
-        return QLatin1Char('Y');
+    if (number <= 0 || number > ReminderFlags.size()) return QLatin1Char('Y');
     return ReminderFlags.at(number - 1);
 }
 
 void ConfirmSetReminderFlag(int number, QChar flag)
 {
-    if (number <= 0)
-        return;
-    if (ReminderFlags.size() < number)
-        ReminderFlags = ReminderFlags.leftJustified(number, QLatin1Char('Y'));
+    if (number <= 0) return;
+    if (ReminderFlags.size() < number) ReminderFlags = ReminderFlags.leftJustified(number, QLatin1Char('Y'));
     ReminderFlags[number - 1] = flag;
 }
 
@@ -141,15 +159,20 @@ QString ConfirmTableText(int number)
         return QStringLiteral("Please check your internet connections and firewall settings to ensure the program \"") +
                UtilProgramFileName() + QStringLiteral("\" can access the internet");
     for (const MessageEntry &m : kMessages) {
-        if (m.number == number)
-            return QString::fromUtf8(m.text);
+        if (m.number == number) return QString::fromUtf8(m.text);
     }
     return QString();
 }
 
-bool ConfirmDialogsEnabled() { return state().dialogsEnabled; }
+bool ConfirmDialogsEnabled()
+{
+    return state().dialogsEnabled;
+}
 
-void ConfirmSetDialogsEnabled(bool enabled) { state().dialogsEnabled = enabled; }
+void ConfirmSetDialogsEnabled(bool enabled)
+{
+    state().dialogsEnabled = enabled;
+}
 
 QString ConfirmMessageText(int number, const QString &text)
 {
@@ -162,11 +185,9 @@ QString ConfirmMessageText(int number, const QString &text)
 int ConfirmAsk(int number, const QString &text, int buttons)
 {
     ConfirmState &s = state();
-    if (!s.dialogsEnabled)
-        return platform::mrYes;
+    if (!s.dialogsEnabled) return platform::mrYes;
     const QChar flag = ConfirmReminderFlag(number);
-    if (flag != QLatin1Char('Y'))
-        return flag == QLatin1Char('n') ? platform::mrNo : platform::mrYes;
+    if (flag != QLatin1Char('Y')) return flag == QLatin1Char('n') ? platform::mrNo : platform::mrYes;
 
     TMainBusyGuard busy(ConfirmBusy);
     if (!busy.entered()) {
@@ -176,12 +197,11 @@ int ConfirmAsk(int number, const QString &text, int buttons)
                  QString::number(refused) + QStringLiteral(" - ") + ConfirmMessageText(number, text));
         return refused;
     }
-    const DialogRequest form =
-        ConfirmCreateDialog(number, ConfirmMessageText(number, text), buttons, false, false, QString(), QString(), nullptr);
+    const DialogRequest form = ConfirmCreateDialog(number, ConfirmMessageText(number, text), buttons, false, false,
+                                                   QString(), QString(), nullptr);
     const DialogAnswer answer = platform::Dialogs().Run(form);
     s.checkBoxState = answer.checked;
-    if (number != 0 && s.checkBoxState)
-        ConfirmRememberAnswer(number, answer.result);
+    if (number != 0 && s.checkBoxState) ConfirmRememberAnswer(number, answer.result);
     return answer.result;
 }
 
@@ -200,7 +220,10 @@ bool ConfirmOK(int number, const QString &text)
     return r == platform::mrOk || r == platform::mrYes;
 }
 
-bool ConfirmOKText(const QString &text) { return text.isEmpty() || ConfirmOK(0, text); }
+bool ConfirmOKText(const QString &text)
+{
+    return text.isEmpty() || ConfirmOK(0, text);
+}
 
 void ConfirmMsg(int number, const QString &text)
 {
@@ -209,7 +232,10 @@ void ConfirmMsg(int number, const QString &text)
     ConfirmObject().ShowMsgAndWait(number, platform::Trim(QString(t).replace(QLatin1Char('&'), QLatin1Char('+'))));
 }
 
-void ConfirmMsgText(const QString &text) { ConfirmMsg(0, text); }
+void ConfirmMsgText(const QString &text)
+{
+    ConfirmMsg(0, text);
+}
 
 void ConfirmError(const QString &text)
 {
@@ -218,11 +244,11 @@ void ConfirmError(const QString &text)
     ConfirmObject().ShowMsg(platform::Trim(QString(text).replace(QLatin1Char('&'), QLatin1Char('+'))));
 }
 
-namespace {
+namespace
+{
 
 // A closed or cancelled input box gives back the default: only OK takes the typed text.
-QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText, bool masked,
-                 QString &kept)
+QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText, bool masked, QString &kept)
 {
     kept = defaultText;
     DialogRequest form =
@@ -230,8 +256,7 @@ QString inputBox(const QString &caption, const QString &prompt, const QString &d
     form.caption = caption.isEmpty() ? programTitle() : caption;
     const DialogAnswer answer = platform::Dialogs().Run(form);
     state().checkBoxState = answer.checked;
-    if (answer.result == platform::mrOk)
-        kept = answer.text;
+    if (answer.result == platform::mrOk) kept = answer.text;
     return kept;
 }
 
@@ -254,8 +279,7 @@ QString ConfirmCombo(const QString &caption, const QString &prompt, const QStrin
     form.caption = caption.isEmpty() ? programTitle() : caption;
     const DialogAnswer answer = platform::Dialogs().Run(form);
     state().checkBoxState = answer.checked;
-    if (answer.result != platform::mrOk || answer.index < 0 || answer.index >= items.size())
-        return QString();
+    if (answer.result != platform::mrOk || answer.index < 0 || answer.index >= items.size()) return QString();
     return items.at(answer.index);
 }
 
@@ -266,8 +290,7 @@ void ErrorShowMessage(int code, const QString &text)
 
 bool IOResultOK(int code, const QString &context)
 {
-    if (code == 0)
-        return true;
+    if (code == 0) return true;
     LogTraceAndFlush(QStringLiteral(" IOResultOK: ") + QString::number(code) + QStringLiteral(" : ") + context);
     ErrorShowMessage(code, context);
     return false;
@@ -287,8 +310,7 @@ DialogRequest ConfirmCreateDialog(int number, const QString &text, int buttons, 
     form.editBox = editBox;
     form.masked = masked;
     form.editText = editText;
-    if (list)
-        form.items = *list;
+    if (list) form.items = *list;
     if (number != 0)
         form.checkBoxText = buttons == platform::OkOnly ? QStringLiteral("Do not show this reminder again")
                                                         : QStringLiteral("Remember my answer and dont remind me again");
@@ -353,8 +375,7 @@ TConfirmFormLayout ConfirmLayoutDialog(const DialogRequest &form, const TConfirm
         l.buttonRight = {false, QString(), platform::mrNo, l.buttonRight.x};
         break;
     }
-    if (form.buttons != platform::OkOnly)
-        w = std::max(w, l.buttonRight.x + buttonWidth);
+    if (form.buttons != platform::OkOnly) w = std::max(w, l.buttonRight.x + buttonWidth);
 
     l.client = QSize(w + 8 + cut(m.panelLeftWidth) + cut(m.panelRightWidth) + 8,
                      y + 8 + cut(m.panelTopHeight) + cut(m.panelButtonsHeight) + 8);

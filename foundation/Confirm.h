@@ -47,8 +47,7 @@ bool IOResultOK(int code, const QString &context);
 
 // The general confirmation form for one call, as the dialog seam shows it (list may be null).
 platform::DialogRequest ConfirmCreateDialog(int number, const QString &text, int buttons, bool editBox, bool masked,
-                                            const QString &fieldName, const QString &editText,
-                                            const QStringList *list);
+                                            const QString &fieldName, const QString &editText, const QStringList *list);
 
 // What the confirmation form's controls measure; sizes read from controls are cut to whole pixels.
 struct TConfirmFormMetrics {

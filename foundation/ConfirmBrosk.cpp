@@ -9,16 +9,19 @@
 #include "foundation/StrUtil.h"
 #include "platform/DialogService.h"
 
-namespace {
+namespace
+{
 
 const QString kAddNoteTo = QStringLiteral("Add Note To ");
 
-void trace(const QString &text) { LogTraceMarked(QStringLiteral(" TConfirmBroskClass ") + text); }
+void trace(const QString &text)
+{
+    LogTraceMarked(QStringLiteral(" TConfirmBroskClass ") + text);
+}
 
 } // namespace
 
-TConfirmBroskClass::TConfirmBroskClass()
-    : ThissFieldName(QStringLiteral("Date Zurodoz")), ThissFieldValue(TodayText)
+TConfirmBroskClass::TConfirmBroskClass() : ThissFieldName(QStringLiteral("Date Zurodoz")), ThissFieldValue(TodayText)
 {
     trace(QStringLiteral("Create"));
 }
@@ -31,11 +34,9 @@ bool TConfirmBroskClass::ConfirmPopup()
     ThissAddNoteResult = noteText;
 
     trace(QStringLiteral("Prompt"));
-    if (!ConfirmDialogsEnabled())
-        return true;
+    if (!ConfirmDialogsEnabled()) return true;
     const QChar flag = ConfirmReminderFlag(ThisIdPrompt);
-    if (flag != QLatin1Char('Y'))
-        return flag != QLatin1Char('n');
+    if (flag != QLatin1Char('Y')) return flag != QLatin1Char('n');
 
     TMainBusyGuard busy(ConfirmBusy);
     if (!busy.entered()) {
@@ -86,11 +87,13 @@ bool TConfirmBroskClass::ConfirmPopup()
     return confirmed;
 }
 
-QString MsgFormDateText(const QDate &date) { return StrDate(date); }
+QString MsgFormDateText(const QDate &date)
+{
+    return StrDate(date);
+}
 
 QDate MsgFormPickerDate(QString &fieldValue)
 {
-    if (fieldValue.isEmpty())
-        fieldValue = TodayText;
+    if (fieldValue.isEmpty()) fieldValue = TodayText;
     return StrToDateTolerant(fieldValue);
 }

@@ -9,19 +9,20 @@
 
 enum class TMsgDlgType { Warning, Error, Information, Confirmation, Custom };
 
-class TConfirmBroskClass {
+class TConfirmBroskClass
+{
 public:
     TConfirmBroskClass();
 
-    qint32 ThisIdPrompt = 0;         // reminder flag; 0 is always shown
-    QString ThisMsg;                 // the question; empty: message ThisIdPrompt of the table
+    qint32 ThisIdPrompt = 0; // reminder flag; 0 is always shown
+    QString ThisMsg;         // the question; empty: message ThisIdPrompt of the table
     TMsgDlgType ThisDlgType = TMsgDlgType::Confirmation;
-    qint32 ThisButtons = 0;          // 1 shows Cancel beside OK
-    QString ThissFieldName;          // caption of the date field
-    QString ThissFieldValue;         // the date offered
-    QString ThissFieldResult;        // out: the date as the user left it
-    QString ThissAddNoteField;       // out: "User Notes 1", "User Notes 2" or empty
-    QString ThissAddNoteResult;      // out: the note text
+    qint32 ThisButtons = 0;     // 1 shows Cancel beside OK
+    QString ThissFieldName;     // caption of the date field
+    QString ThissFieldValue;    // the date offered
+    QString ThissFieldResult;   // out: the date as the user left it
+    QString ThissAddNoteField;  // out: "User Notes 1", "User Notes 2" or empty
+    QString ThissAddNoteResult; // out: the note text
 
     void Clear() {}
     // True for OK (or Yes); false for Cancel, a closed form, or when it cannot be shown.

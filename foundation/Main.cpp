@@ -23,7 +23,8 @@ int MainAddWinePageState = 0;
 QString PendingStatusText;
 bool MainSoundsEnabled = true;
 
-namespace {
+namespace
+{
 
 struct DelayedSlot {
     int count = 0;
@@ -45,13 +46,18 @@ MainState &state()
 
 void runHook(const std::function<void()> &hook)
 {
-    if (hook)
-        hook();
+    if (hook) hook();
 }
 
-bool ask(const std::function<bool()> &query) { return query && query(); }
+bool ask(const std::function<bool()> &query)
+{
+    return query && query();
+}
 
-bool isWordEnd(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+bool isWordEnd(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
 
 // The word around a 0-based index: back to just after the separator before it, then forward from
 // there to just before the next separator.
@@ -66,7 +72,10 @@ QString wordAround(const QString &text, qsizetype index)
     return text.mid(start, end - start);
 }
 
-int digitValue(QChar c) { return c.unicode() - '0'; }
+int digitValue(QChar c)
+{
+    return c.unicode() - '0';
+}
 
 const QString kTwoLineBreaks = QStringLiteral("\r\n\r\n");
 const QString kClearReadOnly = QStringLiteral("To make modifications please clear the Read-only password on the "
@@ -74,67 +83,104 @@ const QString kClearReadOnly = QStringLiteral("To make modifications please clea
 
 } // namespace
 
-TMainHooks &MainHooks() { return state().hooks; }
-TMainStoreQueries &MainStoreQueries() { return state().store; }
+TMainHooks &MainHooks()
+{
+    return state().hooks;
+}
+TMainStoreQueries &MainStoreQueries()
+{
+    return state().store;
+}
 
-bool MainBusyEnter(int &counter) { return ++counter == 1; }
+bool MainBusyEnter(int &counter)
+{
+    return ++counter == 1;
+}
 
 void MainBusyLeave(int &counter)
 {
-    if (counter > 0)
-        --counter;
+    if (counter > 0) --counter;
 }
 
-bool MainBusyNotNested(int counter) { return counter < 2; }
+bool MainBusyNotNested(int counter)
+{
+    return counter < 2;
+}
 
-void MainBusyReset(int &counter) { counter = 0; }
+void MainBusyReset(int &counter)
+{
+    counter = 0;
+}
 
-bool MainIsTerminated() { return UtilAppTerminating(); }
+bool MainIsTerminated()
+{
+    return UtilAppTerminating();
+}
 
 void MainUpdateStatus(const QString &text)
 {
-    if (text.contains(QLatin1String("www.")))
-        return;
+    if (text.contains(QLatin1String("www."))) return;
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String(" "));
     t.replace(QLatin1Char('\r'), QLatin1Char(' '));
     t.replace(QLatin1Char('\n'), QLatin1Char(' '));
     StrDecodeEntities(t);
     PendingStatusText = t;
-    if (!text.isEmpty())
-        LogTraceMarked(QStringLiteral(">  MainUpdateStatus ") + text);
+    if (!text.isEmpty()) LogTraceMarked(QStringLiteral(">  MainUpdateStatus ") + text);
     runHook(state().hooks.ShowStatusText);
 }
 
 void MainBeep(int kind, const QString &sound)
 {
-    if (!MainSoundsEnabled)
-        return;
+    if (!MainSoundsEnabled) return;
     LogTrace(QStringLiteral(">  MainBeep ") + sound);
     UtilBeep(kind, sound);
     LogTrace(QStringLiteral("<  MainBeep ") + sound);
 }
 
 // The sound settings hold "Y" or "N", not a file: handed on as they are, they leave only the trace.
-void MainBeepBrosk() { MainBeep(4, SettingSoundBrosk()); }
+void MainBeepBrosk()
+{
+    MainBeep(4, SettingSoundBrosk());
+}
 
-void MainBeepAdd() { MainBeep(4, SettingSoundAdd()); }
+void MainBeepAdd()
+{
+    MainBeep(4, SettingSoundAdd());
+}
 
 void MainDebugTrace(int, const QString &) {}
 
-void MainClearAll() { runHook(state().hooks.ClearAll); }
-void MainSavePageChanges() { runHook(state().hooks.SavePageChanges); }
-void MainWaitCursorOn() { runHook(state().hooks.WaitCursorOn); }
-void MainWaitCursorOff() { runHook(state().hooks.WaitCursorOff); }
-void MainClearCellarPage() { runHook(state().hooks.ClearCellarPage); }
+void MainClearAll()
+{
+    runHook(state().hooks.ClearAll);
+}
+void MainSavePageChanges()
+{
+    runHook(state().hooks.SavePageChanges);
+}
+void MainWaitCursorOn()
+{
+    runHook(state().hooks.WaitCursorOn);
+}
+void MainWaitCursorOff()
+{
+    runHook(state().hooks.WaitCursorOff);
+}
+void MainClearCellarPage()
+{
+    runHook(state().hooks.ClearCellarPage);
+}
 
 void MainUpdateMenus()
 {
-    if (MainBusyNotNested(MainDisplayCounter))
-        runHook(state().hooks.UpdateMenus);
+    if (MainBusyNotNested(MainDisplayCounter)) runHook(state().hooks.UpdateMenus);
 }
 
-void MainRequestTimerDisplay(int n) { MainPageDisplayCountdown = n; }
+void MainRequestTimerDisplay(int n)
+{
+    MainPageDisplayCountdown = n;
+}
 
 void MainRequestDisplaySoon()
 {
@@ -150,11 +196,13 @@ void MainRequestDisplayIfIdle()
 
 void MainRequestDisplayNow()
 {
-    if (MainBusyNotNested(MainCommandCounter) && !MainDisplayRunning)
-        MainPageDisplayCountdown = 3;
+    if (MainBusyNotNested(MainCommandCounter) && !MainDisplayRunning) MainPageDisplayCountdown = 3;
 }
 
-void MainCancelTimerDisplay() { MainPageDisplayCountdown = 0; }
+void MainCancelTimerDisplay()
+{
+    MainPageDisplayCountdown = 0;
+}
 
 void MainRunAfterDelay(int ticks, TMainProc proc)
 {
@@ -173,15 +221,13 @@ void MainRunAfterDelay(int ticks, TMainProc proc)
 void MainRunOrDelay(TMainProc proc)
 {
     if (!ask(state().store.SearchRunning)) {
-        if (proc)
-            proc();
+        if (proc) proc();
         return;
     }
     MainDisplayInterrupt = true;
     state().keptProc = std::move(proc);
     MainRunAfterDelay(2, [] {
-        if (state().keptProc)
-            state().keptProc();
+        if (state().keptProc) state().keptProc();
     });
 }
 
@@ -189,11 +235,9 @@ void MainRunDelayedCalls()
 {
     DelayedSlot *delayed = state().delayed;
     DelayedSlot &slot = delayed[0].count > 0 ? delayed[0] : delayed[1];
-    if (slot.count <= 0)
-        return;
+    if (slot.count <= 0) return;
     --slot.count;
-    if (slot.count != 1 || !slot.proc)
-        return;
+    if (slot.count != 1 || !slot.proc) return;
     // A copy runs: the procedure may schedule again and so replace what its slot holds.
     const TMainProc proc = slot.proc;
     try {
@@ -210,8 +254,7 @@ void MainRunAddWineSearch()
 
 void MainDelayedAddWineSearch()
 {
-    if (MainDisplayRunning)
-        MainDisplayInterrupt = true;
+    if (MainDisplayRunning) MainDisplayInterrupt = true;
     if (MainDisplayCounter > 0)
         MainRunAfterDelay(2, MainRunAddWineSearch);
     else
@@ -236,11 +279,9 @@ void MainDelayedCellarSearch()
 
 bool MainBarcodeCheckDigitOK(const QString &code)
 {
-    if (code.isEmpty())
-        return true;
+    if (code.isEmpty()) return true;
     const qsizetype n = code.size();
-    if (n != 8 && n != 12 && n != 13 && n != 14)
-        return false;
+    if (n != 8 && n != 12 && n != 13 && n != 14) return false;
     int sum = 0;
     int weight = 3;
     for (qsizetype i = n - 2; i >= 0; --i) {
@@ -248,26 +289,22 @@ bool MainBarcodeCheckDigitOK(const QString &code)
         weight = weight == 3 ? 1 : 3;
     }
     int check = 10 - sum % 10;
-    if (check == 10)
-        check = 0;
+    if (check == 10) check = 0;
     return digitValue(code.at(n - 1)) == check;
 }
 
 QString MainNormaliseBarcode(const QString &code)
 {
     QString result = QString(code).remove(QLatin1Char(' '));
-    if (result == QLatin1String("0"))
-        result.clear();
-    if (!result.isEmpty() && !MainBarcodeCheckDigitOK(result) &&
-        MainBarcodeCheckDigitOK(QLatin1Char('0') + result))
+    if (result == QLatin1String("0")) result.clear();
+    if (!result.isEmpty() && !MainBarcodeCheckDigitOK(result) && MainBarcodeCheckDigitOK(QLatin1Char('0') + result))
         result.prepend(QLatin1Char('0'));
     return result;
 }
 
 QString MainWordAtPosition(const QString &text, int position)
 {
-    if (text.isEmpty())
-        return QString();
+    if (text.isEmpty()) return QString();
     const qsizetype index = qBound<qsizetype>(0, qsizetype(position) - 1, text.size() - 1);
     return wordAround(text, index);
 }
@@ -292,15 +329,16 @@ QString MainFirstLinkInText(const QString &text)
     return fAt < wAt ? f : w;
 }
 
-QString MainFirstEmailInText(const QString &text) { return MainLinkWordInText(QStringLiteral("@"), text); }
+QString MainFirstEmailInText(const QString &text)
+{
+    return MainLinkWordInText(QStringLiteral("@"), text);
+}
 
 void MainOpenUrl(const QString &text)
 {
-    if (text.isEmpty())
-        return;
+    if (text.isEmpty()) return;
     QString address = text;
-    if (platform::LowerAscii(address).startsWith(QLatin1String("www.")))
-        address.prepend(QLatin1String("http://"));
+    if (platform::LowerAscii(address).startsWith(QLatin1String("www."))) address.prepend(QLatin1String("http://"));
     MainWaitCursorOn();
     UtilShellOpen(address);
     MainWaitCursorOff();
@@ -308,26 +346,22 @@ void MainOpenUrl(const QString &text)
 
 bool MainRefuseIfGlobalReadOnly()
 {
-    if (!ask(state().store.IsGlobalReadOnly))
-        return false;
+    if (!ask(state().store.IsGlobalReadOnly)) return false;
     ConfirmMsgText(QStringLiteral("Sorry, Currently operating in Read-Only mode.") + kTwoLineBreaks + kClearReadOnly);
     return true;
 }
 
 bool MainRefuseIfReadOnly()
 {
-    if (MainRefuseIfGlobalReadOnly())
-        return true;
-    if (!ask(state().store.IsReadOnly))
-        return false;
+    if (MainRefuseIfGlobalReadOnly()) return true;
+    if (!ask(state().store.IsReadOnly)) return false;
     ConfirmMsgText(QStringLiteral("Sorry, This Cellar is Read-Only.") + kTwoLineBreaks + kClearReadOnly);
     return true;
 }
 
 bool MainRefuseIfSampleCellarPending()
 {
-    if (SettingCreateSampleCellar() != QLatin1String("Y"))
-        return false;
+    if (SettingCreateSampleCellar() != QLatin1String("Y")) return false;
     ConfirmMsgText(QStringLiteral("Please wait until the sample cellar has been created"));
     return true;
 }

@@ -14,7 +14,8 @@ bool MainBusyNotNested(int counter);
 void MainBusyReset(int &counter);
 
 // Enters a busy counter for a scope and leaves it on every way out.
-class TMainBusyGuard {
+class TMainBusyGuard
+{
 public:
     explicit TMainBusyGuard(int &counter) : counter_(counter), entered_(MainBusyEnter(counter)) {}
     ~TMainBusyGuard() { MainBusyLeave(counter_); }
@@ -28,21 +29,21 @@ private:
 };
 
 // Main-window state the services read; the main window writes it.
-extern bool MainUIReady;             // the main form has been activated; cleared while closing
-extern int MainCommandCounter;       // held while a main-window command runs
-extern int MainMenuCommandCounter;   // shared by the menu commands
-extern int MainDisplayCounter;       // held while the background grid display or a menu refresh runs
+extern bool MainUIReady;           // the main form has been activated; cleared while closing
+extern int MainCommandCounter;     // held while a main-window command runs
+extern int MainMenuCommandCounter; // shared by the menu commands
+extern int MainDisplayCounter;     // held while the background grid display or a menu refresh runs
 extern int MainColWidthCounter;
-extern bool MainDisplayRunning;      // a background search display runs
-extern bool MainDisplayInterrupt;    // tells a running search display to stop
-extern int MainStartupCountdown;     // tick countdowns of the 100 ms timer, 0 = none
+extern bool MainDisplayRunning;   // a background search display runs
+extern bool MainDisplayInterrupt; // tells a running search display to stop
+extern int MainStartupCountdown;  // tick countdowns of the 100 ms timer, 0 = none
 extern int MainPageDisplayCountdown;
 extern int MainCellarSearchCountdown;
 extern int MainCurrentProgressId;
-extern int MainCellarPageState;      // 0 no wine, 1 shown, 2 edited, 3 sorting
-extern int MainAddWinePageState;     // 1 while a wine is being entered
-extern QString PendingStatusText;    // handed to the status object on every tick
-extern bool MainSoundsEnabled;       // off while the sample cellar is built
+extern int MainCellarPageState;   // 0 no wine, 1 shown, 2 edited, 3 sorting
+extern int MainAddWinePageState;  // 1 while a wine is being entered
+extern QString PendingStatusText; // handed to the status object on every tick
+extern bool MainSoundsEnabled;    // off while the sample cellar is built
 
 // Procedures the main window installs when it starts; an empty slot is skipped.
 struct TMainHooks {

@@ -15,7 +15,8 @@
 #include <atomic>
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr int kWatchdogStepMsecs = 250;
 constexpr int kDefaultWaitMsecs = 200;
@@ -23,7 +24,8 @@ constexpr int kDefaultWatchdogMsecs = 10000;
 
 // Closes a waiting message nobody answers, so that a message shown while nobody is at the computer
 // does not stop the program for good. The form itself is only touched on the user-interface thread.
-class TAntiFreezeThread : public QThread {
+class TAntiFreezeThread : public QThread
+{
 public:
     std::atomic<bool> _IsActive{false};
     std::atomic<int> _iTimeoutMsecs{0};
@@ -41,12 +43,9 @@ protected:
     {
         try {
             while (!stopping_ && !UtilAppTerminating()) {
-                if (wake_.tryAcquire(1, kWatchdogStepMsecs))
-                    continue;
-                if (!_IsActive)
-                    continue;
-                if (_iTimeoutMsecs.fetch_sub(kWatchdogStepMsecs) - kWatchdogStepMsecs > 0)
-                    continue;
+                if (wake_.tryAcquire(1, kWatchdogStepMsecs)) continue;
+                if (!_IsActive) continue;
+                if (_iTimeoutMsecs.fetch_sub(kWatchdogStepMsecs) - kWatchdogStepMsecs > 0) continue;
                 _iTimeoutMsecs = 0;
                 _IsActive = false;
                 closeMessageOnUiThread();
@@ -61,8 +60,7 @@ private:
     void closeMessageOnUiThread()
     {
         QCoreApplication *app = QCoreApplication::instance();
-        if (!app)
-            return;
+        if (!app) return;
         auto done = std::make_shared<QSemaphore>();
         QMetaObject::invokeMethod(
             app,
@@ -77,8 +75,7 @@ private:
             },
             Qt::QueuedConnection);
         while (!done->tryAcquire(1, 100)) {
-            if (stopping_ || UtilAppTerminating())
-                return;
+            if (stopping_ || UtilAppTerminating()) return;
         }
     }
 
@@ -117,7 +114,10 @@ TAntiFreezeThread *watchdog()
 
 } // namespace
 
-TConfirm &ConfirmObject() { return state().confirm; }
+TConfirm &ConfirmObject()
+{
+    return state().confirm;
+}
 
 void TConfirmSetTimings(int waitMsecs, int watchdogMsecs)
 {
@@ -143,14 +143,16 @@ void TConfirmShutDown()
 void TConfirmReset()
 {
     TConfirmState &s = state();
-    if (s.watchdog)
-        s.watchdog->_IsActive = false;
+    if (s.watchdog) s.watchdog->_IsActive = false;
     s.confirm = TConfirm{};
     s.waitMsecs = kDefaultWaitMsecs;
     s.watchdogMsecs = kDefaultWatchdogMsecs;
 }
 
-void TConfirm::ClearStatus() { MainUpdateStatus(QStringLiteral("CLEAR")); }
+void TConfirm::ClearStatus()
+{
+    MainUpdateStatus(QStringLiteral("CLEAR"));
+}
 
 void TConfirm::ShowMsg(const QString &sMessage)
 {
@@ -163,8 +165,7 @@ void TConfirm::ShowMsg(const QString &sMessage)
 
 void TConfirm::ShowMsgAndWait(int iPrompt, const QString &sMessage)
 {
-    if (ConfirmReminderFlag(iPrompt) != QLatin1Char('Y') || !sThisPopupText.isEmpty())
-        return;
+    if (ConfirmReminderFlag(iPrompt) != QLatin1Char('Y') || !sThisPopupText.isEmpty()) return;
     iThisPopupMessageId = iPrompt;
     iThisPromptId = iPrompt;
     sThisPopupText = sMessage.isEmpty() ? ConfirmMessageText(iPrompt, QString()) : sMessage;
@@ -191,8 +192,7 @@ void TConfirm::ShowMsgAndWait(int iPrompt, const QString &sMessage)
         // Without a main form there is no timer to give a chance; the direct Tick below follows at once.
         platform::MainWindowServices &main = platform::MainWindow();
         if (main.HasMainForm()) {
-            if (s.waitMsecs > 0)
-                QThread::msleep(ulong(s.waitMsecs));
+            if (s.waitMsecs > 0) QThread::msleep(ulong(s.waitMsecs));
             main.ProcessMessages();
         }
         if (!IsThisTicked) {
@@ -201,8 +201,7 @@ void TConfirm::ShowMsgAndWait(int iPrompt, const QString &sMessage)
             IsThisTicked = false;
         }
     }
-    if (w)
-        w->_IsActive = false;
+    if (w) w->_IsActive = false;
 }
 
 int TConfirm::ShowMsgNow(const QString &sAnyMessage)
@@ -218,8 +217,7 @@ int TConfirm::ShowMsgNow(const QString &sAnyMessage)
     form.checkBoxText = QStringLiteral("Do not show this reminder again");
     const platform::DialogAnswer answer = platform::Dialogs().Run(form);
     LogTrace(QStringLiteral(" TConfirmClass   Back from ShowModal - iModalResult=") + QString::number(answer.result));
-    if (iThisPromptId != 0 && answer.checked)
-        ConfirmRememberAnswer(iThisPromptId, answer.result);
+    if (iThisPromptId != 0 && answer.checked) ConfirmRememberAnswer(iThisPromptId, answer.result);
     return answer.result;
 }
 
@@ -227,8 +225,7 @@ void TConfirm::Tick()
 {
     IsThisTicked = true;
     platform::MainWindowServices &main = platform::MainWindow();
-    if (!main.HasMainForm())
-        return;
+    if (!main.HasMainForm()) return;
 
     if (sThisProgressText != sThisPreviousProgressText) {
         main.ShowProgressCaption(QLatin1Char(' ') + sThisProgressText);
@@ -241,14 +238,11 @@ void TConfirm::Tick()
             MainWaitCursorOn();
         }
         sThisPreviousProgressText = sThisProgressText;
-        if (iThisProgressMin >= iThisProgressMax)
-            iThisProgressMax = iThisProgressMin + 1;
+        if (iThisProgressMin >= iThisProgressMax) iThisProgressMax = iThisProgressMin + 1;
     }
     if (main.ProgressBarVisible()) {
-        if (iThisProgressPos <= iThisProgressMin)
-            iThisProgressPos = iThisProgressMin + 1;
-        if (iThisProgressPos >= iThisProgressMax)
-            iThisProgressMax = iThisProgressPos + 1;
+        if (iThisProgressPos <= iThisProgressMin) iThisProgressPos = iThisProgressMin + 1;
+        if (iThisProgressPos >= iThisProgressMax) iThisProgressMax = iThisProgressPos + 1;
         main.SetProgressBarValues(double(iThisProgressMin), double(iThisProgressMax), double(iThisProgressPos));
     }
     if (sThisStatusText != sThisPreviousStatusText) {

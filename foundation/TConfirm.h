@@ -5,22 +5,23 @@
 
 // The status object between the program and the main window's status line, progress bar and
 // information pop-ups: anyone writes the wanted state, only Tick paints it.
-class TConfirm {
+class TConfirm
+{
 public:
-    bool IsThisTicked = false;        // set by every Tick: the confirmation timer works
-    bool IsThisPopupWaiting = false;  // the pending message is shown by the next Tick
-    bool IsThisTimerRunning = false;  // set once by the main timer's start-up step
-    QString sThisPopupText;           // the pending message; empty when none
+    bool IsThisTicked = false;       // set by every Tick: the confirmation timer works
+    bool IsThisPopupWaiting = false; // the pending message is shown by the next Tick
+    bool IsThisTimerRunning = false; // set once by the main timer's start-up step
+    QString sThisPopupText;          // the pending message; empty when none
     qint32 iThisPopupMessageId = 0;
-    qint32 iThisPromptId = 0;         // the answer of the message form is remembered under it
-    QString sThisProgressText;        // wanted progress caption; empty: no progress display
+    qint32 iThisPromptId = 0;  // the answer of the message form is remembered under it
+    QString sThisProgressText; // wanted progress caption; empty: no progress display
     QString sThisProgressHint;
     QString sThisPreviousProgressText;
     qint32 iThisProgressId = 0;
     qint32 iThisProgressPos = 0;
     qint32 iThisProgressMin = 0;
     qint32 iThisProgressMax = 0;
-    QString sThisStatusText;          // wanted status line; "CLEAR" paints an empty line
+    QString sThisStatusText; // wanted status line; "CLEAR" paints an empty line
     QString sThisPreviousStatusText;
 
     void ClearStatus();

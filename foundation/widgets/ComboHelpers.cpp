@@ -8,7 +8,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 
 QComboBox *comboBox(QObject *control)
 {
@@ -22,9 +23,15 @@ QComboBox *comboEdit(QObject *control)
     return (combo && combo->isEditable()) ? combo : nullptr;
 }
 
-QComboBox *anyCombo(QObject *control) { return qobject_cast<QComboBox *>(control); }
+QComboBox *anyCombo(QObject *control)
+{
+    return qobject_cast<QComboBox *>(control);
+}
 
-platform::LookupEdit *lookupEdit(QObject *control) { return qobject_cast<platform::LookupEdit *>(control); }
+platform::LookupEdit *lookupEdit(QObject *control)
+{
+    return qobject_cast<platform::LookupEdit *>(control);
+}
 
 QStringList comboItems(const QComboBox *combo)
 {
@@ -42,11 +49,9 @@ void refill(QComboBox *combo, const QStringList &items, qsizetype shown, bool to
     combo->setUpdatesEnabled(false);
     combo->clear();
     combo->addItems(items.mid(0, shown));
-    if (tooMany)
-        combo->addItem(kComboTooMany);
+    if (tooMany) combo->addItem(kComboTooMany);
     combo->setCurrentIndex(-1);
-    if (combo->isEditable())
-        combo->setEditText(typed);
+    if (combo->isEditable()) combo->setEditText(typed);
     combo->setUpdatesEnabled(true);
 }
 
@@ -56,10 +61,8 @@ QString ComboSetList(QObject *control, const QString &commaText)
 {
     QComboBox *combo = anyCombo(control);
     platform::LookupEdit *lookup = lookupEdit(control);
-    if (!combo && !lookup)
-        return QString();
-    if (commaText == kComboNoValue)
-        return StrListToCSV(combo ? comboItems(combo) : lookup->displayList());
+    if (!combo && !lookup) return QString();
+    if (commaText == kComboNoValue) return StrListToCSV(combo ? comboItems(combo) : lookup->displayList());
     QStringList list;
     StrListFromCSV(commaText, list);
     if (combo)
@@ -73,8 +76,7 @@ QString ComboSelect(QObject *control, const QString &text)
 {
     if (QComboBox *combo = comboBox(control)) {
         const QString previous = combo->currentIndex() >= 0 ? combo->currentText() : QString();
-        if (text == kComboNoValue)
-            return previous;
+        if (text == kComboNoValue) return previous;
         const auto exact = Qt::MatchExactly | Qt::MatchCaseSensitive;
         int index = combo->findText(text, exact);
         if (index < 0) {
@@ -82,26 +84,22 @@ QString ComboSelect(QObject *control, const QString &text)
             ComboEnsureItem(combo, text);
             index = combo->findText(text, exact);
         }
-        if (index >= 0)
-            combo->setCurrentIndex(index);
+        if (index >= 0) combo->setCurrentIndex(index);
         return previous;
     }
     if (QComboBox *combo = comboEdit(control)) {
         const QString previous = combo->currentText();
-        if (text != kComboNoValue && previous != text)
-            combo->setEditText(text);
+        if (text != kComboNoValue && previous != text) combo->setEditText(text);
         return previous;
     }
     if (platform::LookupEdit *lookup = lookupEdit(control)) {
         const QString previous = lookup->text();
-        if (text != kComboNoValue && previous != text)
-            lookup->setText(text);
+        if (text != kComboNoValue && previous != text) lookup->setText(text);
         return previous;
     }
     if (auto *button = qobject_cast<QPushButton *>(control)) {
         const QString previous = button->text();
-        if (text != kComboNoValue)
-            button->setText(text);
+        if (text != kComboNoValue) button->setText(text);
         return previous;
     }
     return QString();
@@ -118,16 +116,12 @@ void ComboEnsureItem(QObject *control, const QString &text)
         return;
     }
     platform::LookupEdit *lookup = lookupEdit(control);
-    if (!lookup)
-        return;
+    if (!lookup) return;
     const QString name = StrProperCase(platform::Trim(text));
-    if (name.isEmpty())
-        return;
+    if (name.isEmpty()) return;
     QStringList copy = lookup->displayList();
-    if (copy.contains(name, Qt::CaseInsensitive))
-        return;
-    if (copy.isEmpty())
-        copy.append(QString());
+    if (copy.contains(name, Qt::CaseInsensitive)) return;
+    if (copy.isEmpty()) copy.append(QString());
     copy.append(name);
     ComboSetItems(lookup, copy, false);
 }
@@ -136,8 +130,7 @@ void ComboSetItems(QObject *control, const QStringList &list, bool emptyFirst)
 {
     QComboBox *combo = anyCombo(control);
     platform::LookupEdit *lookup = lookupEdit(control);
-    if (!combo && !lookup)
-        return;
+    if (!combo && !lookup) return;
     // The caps count the list's own items; the empty first item comes on top of them.
     qsizetype count = list.size();
     if (lookup)
@@ -145,8 +138,7 @@ void ComboSetItems(QObject *control, const QStringList &list, bool emptyFirst)
     else if (combo->isEditable())
         count = std::min<qsizetype>(count, kComboMaxItems);
     QStringList items;
-    if (emptyFirst && !StrListItem(0, list).isEmpty())
-        items.append(QString());
+    if (emptyFirst && !StrListItem(0, list).isEmpty()) items.append(QString());
     for (int i = 0; i < count; ++i)
         items.append(StrListItem(i, list));
 
@@ -174,15 +166,13 @@ int ComboItemIndex(QObject *control, int index)
 {
     if (QComboBox *combo = anyCombo(control)) {
         const int previous = combo->currentIndex();
-        if (index >= 0)
-            combo->setCurrentIndex(index < combo->count() ? index : -1);
+        if (index >= 0) combo->setCurrentIndex(index < combo->count() ? index : -1);
         return previous;
     }
     if (platform::LookupEdit *lookup = lookupEdit(control)) {
         const QStringList display = lookup->displayList();
         const int previous = lookup->displayIndexOf(lookup->text());
-        if (index >= 0)
-            lookup->setText(index < display.size() ? display.at(index) : QString());
+        if (index >= 0) lookup->setText(index < display.size() ? display.at(index) : QString());
         return previous;
     }
     return -1;
@@ -190,10 +180,8 @@ int ComboItemIndex(QObject *control, int index)
 
 int ComboIndexOf(QObject *control, const QString &text)
 {
-    if (QComboBox *combo = anyCombo(control))
-        return combo->findText(text, Qt::MatchFixedString);
-    if (platform::LookupEdit *lookup = lookupEdit(control))
-        return lookup->displayIndexOf(text);
+    if (QComboBox *combo = anyCombo(control)) return combo->findText(text, Qt::MatchFixedString);
+    if (platform::LookupEdit *lookup = lookupEdit(control)) return lookup->displayIndexOf(text);
     return -1;
 }
 

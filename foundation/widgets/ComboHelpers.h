@@ -10,8 +10,8 @@ class QWidget;
 // cannot be typed into), the combo edit (an editable QComboBox) and the lookup edit. "-nul-" given as
 // a new value only reads.
 
-inline constexpr int kComboMaxItems = 501;  // a drop-down list shows at most this many entries
-inline constexpr int kLookupMaxItems = 11;  // entries ComboSetItems puts into a lookup edit
+inline constexpr int kComboMaxItems = 501; // a drop-down list shows at most this many entries
+inline constexpr int kLookupMaxItems = 11; // entries ComboSetItems puts into a lookup edit
 inline const QString kComboNoValue = QStringLiteral("-nul-");
 inline const QString kComboTooMany = QStringLiteral("(Too many to show - type a few letters to search)");
 

@@ -30,7 +30,8 @@
 #include <QToolBox>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 
 const char *kHelpKeyword = "helpKeyword";
 const char *kAutoSize = "autoSize";
@@ -39,7 +40,10 @@ constexpr int kNoCursorChange = -22;
 
 int g_openLinkCounter = 0;
 
-template <class T> T *as(QObject *o) { return qobject_cast<T *>(o); }
+template <class T> T *as(QObject *o)
+{
+    return qobject_cast<T *>(o);
+}
 
 bool isPanel(QObject *o)
 {
@@ -48,7 +52,10 @@ bool isPanel(QObject *o)
            !as<QToolBox>(o) && !as<QLCDNumber>(o);
 }
 
-bool isMemo(QObject *o) { return as<QPlainTextEdit>(o) || as<QTextEdit>(o); }
+bool isMemo(QObject *o)
+{
+    return as<QPlainTextEdit>(o) || as<QTextEdit>(o);
+}
 
 // The tab control holding a page, and the page's index in it.
 QTabWidget *tabControlOf(QWidget *page, int *index)
@@ -56,15 +63,13 @@ QTabWidget *tabControlOf(QWidget *page, int *index)
     QWidget *stack = page ? page->parentWidget() : nullptr;
     auto *tabs = stack ? as<QTabWidget>(stack->parentWidget()) : nullptr;
     const int i = tabs ? tabs->indexOf(page) : -1;
-    if (index)
-        *index = i;
+    if (index) *index = i;
     return i >= 0 ? tabs : nullptr;
 }
 
 bool setFlag(bool previous, int mode, const std::function<void(bool)> &set)
 {
-    if (mode == 1 || mode == 2)
-        set(mode == 1);
+    if (mode == 1 || mode == 2) set(mode == 1);
     return previous;
 }
 
@@ -75,25 +80,20 @@ struct CursorEntry {
 
 // The cursor numbers the program uses and the shapes that show them.
 const CursorEntry kCursors[] = {
-    {-1, Qt::BlankCursor},      {-2, Qt::ArrowCursor},       {-3, Qt::CrossCursor},
-    {-4, Qt::IBeamCursor},      {-6, Qt::SizeBDiagCursor},   {-7, Qt::SizeVerCursor},
-    {-8, Qt::SizeFDiagCursor},  {-9, Qt::SizeHorCursor},     {-10, Qt::UpArrowCursor},
-    {-11, Qt::WaitCursor},      {-12, Qt::DragMoveCursor},   {-13, Qt::ForbiddenCursor},
-    {-14, Qt::SplitHCursor},    {-15, Qt::SplitVCursor},     {-18, Qt::ForbiddenCursor},
-    {-19, Qt::BusyCursor},      {-20, Qt::WhatsThisCursor},  {-21, Qt::PointingHandCursor},
-    {-22, Qt::SizeAllCursor},
+    {-1, Qt::BlankCursor},      {-2, Qt::ArrowCursor},         {-3, Qt::CrossCursor},      {-4, Qt::IBeamCursor},
+    {-6, Qt::SizeBDiagCursor},  {-7, Qt::SizeVerCursor},       {-8, Qt::SizeFDiagCursor},  {-9, Qt::SizeHorCursor},
+    {-10, Qt::UpArrowCursor},   {-11, Qt::WaitCursor},         {-12, Qt::DragMoveCursor},  {-13, Qt::ForbiddenCursor},
+    {-14, Qt::SplitHCursor},    {-15, Qt::SplitVCursor},       {-18, Qt::ForbiddenCursor}, {-19, Qt::BusyCursor},
+    {-20, Qt::WhatsThisCursor}, {-21, Qt::PointingHandCursor}, {-22, Qt::SizeAllCursor},
 };
 
 int cursorNumber(const QWidget *w)
 {
     const QVariant kept = w->property(kCursorNumber);
-    if (kept.isValid())
-        return kept.toInt();
-    if (!w->testAttribute(Qt::WA_SetCursor))
-        return 0;
+    if (kept.isValid()) return kept.toInt();
+    if (!w->testAttribute(Qt::WA_SetCursor)) return 0;
     for (const CursorEntry &c : kCursors) {
-        if (c.shape == w->cursor().shape())
-            return c.number;
+        if (c.shape == w->cursor().shape()) return c.number;
     }
     return 0;
 }
@@ -117,8 +117,7 @@ void setCursorNumber(QWidget *w, int number)
 void collectOfType(const QObject *object, const QMetaObject &type, QObjectList &found)
 {
     for (QObject *child : object->children()) {
-        if (child->metaObject()->inherits(&type))
-            found.append(child);
+        if (child->metaObject()->inherits(&type)) found.append(child);
         collectOfType(child, type, found);
     }
 }
@@ -129,8 +128,7 @@ bool ObjChecked(QObject *control, int mode)
 {
     if (auto *check = as<QCheckBox>(control)) {
         // Inside its own click the box is about to take the other state: that is the state asked for.
-        if (check->isDown())
-            return !check->isChecked();
+        if (check->isDown()) return !check->isChecked();
         return setFlag(check->isChecked(), mode, [check](bool on) { check->setChecked(on); });
     }
     if (auto *item = as<QAction>(control)) {
@@ -159,8 +157,7 @@ bool ObjEnable(QObject *control, int mode)
     if (auto *item = as<QAction>(control))
         return setFlag(item->isEnabled(), mode, [item](bool on) { item->setEnabled(on); });
     auto *w = as<QWidget>(control);
-    if (!w)
-        return false;
+    if (!w) return false;
     return setFlag(w->isEnabled(), mode, [w](bool on) {
         w->setEnabled(on);
         auto *effect = qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect());
@@ -186,60 +183,51 @@ bool ObjVisible(QObject *control, int mode)
 bool ObjAutoSize(QObject *control, int mode)
 {
     auto *label = as<QLabel>(control);
-    if (!label)
-        return false;
+    if (!label) return false;
     return setFlag(label->property(kAutoSize).toBool(), mode, [label](bool on) {
         label->setProperty(kAutoSize, on);
-        if (on)
-            label->adjustSize();
+        if (on) label->adjustSize();
     });
 }
 
 int ObjLeft(QObject *control, int value)
 {
     auto *w = as<QWidget>(control);
-    if (!w)
-        return 0;
+    if (!w) return 0;
     const int previous = w->x();
-    if (value >= 0)
-        w->move(value, w->y());
+    if (value >= 0) w->move(value, w->y());
     return previous;
 }
 
 int ObjTop(QObject *control, int value)
 {
     auto *w = as<QWidget>(control);
-    if (!w)
-        return 0;
+    if (!w) return 0;
     const int previous = w->y();
-    if (value >= 0)
-        w->move(w->x(), value);
+    if (value >= 0) w->move(w->x(), value);
     return previous;
 }
 
 int ObjWidth(QObject *control, int value)
 {
     auto *w = as<QWidget>(control);
-    if (!w)
-        return 0;
+    if (!w) return 0;
     const int previous = w->width();
-    if (value >= 0)
-        w->resize(value, w->height());
+    if (value >= 0) w->resize(value, w->height());
     return previous;
 }
 
 int ObjHeight(QObject *control, int value)
 {
     auto *w = as<QWidget>(control);
-    if (!w)
-        return 0;
+    if (!w) return 0;
     const int previous = w->height();
-    if (value >= 0)
-        w->resize(w->width(), value);
+    if (value >= 0) w->resize(w->width(), value);
     return previous;
 }
 
-namespace {
+namespace
+{
 
 // A bitmap set to a new size keeps what fits of its picture.
 void resizeBitmap(QPixmap *bitmap, int width, int height)
@@ -257,28 +245,23 @@ void resizeBitmap(QPixmap *bitmap, int width, int height)
 
 int ObjWidth(QPixmap *bitmap, int value)
 {
-    if (!bitmap)
-        return 0;
+    if (!bitmap) return 0;
     const int previous = bitmap->width();
-    if (value >= 0)
-        resizeBitmap(bitmap, value, bitmap->height());
+    if (value >= 0) resizeBitmap(bitmap, value, bitmap->height());
     return previous;
 }
 
 int ObjHeight(QPixmap *bitmap, int value)
 {
-    if (!bitmap)
-        return 0;
+    if (!bitmap) return 0;
     const int previous = bitmap->height();
-    if (value >= 0)
-        resizeBitmap(bitmap, bitmap->width(), value);
+    if (value >= 0) resizeBitmap(bitmap, bitmap->width(), value);
     return previous;
 }
 
 QString ObjText(QObject *control, const QString &text)
 {
-    if (as<QComboBox>(control))
-        return ComboSelect(control, text);
+    if (as<QComboBox>(control)) return ComboSelect(control, text);
     const bool set = text != QLatin1String("~");
     if (auto *button = as<QAbstractButton>(control)) {
         const QString previous = button->text();
@@ -290,27 +273,23 @@ QString ObjText(QObject *control, const QString &text)
     }
     if (auto *label = as<QLabel>(control)) {
         const QString previous = label->text();
-        if (set)
-            label->setText(text);
+        if (set) label->setText(text);
         return previous;
     }
     if (auto *edit = as<QLineEdit>(control)) {
         const QString previous = edit->text();
-        if (set)
-            edit->setText(text);
+        if (set) edit->setText(text);
         return previous;
     }
     if (auto *group = as<QGroupBox>(control)) {
         const QString previous = group->title();
-        if (set)
-            group->setTitle(text);
+        if (set) group->setTitle(text);
         return previous;
     }
     int index = -1;
     if (QTabWidget *tabs = tabControlOf(as<QWidget>(control), &index)) {
         const QString previous = tabs->tabText(index);
-        if (set)
-            tabs->setTabText(index, text);
+        if (set) tabs->setTabText(index, text);
         return previous;
     }
     return QString();
@@ -319,30 +298,26 @@ QString ObjText(QObject *control, const QString &text)
 QString ObjHelpKeyword(QObject *control, const QString &text)
 {
     const bool handled = as<QAbstractButton>(control) && !as<QRadioButton>(control);
-    if (!handled && !as<QComboBox>(control) && !as<QLineEdit>(control) && !as<QLabel>(control) &&
-        !isMemo(control) && !isPanel(control))
+    if (!handled && !as<QComboBox>(control) && !as<QLineEdit>(control) && !as<QLabel>(control) && !isMemo(control) &&
+        !isPanel(control))
         return QString();
     const QString previous = control->property(kHelpKeyword).toString();
-    if (!text.isEmpty())
-        control->setProperty(kHelpKeyword, text);
+    if (!text.isEmpty()) control->setProperty(kHelpKeyword, text);
     return previous;
 }
 
 int ObjIntTag(QObject *control, int value)
 {
-    if (!control)
-        return 0;
+    if (!control) return 0;
     const int previous = StrToIntSafe(control->property(kHelpKeyword).toString());
-    if (value >= -9999)
-        control->setProperty(kHelpKeyword, QString::number(value));
+    if (value >= -9999) control->setProperty(kHelpKeyword, QString::number(value));
     return previous;
 }
 
 QString ObjFontFamily(QObject *control, const QString &text)
 {
     auto *w = as<QWidget>(control);
-    if (!as<QLabel>(control) && !as<QLineEdit>(control) && !as<QToolButton>(control))
-        return QString();
+    if (!as<QLabel>(control) && !as<QLineEdit>(control) && !as<QToolButton>(control)) return QString();
     const QString previous = w->font().family();
     if (!text.isEmpty()) {
         QFont font = w->font();
@@ -371,19 +346,16 @@ quint32 ObjFontColor(QObject *control, quint32 colour)
 
 int ObjCursor(QObject *control, int cursor)
 {
-    if (!as<QLabel>(control) && !as<QToolButton>(control))
-        return platform::MainWindow().SetCursor(-1);
+    if (!as<QLabel>(control) && !as<QToolButton>(control)) return platform::MainWindow().SetCursor(-1);
     auto *w = as<QWidget>(control);
     const int previous = cursorNumber(w);
-    if (cursor != kNoCursorChange)
-        setCursorNumber(w, cursor);
+    if (cursor != kNoCursorChange) setCursorNumber(w, cursor);
     return previous;
 }
 
 int ChildrenCountOfType(const QObject *object, const QMetaObject &type)
 {
-    if (!object)
-        return 0;
+    if (!object) return 0;
     QObjectList found;
     collectOfType(object, type, found);
     return int(found.size());
@@ -391,16 +363,21 @@ int ChildrenCountOfType(const QObject *object, const QMetaObject &type)
 
 QObject *ChildrenOfTypeAtIndex(QObject *object, const QMetaObject &type, int index)
 {
-    if (!object)
-        return nullptr;
+    if (!object) return nullptr;
     QObjectList found;
     collectOfType(object, type, found);
     return (index >= 0 && index < found.size()) ? found.at(index) : object;
 }
 
-QWidget *TabActiveTab(QTabWidget *tabs) { return tabs ? tabs->currentWidget() : nullptr; }
+QWidget *TabActiveTab(QTabWidget *tabs)
+{
+    return tabs ? tabs->currentWidget() : nullptr;
+}
 
-int TabActiveIndex(QTabWidget *tabs) { return (tabs && tabs->currentIndex() > 0) ? tabs->currentIndex() : 0; }
+int TabActiveIndex(QTabWidget *tabs)
+{
+    return (tabs && tabs->currentIndex() > 0) ? tabs->currentIndex() : 0;
+}
 
 bool TabIsVisible(QWidget *tabItem)
 {
@@ -412,8 +389,7 @@ bool TabIsVisible(QWidget *tabItem)
 void TabSetVisible(QWidget *tabItem, bool visible)
 {
     int index = -1;
-    if (QTabWidget *tabs = tabControlOf(tabItem, &index))
-        tabs->setTabVisible(index, visible);
+    if (QTabWidget *tabs = tabControlOf(tabItem, &index)) tabs->setTabVisible(index, visible);
 }
 
 void MemoSetText(QObject *memo, const QString &text)
@@ -425,7 +401,10 @@ void MemoSetText(QObject *memo, const QString &text)
         edit->setPlainText(plain);
 }
 
-void MemoClear(QObject *memo) { MemoSetText(memo, QString()); }
+void MemoClear(QObject *memo)
+{
+    MemoSetText(memo, QString());
+}
 
 QString MemoGetText(QObject *memo)
 {
@@ -437,7 +416,8 @@ QString MemoGetText(QObject *memo)
     return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
 }
 
-namespace {
+namespace
+{
 
 // Replaces each link the finder gives by "[Link n]", numbering on from the list's size. Bounded: a
 // link the replacement cannot take out of the text ends the search.
@@ -445,13 +425,11 @@ void hideLinks(QString &text, QStringList &links, QString (*find)(const QString 
 {
     for (;;) {
         const QString link = find(text);
-        if (link.isEmpty())
-            return;
+        if (link.isEmpty()) return;
         const QString before = text;
         StrReplaceAllInPlace(text, link, QStringLiteral("[Link ") + QString::number(links.size()) + QLatin1Char(']'));
         links.append(link);
-        if (text == before)
-            return;
+        if (text == before) return;
     }
 }
 
@@ -469,28 +447,29 @@ void MemoSetTextWithLinks(const QString &text, QObject *memo)
     t.replace(QLatin1String("/n"), QLatin1String("\r\n"));
     for (qsizetype n = 0; n < links.size(); ++n)
         t.replace(QStringLiteral("[Link ") + QString::number(n) + QLatin1Char(']'), links.at(n));
-    if (!t.isEmpty() && !t.contains(QLatin1String("\r\n\r\n")))
-        t += QLatin1String("\r\n\r\n");
+    if (!t.isEmpty() && !t.contains(QLatin1String("\r\n\r\n"))) t += QLatin1String("\r\n\r\n");
     MemoSetText(memo, t);
 }
 
-QString MemoFirstEmail(QObject *memo) { return MainFirstEmailInText(MemoGetText(memo)); }
+QString MemoFirstEmail(QObject *memo)
+{
+    return MainFirstEmailInText(MemoGetText(memo));
+}
 
-QString MemoFirstLink(QObject *memo) { return MainFirstLinkInText(MemoGetText(memo)); }
+QString MemoFirstLink(QObject *memo)
+{
+    return MainFirstLinkInText(MemoGetText(memo));
+}
 
 void MemoOpenLinkAtCaret(QObject *memo)
 {
     TMainBusyGuard busy(g_openLinkCounter);
     auto *edit = as<QPlainTextEdit>(memo);
-    if (!busy.entered() || !edit)
-        return;
+    if (!busy.entered() || !edit) return;
     const QTextCursor caret = edit->textCursor();
     const QTextBlock line = caret.block();
-    if (!line.isValid())
-        return;
+    if (!line.isValid()) return;
     const QString word = MainWordAtPosition(line.text(), caret.positionInBlock());
-    if (!MainFirstEmailInText(word).isEmpty())
-        SendEmail(MainFirstEmailInText(word), QString(), QString(), QString());
-    if (!MainFirstLinkInText(word).isEmpty())
-        MainOpenUrl(word);
+    if (!MainFirstEmailInText(word).isEmpty()) SendEmail(MainFirstEmailInText(word), QString(), QString(), QString());
+    if (!MainFirstLinkInText(word).isEmpty()) MainOpenUrl(word);
 }

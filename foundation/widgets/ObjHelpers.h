@@ -33,12 +33,12 @@ int ObjWidth(QPixmap *bitmap, int value);
 int ObjHeight(QObject *control, int value);
 int ObjHeight(QPixmap *bitmap, int value);
 
-QString ObjText(QObject *control, const QString &text);          // "~" only reads
-QString ObjHelpKeyword(QObject *control, const QString &text);   // empty only reads
-int ObjIntTag(QObject *control, int value);                      // below -9999 only reads
-QString ObjFontFamily(QObject *control, const QString &text);    // empty only reads
-quint32 ObjFontColor(QObject *control, quint32 colour);          // 1 only reads; ARGB
-int ObjCursor(QObject *control, int cursor);                     // -22 only reads
+QString ObjText(QObject *control, const QString &text);        // "~" only reads
+QString ObjHelpKeyword(QObject *control, const QString &text); // empty only reads
+int ObjIntTag(QObject *control, int value);                    // below -9999 only reads
+QString ObjFontFamily(QObject *control, const QString &text);  // empty only reads
+quint32 ObjFontColor(QObject *control, quint32 colour);        // 1 only reads; ARGB
+int ObjCursor(QObject *control, int cursor);                   // -22 only reads
 
 // Descendants of a class, counted depth-first, each child before its own children.
 int ChildrenCountOfType(const QObject *object, const QMetaObject &type);

@@ -6,11 +6,13 @@
 class QCompleter;
 class QStringListModel;
 
-namespace platform {
+namespace platform
+{
 
 // An edit field that proposes matching entries of its display list while the user types; a value
 // list runs parallel to the display list.
-class LookupEdit : public QLineEdit {
+class LookupEdit : public QLineEdit
+{
     Q_OBJECT
 
 public:

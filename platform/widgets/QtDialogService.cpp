@@ -9,11 +9,16 @@
 #include <QInputDialog>
 #include <QStringList>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
-QWidget *ownerWindow() { return QApplication::activeWindow(); }
+QWidget *ownerWindow()
+{
+    return QApplication::activeWindow();
+}
 
 DialogAnswer runConfirm(const DialogRequest &request)
 {
@@ -25,9 +30,9 @@ DialogAnswer runConfirm(const DialogRequest &request)
 DialogAnswer runInput(const DialogRequest &request)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(ownerWindow(), request.caption, request.text,
-                                               request.masked ? QLineEdit::Password : QLineEdit::Normal,
-                                               request.editText, &ok);
+    const QString text =
+        QInputDialog::getText(ownerWindow(), request.caption, request.text,
+                              request.masked ? QLineEdit::Password : QLineEdit::Normal, request.editText, &ok);
     DialogAnswer a;
     a.result = ok ? mrOk : mrCancel;
     a.text = ok ? text : request.editText;
@@ -88,7 +93,10 @@ DialogAnswer QtDialogService::Run(const DialogRequest &request)
     return (*runner)(request, ownerWindow());
 }
 
-bool QtDialogService::CloseMessage() { return TMsgForm::CloseOpenForm(); }
+bool QtDialogService::CloseMessage()
+{
+    return TMsgForm::CloseOpenForm();
+}
 
 void QtDialogService::RegisterForm(const QString &formName, FormRunner runner)
 {

@@ -7,11 +7,13 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform
+{
 
 // The dialog seam shown with real Qt dialogs: the confirmation and message forms, the input box, the
 // file and folder choosers, and the named forms that modules register.
-class QtDialogService : public DialogService {
+class QtDialogService : public DialogService
+{
 public:
     using FormRunner = std::function<DialogAnswer(const DialogRequest &request, QWidget *parent)>;
 

@@ -1,5 +1,5 @@
-#include "foundation/Confirm.h"
 #include "foundation/ConfirmBrosk.h"
+#include "foundation/Confirm.h"
 #include "foundation/Init.h"
 #include "foundation/Main.h"
 #include "foundation/PendingDeps.h"
@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class ConfirmBroskTest : public ::testing::Test {
+class ConfirmBroskTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -10,9 +10,11 @@
 using platform::DialogKind;
 using platform::ScriptedDialogs;
 
-namespace {
+namespace
+{
 
-class ConfirmTest : public ::testing::Test {
+class ConfirmTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -41,10 +43,14 @@ TEST_F(ConfirmTest, MessageNumbersComposeTheirTableTexts)
     };
     const Row rows[] = {
         {"a plain table text", 3, {}, "Displayed Wine has not yet been saved!"},
-        {"backslash-n pairs become CR LF", 12, {},
+        {"backslash-n pairs become CR LF",
+         12,
+         {},
          "CAUTION: Deleted records cannot be recovered!\r\n\r\nAfter removing entries with zero stock your cellar "
          "records will be sorted by the number of bottles in each record"},
-        {"quotes inside a text are kept", 87, {},
+        {"quotes inside a text are kept",
+         87,
+         {},
          "Use the menu command \"Cellar; ReOpen Cellar\" to re-open your previous cellar"},
         {"the last number of the table", 89, {}, "List the empty (Available) locations?"},
         {"0 has no text", 0, {}, ""},
@@ -61,7 +67,8 @@ TEST_F(ConfirmTest, MessageNumbersComposeTheirTableTexts)
 TEST_F(ConfirmTest, MessageFortyNamesTheProgramFile)
 {
     const QString text = ConfirmMessageText(40, QString());
-    EXPECT_TRUE(text.startsWith("Please check your internet connections and firewall settings to ensure the program \""));
+    EXPECT_TRUE(
+        text.startsWith("Please check your internet connections and firewall settings to ensure the program \""));
     EXPECT_TRUE(text.endsWith("\"" + UtilProgramFileName() + "\" can access the internet"));
 }
 
@@ -178,13 +185,13 @@ TEST_F(ConfirmTest, AQuestionThatCannotBeShownIsNeverAnAgreement)
 }
 
 // Answers the first question by asking a second one, as a timer running in a modal loop would.
-class NestedAsker : public platform::DialogService {
+class NestedAsker : public platform::DialogService
+{
 public:
     platform::DialogAnswer Run(const platform::DialogRequest &) override
     {
         ++runs;
-        if (runs == 1)
-            inner = ConfirmOK(20, QString());
+        if (runs == 1) inner = ConfirmOK(20, QString());
         return platform::DialogAnswer{platform::mrOk, {}, -1, false, {}};
     }
     int runs = 0;
@@ -369,12 +376,33 @@ TEST(ConfirmLayoutTest, ButtonSetsAndEdgeCases)
     };
     const Row rows[] = {
         {"empty text, OK and Cancel: only the buttons", 0, "", platform::OkCancel, {0, 0}, 136, 336 + 178, 8 + 86, ""},
-        {"a narrow OK-only form keeps its button on the form", 0, "Hi", platform::OkOnly, {30, 16}, 0, 80 + 178,
-         24 + 86, ""},
-        {"OK only with a number offers the reminder box", 9, "Hi", platform::OkOnly, {400, 16}, 160, 400 + 178,
-         24 + 27 + 86, "Do not show this reminder again"},
-        {"Yes, No and Cancel keep their design places", 9, "Hi", platform::YesNoCancel, {100, 16}, 136, 336 + 178,
-         24 + 27 + 86, "Remember my answer and dont remind me again"},
+        {"a narrow OK-only form keeps its button on the form",
+         0,
+         "Hi",
+         platform::OkOnly,
+         {30, 16},
+         0,
+         80 + 178,
+         24 + 86,
+         ""},
+        {"OK only with a number offers the reminder box",
+         9,
+         "Hi",
+         platform::OkOnly,
+         {400, 16},
+         160,
+         400 + 178,
+         24 + 27 + 86,
+         "Do not show this reminder again"},
+        {"Yes, No and Cancel keep their design places",
+         9,
+         "Hi",
+         platform::YesNoCancel,
+         {100, 16},
+         136,
+         336 + 178,
+         24 + 27 + 86,
+         "Remember my answer and dont remind me again"},
     };
     TConfirmFormMetrics m;
     m.checkBox = QSizeF(320.6, 19.9);

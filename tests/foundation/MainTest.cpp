@@ -1,5 +1,5 @@
-#include "foundation/Confirm.h"
 #include "foundation/Main.h"
+#include "foundation/Confirm.h"
 #include "foundation/TConfirm.h"
 #include "platform/UrlOpener.h"
 #include "support/RecordingMainWindow.h"
@@ -9,9 +9,11 @@
 
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
-class MainTest : public ::testing::Test {
+class MainTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -191,9 +193,10 @@ TEST_F(MainTest, BarcodeCheckDigits)
         bool valid;
     };
     const Row rows[] = {
-        {"1234567890128", true},  {"123456789012", true},   {"12345670", true},       {"1234567890127", false},
-        {"12345", false},         {"", true},               {"00012345600012", true}, {"12345678901231", true},
-        {"12345678901232", false}, {"12345678", false},
+        {"1234567890128", true},  {"123456789012", true},   {"12345670", true},
+        {"1234567890127", false}, {"12345", false},         {"", true},
+        {"00012345600012", true}, {"12345678901231", true}, {"12345678901232", false},
+        {"12345678", false},
     };
     for (const Row &row : rows)
         EXPECT_EQ(MainBarcodeCheckDigitOK(row.code), row.valid) << row.code.toStdString();

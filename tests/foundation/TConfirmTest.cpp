@@ -1,15 +1,17 @@
+#include "foundation/TConfirm.h"
 #include "foundation/Confirm.h"
 #include "foundation/Main.h"
-#include "foundation/TConfirm.h"
 #include "support/RecordingMainWindow.h"
 #include "support/TraceCapture.h"
 
 #include <QEventLoop>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class TConfirmTest : public ::testing::Test {
+class TConfirmTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -200,7 +202,8 @@ TEST_F(TConfirmTest, ClearStatusEmptiesTheLineOnTheNextTick)
 }
 
 // A message nobody answers: the service waits until the watchdog closes its form.
-class UnansweredMessages : public platform::DialogService {
+class UnansweredMessages : public platform::DialogService
+{
 public:
     platform::DialogAnswer Run(const platform::DialogRequest &) override
     {
@@ -217,8 +220,7 @@ public:
     }
     bool CloseMessage() override
     {
-        if (!quit)
-            return false;
+        if (!quit) return false;
         loop->result = platform::mrCancel;
         quit->quit();
         ++closed;

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // A headless main window that exists and records what is painted on it.
-class RecordingMainWindow : public platform::MainWindowServices {
+class RecordingMainWindow : public platform::MainWindowServices
+{
 public:
     bool HasMainForm() const override { return hasForm; }
     void ShowStatusText(const QString &text) override { statusTexts.append(text); }
@@ -35,7 +36,8 @@ public:
 // Lets information messages reach the installed dialog service at once, as they do while the
 // program runs: the main form exists, the user interface is ready, the confirmation timer runs and
 // a waiting message does not sleep. Restores the status object and the main window at the end.
-class ScopedShownMessages {
+class ScopedShownMessages
+{
 public:
     ScopedShownMessages();
     ~ScopedShownMessages();

@@ -7,8 +7,7 @@
 #include <QFile>
 #include <QStringList>
 
-TraceCapture::TraceCapture()
-    : previousHome_(qgetenv("HOME")), clock_(QDateTime(QDate(2021, 3, 5), QTime(9, 30, 0)))
+TraceCapture::TraceCapture() : previousHome_(qgetenv("HOME")), clock_(QDateTime(QDate(2021, 3, 5), QTime(9, 30, 0)))
 {
     qputenv("HOME", home_.path().toLocal8Bit());
     platform::SetClock(&clock_);
@@ -31,7 +30,6 @@ QString TraceCapture::text() const
 {
     QFile file(home_.path() + QStringLiteral("/Log/Brosk ") + TodayText + QStringLiteral(".log"));
     QString all;
-    if (file.open(QIODevice::ReadOnly))
-        all = QString::fromUtf8(file.readAll());
+    if (file.open(QIODevice::ReadOnly)) all = QString::fromUtf8(file.readAll());
     return all + LogPendingLines().join(QLatin1Char('\n'));
 }

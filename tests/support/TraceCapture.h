@@ -8,7 +8,8 @@
 
 // Runs a test with HOME in a temporary folder, a fixed clock and a fresh trace log, and reads back
 // every trace line written since, whether it already reached the day's log file or still waits.
-class TraceCapture {
+class TraceCapture
+{
 public:
     TraceCapture();
     ~TraceCapture();

@@ -6,7 +6,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QStringList numbered(int count)
 {

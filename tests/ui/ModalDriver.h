@@ -15,9 +15,11 @@ inline void WhenModal(std::function<void(QWidget *dialog)> act, int tries = 500)
             act(dialog);
             return;
         }
-        if (tries > 0)
-            WhenModal(std::move(act), tries - 1);
+        if (tries > 0) WhenModal(std::move(act), tries - 1);
     });
 }
 
-template <class T> T *Child(QWidget *dialog, const char *name) { return dialog->findChild<T *>(QLatin1String(name)); }
+template <class T> T *Child(QWidget *dialog, const char *name)
+{
+    return dialog->findChild<T *>(QLatin1String(name));
+}

@@ -1,5 +1,5 @@
-#include "foundation/Main.h"
 #include "foundation/widgets/ObjHelpers.h"
+#include "foundation/Main.h"
 #include "platform/MainWindowServices.h"
 #include "platform/UrlOpener.h"
 #include "support/TraceCapture.h"
@@ -23,7 +23,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 TEST(ObjHelpersTest, TextOfEveryKind)
 {
@@ -161,7 +162,8 @@ TEST(ObjHelpersTest, VisibleAndAutoSize)
     EXPECT_FALSE(ObjAutoSize(&speed, 1));
 }
 
-class CursorWindow : public platform::MainWindowServices {
+class CursorWindow : public platform::MainWindowServices
+{
 public:
     int SetCursor(int) override { return -11; }
 };
@@ -219,7 +221,8 @@ TEST(ObjHelpersTest, DescendantsByClassAndTabs)
     EXPECT_FALSE(TabIsVisible(a));
 }
 
-class MemoTest : public ::testing::Test {
+class MemoTest : public ::testing::Test
+{
 protected:
     void TearDown() override
     {

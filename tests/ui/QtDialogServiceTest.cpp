@@ -1,9 +1,9 @@
+#include "platform/widgets/QtDialogService.h"
 #include "foundation/Confirm.h"
 #include "foundation/ConfirmBrosk.h"
 #include "foundation/Main.h"
 #include "foundation/PendingDeps.h"
 #include "foundation/TConfirm.h"
-#include "platform/widgets/QtDialogService.h"
 #include "support/RecordingMainWindow.h"
 #include "support/TraceCapture.h"
 #include "ui/ModalDriver.h"
@@ -18,9 +18,11 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class QtDialogServiceTest : public ::testing::Test {
+class QtDialogServiceTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
