@@ -72,6 +72,13 @@ bool saveBytes(const QString &fileName, const QByteArray &bytes, int lineCount)
     return true;
 }
 
+void reportCannotSave(const QString &fileName)
+{
+    const QString text = QStringLiteral("Cannot save ") + fileName;
+    LogTrace(text);
+    ErrorShowMessage(0, text);
+}
+
 int hexDigit(QChar c)
 {
     const char16_t u = c.unicode();
@@ -103,7 +110,7 @@ bool FileSaveText(const QString &fileName, const QString &text)
     QString body = text;
     if (!body.isEmpty() && !body.contains(QLatin1Char('\r'))) body += QLatin1String("\r\n");
     if (platform::WriteFileAtomically(fileName, body.toUtf8())) return true;
-    ErrorShowMessage(0, QStringLiteral("Cannot save ") + fileName);
+    reportCannotSave(fileName);
     return false;
 }
 
@@ -120,7 +127,7 @@ bool FileSaveHexAsBinary(const QString &fileName, const QString &hexText)
     }
     if (!valid) LogTrace(QStringLiteral("FileSaveHexAsBinary: not hexadecimal pairs - ") + fileName);
     if (valid && platform::WriteFileAtomically(fileName, bytes)) return true;
-    ErrorShowMessage(0, QStringLiteral("Cannot save ") + fileName);
+    reportCannotSave(fileName);
     return false;
 }
 

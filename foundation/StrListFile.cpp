@@ -175,13 +175,11 @@ LoadOutcome loadSections(const QString &fileName, const QList<TStrListLoadSectio
 }
 
 // Every line of a plain text file as the platform's line reading gives them (a final line break
-// adds no empty line); exists tells a missing file apart.
-QStringList readTextLines(const QString &fileName, bool *exists = nullptr)
+// adds no empty line); none for a missing file.
+QStringList readTextLines(const QString &fileName)
 {
     QFile f(fileName);
-    const bool opened = f.open(QIODevice::ReadOnly);
-    if (exists) *exists = opened;
-    if (!opened) return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     const QString all = QString::fromUtf8(f.readAll());
     QStringList lines;
     qsizetype start = 0;

@@ -40,7 +40,7 @@ qint64 readIntTolerant(const QString &text, int maxLength, IntLimit limit)
     t = StrNormaliseDecimal(t);
     double value = 0.0;
     const int stop = platform::ValFloat(t, value);
-    if (stop != 0 && t.at(stop - 1) != QLatin1Char('*')) return 0;
+    if (stop != 0 && (stop > t.size() || t.at(stop - 1) != QLatin1Char('*'))) return 0;
     constexpr double kMax = std::numeric_limits<qint32>::max();
     constexpr double kMin = std::numeric_limits<qint32>::min();
     switch (limit) {
@@ -51,6 +51,7 @@ qint64 readIntTolerant(const QString &text, int maxLength, IntLimit limit)
         if (value > kMax || value < kMin) return 0;
         break;
     case IntLimit::None:
+        if (std::fabs(value) >= 9223372036854775808.0) return 0; // no low bits to keep
         break;
     }
     return platform::Trunc(value);

@@ -163,6 +163,7 @@ TEST_F(FileSafeTest, SaveText)
     EXPECT_FALSE(FileSaveText(nowhere, QStringLiteral("x")));
     ASSERT_EQ(dialogs.asked().size(), 1);
     EXPECT_EQ(dialogs.asked().at(0).text, QStringLiteral("Cannot save ") + nowhere);
+    EXPECT_TRUE(traced().contains(QStringLiteral("Cannot save ") + nowhere));
 }
 
 TEST_F(FileSafeTest, HexWriterWritesEveryByteAndRefusesBadText)

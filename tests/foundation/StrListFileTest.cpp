@@ -1,6 +1,8 @@
 #include "StrFileTestSupport.h"
 
 #include "foundation/FileSafe.h"
+#include "foundation/StrBuffer.h"
+#include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
 #include "platform/DialogService.h"
 
@@ -472,4 +474,42 @@ TEST(StrListFilePlain, ReadNextLineAcceptsLfOnlyAndSaysEofAtTheEnd)
     for (int i = 0; i < 7; ++i)
         read.append(FileReadNextLine(buffer));
     EXPECT_EQ(read, (QStringList{"a", "b", "c", "d", "e", "EOF", "EOF"}));
+}
+
+TEST_F(SectionedFileTest, DamagedFilesNeverCrashTheReaders)
+{
+    // Bytes that the readers treat specially, cut off anywhere.
+    static const char kSpecial[] = "+\\&#0129;?!EOF\r\n\x80\x81\xff\x00\"ab,";
+    const QByteArray alphabet(kSpecial, sizeof kSpecial - 1);
+    std::mt19937 random(5);
+    const QString file = path(QStringLiteral("damaged.clr"));
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes;
+        const int length = int(random() % 400);
+        for (int i = 0; i < length; ++i)
+            bytes += alphabet.at(int(random() % alphabet.size()));
+        writeBytes(file, bytes);
+        QList<QString> headers(8);
+        QList<QStringList> lists(8);
+        QList<TStrListLoadSection> sections;
+        for (int i = 0; i < 8; ++i)
+            sections.append({&headers[i], &lists[i]});
+        QString textHeader = QStringLiteral("Config"), text;
+        StrListLoad(file, sections, &textHeader, &text, int(round % 2), true, round % 3 == 0);
+        for (const QStringList &list : lists) {
+            for (const QString &line : list) {
+                QStringList fields;
+                StrListFromCSV(line, fields);
+                EXPECT_LE(fields.size(), line.size() + 1);
+            }
+        }
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        TStrBuffer buffer;
+        buffer.BufiBytesInBuffer = -1;
+        int lines = 0;
+        for (QString line; buffer.BufiBytesInBuffer != 0 && lines <= length + 1; ++lines)
+            buffer.BufReadLn(f, line);
+        EXPECT_LE(lines, length + 1);
+    }
 }
