@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
+#include <QStringList>
 
 // Program start-up and the values it keeps for the whole run.
 
@@ -12,6 +14,17 @@ extern int StartYear;
 extern qint8 StartYearShort;
 extern double DecimalYear;
 extern QString TodayText;
+// The stored program version or build differs from the running one.
+extern bool NewVersionInstalled;
+
+// Values start-up sets for the racks, the picture module and the report layouts.
+extern QChar RackFreePlaceChar;
+extern QChar RackFreePlaceCharUpper;
+extern bool ThumbLargeLogo;
+// "200x250wait.png", "200x250blank.png", "200x250upload.png", "200xzurodoz.png", "zurodoz.png",
+// "vzurodoz.png" in the Config Images folder.
+extern QStringList ThumbPicturePaths;
+extern double ReportPixelsPerMillimetre;
 
 // Recomputes StartYear, StartYearShort, DecimalYear and TodayText from the clock.
 void InitStartDate();
@@ -19,4 +32,6 @@ void InitStartDate();
 // The foundation's start and end (module initialisation and finalisation).
 void InitStartUp();
 void InitShutDown();
+// Folders, trace header, configuration file, reference data and field names; called by InitStartUp.
+void IniInitialiseVariables();
 QString InitProgramVersion();

@@ -1,0 +1,6 @@
+#pragma once
+
+// Logic of the preferences dialog.
+
+// The report header defaults: slots, custom text font and colour, footer and logo.
+void PrefDefaultReportHeader();
