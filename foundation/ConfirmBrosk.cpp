@@ -1,10 +1,11 @@
 #include "foundation/ConfirmBrosk.h"
 
 #include "foundation/Confirm.h"
+#include "foundation/FieldNames.h"
+#include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
-#include "foundation/PendingDeps.h"
 #include "foundation/StrDate.h"
 #include "foundation/StrUtil.h"
 #include "platform/DialogService.h"
@@ -28,8 +29,8 @@ TConfirmBroskClass::TConfirmBroskClass() : ThissFieldName(QStringLiteral("Date Z
 
 bool TConfirmBroskClass::ConfirmPopup()
 {
-    QString &noteTo = SettingBroskAppendNoteTo();
-    QString &noteText = SettingBroskAppendNoteText();
+    QString &noteTo = IniProgram.BroskAppendNoteTo;
+    QString &noteText = IniProgram.BroskAppendNoteText;
     ThissFieldResult = ThissFieldValue;
     ThissAddNoteResult = noteText;
 
@@ -95,5 +96,5 @@ QString MsgFormDateText(const QDate &date)
 QDate MsgFormPickerDate(QString &fieldValue)
 {
     if (fieldValue.isEmpty()) fieldValue = TodayText;
-    return StrToDateTolerant(fieldValue);
+    return platform::SerialToDate(StrToDateTolerant(fieldValue));
 }

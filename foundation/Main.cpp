@@ -1,8 +1,8 @@
 #include "foundation/Main.h"
 
 #include "foundation/Confirm.h"
+#include "foundation/Ini.h"
 #include "foundation/Logger.h"
-#include "foundation/PendingDeps.h"
 #include "foundation/StrListFile.h"
 #include "foundation/Util.h"
 #include "platform/RtlText.h"
@@ -22,6 +22,9 @@ int MainCellarPageState = 0;
 int MainAddWinePageState = 0;
 QString PendingStatusText;
 bool MainSoundsEnabled = true;
+TCellar MainCellarPageRecord;
+TCellar MainCellarShownRecord;
+TCellar MainAddWinePageRecord;
 
 namespace
 {
@@ -141,12 +144,12 @@ void MainBeep(int kind, const QString &sound)
 // The sound settings hold "Y" or "N", not a file: handed on as they are, they leave only the trace.
 void MainBeepBrosk()
 {
-    MainBeep(4, SettingSoundBrosk());
+    MainBeep(4, IniSoundBrosk);
 }
 
 void MainBeepAdd()
 {
-    MainBeep(4, SettingSoundAdd());
+    MainBeep(4, IniSoundAdd);
 }
 
 void MainDebugTrace(int, const QString &) {}
@@ -344,6 +347,41 @@ void MainOpenUrl(const QString &text)
     MainWaitCursorOff();
 }
 
+bool MainConfirmLoseAddWineChanges(const QString &action)
+{
+    if (MainAddWinePageState != 1 || MainAddWinePageRecord.WineData.Vintage.iVintage == kNoYear) return true;
+    const QString question = ConfirmMessageText(3, QString()) + kTwoLineBreaks +
+                             QStringLiteral("Do you want to lose these changes and ") + platform::LowerAscii(action) +
+                             QLatin1Char('?');
+    if (!ConfirmOK(3, question)) return false;
+    MainClearAll();
+    MainAddWinePageState = 0;
+    return true;
+}
+
+bool MainConfirmSaveCellarChanges(const QString &action)
+{
+    if (MainCellarPageState == 2) {
+        const QString question = ConfirmMessageText(3, QString()) + kTwoLineBreaks +
+                                 QStringLiteral("Do you want to save these changes before you ") +
+                                 platform::LowerAscii(action) + QLatin1Char('?');
+        int answer = ConfirmYesNo(3, question, true);
+        const QString &oldWinery = MainCellarShownRecord.WineData.Text.sWinery;
+        const QString &newWinery = MainCellarPageRecord.WineData.Text.sWinery;
+        if (answer == platform::mrYes && oldWinery != newWinery)
+            answer = ConfirmYesNo(0,
+                                  QStringLiteral("Do you really want to change the WINERY name from ") + oldWinery +
+                                      QStringLiteral(" to ") + newWinery + QStringLiteral(" ?"),
+                                  true);
+        if (answer == platform::mrYes)
+            MainSavePageChanges();
+        else if (answer != platform::mrNo)
+            return false;
+    }
+    MainCellarShownRecord = MainCellarPageRecord;
+    return true;
+}
+
 bool MainRefuseIfGlobalReadOnly()
 {
     if (!ask(state().store.IsGlobalReadOnly)) return false;
@@ -361,7 +399,7 @@ bool MainRefuseIfReadOnly()
 
 bool MainRefuseIfSampleCellarPending()
 {
-    if (SettingCreateSampleCellar() != QLatin1String("Y")) return false;
+    if (IniProgram.CreateSampleCellar != QLatin1String("Y")) return false;
     ConfirmMsgText(QStringLiteral("Please wait until the sample cellar has been created"));
     return true;
 }
@@ -383,5 +421,8 @@ void MainResetState()
     MainAddWinePageState = 0;
     PendingStatusText.clear();
     MainSoundsEnabled = true;
+    MainCellarPageRecord = BlankCellarRecord;
+    MainCellarShownRecord = BlankCellarRecord;
+    MainAddWinePageRecord = BlankCellarRecord;
     state() = MainState{};
 }

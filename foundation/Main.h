@@ -1,6 +1,9 @@
 #pragma once
 
+#include "foundation/CellarRecord.h"
+
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Small services every subsystem calls while the main window runs. This module sits below the main
@@ -45,6 +48,12 @@ extern int MainAddWinePageState;  // 1 while a wine is being entered
 extern QString PendingStatusText; // handed to the status object on every tick
 extern bool MainSoundsEnabled;    // off while the sample cellar is built
 
+// The page records: the Cellar page's record filled from its controls, the same record as it was
+// shown, and the Add Wine page's record (no vintage: nothing entered).
+extern TCellar MainCellarPageRecord;
+extern TCellar MainCellarShownRecord;
+extern TCellar MainAddWinePageRecord;
+
 // Procedures the main window installs when it starts; an empty slot is skipped.
 struct TMainHooks {
     std::function<void()> ClearAll;
@@ -61,12 +70,14 @@ struct TMainHooks {
 };
 TMainHooks &MainHooks();
 
-// Store state the refusals and the delayed calls read; the store installs its answers when it starts.
-// Until then the cellar counts as writable and no incremental search as running.
+// Store calls the foundation makes (IOCellarIsGlobalReadOnly, IOCellarIsReadOnly, the incremental
+// search's running flag, IOCellarIndexOfProperName); the store installs them when it starts. Until
+// then the cellar counts as writable, no search as running, and no name list grows.
 struct TMainStoreQueries {
     std::function<bool()> IsGlobalReadOnly;
     std::function<bool()> IsReadOnly;
     std::function<bool()> SearchRunning;
+    std::function<int(QStringList &list, const QString &name)> IndexOfProperName;
 };
 TMainStoreQueries &MainStoreQueries();
 

@@ -1,6 +1,7 @@
 #include "foundation/widgets/ComboHelpers.h"
 
-#include "foundation/PendingDeps.h"
+#include "foundation/Main.h"
+#include "foundation/StrCase.h"
 #include "foundation/StrCsv.h"
 #include "platform/RtlText.h"
 #include "platform/widgets/LookupEdit.h"
@@ -108,9 +109,12 @@ QString ComboSelect(QObject *control, const QString &text)
 void ComboEnsureItem(QObject *control, const QString &text)
 {
     if (QComboBox *combo = comboBox(control)) {
+        // The store keeps names in one proper form; without the store a combo box takes no new name.
+        const auto &indexOfProperName = MainStoreQueries().IndexOfProperName;
+        if (!indexOfProperName) return;
         QStringList items = comboItems(combo);
         const qsizetype before = items.size();
-        IOCellarIndexOfProperName(items, text);
+        indexOfProperName(items, text);
         for (qsizetype i = before; i < items.size(); ++i)
             combo->addItem(items.at(i));
         return;

@@ -1,7 +1,7 @@
 #include "foundation/widgets/ObjHelpers.h"
 
 #include "foundation/Main.h"
-#include "foundation/PendingDeps.h"
+#include "foundation/StrCase.h"
 #include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"

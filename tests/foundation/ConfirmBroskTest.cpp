@@ -1,8 +1,9 @@
 #include "foundation/ConfirmBrosk.h"
 #include "foundation/Confirm.h"
+#include "foundation/FieldNames.h"
+#include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/Main.h"
-#include "foundation/PendingDeps.h"
 #include "support/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,17 @@ protected:
     {
         ConfirmReset();
         MainResetState();
-        SettingBroskAppendNoteTo() = "User Notes 1";
-        SettingBroskAppendNoteText() = "Drunk with friends";
+        IniProgram.BroskAppendNoteTo = "User Notes 1";
+        IniProgram.BroskAppendNoteText = "Drunk with friends";
         brosk.ThisIdPrompt = 15;
         brosk.ThisMsg = "Brosk one bottle of 2018 Hill Shiraz?";
     }
-    void TearDown() override { ConfirmReset(); }
+    void TearDown() override
+    {
+        ConfirmReset();
+        IniCellar.UserFieldCaptions = savedCaptions;
+        InitResetFieldNames();
+    }
 
     platform::DialogAnswer answer(int result, const QString &date, int note, const QString &memo, bool checked = false)
     {
@@ -39,6 +45,7 @@ protected:
     platform::ScriptedDialogs dialogs;
     platform::ScopedDialogs scoped{&dialogs};
     TConfirmBroskClass brosk;
+    QStringList savedCaptions = IniCellar.UserFieldCaptions;
 };
 
 TEST_F(ConfirmBroskTest, CreateOffersTodayUnderItsCaption)
@@ -101,10 +108,28 @@ TEST_F(ConfirmBroskTest, TheFormShowsQuestionDateAndNoteChoice)
     EXPECT_EQ(brosk.ThissFieldResult, "06 Mar 2021");
     EXPECT_EQ(brosk.ThissAddNoteField, "User Notes 2");
     EXPECT_EQ(brosk.ThissAddNoteResult, "Birthday");
-    EXPECT_EQ(SettingBroskAppendNoteTo(), "User Notes 2");
-    EXPECT_EQ(SettingBroskAppendNoteText(), "Birthday");
+    EXPECT_EQ(IniProgram.BroskAppendNoteTo, "User Notes 2");
+    EXPECT_EQ(IniProgram.BroskAppendNoteText, "Birthday");
     EXPECT_TRUE(trace.contains(" TConfirmBroskClass AppendNote = User Notes 2"));
     EXPECT_TRUE(trace.contains(" TConfirmBroskClass FieldValue = 06 Mar 2021"));
+}
+
+TEST_F(ConfirmBroskTest, TheNoteFieldIsRememberedWithoutItsCaption)
+{
+    QStringList captions(12);
+    captions[10] = "Tasting";
+    captions[11] = "Cellar Book";
+    IniCellar.UserFieldCaptions = captions;
+    InitResetFieldNames();
+    IniProgram.BroskAppendNoteTo = "User Notes 2";
+    dialogs.answer(answer(platform::mrOk, "05 Mar 2021", 1, "Opened for Sam"));
+    EXPECT_TRUE(brosk.ConfirmPopup());
+    const platform::DialogRequest &form = dialogs.asked().at(0);
+    EXPECT_EQ(form.items,
+              (QStringList{"Add Note To User Notes 1 (Tasting)", "Add Note To User Notes 2 (Cellar Book)"}));
+    EXPECT_EQ(form.itemIndex, 1);
+    EXPECT_EQ(brosk.ThissAddNoteField, "User Notes 2");
+    EXPECT_EQ(IniProgram.BroskAppendNoteTo, "User Notes 2");
 }
 
 TEST_F(ConfirmBroskTest, OKAloneUnlessButtonsIsOne)
@@ -116,7 +141,7 @@ TEST_F(ConfirmBroskTest, OKAloneUnlessButtonsIsOne)
 
 TEST_F(ConfirmBroskTest, NoNoteFieldChosenAppendsNothingButKeepsTheText)
 {
-    SettingBroskAppendNoteTo().clear();
+    IniProgram.BroskAppendNoteTo.clear();
     dialogs.answer(answer(platform::mrOk, "05 Mar 2021", 2, "Kept for next time"));
     EXPECT_TRUE(brosk.ConfirmPopup());
     const platform::DialogRequest &form = dialogs.asked().at(0);
@@ -125,7 +150,7 @@ TEST_F(ConfirmBroskTest, NoNoteFieldChosenAppendsNothingButKeepsTheText)
     EXPECT_EQ(form.itemIndex, 2);
     EXPECT_TRUE(brosk.ThissAddNoteField.isEmpty());
     EXPECT_EQ(brosk.ThissAddNoteResult, "Kept for next time");
-    EXPECT_EQ(SettingBroskAppendNoteText(), "Kept for next time");
+    EXPECT_EQ(IniProgram.BroskAppendNoteText, "Kept for next time");
 }
 
 TEST_F(ConfirmBroskTest, ClosingTheFormAnswersNoYetKeepsTheChoices)

@@ -1,5 +1,6 @@
 #include "foundation/Main.h"
 #include "foundation/Confirm.h"
+#include "foundation/Ini.h"
 #include "foundation/TConfirm.h"
 #include "platform/UrlOpener.h"
 #include "support/RecordingMainWindow.h"
@@ -332,6 +333,100 @@ TEST_F(MainTest, RefusalsShowTheirTexts)
                                           "clear the Read-only password on the Preferences page");
     EXPECT_EQ(dialogs.asked().at(1).text, "Sorry, Currently operating in Read-Only mode.\r\n\r\nTo make "
                                           "modifications please clear the Read-only password on the Preferences page");
+}
+
+TEST_F(MainTest, SampleCellarRefusalNeedsExactlyY)
+{
+    ScopedShownMessages shown;
+    const QString saved = IniProgram.CreateSampleCellar;
+    IniProgram.CreateSampleCellar = "y";
+    EXPECT_FALSE(MainRefuseIfSampleCellarPending());
+    IniProgram.CreateSampleCellar = "Y";
+    EXPECT_TRUE(MainRefuseIfSampleCellarPending());
+    IniProgram.CreateSampleCellar = saved;
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.asked().at(0).text, "Please wait until the sample cellar has been created");
+}
+
+TEST_F(MainTest, LosingAddWineChangesIsAskedOnlyWhenAWineIsEntered)
+{
+    int cleared = 0;
+    MainHooks().ClearAll = [&cleared] { ++cleared; };
+    struct Row {
+        const char *shows;
+        int state;
+        qint8 vintage;
+        int answer;
+        bool expected;
+        bool asked;
+    };
+    const Row rows[] = {
+        {"nothing entered", 0, 18, platform::mrOk, true, false},
+        {"a wine without a vintage counts as nothing", 1, kNoYear, platform::mrOk, true, false},
+        {"OK loses the changes", 1, 18, platform::mrOk, true, true},
+        {"Cancel keeps them", 1, 18, platform::mrCancel, false, true},
+    };
+    for (const Row &row : rows) {
+        dialogs.clear();
+        cleared = 0;
+        dialogs.answer(row.answer);
+        MainAddWinePageState = row.state;
+        MainAddWinePageRecord.WineData.Vintage.iVintage = row.vintage;
+        EXPECT_EQ(MainConfirmLoseAddWineChanges("Open a Cellar"), row.expected) << row.shows;
+        EXPECT_EQ(dialogs.asked().size(), row.asked ? 1 : 0) << row.shows;
+        EXPECT_EQ(cleared, row.asked && row.expected ? 1 : 0) << row.shows;
+        if (row.asked && row.expected) EXPECT_EQ(MainAddWinePageState, 0) << row.shows;
+    }
+    dialogs.clear();
+    dialogs.answer(platform::mrOk);
+    MainAddWinePageState = 1;
+    MainConfirmLoseAddWineChanges("Open a Cellar");
+    EXPECT_EQ(dialogs.asked().at(0).text, "Displayed Wine has not yet been saved!\r\n\r\nDo you want to lose these "
+                                          "changes and open a cellar?");
+    EXPECT_EQ(dialogs.asked().at(0).buttons, platform::OkCancel);
+    EXPECT_EQ(dialogs.asked().at(0).number, 3);
+}
+
+TEST_F(MainTest, SavingCellarChangesAsksAgainForANewWinery)
+{
+    int saved = 0;
+    MainHooks().SavePageChanges = [&saved] { ++saved; };
+    struct Row {
+        const char *shows;
+        int state;
+        QString newWinery;
+        QList<int> answers;
+        bool expected;
+        int questions;
+        int saves;
+    };
+    const Row rows[] = {
+        {"not edited: no question", 1, "Hill", {}, true, 0, 0},
+        {"Yes saves", 2, "Hill", {platform::mrYes}, true, 1, 1},
+        {"No goes on without saving", 2, "Hill", {platform::mrNo}, true, 1, 0},
+        {"a closed question stops", 2, "Hill", {platform::mrCancel}, false, 1, 0},
+        {"a new winery is confirmed again", 2, "Dale", {platform::mrYes, platform::mrYes}, true, 2, 1},
+        {"and the second answer counts", 2, "Dale", {platform::mrYes, platform::mrNo}, true, 2, 0},
+    };
+    for (const Row &row : rows) {
+        dialogs.clear();
+        saved = 0;
+        for (int a : row.answers)
+            dialogs.answer(a);
+        MainCellarPageState = row.state;
+        MainCellarShownRecord.WineData.Text.sWinery = "Hill";
+        MainCellarPageRecord.WineData.Text.sWinery = row.newWinery;
+        EXPECT_EQ(MainConfirmSaveCellarChanges("Sort the Cellar"), row.expected) << row.shows;
+        EXPECT_EQ(dialogs.asked().size(), row.questions) << row.shows;
+        EXPECT_EQ(saved, row.saves) << row.shows;
+        EXPECT_EQ(MainCellarShownRecord.WineData.Text.sWinery, row.expected ? row.newWinery : QString("Hill"))
+            << row.shows << ": the shown record follows the edited one when the action may go on";
+    }
+    EXPECT_EQ(dialogs.asked().at(0).text, "Displayed Wine has not yet been saved!\r\n\r\nDo you want to save these "
+                                          "changes before you sort the cellar?");
+    EXPECT_EQ(dialogs.asked().at(0).buttons, platform::YesNo);
+    EXPECT_EQ(dialogs.asked().at(1).text, "Do you really want to change the WINERY name from Hill to Dale ?");
+    EXPECT_EQ(dialogs.asked().at(1).number, 0);
 }
 
 } // namespace

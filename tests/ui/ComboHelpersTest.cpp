@@ -1,5 +1,6 @@
 #include "foundation/widgets/ComboHelpers.h"
 #include "platform/widgets/LookupEdit.h"
+#include "ui/StoreNameList.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -97,6 +98,7 @@ TEST(ComboHelpersTest, NulOnlyReads)
 
 TEST(ComboHelpersTest, SelectFindsOrAddsTheText)
 {
+    ScopedStoreNameList names;
     Controls c;
     ComboSetList(&c.comboBox, "Shiraz,Merlot");
     EXPECT_EQ(ComboSelect(&c.comboBox, "Merlot"), "");
@@ -120,6 +122,14 @@ TEST(ComboHelpersTest, SelectFindsOrAddsTheText)
     EXPECT_EQ(button.text(), "New caption");
     QLabel other;
     EXPECT_EQ(ComboSelect(&other, "x"), "");
+}
+
+TEST(ComboHelpersTest, WithoutTheStoreAComboBoxTakesNoNewName)
+{
+    QComboBox combo;
+    combo.addItems({"Shiraz"});
+    ComboEnsureItem(&combo, "Merlot");
+    EXPECT_EQ(combo.count(), 1);
 }
 
 TEST(ComboHelpersTest, EnsureItemOnALookupEdit)

@@ -3,6 +3,7 @@
 #include "platform/MainWindowServices.h"
 #include "platform/UrlOpener.h"
 #include "support/TraceCapture.h"
+#include "ui/StoreNameList.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -60,6 +61,7 @@ TEST(ObjHelpersTest, TextOfEveryKind)
 
 TEST(ObjHelpersTest, TextOfAComboSelectsEvenATilde)
 {
+    ScopedStoreNameList names;
     QComboBox combo;
     combo.addItems({"Red", "White"});
     combo.setCurrentIndex(1);

@@ -1,8 +1,8 @@
 #include "platform/widgets/QtDialogService.h"
 #include "foundation/Confirm.h"
 #include "foundation/ConfirmBrosk.h"
+#include "foundation/Ini.h"
 #include "foundation/Main.h"
-#include "foundation/PendingDeps.h"
 #include "foundation/TConfirm.h"
 #include "support/RecordingMainWindow.h"
 #include "support/TraceCapture.h"
@@ -160,8 +160,8 @@ TEST_F(QtDialogServiceTest, TheMessageFormShowsOnlyItsMessage)
 
 TEST_F(QtDialogServiceTest, TheTakeOutFormReturnsDateNoteAndChoice)
 {
-    SettingBroskAppendNoteTo() = "User Notes 1";
-    SettingBroskAppendNoteText() = "Old note";
+    IniProgram.BroskAppendNoteTo = "User Notes 1";
+    IniProgram.BroskAppendNoteText = "Old note";
     TConfirmBroskClass brosk;
     brosk.ThisIdPrompt = 15;
     brosk.ThisMsg = "Brosk one bottle of 2018 Hill Shiraz?";
