@@ -250,6 +250,8 @@ TEST_F(MemoTest, NotesShowLineMarksAndKeepLinks)
         {"a text without an empty line gets one", "Fruity/nLong finish", "Fruity\r\nLong finish\r\n\r\n"},
         {"an address keeps its /n too", "Ask cellar@site.com/nz now", "Ask cellar@site.com/nz now\r\n\r\n"},
         {"two links are both kept", "www.a.com/n1 and file:///tmp/n2", "www.a.com/n1 and file:///tmp/n2\r\n\r\n"},
+        {"references are decoded outside the links", "Caf&#233;/n www.a.com/n&#233;",
+         "Caf\u00e9\r\n www.a.com/n&#233;\r\n\r\n"},
     };
     for (const Row &row : rows) {
         MemoSetTextWithLinks(row.text, &memo);
