@@ -190,40 +190,39 @@ bool ObjAutoSize(QObject *control, int mode)
     });
 }
 
-int ObjLeft(QObject *control, int value)
+namespace
+{
+
+// One geometry value of a widget: read it, and set it unless the value is below 0.
+int geometryValue(QObject *control, int value, int (QWidget::*read)() const, void (*write)(QWidget *, int))
 {
     auto *w = as<QWidget>(control);
     if (!w) return 0;
-    const int previous = w->x();
-    if (value >= 0) w->move(value, w->y());
+    const int previous = (w->*read)();
+    if (value >= 0) write(w, value);
     return previous;
+}
+
+} // namespace
+
+int ObjLeft(QObject *control, int value)
+{
+    return geometryValue(control, value, &QWidget::x, [](QWidget *w, int v) { w->move(v, w->y()); });
 }
 
 int ObjTop(QObject *control, int value)
 {
-    auto *w = as<QWidget>(control);
-    if (!w) return 0;
-    const int previous = w->y();
-    if (value >= 0) w->move(w->x(), value);
-    return previous;
+    return geometryValue(control, value, &QWidget::y, [](QWidget *w, int v) { w->move(w->x(), v); });
 }
 
 int ObjWidth(QObject *control, int value)
 {
-    auto *w = as<QWidget>(control);
-    if (!w) return 0;
-    const int previous = w->width();
-    if (value >= 0) w->resize(value, w->height());
-    return previous;
+    return geometryValue(control, value, &QWidget::width, [](QWidget *w, int v) { w->resize(v, w->height()); });
 }
 
 int ObjHeight(QObject *control, int value)
 {
-    auto *w = as<QWidget>(control);
-    if (!w) return 0;
-    const int previous = w->height();
-    if (value >= 0) w->resize(w->width(), value);
-    return previous;
+    return geometryValue(control, value, &QWidget::height, [](QWidget *w, int v) { w->resize(w->width(), v); });
 }
 
 namespace
