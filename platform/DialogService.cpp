@@ -28,12 +28,6 @@ DialogAnswer ScriptedDialogs::Run(const DialogRequest &request)
     return script_.takeFirst();
 }
 
-bool ScriptedDialogs::CloseMessage()
-{
-    ++closed_;
-    return false;
-}
-
 ScriptedDialogs &ScriptedDialogs::answer(int result, const QString &text, int index, bool checked)
 {
     return answer(DialogAnswer{result, text, index, checked, QString()});
@@ -50,7 +44,6 @@ void ScriptedDialogs::clear()
     script_.clear();
     asked_.clear();
     unanswered_ = 0;
-    closed_ = 0;
 }
 
 ScopedDialogs::ScopedDialogs(DialogService *service) : previous_(g_service) { g_service = service; }

@@ -74,7 +74,6 @@ void SetDialogs(DialogService *service); // not owned; nullptr restores the defa
 class ScriptedDialogs : public DialogService {
 public:
     DialogAnswer Run(const DialogRequest &request) override;
-    bool CloseMessage() override;
     bool ShowsEarlyMessages() const override { return earlyMessages_; }
     void setEarlyMessages(bool on) { earlyMessages_ = on; }
 
@@ -84,14 +83,12 @@ public:
     const QVector<DialogRequest> &asked() const { return asked_; }
     int unanswered() const { return unanswered_; }
     int pending() const { return int(script_.size()); }
-    int closedMessages() const { return closed_; }
     void clear();
 
 private:
     QVector<DialogAnswer> script_;
     QVector<DialogRequest> asked_;
     int unanswered_ = 0;
-    int closed_ = 0;
     bool earlyMessages_ = true;
 };
 
