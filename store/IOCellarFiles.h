@@ -11,3 +11,8 @@ QString IOCellarCopyFile(const QString &source, const QString &target, bool repo
 
 // Deletes a cellar file with its transaction log and lock file, when they exist.
 void IOCellarDeleteCellarFiles(const QString &cellarPath);
+
+// Names derived from a cellar file name; an empty name means the active cellar. The display name is the
+// file name without folder, proper-cased, every ".clr" removed; the cellar file name adds one ".clr".
+QString IOCellarDisplayName(const QString &name);
+QString IOCellarCellarFileName(const QString &name);
