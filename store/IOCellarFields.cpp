@@ -778,15 +778,5 @@ void IOCellarSetFieldText(const QString &cellarName, TCellar &record, TFieldNumb
                           const QString &text)
 {
     TIOCellarBracket bracket(3124);
-    const int n = FieldNumberValue(field);
-    // Line-break codes become line breaks before the text takes its storage form.
-    if (n == 105 || n == 107 || n == 196 || n == 193) {
-        setField(cellarName, record, n, bottle, text);
-        QString &stored = n == 105 || n == 196 ? record.CellarData.sUserNotes1
-                          : n == 193           ? record.CellarData.sUserNotes2
-                                               : record.CellarData.sWineLog;
-        stored = StrEscapeIfNeeded(stored);
-        return;
-    }
-    setField(cellarName, record, n, bottle, StrEscapeIfNeeded(text));
+    setField(cellarName, record, FieldNumberValue(field), bottle, StrEscapeIfNeeded(text));
 }

@@ -1,8 +1,11 @@
 #include "store/IOCellarLineCodec.h"
 
+#include "foundation/Country.h"
 #include "foundation/StrCase.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
+#include "platform/RtlText.h"
+#include "platform/StringList.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
 
@@ -114,7 +117,8 @@ void decodeItem(QString &item, bool lineBreakColumn)
     StrDecodeEntities(item);
 }
 
-// Line-break codes for a note or log column; a "/n" or "~" already in the text is kept as a reference.
+// Line-break codes for the log and winemaker-notes columns, whose texts hold real line breaks (the notes
+// columns come in one-line form already); a "/n" or "~" of the text itself is kept as a reference.
 QString encodeLineBreaks(QString text)
 {
     if (text.contains(QLatin1Char('~'))) text.replace(QLatin1Char('~'), QLatin1String("&#126;"));
@@ -170,6 +174,16 @@ QString repairBackslashes(const QString &line)
         i = j;
     }
     return out;
+}
+
+// A country code without an entry of its own in the country list is written as it is: the name the
+// list would give it is another country's (or none), and would read back as that.
+QString countryColumnText(const TCellar &record, const QString &name)
+{
+    const QString &code = record.CellarData.sCountry;
+    const bool listed = platform::ListIndexOf(InitCountryCodes, code) >= 0 ||
+                        platform::SameTextAscii(code, QLatin1String(kTestCountryCode));
+    return listed ? name : StrDecodeIfAny(code);
 }
 
 const QStringList &selectedLines()
@@ -252,7 +266,8 @@ QString IOCellarRecordToCsvLine(const QString &cellarName, TCellar &record, TCol
         QString text = IOCellarGetFieldText(cellarName, record, f, 0);
         const int n = FieldNumberValue(f);
         if (n >= 203 && n <= 206) text.replace(kComma, kSemicolon);
-        if (isLineBreakField(f)) text = encodeLineBreaks(text);
+        if (n == 174) text = countryColumnText(record, text);
+        if (n == 198 || n == 210) text = encodeLineBreaks(text);
         if (!first) line += kComma;
         first = false;
         appendItem(line, text);

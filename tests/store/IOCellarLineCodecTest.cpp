@@ -113,6 +113,30 @@ TEST_F(Codec, NumbersCodesAndListsTakeTheirFileForms)
     EXPECT_EQ(items.at(49), QStringLiteral("0"));
 }
 
+TEST_F(Codec, CountryCodesSurviveTheNameColumn)
+{
+    const struct {
+        const char *name;
+        QString code;
+        QString column;
+    } rows[] = {
+        {"a listed code is written as its name", QStringLiteral("NZ"), QStringLiteral("New Zealand")},
+        {"an unlisted code is written as it is", QStringLiteral("XYZ"), QStringLiteral("XYZ")},
+        {"no country stays none", QString(), QString()},
+        {"the test code", QStringLiteral("TST"), QStringLiteral("TST")},
+    };
+    for (const auto &row : rows) {
+        TCellar r = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
+        Set(r, 238, row.code);
+        QStringList items;
+        IOCellarSplitRecordLine(IOCellarRecordToCsvLine(QString(), r, IOCellarCellarFileColumns()), items);
+        EXPECT_EQ(items.at(7), row.column) << row.name;
+        TCellar read;
+        IOCellarRecordFromItems(QString(), read, IOCellarCellarFileColumns(), items);
+        EXPECT_EQ(Get(read, 238), row.code) << row.name;
+    }
+}
+
 TEST_F(Codec, ColumnsAreFoundByFieldNumber)
 {
     const struct {
