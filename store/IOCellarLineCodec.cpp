@@ -1,12 +1,10 @@
 #include "store/IOCellarLineCodec.h"
 
-#include "foundation/Country.h"
 #include "foundation/StrCase.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
-#include "platform/RtlText.h"
-#include "platform/StringList.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarBottles.h"
 #include "store/IOCellarFields.h"
 
 #include <array>
@@ -181,9 +179,7 @@ QString repairBackslashes(const QString &line)
 QString countryColumnText(const TCellar &record, const QString &name)
 {
     const QString &code = record.CellarData.sCountry;
-    const bool listed = platform::ListIndexOf(InitCountryCodes, code) >= 0 ||
-                        platform::SameTextAscii(code, QLatin1String(kTestCountryCode));
-    return listed ? name : StrDecodeIfAny(code);
+    return IOCellarCountryCodeIsListed(code) ? name : StrDecodeIfAny(code);
 }
 
 const QStringList &selectedLines()
