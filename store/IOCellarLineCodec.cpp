@@ -106,13 +106,21 @@ QChar separatorOf(QStringView line)
     return line.contains(kComma) ? kComma : kSemicolon;
 }
 
+// One pass over the item tells whether there is anything to decode at all (most items have nothing).
+bool mayHoldEscapes(const QString &item)
+{
+    for (QChar c : item)
+        if (c == QLatin1Char('&') || c == kBackslash) return true;
+    return false;
+}
+
 void decodeItem(QString &item, bool lineBreakColumn)
 {
     if (lineBreakColumn) {
         if (item.contains(QLatin1String("/n"))) item.replace(QLatin1String("/n"), QLatin1String("\r\n"));
         if (item.contains(QLatin1Char('~'))) item.replace(QLatin1Char('~'), QLatin1Char('\r'));
     }
-    StrDecodeEntities(item);
+    if (mayHoldEscapes(item)) StrDecodeEntities(item);
 }
 
 // Line-break codes for the log and winemaker-notes columns, whose texts hold real line breaks (the notes
