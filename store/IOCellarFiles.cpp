@@ -6,6 +6,7 @@
 #include "foundation/StrCase.h"
 #include "foundation/Util.h"
 #include "platform/AtomicFile.h"
+#include "store/IOCellar.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,4 +77,16 @@ QString IOCellarCellarFileName(const QString &name)
 {
     const QString display = IOCellarDisplayName(name);
     return display.isEmpty() ? QString() : display + QStringLiteral(".clr");
+}
+
+int IOCellarRemoveLastRecord(const QString &fileName, TCellar &record)
+{
+    IOCellarFlushPendingRecord();
+    const int count = IOCellarRecordCount(fileName, record);
+    IOCellarReadRecord(fileName, record, count);
+    if (count > 0) {
+        IOCellarCellarLines().removeLast();
+        IOCellarSetDirty();
+    }
+    return IOCellarRecordCount(fileName, record);
 }

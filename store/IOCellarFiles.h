@@ -16,3 +16,8 @@ void IOCellarDeleteCellarFiles(const QString &cellarPath);
 // file name without folder, proper-cased, every ".clr" removed; the cellar file name adds one ".clr".
 QString IOCellarDisplayName(const QString &name);
 QString IOCellarCellarFileName(const QString &name);
+
+struct TCellar;
+// Removes the last record line of the open cellar (the pending record written back first); the record
+// receives the removed record. Returns the new record count.
+int IOCellarRemoveLastRecord(const QString &fileName, TCellar &record);

@@ -113,3 +113,20 @@ TEST_F(Texts, StockNotesAndTheWineLog)
     IOCellarSetWineLogText(QString(), r, QStringLiteral("line \\ one\r\n"));
     EXPECT_EQ(IOCellarWineLogText(QString(), r), QStringLiteral("line \\ one\r\n"));
 }
+
+TEST_F(Texts, EmptyRecordsAreDroppedFromTheEndOnly)
+{
+    const int stocks[] = {0, 4, 0, 0};
+    for (int stock : stocks) {
+        TCellar r = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QString::number(stock));
+        Set(r, 180, QString::number(stock));
+        AddLines({r});
+    }
+    int number = -1;
+    TCellar last;
+    IOCellarRemoveEmptyLastRecords(number, last);
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(Get(last, 180), QStringLiteral("4"));
+    EXPECT_EQ(IOCellarRecordCount(QString(), last), 2) << "the empty first record stays";
+    EXPECT_TRUE(IOCellarIsDirty());
+}
