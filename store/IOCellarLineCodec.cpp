@@ -82,16 +82,43 @@ public:
             return QString();
         }
         QString item = line_.at(i_) == kQuote ? quotedItem() : plainItem();
+        toNextItem();
+        return item;
+    }
+
+    // Passes over an item without building its text.
+    void skip()
+    {
+        if (trailingItem_) {
+            trailingItem_ = false;
+            return;
+        }
+        if (line_.at(i_) == kQuote) {
+            ++i_;
+            while (i_ < line_.size()) {
+                const qsizetype quote = line_.indexOf(kQuote, i_);
+                i_ = quote < 0 ? line_.size() : quote + 1;
+                if (quote < 0 || i_ >= line_.size() || line_.at(i_) != kQuote) break;
+                ++i_;
+            }
+        } else {
+            while (i_ < line_.size() && line_.at(i_) != separator_ && line_.at(i_).unicode() >= 32)
+                ++i_;
+        }
+        toNextItem();
+    }
+
+private:
+    void toNextItem()
+    {
         skipBlanks();
         if (i_ < line_.size() && line_.at(i_) == separator_) {
             ++i_;
             skipBlanks();
             trailingItem_ = countTrailingItem_ && i_ == line_.size();
         }
-        return item;
     }
 
-private:
     void skipBlanks()
     {
         while (i_ < line_.size() && skippable(line_.at(i_), separator_))
@@ -239,11 +266,9 @@ bool isColumn(TFieldNumber field)
 QString rawItemAt(QStringView line, int column)
 {
     TItemReader reader(line);
-    for (int c = 0; reader.hasNext(); ++c) {
-        QString item = reader.next();
-        if (c == column) return item;
-    }
-    return QString();
+    for (int c = 0; c < column && reader.hasNext(); ++c)
+        reader.skip();
+    return reader.hasNext() ? reader.next() : QString();
 }
 
 } // namespace
