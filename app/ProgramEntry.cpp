@@ -6,6 +6,7 @@
 #include "foundation/TConfirm.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/DialogService.h"
+#include "store/IOCellar.h"
 #include "platform/widgets/QtDialogService.h"
 
 #include <QApplication>
@@ -43,6 +44,8 @@ void installSignalHandlers()
 void ModulesStart()
 {
     LogInit();
+    // The store answers the main-window services' questions (read-only, search running).
+    IOCellarInstallStoreQueries();
     InitStartUp();
 }
 
