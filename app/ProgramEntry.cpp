@@ -3,7 +3,10 @@
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
 #include "foundation/Util.h"
+#include "foundation/TConfirm.h"
 #include "mainwindow/TMainForm.h"
+#include "platform/DialogService.h"
+#include "platform/widgets/QtDialogService.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -46,6 +49,7 @@ void ModulesStart()
 // Module finalisation, in reverse order.
 void ModulesStop()
 {
+    TConfirmShutDown();
     InitShutDown();
     LogShutDown();
 }
@@ -58,6 +62,10 @@ int BroskRun(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Brosk"));
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QString::fromLatin1(kProgramTitle));
+
+    // Questions and messages reach the user through real dialogs from here on.
+    platform::QtDialogService dialogs;
+    platform::ScopedDialogs dialogScope(&dialogs);
 
     ModulesStart();
 

@@ -6,6 +6,9 @@
 #include <QTimer>
 #include <memory>
 
+class QProgressBar;
+class QLabel;
+
 namespace Ui {
 class TMainForm;
 }
@@ -19,17 +22,32 @@ public:
     ~TMainForm() override;
 
     // Main-window seam.
+    bool HasMainForm() const override { return true; }
     void ShowStatusText(const QString &text) override;
+    void ShowProgressCaption(const QString &caption) override;
+    bool ProgressBarVisible() const override;
+    void SetProgressBarVisible(bool visible) override;
+    void SetProgressBarValues(double min, double max, double value) override;
+    int SetCursor(int cursor) override;
     void ProcessMessages() override;
     int ScreenWidth() const override;
     int ScreenHeight() const override;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void Timer1Timer();
+    void TimerConfirmTimer();
+    void StartupStep();
+    void InstallHooks();
 
     std::unique_ptr<Ui::TMainForm> ui;
     QTimer Timer1;
+    QTimer TimerConfirm;
+    QLabel *StatusLabel = nullptr;
+    QLabel *ProgressCaption = nullptr;
+    QProgressBar *ProgressBar = nullptr;
+    int cursorShown = 0;
 };

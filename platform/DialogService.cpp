@@ -30,7 +30,7 @@ DialogAnswer ScriptedDialogs::Run(const DialogRequest &request)
 
 ScriptedDialogs &ScriptedDialogs::answer(int result, const QString &text, int index, bool checked)
 {
-    return answer(DialogAnswer{result, text, index, checked});
+    return answer(DialogAnswer{result, text, index, checked, QString()});
 }
 
 ScriptedDialogs &ScriptedDialogs::answer(const DialogAnswer &a)

@@ -37,6 +37,8 @@ struct DialogRequest {
     bool masked = false;
     QString editText;     // default text of the edit box
     QStringList items;    // list to pick from (combo)
+    int itemIndex = -1;   // list item selected when the dialog opens
+    QString memoText;     // a second, multi-line text (a note to append)
     QString folder;       // starting folder of a chooser
     QString filter;       // "Caption|*.ext|Caption|*.ext" as the callers give it
     QString defaultExt;
@@ -48,12 +50,18 @@ struct DialogAnswer {
     QString text;          // edited text, chosen file or folder
     int index = -1;        // chosen list item
     bool checked = false;  // state of the check box when the dialog closed
+    QString memoText;      // the second, multi-line text as the user left it
 };
 
 class DialogService {
 public:
     virtual ~DialogService() = default;
     virtual DialogAnswer Run(const DialogRequest &request) = 0;
+    // Closes the open message form as if closed without an answer (Cancel). False when none is open.
+    virtual bool CloseMessage() { return false; }
+    // Whether information messages are shown here at once even before the main window runs (the real
+    // service leaves them to the status line until then; a script sees everything the user is told).
+    virtual bool ShowsEarlyMessages() const { return false; }
 };
 
 // The installed service. Until one is installed, every dialog is answered as closed (Cancel)
@@ -66,6 +74,8 @@ void SetDialogs(DialogService *service); // not owned; nullptr restores the defa
 class ScriptedDialogs : public DialogService {
 public:
     DialogAnswer Run(const DialogRequest &request) override;
+    bool ShowsEarlyMessages() const override { return earlyMessages_; }
+    void setEarlyMessages(bool on) { earlyMessages_ = on; }
 
     ScriptedDialogs &answer(int result, const QString &text = QString(), int index = -1, bool checked = false);
     ScriptedDialogs &answer(const DialogAnswer &a);
@@ -79,6 +89,7 @@ private:
     QVector<DialogAnswer> script_;
     QVector<DialogRequest> asked_;
     int unanswered_ = 0;
+    bool earlyMessages_ = true;
 };
 
 // Installs a service for the lifetime of a scope (tests, nested modal loops).

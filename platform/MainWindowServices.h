@@ -11,10 +11,15 @@ class MainWindowServices {
 public:
     virtual ~MainWindowServices() = default;
 
-    // Status line and progress bar, painted only by the status timer.
+    // Whether the main form exists; the status line, progress bar and pop-ups wait for it.
+    virtual bool HasMainForm() const { return false; }
+
+    // Status line, progress caption and progress bar: painted only by the status object's timer step.
     virtual void ShowStatusText(const QString &) {}
-    virtual void ShowProgress(const QString & /*caption*/, int /*min*/, int /*max*/, int /*position*/) {}
-    virtual void HideProgress() {}
+    virtual void ShowProgressCaption(const QString &) {}
+    virtual bool ProgressBarVisible() const { return false; }
+    virtual void SetProgressBarVisible(bool) {}
+    virtual void SetProgressBarValues(double /*min*/, double /*max*/, double /*value*/) {}
 
     // Cursor numbers: -11 hour-glass, -21 pointing hand, 0 default. Returns the cursor shown before.
     virtual int SetCursor(int cursor) { return cursor == -1 ? 0 : 0; }

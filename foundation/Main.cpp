@@ -1,0 +1,428 @@
+#include "foundation/Main.h"
+
+#include "foundation/Confirm.h"
+#include "foundation/Ini.h"
+#include "foundation/Logger.h"
+#include "foundation/StrListFile.h"
+#include "foundation/Util.h"
+#include "platform/RtlText.h"
+
+bool MainUIReady = false;
+int MainCommandCounter = 0;
+int MainMenuCommandCounter = 0;
+int MainDisplayCounter = 0;
+int MainColWidthCounter = 0;
+bool MainDisplayRunning = false;
+bool MainDisplayInterrupt = false;
+int MainStartupCountdown = 0;
+int MainPageDisplayCountdown = 0;
+int MainCellarSearchCountdown = 0;
+int MainCurrentProgressId = 0;
+int MainCellarPageState = 0;
+int MainAddWinePageState = 0;
+QString PendingStatusText;
+bool MainSoundsEnabled = true;
+TCellar MainCellarPageRecord;
+TCellar MainCellarShownRecord;
+TCellar MainAddWinePageRecord;
+
+namespace
+{
+
+struct DelayedSlot {
+    int count = 0;
+    TMainProc proc;
+};
+
+struct MainState {
+    TMainHooks hooks;
+    TMainStoreQueries store;
+    DelayedSlot delayed[2];
+    TMainProc keptProc; // the one-place store of MainRunOrDelay
+};
+
+MainState &state()
+{
+    static MainState s;
+    return s;
+}
+
+void runHook(const std::function<void()> &hook)
+{
+    if (hook) hook();
+}
+
+bool ask(const std::function<bool()> &query)
+{
+    return query && query();
+}
+
+bool isWordEnd(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// The word around a 0-based index: back to just after the separator before it, then forward from
+// there to just before the next separator.
+QString wordAround(const QString &text, qsizetype index)
+{
+    qsizetype start = index;
+    while (start > 0 && !isWordEnd(text.at(start - 1)))
+        --start;
+    qsizetype end = start;
+    while (end < text.size() && !isWordEnd(text.at(end)))
+        ++end;
+    return text.mid(start, end - start);
+}
+
+int digitValue(QChar c)
+{
+    return c.unicode() - '0';
+}
+
+const QString kTwoLineBreaks = QStringLiteral("\r\n\r\n");
+const QString kClearReadOnly = QStringLiteral("To make modifications please clear the Read-only password on the "
+                                              "Preferences page");
+
+} // namespace
+
+TMainHooks &MainHooks()
+{
+    return state().hooks;
+}
+TMainStoreQueries &MainStoreQueries()
+{
+    return state().store;
+}
+
+bool MainBusyEnter(int &counter)
+{
+    return ++counter == 1;
+}
+
+void MainBusyLeave(int &counter)
+{
+    if (counter > 0) --counter;
+}
+
+bool MainBusyNotNested(int counter)
+{
+    return counter < 2;
+}
+
+void MainBusyReset(int &counter)
+{
+    counter = 0;
+}
+
+bool MainIsTerminated()
+{
+    return UtilAppTerminating();
+}
+
+void MainUpdateStatus(const QString &text)
+{
+    if (text.contains(QLatin1String("www."))) return;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    StrDecodeEntities(t);
+    PendingStatusText = t;
+    if (!text.isEmpty()) LogTraceMarked(QStringLiteral(">  MainUpdateStatus ") + text);
+    runHook(state().hooks.ShowStatusText);
+}
+
+void MainBeep(int kind, const QString &sound)
+{
+    if (!MainSoundsEnabled) return;
+    LogTrace(QStringLiteral(">  MainBeep ") + sound);
+    UtilBeep(kind, sound);
+    LogTrace(QStringLiteral("<  MainBeep ") + sound);
+}
+
+// The sound settings hold "Y" or "N", not a file: handed on as they are, they leave only the trace.
+void MainBeepBrosk()
+{
+    MainBeep(4, IniSoundBrosk);
+}
+
+void MainBeepAdd()
+{
+    MainBeep(4, IniSoundAdd);
+}
+
+void MainDebugTrace(int, const QString &) {}
+
+void MainClearAll()
+{
+    runHook(state().hooks.ClearAll);
+}
+void MainSavePageChanges()
+{
+    runHook(state().hooks.SavePageChanges);
+}
+void MainWaitCursorOn()
+{
+    runHook(state().hooks.WaitCursorOn);
+}
+void MainWaitCursorOff()
+{
+    runHook(state().hooks.WaitCursorOff);
+}
+void MainClearCellarPage()
+{
+    runHook(state().hooks.ClearCellarPage);
+}
+
+void MainUpdateMenus()
+{
+    if (MainBusyNotNested(MainDisplayCounter)) runHook(state().hooks.UpdateMenus);
+}
+
+void MainRequestTimerDisplay(int n)
+{
+    MainPageDisplayCountdown = n;
+}
+
+void MainRequestDisplaySoon()
+{
+    MainDisplayInterrupt = true;
+    MainPageDisplayCountdown = MainPageDisplayCountdown > 0 ? 10 : 6;
+}
+
+void MainRequestDisplayIfIdle()
+{
+    if (MainBusyNotNested(MainCommandCounter) && !MainDisplayRunning)
+        MainPageDisplayCountdown = MainPageDisplayCountdown > 0 ? 5 : 3;
+}
+
+void MainRequestDisplayNow()
+{
+    if (MainBusyNotNested(MainCommandCounter) && !MainDisplayRunning) MainPageDisplayCountdown = 3;
+}
+
+void MainCancelTimerDisplay()
+{
+    MainPageDisplayCountdown = 0;
+}
+
+void MainRunAfterDelay(int ticks, TMainProc proc)
+{
+    DelayedSlot *delayed = state().delayed;
+    if (delayed[0].count != 0) {
+        // The count goes last: a tick that runs meanwhile sees the slot idle until the call is complete.
+        delayed[1].count = 0;
+        delayed[1].proc = std::move(proc);
+        delayed[1].count = ticks;
+    } else {
+        delayed[0].proc = std::move(proc);
+        delayed[0].count = ticks;
+    }
+}
+
+void MainRunOrDelay(TMainProc proc)
+{
+    if (!ask(state().store.SearchRunning)) {
+        if (proc) proc();
+        return;
+    }
+    MainDisplayInterrupt = true;
+    state().keptProc = std::move(proc);
+    MainRunAfterDelay(2, [] {
+        if (state().keptProc) state().keptProc();
+    });
+}
+
+void MainRunDelayedCalls()
+{
+    DelayedSlot *delayed = state().delayed;
+    DelayedSlot &slot = delayed[0].count > 0 ? delayed[0] : delayed[1];
+    if (slot.count <= 0) return;
+    --slot.count;
+    if (slot.count != 1 || !slot.proc) return;
+    // A copy runs: the procedure may schedule again and so replace what its slot holds.
+    const TMainProc proc = slot.proc;
+    try {
+        proc();
+    } catch (...) {
+    }
+}
+
+void MainRunAddWineSearch()
+{
+    MainCancelTimerDisplay();
+    runHook(state().hooks.AddWineSearch);
+}
+
+void MainDelayedAddWineSearch()
+{
+    if (MainDisplayRunning) MainDisplayInterrupt = true;
+    if (MainDisplayCounter > 0)
+        MainRunAfterDelay(2, MainRunAddWineSearch);
+    else
+        MainRunAddWineSearch();
+}
+
+void MainRequestCellarSearch()
+{
+    MainCancelTimerDisplay();
+    if (MainBusyNotNested(MainCommandCounter) && MainStartupCountdown <= 0)
+        MainCellarSearchCountdown = MainCellarSearchCountdown > 0 ? 7 : 5;
+}
+
+void MainDelayedCellarSearch()
+{
+    MainDisplayInterrupt = true;
+    if (MainDisplayCounter > 0)
+        MainRunAfterDelay(2, MainRequestCellarSearch);
+    else
+        MainRequestCellarSearch();
+}
+
+bool MainBarcodeCheckDigitOK(const QString &code)
+{
+    if (code.isEmpty()) return true;
+    const qsizetype n = code.size();
+    if (n != 8 && n != 12 && n != 13 && n != 14) return false;
+    int sum = 0;
+    int weight = 3;
+    for (qsizetype i = n - 2; i >= 0; --i) {
+        sum += digitValue(code.at(i)) * weight;
+        weight = weight == 3 ? 1 : 3;
+    }
+    int check = 10 - sum % 10;
+    if (check == 10) check = 0;
+    return digitValue(code.at(n - 1)) == check;
+}
+
+QString MainNormaliseBarcode(const QString &code)
+{
+    QString result = QString(code).remove(QLatin1Char(' '));
+    if (result == QLatin1String("0")) result.clear();
+    if (!result.isEmpty() && !MainBarcodeCheckDigitOK(result) && MainBarcodeCheckDigitOK(QLatin1Char('0') + result))
+        result.prepend(QLatin1Char('0'));
+    return result;
+}
+
+QString MainWordAtPosition(const QString &text, int position)
+{
+    if (text.isEmpty()) return QString();
+    const qsizetype index = qBound<qsizetype>(0, qsizetype(position) - 1, text.size() - 1);
+    return wordAround(text, index);
+}
+
+QString MainLinkWordInText(const QString &prefix, const QString &text)
+{
+    QString p = prefix;
+    if (p.contains(QLatin1String("file://")))
+        p = QStringLiteral("file://");
+    else if (!text.contains(QLatin1Char('.')))
+        return QString();
+    const qsizetype at = text.indexOf(p);
+    return at < 0 ? QString() : wordAround(text, at);
+}
+
+QString MainFirstLinkInText(const QString &text)
+{
+    const QString w = MainLinkWordInText(QStringLiteral("www."), text);
+    const QString f = MainLinkWordInText(QStringLiteral("file://"), text);
+    const qsizetype wAt = w.isEmpty() ? text.size() : text.indexOf(w);
+    const qsizetype fAt = f.isEmpty() ? text.size() : text.indexOf(f);
+    return fAt < wAt ? f : w;
+}
+
+QString MainFirstEmailInText(const QString &text)
+{
+    return MainLinkWordInText(QStringLiteral("@"), text);
+}
+
+void MainOpenUrl(const QString &text)
+{
+    if (text.isEmpty()) return;
+    QString address = text;
+    if (platform::LowerAscii(address).startsWith(QLatin1String("www."))) address.prepend(QLatin1String("http://"));
+    MainWaitCursorOn();
+    UtilShellOpen(address);
+    MainWaitCursorOff();
+}
+
+bool MainConfirmLoseAddWineChanges(const QString &action)
+{
+    if (MainAddWinePageState != 1 || MainAddWinePageRecord.WineData.Vintage.iVintage == kNoYear) return true;
+    const QString question = ConfirmMessageText(3, QString()) + kTwoLineBreaks +
+                             QStringLiteral("Do you want to lose these changes and ") + platform::LowerAscii(action) +
+                             QLatin1Char('?');
+    if (!ConfirmOK(3, question)) return false;
+    MainClearAll();
+    MainAddWinePageState = 0;
+    return true;
+}
+
+bool MainConfirmSaveCellarChanges(const QString &action)
+{
+    if (MainCellarPageState == 2) {
+        const QString question = ConfirmMessageText(3, QString()) + kTwoLineBreaks +
+                                 QStringLiteral("Do you want to save these changes before you ") +
+                                 platform::LowerAscii(action) + QLatin1Char('?');
+        int answer = ConfirmYesNo(3, question, true);
+        const QString &oldWinery = MainCellarShownRecord.WineData.Text.sWinery;
+        const QString &newWinery = MainCellarPageRecord.WineData.Text.sWinery;
+        if (answer == platform::mrYes && oldWinery != newWinery)
+            answer = ConfirmYesNo(0,
+                                  QStringLiteral("Do you really want to change the WINERY name from ") + oldWinery +
+                                      QStringLiteral(" to ") + newWinery + QStringLiteral(" ?"),
+                                  true);
+        if (answer == platform::mrYes)
+            MainSavePageChanges();
+        else if (answer != platform::mrNo)
+            return false;
+    }
+    MainCellarShownRecord = MainCellarPageRecord;
+    return true;
+}
+
+bool MainRefuseIfGlobalReadOnly()
+{
+    if (!ask(state().store.IsGlobalReadOnly)) return false;
+    ConfirmMsgText(QStringLiteral("Sorry, Currently operating in Read-Only mode.") + kTwoLineBreaks + kClearReadOnly);
+    return true;
+}
+
+bool MainRefuseIfReadOnly()
+{
+    if (MainRefuseIfGlobalReadOnly()) return true;
+    if (!ask(state().store.IsReadOnly)) return false;
+    ConfirmMsgText(QStringLiteral("Sorry, This Cellar is Read-Only.") + kTwoLineBreaks + kClearReadOnly);
+    return true;
+}
+
+bool MainRefuseIfSampleCellarPending()
+{
+    if (IniProgram.CreateSampleCellar != QLatin1String("Y")) return false;
+    ConfirmMsgText(QStringLiteral("Please wait until the sample cellar has been created"));
+    return true;
+}
+
+void MainResetState()
+{
+    MainUIReady = false;
+    MainCommandCounter = 0;
+    MainMenuCommandCounter = 0;
+    MainDisplayCounter = 0;
+    MainColWidthCounter = 0;
+    MainDisplayRunning = false;
+    MainDisplayInterrupt = false;
+    MainStartupCountdown = 0;
+    MainPageDisplayCountdown = 0;
+    MainCellarSearchCountdown = 0;
+    MainCurrentProgressId = 0;
+    MainCellarPageState = 0;
+    MainAddWinePageState = 0;
+    PendingStatusText.clear();
+    MainSoundsEnabled = true;
+    MainCellarPageRecord = BlankCellarRecord;
+    MainCellarShownRecord = BlankCellarRecord;
+    MainAddWinePageRecord = BlankCellarRecord;
+    state() = MainState{};
+}

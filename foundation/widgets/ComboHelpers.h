@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QObject;
+class QWidget;
+
+// One set of calls over the three kinds of list controls: the drop-down combo box (a QComboBox that
+// cannot be typed into), the combo edit (an editable QComboBox) and the lookup edit. "-nul-" given as
+// a new value only reads.
+
+inline constexpr int kComboMaxItems = 501; // a drop-down list shows at most this many entries
+inline constexpr int kLookupMaxItems = 11; // entries ComboSetItems puts into a lookup edit
+inline const QString kComboNoValue = QStringLiteral("-nul-");
+inline const QString kComboTooMany = QStringLiteral("(Too many to show - type a few letters to search)");
+
+QString ComboSetList(QObject *control, const QString &commaText);
+QString ComboSelect(QObject *control, const QString &text);
+void ComboEnsureItem(QObject *control, const QString &text);
+void ComboSetItems(QObject *control, const QStringList &list, bool emptyFirst);
+void ComboInsertItem(QObject *control, int index, const QString &text);
+int ComboItemIndex(QObject *control, int index);
+int ComboIndexOf(QObject *control, const QString &text);
+void ComboDeleteItem(QObject *control, int index);
+void ComboAddItem(QObject *control, const QString &text);
+void ComboDropDown(QObject *control);
+void ComboEditSetWidths(QWidget *form);

@@ -1,0 +1,185 @@
+#include "foundation/widgets/ComboHelpers.h"
+#include "platform/widgets/LookupEdit.h"
+#include "ui/StoreNameList.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QStringList numbered(int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list.append(QStringLiteral("Wine %1").arg(i));
+    return list;
+}
+
+QStringList itemsOf(const QComboBox &combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items.append(combo.itemText(i));
+    return items;
+}
+
+struct Controls {
+    Controls() { comboEdit.setEditable(true); }
+    QComboBox comboBox;
+    QComboBox comboEdit;
+    platform::LookupEdit lookup;
+};
+
+TEST(ComboHelpersTest, DropDownListsStopAt501WithTheNotice)
+{
+    struct Row {
+        const char *shows;
+        int count;
+        int shown;
+        bool notice;
+    };
+    const Row rows[] = {
+        {"501 items all show", 501, 501, false},
+        {"502 items show 501 and the notice", 502, 502, true},
+        {"a short list shows whole", 3, 3, false},
+    };
+    for (const Row &row : rows) {
+        Controls c;
+        const QString csv = numbered(row.count).join(QLatin1Char(','));
+        for (QComboBox *combo : {&c.comboBox, &c.comboEdit}) {
+            EXPECT_EQ(ComboSetList(combo, csv), "") << row.shows;
+            EXPECT_EQ(combo->count(), row.shown) << row.shows;
+            EXPECT_EQ(combo->itemText(combo->count() - 1) == kComboTooMany, row.notice) << row.shows;
+        }
+        ComboSetList(&c.lookup, csv);
+        EXPECT_EQ(c.lookup.displayList().size(), row.count) << row.shows << ": a lookup list has no cap";
+    }
+}
+
+TEST(ComboHelpersTest, SetItemsCapsPerKind)
+{
+    Controls c;
+    const QStringList many = numbered(600);
+    ComboSetItems(&c.comboBox, many, false);
+    EXPECT_EQ(c.comboBox.count(), 600) << "a combo box takes every item";
+    ComboSetItems(&c.comboEdit, many, false);
+    EXPECT_EQ(c.comboEdit.count(), 502);
+    EXPECT_EQ(c.comboEdit.itemText(501), kComboTooMany);
+
+    ComboSetItems(&c.lookup, numbered(30), false);
+    EXPECT_EQ(c.lookup.displayList(), numbered(11));
+    EXPECT_EQ(c.lookup.valueList(), numbered(11));
+
+    ComboSetItems(&c.comboBox, {"A|_B", "C"}, true);
+    EXPECT_EQ(itemsOf(c.comboBox), (QStringList{"", "A B", "C"})) << "empty first; |_ back to a blank";
+    ComboSetItems(&c.comboBox, {"", "C"}, true);
+    EXPECT_EQ(itemsOf(c.comboBox), (QStringList{"", "C"})) << "no second empty item";
+}
+
+TEST(ComboHelpersTest, NulOnlyReads)
+{
+    Controls c;
+    ComboSetList(&c.comboBox, "Red,White,Rose");
+    c.comboBox.setCurrentIndex(2);
+    EXPECT_EQ(ComboSetList(&c.comboBox, "-nul-"), "Red,White,Rose");
+    EXPECT_EQ(c.comboBox.count(), 3);
+    EXPECT_EQ(c.comboBox.currentIndex(), 2);
+    EXPECT_EQ(ComboSelect(&c.comboBox, "-nul-"), "Rose");
+
+    QComboBox empty;
+    EXPECT_EQ(ComboSelect(&empty, "-nul-"), "");
+    c.comboEdit.setEditText("Typed");
+    EXPECT_EQ(ComboSelect(&c.comboEdit, "-nul-"), "Typed");
+    EXPECT_EQ(c.comboEdit.currentText(), "Typed");
+}
+
+TEST(ComboHelpersTest, SelectFindsOrAddsTheText)
+{
+    ScopedStoreNameList names;
+    Controls c;
+    ComboSetList(&c.comboBox, "Shiraz,Merlot");
+    EXPECT_EQ(ComboSelect(&c.comboBox, "Merlot"), "");
+    EXPECT_EQ(c.comboBox.currentText(), "Merlot");
+
+    QComboBox without;
+    without.addItems({"Shiraz"});
+    without.setCurrentIndex(0);
+    EXPECT_EQ(ComboSelect(&without, "Merlot"), "Shiraz");
+    EXPECT_EQ(itemsOf(without), (QStringList{"Shiraz", "Merlot"}));
+    EXPECT_EQ(without.currentText(), "Merlot");
+
+    ComboSelect(&without, "pinot noir");
+    EXPECT_EQ(without.count(), 3);
+    EXPECT_EQ(without.currentText(), "Merlot") << "the added proper name differs: the selection stays";
+
+    EXPECT_EQ(ComboSelect(&c.lookup, "Grenache"), "");
+    EXPECT_EQ(c.lookup.text(), "Grenache");
+    QPushButton button("Caption");
+    EXPECT_EQ(ComboSelect(&button, "New caption"), "Caption");
+    EXPECT_EQ(button.text(), "New caption");
+    QLabel other;
+    EXPECT_EQ(ComboSelect(&other, "x"), "");
+}
+
+TEST(ComboHelpersTest, WithoutTheStoreAComboBoxTakesNoNewName)
+{
+    QComboBox combo;
+    combo.addItems({"Shiraz"});
+    ComboEnsureItem(&combo, "Merlot");
+    EXPECT_EQ(combo.count(), 1);
+}
+
+TEST(ComboHelpersTest, EnsureItemOnALookupEdit)
+{
+    Controls c;
+    ComboEnsureItem(&c.lookup, "  shiraz  ");
+    EXPECT_EQ(c.lookup.displayList(), (QStringList{"", "Shiraz"}));
+    ComboEnsureItem(&c.lookup, "SHIRAZ");
+    EXPECT_EQ(c.lookup.displayList().size(), 2) << "present ignoring case";
+    ComboEnsureItem(&c.lookup, "   ");
+    EXPECT_EQ(c.lookup.displayList().size(), 2);
+    ComboEnsureItem(&c.comboEdit, "Merlot");
+    EXPECT_EQ(c.comboEdit.count(), 0) << "a combo edit is left alone";
+}
+
+TEST(ComboHelpersTest, IndexesPositionsAndEdits)
+{
+    Controls c;
+    c.lookup.setDisplayList({"Red", "White", "Rose"});
+    c.lookup.setText("white");
+    EXPECT_EQ(ComboItemIndex(&c.lookup, 5), 1);
+    EXPECT_EQ(c.lookup.text(), "") << "an index past the list empties the text";
+    EXPECT_EQ(ComboItemIndex(&c.lookup, 2), -1);
+    EXPECT_EQ(c.lookup.text(), "Rose");
+
+    ComboSetList(&c.comboBox, "Red,White");
+    EXPECT_EQ(ComboItemIndex(&c.comboBox, 1), -1);
+    EXPECT_EQ(ComboItemIndex(&c.comboBox, -1), 1);
+    EXPECT_EQ(ComboIndexOf(&c.comboBox, "WHITE"), 1);
+    EXPECT_EQ(ComboIndexOf(&c.lookup, "rose"), 2);
+    QLabel other;
+    EXPECT_EQ(ComboIndexOf(&other, "Red"), -1);
+    EXPECT_EQ(ComboItemIndex(&other, 0), -1);
+
+    ComboAddItem(&c.comboBox, "Rose");
+    ComboInsertItem(&c.comboBox, 0, "Sparkling");
+    ComboDeleteItem(&c.comboBox, 1);
+    EXPECT_EQ(itemsOf(c.comboBox), (QStringList{"Sparkling", "White", "Rose"}));
+
+    c.lookup.setSorted(true);
+    ComboInsertItem(&c.lookup, 0, "Zinfandel");
+    EXPECT_FALSE(c.lookup.sorted());
+    EXPECT_EQ(c.lookup.displayList().first(), "Zinfandel");
+    ComboAddItem(&c.lookup, "Fortified");
+    ComboDeleteItem(&c.lookup, 0);
+    EXPECT_EQ(c.lookup.displayList().last(), "Fortified");
+    EXPECT_EQ(c.lookup.displayList().first(), "Red");
+
+    ComboAddItem(&c.comboEdit, "ignored");
+    EXPECT_EQ(c.comboEdit.count(), 0);
+}
+
+} // namespace
