@@ -7,6 +7,7 @@
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarLineCodec.h"
 #include "store/IOCellarScramble.h"
 #include "store/TransactionLog.h"
 
@@ -26,11 +27,13 @@ const QChar kQuote = QLatin1Char('"');
 constexpr int kHeaderItemCount = 5;
 constexpr int kSaveErrorCode = 315;
 
-// The column of the barcode in a record line.
-constexpr int kBarcodeColumn = 15;
+int barcodeColumn()
+{
+    return RecordFieldIndexValue(IOCellarColumnOfField(TFieldNumber(182)));
+}
 
-// A header item written so that the CSV reader gives it back exactly: the characters that reader
-// translates ("/n", "~", references, blanks before a field, control characters) go as references.
+// A header item written so that it reads back exactly: references for blanks (which the splitter skips
+// before an item), control and non-ASCII characters and "&"; backslashes doubled.
 QString headerItemToText(const QString &item)
 {
     QString out;
@@ -39,12 +42,21 @@ QString headerItemToText(const QString &item)
         const char16_t u = c.unicode();
         if (u == u'\\')
             out += QLatin1String("\\\\");
-        else if (u <= 32 || u > 126 || u == u'&' || u == u'~' || u == u'/')
+        else if (u <= 32 || u > 126 || u == u'&')
             out += QStringLiteral("&#%1;").arg(int(u), 3, 10, QLatin1Char('0'));
         else
             out += c;
     }
     return out;
+}
+
+QStringList headerItems(const QString &text)
+{
+    QStringList items;
+    IOCellarSplitStoredLine(text, items);
+    for (QString &item : items)
+        StrDecodeEntities(item);
+    return items;
 }
 
 // A password item of a header: its stored form. A plain text (a file edited by hand) is the password.
@@ -115,20 +127,20 @@ QString IOCellarHeaderLine(const TCellarFileHeader &header)
 
 TCellarFileHeader IOCellarHeaderFromLine(const QString &line)
 {
-    QStringList items;
-    StrListFromCSV(line, items);
+    QStringList items = headerItems(line);
     while (items.size() < kHeaderItemCount)
         items.append(QString());
     TCellarFileHeader header;
     header.marker = items.at(0);
+    // The marker alone: the header of an empty cellar or the clipboard, which carries nothing else.
+    header.markerOnly = !line.isEmpty() && !line.contains(QLatin1Char(','));
+    if (header.markerOnly) return header;
     header.formatYear = items.at(1);
     header.buildStamp = items.at(2);
-    QStringList passwords;
-    StrListFromCSV(items.at(3), passwords);
+    const QStringList passwords = headerItems(items.at(3));
     header.readOnlyPassword = storedPassword(passwords.value(0));
     header.accessPassword = storedPassword(passwords.value(1));
     header.carried = items.at(4);
-    header.markerOnly = !line.isEmpty() && !line.contains(QLatin1Char(','));
     return header;
 }
 
@@ -152,7 +164,7 @@ QString IOCellarBarcodeToFile(const QString &line)
 {
     qsizetype start = 0;
     qsizetype end = 0;
-    if (!csvItemSpan(line, kBarcodeColumn, start, end) || start == end) return line;
+    if (!csvItemSpan(line, barcodeColumn(), start, end) || start == end) return line;
     if (QStringView(line).mid(start, end - start).contains(kApostrophe)) return line;
     QString out = line;
     // Inside the quotes of a quoted item, so the quoting stays as it was.
@@ -170,7 +182,7 @@ QString IOCellarBarcodeFromFile(const QString &line)
 {
     qsizetype start = 0;
     qsizetype end = 0;
-    if (!csvItemSpan(line, kBarcodeColumn, start, end)) return line;
+    if (!csvItemSpan(line, barcodeColumn(), start, end)) return line;
     QString item = line.mid(start, end - start);
     if (!item.contains(kApostrophe)) return line;
     item.remove(kApostrophe);
@@ -239,6 +251,8 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
         if (protect) file.recordLines[n] = IOCellarLineFromFile(int(n), file.recordLines.at(n));
         file.recordLines[n] = IOCellarBarcodeFromFile(file.recordLines.at(n));
     }
+    for (QString &name : file.backups)
+        StrDecodeEntities(name);
     file.withConfig = !headings[6].isEmpty() && headings[6] != kEof;
     file.config = StrDecodeIfAny(configLines.join(QLatin1String("\r\n")));
     return TCellarFileStatus::Ok;

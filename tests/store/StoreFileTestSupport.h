@@ -7,6 +7,8 @@
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarFields.h"
+#include "store/IOCellarLineCodec.h"
 #include "store/TransactionLog.h"
 
 #include <QDir>
@@ -73,4 +75,52 @@ protected:
     TestHome home;
     platform::FixedClock clock{QDateTime(QDate(2021, 3, 5), QTime(10, 30))};
     platform::ScriptedDialogs dialogs;
+};
+
+// A field number and the text set into it.
+struct TFieldText {
+    int field;
+    QString text;
+};
+
+// An open cellar "My Cellar.clr" in the default cellar folder, held in the store with its title line,
+// and records built field by field.
+class StoreCellarTest : public StoreFileTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreFileTest::SetUp();
+        InitUserFieldLabels();
+        IniProgram.HideDecimalsAbove = QStringLiteral("99999");
+        cellar = cellarPath(QStringLiteral("My Cellar.clr"));
+        IniProgram.ActiveCellar = cellar;
+        IOCellarSetFileName(cellar);
+        IOCellarSetOpen(true);
+        IOCellarSetTitleLine(QString());
+    }
+
+    static TCellar record(std::initializer_list<TFieldText> fields)
+    {
+        TCellar r = BlankCellarRecord;
+        for (const TFieldText &f : fields)
+            IOCellarSetFieldText(QString(), r, TFieldNumber(f.field), 0, f.text);
+        return r;
+    }
+    // Stores the record as the next row and turns it into its line; returns the row.
+    static int addRecord(TCellar r)
+    {
+        const int row = IOCellarRecordCount(QString(), r) + 1;
+        r.wID = qint16(row);
+        IOCellarWriteRecord(QString(), r, row, false, false);
+        IOCellarFlushPendingRecord();
+        return row;
+    }
+    static void writeRow(const TCellar &r, int row)
+    {
+        IOCellarWriteRecord(QString(), r, row, false, false);
+        IOCellarFlushPendingRecord();
+    }
+
+    QString cellar;
 };
