@@ -153,8 +153,9 @@ QString IOCellarConfigForFile(const QString &iniText)
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         const QString key = line.section(QLatin1Char('='), 0, 0);
         // Secrets never travel in cellar files and backups, which users share and mail.
-        const bool secret = line.contains(QLatin1Char('=')) && (key.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
-                                                                key.contains(QLatin1String("account"), Qt::CaseInsensitive));
+        const bool secret =
+            line.contains(QLatin1Char('=')) && (key.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
+                                                key.contains(QLatin1String("account"), Qt::CaseInsensitive));
         if (!secret) kept.append(line);
     }
     return kept.join(QLatin1Char('\n'));
@@ -235,9 +236,9 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
     QString headings[7];
     QStringList configLines;
     QList<TStrListLoadSection> sections{
-        {&headerLine, &file.recordLines},   {&headings[0], &file.cellarLog}, {&headings[1], &file.wineryDetails},
-        {&headings[2], &file.racks},        {&headings[3], &file.rules},     {&headings[4], &file.reportTemplates},
-        {&headings[5], &file.backups},      {&headings[6], &configLines},
+        {&headerLine, &file.recordLines}, {&headings[0], &file.cellarLog}, {&headings[1], &file.wineryDetails},
+        {&headings[2], &file.racks},      {&headings[3], &file.rules},     {&headings[4], &file.reportTemplates},
+        {&headings[5], &file.backups},    {&headings[6], &configLines},
     };
     StrListLoad(fileName, sections, nullptr, nullptr, 0, false, false);
     for (const TStrListLoadSection &s : sections)
@@ -263,6 +264,10 @@ bool IOCellarReadCellarHeader(const QString &fileName, TCellarFileHeader &header
     header = TCellarFileHeader();
     QFile file(fileName);
     if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
+    if (file.size() > kMaxCellarFileBytes) {
+        traceTooLarge(fileName, file.size());
+        return false;
+    }
     RefBufReset();
     // A header without a line end (a one-line file) counts as read.
     QString line;

@@ -56,8 +56,8 @@ enum LogColumn {
     kFirstTotal = 12, // Red$, White$, Blush$, Sparkling$, Other$, Total$
     kTotal = 17,
     kAdjust = 18,
-    kTags = 19,     // Tags, Racks, Rack Cols, Rack Rows
-    kField1 = 23,   // Field 1 to Field 10
+    kTags = 19,   // Tags, Racks, Rack Cols, Rack Rows
+    kField1 = 23, // Field 1 to Field 10
     kSku = 33,
 };
 
@@ -179,8 +179,17 @@ quint8 typeBits(const QString &text)
     return 0;
 }
 
+// A log beyond the size any cellar can reach is not read (and so never rewritten from a partial read).
+bool tooLargeToRead(const QString &fileName)
+{
+    if (FileSizeOf(fileName) <= kMaxCellarFileBytes) return false;
+    LogTraceAndFlush(QStringLiteral("Transaction log too large to read: ") + fileName);
+    return true;
+}
+
 QStringList loadLogFile(const QString &fileName)
 {
+    if (tooLargeToRead(fileName)) return {};
     QString first;
     QStringList lines;
     StrListLoadFromFile(fileName, first, lines);
@@ -363,10 +372,13 @@ void LogWriteLine(const QString &cellarName, const TCellar &after, const TCellar
         fields[kField1 + int(i)] = StrDecodeIfAny(*user[i]);
     fields[kSku] = StrDecodeIfAny(after.CellarData.sSKU);
 
-    QString line = StrListToCSV(fields);
-    StrEscapeEntities(line);
+    // Each field escaped for storage before the join, so that a line break in a text becomes a reference
+    // like any other control character and reads back as itself.
+    for (QString &field : fields)
+        StrEscapeEntities(field);
+    const QString line = StrListToCSV(fields);
     LogOpenLogfile(cellarName);
-    state().lines.append(line);
+    if (state().currentName == LogFilename(cellarName)) state().lines.append(line);
 }
 
 void LogCommit()
@@ -391,6 +403,7 @@ void LogOpenLogfile(const QString &cellarName)
     if (!s.currentName.isEmpty())
         LogTraceAndFlush(QStringLiteral("Transaction log lines not written to ") + s.currentName);
     s.lines.clear();
+    if (QFile::exists(name) && tooLargeToRead(name)) return;
     if (QFile::exists(name)) {
         s.lines = loadLogFile(name);
     } else {
@@ -484,8 +497,11 @@ TCellar LogLineToRecord(const QString &line)
 {
     TCellar r = BlankCellarRecord;
     if (line == kEof || line.contains(kCellarLog)) return r;
+    // Split as stored and decoded item by item: "/n" and "~" in a name stay what they are.
     QStringList fields;
-    StrListFromCSV(line, fields);
+    IOCellarSplitStoredLine(line, fields);
+    for (QString &field : fields)
+        StrDecodeEntities(field);
 
     const platform::TDateTime date =
         lineDate(StrToSmallIntSafe(itemAt(fields, kYear)), StrToSmallIntSafe(itemAt(fields, kMonth)),
@@ -559,6 +575,7 @@ void LogConvertOldLogfile(const QString &cellarName)
     const QString name = LogFilename(cellarName);
     if (name.isEmpty()) return;
     QStringList converted;
+    if (tooLargeToRead(name)) return;
     QFile file(name);
     if (file.open(QIODevice::ReadOnly)) {
         // Every read advances through the file, so the walk ends with it.
