@@ -88,9 +88,9 @@ TEST(IOCellarBarcode, ApostrophesOnlyInTheFile)
         EXPECT_EQ(IOCellarBarcodeFromFile(row.file), row.memory) << row.shows;
     }
     const QString unchanged[] = {
-        head + tail,                                  // no barcode
-        head + QStringLiteral("12'34") + tail,        // one apostrophe already: written as it is
-        QStringLiteral("1,2021,2015,W"),              // no barcode column
+        head + tail,                           // no barcode
+        head + QStringLiteral("12'34") + tail, // one apostrophe already: written as it is
+        QStringLiteral("1,2021,2015,W"),       // no barcode column
     };
     for (const QString &line : unchanged)
         EXPECT_EQ(IOCellarBarcodeToFile(line), line) << line.toStdString();
@@ -205,12 +205,26 @@ TEST_F(IOCellarFileTest, AnEmptyCellarHoldsItsTitlesAndEmptySections)
 TEST_F(IOCellarFileTest, RecordAndSectionTextsWithEveryHazardReadBackUnchanged)
 {
     TCellar records[] = {
-        record({{169, u("2015")}, {170, u("Smith, \"Jones\" & Sons")}, {171, u("Back\\slash +plus")},
-                {172, u("Syrah/nero")}, {175, u("R")}, {177, u("20")}, {180, u("2")}, {182, u("9300000123456")},
-                {183, u("Château Ausone 中文")}, {185, u("~tilde")}, {196, u("first line\r\nsecond /n line")},
-                {203, u("T1,T2")}, {211, u("?SKU")}}),
-        record({{170, u("!Bang")}, {171, u("?")}, {172, u("x")}, {175, u("S")}, {182, u("93001,93002")},
-                {198, u("log line\r\nnext line")}, {210, u("maker's ~ notes")}}),
+        record({{169, u("2015")},
+                {170, u("Smith, \"Jones\" & Sons")},
+                {171, u("Back\\slash +plus")},
+                {172, u("Syrah/nero")},
+                {175, u("R")},
+                {177, u("20")},
+                {180, u("2")},
+                {182, u("9300000123456")},
+                {183, u("Château Ausone 中文")},
+                {185, u("~tilde")},
+                {196, u("first line\r\nsecond /n line")},
+                {203, u("T1,T2")},
+                {211, u("?SKU")}}),
+        record({{170, u("!Bang")},
+                {171, u("?")},
+                {172, u("x")},
+                {175, u("S")},
+                {182, u("93001,93002")},
+                {198, u("log line\r\nnext line")},
+                {210, u("maker's ~ notes")}}),
         record({{170, u("a")}, {171, u("+")}, {172, u("\\")}, {175, u("W")}}),
     };
     for (const TCellar &r : records)
@@ -265,7 +279,10 @@ TEST_F(IOCellarFileTest, RecordAndSectionTextsWithEveryHazardReadBackUnchanged)
 
 TEST_F(IOCellarFileTest, AProtectedCellarHidesItsRecordsButNotItsTitles)
 {
-    addRecord(record({{170, u("Hidden Winery")}, {171, u("Secret Label")}, {172, u("Merlot")}, {180, u("3")},
+    addRecord(record({{170, u("Hidden Winery")},
+                      {171, u("Secret Label")},
+                      {172, u("Merlot")},
+                      {180, u("3")},
                       {182, u("9300000123456")}}));
     IOCellarSetCellarPasswords(kStoredReader, kStoredSecret);
     const QStringList lines = IOCellarCellarLines();
@@ -290,8 +307,13 @@ TEST_F(IOCellarFileTest, AProtectedCellarHidesItsRecordsButNotItsTitles)
 
 TEST_F(IOCellarFileTest, ABackupCarriesTheTransactionLog)
 {
-    const TCellar added = record({{169, u("2015")}, {170, u("Alpha")}, {171, u("Reserve")}, {172, u("Shiraz")},
-                                  {175, u("R")}, {177, u("20")}, {180, u("6")}});
+    const TCellar added = record({{169, u("2015")},
+                                  {170, u("Alpha")},
+                                  {171, u("Reserve")},
+                                  {172, u("Shiraz")},
+                                  {175, u("R")},
+                                  {177, u("20")},
+                                  {180, u("6")}});
     LogSetBeforeRecord(BlankCellarRecord);
     TCellar stored = added;
     stored.wID = qint16(addRecord(added));
@@ -308,7 +330,8 @@ TEST_F(IOCellarFileTest, ABackupCarriesTheTransactionLog)
     EXPECT_EQ(file.recordLines, lines);
     ASSERT_EQ(file.cellarLog.size(), 2);
     EXPECT_EQ(file.cellarLog.at(0), LogColumnHeader());
-    EXPECT_TRUE(file.cellarLog.at(1).startsWith(u("2021,3,5,R,2015,Alpha,Reserve,Shiraz,0,6,"))) << file.cellarLog.at(1).toStdString();
+    EXPECT_TRUE(file.cellarLog.at(1).startsWith(u("2021,3,5,R,2015,Alpha,Reserve,Shiraz,0,6,")))
+        << file.cellarLog.at(1).toStdString();
 }
 
 TEST_F(IOCellarFileTest, AWebCellarLosesItsPasswordsWithTwoMessages)
@@ -343,7 +366,8 @@ TEST_F(IOCellarFileTest, AFailedSaveIsReportedAndKeepsThePreviousFile)
     }
     EXPECT_EQ(ReadFileBytes(cellar), before);
     ASSERT_EQ(dialogs.asked().size(), 1);
-    EXPECT_TRUE(dialogs.asked().at(0).text.contains(u("Unable to create ") + cellar)) << dialogs.asked().at(0).text.toStdString();
+    EXPECT_TRUE(dialogs.asked().at(0).text.contains(u("Unable to create ") + cellar))
+        << dialogs.asked().at(0).text.toStdString();
 
     EXPECT_FALSE(IOCellarSaveCellarFile(cellarPath(u("No Folder/X.clr")), false));
     EXPECT_EQ(dialogs.asked().size(), 2);

@@ -36,8 +36,8 @@ inline void ExpectMatchesGolden(const QString &writtenFile, const QString &golde
         const QByteArray g = got.value(i, "<none>");
         const QByteArray w = want.value(i, "<none>");
         if (g != w) {
-            ADD_FAILURE() << goldenName.toStdString() << " differs at line " << i + 1 << "\n  written: " << g.toStdString()
-                          << "\n  golden:  " << w.toStdString();
+            ADD_FAILURE() << goldenName.toStdString() << " differs at line " << i + 1
+                          << "\n  written: " << g.toStdString() << "\n  golden:  " << w.toStdString();
             return;
         }
     }
