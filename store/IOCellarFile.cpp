@@ -107,6 +107,11 @@ bool csvItemSpan(const QString &line, int n, qsizetype &start, qsizetype &end)
     }
 }
 
+void plusFromFileForm(QString &line)
+{
+    if (line.contains(QLatin1String("&#43;"))) line.replace(QLatin1String("&#43;"), QLatin1String("+"));
+}
+
 void traceTooLarge(const QString &fileName, qint64 size)
 {
     LogTraceAndFlush(QStringLiteral("Cellar file too large to read: ") + fileName + QStringLiteral(" (") +
@@ -193,7 +198,7 @@ QString IOCellarBarcodeFromFile(const QString &line)
 void IOCellarLinesFromFileForm(QStringList &lines)
 {
     for (QString &line : lines)
-        if (line.contains(QLatin1String("&#43;"))) line.replace(QLatin1String("&#43;"), QLatin1String("+"));
+        plusFromFileForm(line);
 }
 
 bool IOCellarWriteCellarFile(const QString &fileName, const TCellarFile &file)
@@ -241,16 +246,20 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
         {&headings[5], &file.backups},    {&headings[6], &configLines},
     };
     StrListLoad(fileName, sections, nullptr, nullptr, 0, false, false);
-    for (const TStrListLoadSection &s : sections)
-        IOCellarLinesFromFileForm(*s.list);
-
     QStringList header{headerLine};
     IOCellarLinesFromFileForm(header);
     file.header = IOCellarHeaderFromLine(header.at(0));
     const bool protect = !file.header.accessPassword.isEmpty();
-    for (qsizetype n = 1; n < file.recordLines.size(); ++n) {
-        if (protect) file.recordLines[n] = IOCellarLineFromFile(int(n), file.recordLines.at(n));
-        file.recordLines[n] = IOCellarBarcodeFromFile(file.recordLines.at(n));
+    // A transformed record line is taken exactly as the file holds it: the line pair undoes its "+".
+    for (qsizetype i = 1; i < sections.size(); ++i)
+        IOCellarLinesFromFileForm(*sections.at(i).list);
+    for (qsizetype n = 0; n < file.recordLines.size(); ++n) {
+        QString &line = file.recordLines[n];
+        if (protect && n > 0)
+            line = IOCellarLineFromFile(int(n), line);
+        else
+            plusFromFileForm(line);
+        if (n > 0) line = IOCellarBarcodeFromFile(line);
     }
     for (QString &name : file.backups)
         StrDecodeEntities(name);

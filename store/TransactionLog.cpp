@@ -8,7 +8,6 @@
 #include "foundation/StrDate.h"
 #include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
-#include "foundation/Util.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
 #include "store/IOCellar.h"

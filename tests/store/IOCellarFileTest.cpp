@@ -117,6 +117,7 @@ TEST(IOCellarLineTransform, StoredLinesComeBackExactly)
     const QString lines[] = {
         QStringLiteral("1,2015,\"Smith, Jones\",Caf&#233; \\\\ back,+plus,~tilde,a/nb,\"say \"\"hi\"\"\""),
         QStringLiteral("?"),
+        QStringLiteral("+ plus ++"),
         QStringLiteral("\\\\\\\\"),
         QString(),
     };
@@ -125,7 +126,7 @@ TEST(IOCellarLineTransform, StoredLinesComeBackExactly)
             const QString stored = IOCellarLineToFile(n, line);
             EXPECT_EQ(IOCellarLineFromFile(n, stored), line) << n << " " << line.toStdString();
             for (QChar c : stored)
-                EXPECT_TRUE(c.unicode() >= 32 && c.unicode() < 127) << line.toStdString();
+                EXPECT_TRUE(c.unicode() >= 32 && c.unicode() < 127 && c != QLatin1Char('+')) << line.toStdString();
         }
 }
 
@@ -159,6 +160,22 @@ protected:
         }
     }
 };
+
+TEST_F(IOCellarFileTest, ATransformedLineThatLooksLikeAnEncodedPlusStaysItself)
+{
+    // The transform undoes itself, so this line is stored as "&#43;" followed by the rest: the very text
+    // the file encoding writes for "+".
+    const QString tricky = IOCellarScrambleLine(1, QStringLiteral("&#43;1;2;3"));
+    TCellarFile file = IOCellarEmptyCellarFile({QStringLiteral("Titles"), tricky, QStringLiteral("2,+plus+,x")});
+    file.header.markerOnly = false;
+    file.header.accessPassword = kStoredSecret;
+    const QString path = cellarPath(QStringLiteral("Tricky.clr"));
+    ASSERT_TRUE(IOCellarWriteCellarFile(path, file));
+    EXPECT_TRUE(ReadFileBytes(path).contains("\r\n&#43;1;2;3\r\n"));
+    TCellarFile back;
+    ASSERT_EQ(IOCellarReadCellarFile(path, back), TCellarFileStatus::Ok);
+    EXPECT_EQ(back.recordLines, file.recordLines);
+}
 
 TEST_F(IOCellarFileTest, AFileThatEndsEarlyLeavesTheRestEmpty)
 {
