@@ -17,11 +17,6 @@ void PrintTo(const TCellarFileHeader &h, std::ostream *os)
 namespace
 {
 
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // Stored forms of the passwords "SECRET" and "READER", made once, so that files written with them are
 // the same every run.
 const QString kStoredSecret = QStringLiteral(

@@ -5,11 +5,6 @@
 namespace
 {
 
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // The open cellar's log holds these lines; today is 15 Mar 2021, so row 12 is March 2021 and row 1 April 2020.
 class LogGraphTest : public StoreCellarTest
 {

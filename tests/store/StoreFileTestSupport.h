@@ -18,6 +18,11 @@
 
 #include <ostream>
 
+inline QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
 inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';

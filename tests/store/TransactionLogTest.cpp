@@ -11,11 +11,6 @@
 namespace
 {
 
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 QString header()
 {
     return LogColumnHeader();
