@@ -4,6 +4,7 @@
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarBottles.h"
 #include "store/IOCellarFields.h"
 
 #include <array>
@@ -105,16 +106,25 @@ QChar separatorOf(QStringView line)
     return line.contains(kComma) ? kComma : kSemicolon;
 }
 
+// One pass over the item tells whether there is anything to decode at all (most items have nothing).
+bool mayHoldEscapes(const QString &item)
+{
+    for (QChar c : item)
+        if (c == QLatin1Char('&') || c == kBackslash) return true;
+    return false;
+}
+
 void decodeItem(QString &item, bool lineBreakColumn)
 {
     if (lineBreakColumn) {
         if (item.contains(QLatin1String("/n"))) item.replace(QLatin1String("/n"), QLatin1String("\r\n"));
         if (item.contains(QLatin1Char('~'))) item.replace(QLatin1Char('~'), QLatin1Char('\r'));
     }
-    StrDecodeEntities(item);
+    if (mayHoldEscapes(item)) StrDecodeEntities(item);
 }
 
-// Line-break codes for a note or log column; a "/n" or "~" already in the text is kept as a reference.
+// Line-break codes for the log and winemaker-notes columns, whose texts hold real line breaks (the notes
+// columns come in one-line form already); a "/n" or "~" of the text itself is kept as a reference.
 QString encodeLineBreaks(QString text)
 {
     if (text.contains(QLatin1Char('~'))) text.replace(QLatin1Char('~'), QLatin1String("&#126;"));
@@ -170,6 +180,14 @@ QString repairBackslashes(const QString &line)
         i = j;
     }
     return out;
+}
+
+// A country code without an entry of its own in the country list is written as it is: the name the
+// list would give it is another country's (or none), and would read back as that.
+QString countryColumnText(const TCellar &record, const QString &name)
+{
+    const QString &code = record.CellarData.sCountry;
+    return IOCellarCountryCodeIsListed(code) ? name : StrDecodeIfAny(code);
 }
 
 const QStringList &selectedLines()
@@ -252,7 +270,8 @@ QString IOCellarRecordToCsvLine(const QString &cellarName, TCellar &record, TCol
         QString text = IOCellarGetFieldText(cellarName, record, f, 0);
         const int n = FieldNumberValue(f);
         if (n >= 203 && n <= 206) text.replace(kComma, kSemicolon);
-        if (isLineBreakField(f)) text = encodeLineBreaks(text);
+        if (n == 174) text = countryColumnText(record, text);
+        if (n == 198 || n == 210) text = encodeLineBreaks(text);
         if (!first) line += kComma;
         first = false;
         appendItem(line, text);
