@@ -2,6 +2,7 @@
 
 #include "TestHome.h"
 #include "foundation/Ini.h"
+#include "foundation/Init.h"
 #include "foundation/Logger.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <tuple>
 
 inline QString u(const char *utf8)
 {
@@ -63,9 +65,13 @@ protected:
         LogResetState();
         platform::SetClock(&clock);
         platform::SetDialogs(&dialogs);
+        // The store reads today's year from the start date, which start-up takes from the clock.
+        savedStart = {StartYear, StartYearShort, DecimalYear, TodayText};
+        InitStartDate();
     }
     void TearDown() override
     {
+        std::tie(StartYear, StartYearShort, DecimalYear, TodayText) = savedStart;
         platform::SetDialogs(nullptr);
         platform::SetClock(nullptr);
         LogResetState();
@@ -80,6 +86,7 @@ protected:
     TestHome home;
     platform::FixedClock clock{QDateTime(QDate(2021, 3, 5), QTime(10, 30))};
     platform::ScriptedDialogs dialogs;
+    std::tuple<int, qint8, double, QString> savedStart;
 };
 
 // A field number and the text set into it.
