@@ -128,6 +128,15 @@ protected:
         IOCellarFlushPendingRecord();
         return row;
     }
+    // Adds the record as the store brackets an add for the log; returns it as stored (with its row as id).
+    static TCellar addRecordLogged(const TCellar &r, const QString &date)
+    {
+        LogSetBeforeRecord(BlankCellarRecord);
+        TCellar stored = r;
+        stored.wID = qint16(addRecord(r));
+        LogSetAfterRecord(QString(), stored, date);
+        return stored;
+    }
     static void writeRow(const TCellar &r, int row)
     {
         IOCellarWriteRecord(QString(), r, row, false, false);
