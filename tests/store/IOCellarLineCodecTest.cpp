@@ -182,6 +182,11 @@ TEST_F(Codec, ShortLongAndDamagedLinesStillRead)
     IOCellarRecordFromItems(QString(), longer, IOCellarCellarFileColumns(), items + QStringList{"x", "y"});
     EXPECT_EQ(Get(longer, 210), QStringLiteral("notes"));
 
+    // A damaged line with a character 0 ends there.
+    QStringList damaged;
+    IOCellarSplitRecordLine(QStringLiteral("1,,2015,Alp") + QChar(0) + QStringLiteral("ha,L"), damaged);
+    EXPECT_EQ(damaged, (QStringList{"1", "", "2015", "Alp"}));
+
     // A row beyond the lines reads as an empty line.
     TCellar beyond;
     IOCellarParseLine(QString(), beyond, 99, true);
