@@ -79,6 +79,33 @@ QString IOCellarCellarFileName(const QString &name)
     return display.isEmpty() ? QString() : display + QStringLiteral(".clr");
 }
 
+QString IOCellarFolderOf(const QString &name)
+{
+    QString path = name;
+    if (path.isEmpty()) path = IniProgram.ActiveCellar;
+    if (path.isEmpty()) {
+        QString folder = UtilFolders().DataDir;
+        if (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+        return folder;
+    }
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+    return cut < 0 ? QString() : path.left(cut);
+}
+
+QString IOCellarBackupCopy(const QString &fileName)
+{
+    if (!QFile::exists(fileName)) return QString();
+    QString folder = IOCellarFolderOf(IniCellar.BackupDirectory);
+    if (folder.isEmpty()) folder = IOCellarFolderOf(QString());
+    UtilForceFolder(folder);
+    // The extension keeps its case: a log's copy ends in ".log" like the log itself.
+    const QFileInfo info(fileName);
+    QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    if (extension.compare(QLatin1String(".clr"), Qt::CaseInsensitive) == 0) extension.clear();
+    const QString display = IOCellarDisplayName(info.path() + QLatin1Char('/') + info.completeBaseName()) + extension;
+    return IOCellarCopyFile(fileName, folder + QStringLiteral("/Backup of ") + display, false);
+}
+
 int IOCellarRemoveLastRecord(const QString &fileName, TCellar &record)
 {
     IOCellarFlushPendingRecord();

@@ -16,6 +16,13 @@ void IOCellarDeleteCellarFiles(const QString &cellarPath);
 // file name without folder, proper-cased, every ".clr" removed; the cellar file name adds one ".clr".
 QString IOCellarDisplayName(const QString &name);
 QString IOCellarCellarFileName(const QString &name);
+// The folder of the name without trailing "/", empty for a name without one. For an empty name the
+// active cellar's folder, or the default cellar folder when no cellar is active.
+QString IOCellarFolderOf(const QString &name);
+
+// Copies a file about to be rewritten to "Backup of " + its display name (other extensions than ".clr"
+// kept) in the backup directory's folder. Returns the copy's name; empty when the file does not exist.
+QString IOCellarBackupCopy(const QString &fileName);
 
 struct TCellar;
 // Removes the last record line of the open cellar (the pending record written back first); the record
