@@ -1,6 +1,8 @@
 #include "store/IOCellarFiles.h"
 
 #include "foundation/Confirm.h"
+#include "foundation/Ini.h"
+#include "foundation/StrCase.h"
 #include "foundation/Logger.h"
 #include "foundation/Util.h"
 #include "platform/AtomicFile.h"
@@ -64,4 +66,40 @@ void IOCellarDeleteCellarFiles(const QString &cellarPath)
     for (const QString &path : {cellarPath, base + QStringLiteral(".log"), base + QStringLiteral(".lok")})
         if (QFile::exists(path))
             QFile::remove(path);
+}
+
+QString IOCellarDisplayName(const QString &name)
+{
+    const QString path = name.isEmpty() ? IniProgram.ActiveCellar : name;
+    QString display = StrProperCase(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    display.remove(QLatin1String(".clr"), Qt::CaseInsensitive);
+    return display;
+}
+
+QString IOCellarCellarFileName(const QString &name)
+{
+    const QString display = IOCellarDisplayName(name);
+    return display.isEmpty() ? display : display + QStringLiteral(".clr");
+}
+
+QString IOCellarFolderOf(const QString &name)
+{
+    QString path = name;
+    if (path.isEmpty()) path = IniProgram.ActiveCellar;
+    if (path.isEmpty()) {
+        QString folder = UtilFolders().DataDir;
+        if (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+        return folder;
+    }
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+    return cut < 0 ? QString() : path.left(cut);
+}
+
+QString IOCellarBackupCopy(const QString &fileName)
+{
+    if (!QFile::exists(fileName)) return QString();
+    QString folder = IOCellarFolderOf(IniCellar.BackupDirectory);
+    if (folder.isEmpty()) folder = IOCellarFolderOf(QString());
+    UtilForceFolder(folder);
+    return IOCellarCopyFile(fileName, folder + QStringLiteral("/Backup of ") + IOCellarDisplayName(fileName), false);
 }

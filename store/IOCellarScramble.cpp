@@ -1,5 +1,7 @@
 #include "store/IOCellarScramble.h"
 
+#include "foundation/StrListFile.h"
+
 namespace
 {
 
@@ -37,4 +39,17 @@ QString IOCellarScrambleLine(int lineNumber, const QString &text)
         out[pos] = QChar(ClassChar(((key - index) % kClassSize + kClassSize) % kClassSize));
     }
     return out;
+}
+
+QString IOCellarLineToFile(int lineNumber, const QString &line)
+{
+    return IOCellarScrambleLine(lineNumber, StrEscapeIfNeeded(line));
+}
+
+QString IOCellarLineFromFile(int lineNumber, const QString &stored)
+{
+    QString line = IOCellarScrambleLine(lineNumber, stored);
+    // The transform keeps backslashes where they stand, so the escape's doubled ones come back in pairs.
+    line.replace(QLatin1String("\\\\"), QLatin1String("\\"));
+    return line;
 }

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "foundation/CellarRecord.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The one open cellar, held as record lines, handed out and back one record at a time by row.
+// Rows count from 1; row 0 is the column-title line. An empty cellar name means the open cellar.
+
+inline constexpr int kMaxCellarRecords = 4000;
+
+// The open cellar as its file holds it. Line 0 is the column-title line, line n record n in its
+// stored form (escaped, 51 columns).
+QStringList &IOCellarCellarLines();
+// The wine clipboard: the same form, its own titles in line 0.
+QStringList &IOCellarClipboardLines();
+
+// The cellar's other sections, each one list of lines as the file holds them.
+struct TCellarSections {
+    QStringList CellarLog;          // "Cellar Log"
+    QStringList ExtraWineryDetails; // "Extra Winery Details"
+    QStringList Racks;              // "Racks"
+    QStringList Rules;              // "Rules"
+    QStringList ReportTemplates;    // "Report Templates"
+    QStringList Backups;            // "Backups"
+    QStringList Config;             // "Config": the configuration copy, one line
+    QString HeaderCarriedItem;      // header item 4, written back unchanged
+};
+TCellarSections &IOCellarSections();
+
+// The open cellar's file, and whether it is open and has been read completely.
+QString IOCellarFileName();
+void IOCellarSetFileName(const QString &fileName);
+bool IOCellarIsOpen();
+void IOCellarSetOpen(bool open);
+bool IOCellarIsRead();
+void IOCellarSetRead(bool read);
+
+// The wine clipboard takes the place of the open cellar for count, read and write while selected.
+bool IOCellarClipboardSelected();
+void IOCellarUseWineClipboard(bool use);
+bool IOCellarClipboardChanged();
+void IOCellarSetClipboardChanged(bool changed);
+
+// Unsaved changes. Marking is suspended while lines are parsed (a repair made by reading is no change).
+bool IOCellarIsDirty();
+void IOCellarSetDirty();
+void IOCellarClearDirty();
+void IOCellarSuspendDirtyMarking(bool suspend);
+bool IOCellarDirtyMarkingSuspended();
+
+// Passwords of the open cellar: the read-only and the access password as the open returned them
+// (stored form, or empty), and what the user typed for the read-only one.
+void IOCellarSetCellarPasswords(const QString &readOnly, const QString &access);
+QString IOCellarReadOnlyPassword();
+QString IOCellarAccessPassword();
+void IOCellarSetEnteredCellarPassword(const QString &typed);
+void IOCellarSetForcedReadOnly(bool readOnly);
+bool IOCellarForcedReadOnly();
+
+bool IOCellarIsGlobalReadOnly();
+bool IOCellarIsPasswordReadOnly();
+bool IOCellarIsReadOnly();
+
+// Nesting bracket: every store procedure enters with its number and leaves once on every way out.
+void IOCellarEnter(int procedureNumber);
+void IOCellarLeave(const QString &traceText = QString());
+int IOCellarNestingDepth();
+
+// Enters the nesting bracket for a scope; leaves it (with the trace text, when one was set) on every way out.
+class TIOCellarBracket
+{
+public:
+    explicit TIOCellarBracket(int procedureNumber) { IOCellarEnter(procedureNumber); }
+    ~TIOCellarBracket() { IOCellarLeave(leaveText_); }
+    TIOCellarBracket(const TIOCellarBracket &) = delete;
+    TIOCellarBracket &operator=(const TIOCellarBracket &) = delete;
+    void setLeaveText(const QString &text) { leaveText_ = text; }
+
+private:
+    QString leaveText_;
+};
+
+// Save-or-sort guard: a save never runs inside a sort or another save.
+bool IOCellarSaveOrSortEnter(int procedureNumber);
+void IOCellarSaveOrSortLeave(int procedureNumber);
+bool IOCellarTrySaveOrSortEnter(int procedureNumber);
+bool IOCellarIsSavingOrSorting();
+// True while IOCellarSaveIfDirty runs (the close query reads it).
+bool IOCellarSaveRunning();
+
+// Holds the save-or-sort guard for a scope when it was free (try form) or always (plain form).
+class TIOCellarSaveOrSortGuard
+{
+public:
+    enum Mode { Try, Plain };
+    TIOCellarSaveOrSortGuard(int procedureNumber, Mode mode);
+    ~TIOCellarSaveOrSortGuard();
+    TIOCellarSaveOrSortGuard(const TIOCellarSaveOrSortGuard &) = delete;
+    TIOCellarSaveOrSortGuard &operator=(const TIOCellarSaveOrSortGuard &) = delete;
+    // Try form: whether the guard is held; plain form: whether it was free.
+    bool held() const { return held_; }
+
+private:
+    int number_;
+    bool held_;
+    bool mustLeave_;
+};
+
+// What the store needs of the open, save and winery modules; each is installed by its owner, and while
+// one is missing its step is skipped (the open then succeeds only for a cellar already open).
+struct TIOCellarHooks {
+    // Makes sure the named (empty: open) cellar is read; fills its passwords (item 0 read-only,
+    // item 1 access) and answers whether it is available.
+    std::function<bool(const QString &cellarName, QStringList &passwords)> OpenTheCellar;
+    // Writes the open cellar (the flag is IOCellarSaveIfDirty's).
+    std::function<void(bool flag)> Export;
+    std::function<void()> BackupWineries;
+    std::function<void()> DeleteTaglistFile;
+};
+TIOCellarHooks &IOCellarHooks();
+
+// Record access.
+bool IOCellarAccessOpen(const QString &cellarName, const TCellar &record, bool flag);
+int IOCellarRecordCount(const QString &cellarName, const TCellar &record);
+bool IOCellarReadRecord(const QString &cellarName, TCellar &record, int row);
+void IOCellarWriteRecord(const QString &cellarName, const TCellar &record, int row, bool clearLinksIfChanged,
+                         bool refuseOverwrite);
+void IOCellarModifyRecordIfUnchanged(const QString &cellarName, const TCellar &record, int row,
+                                     const TCellar &previous);
+void IOCellarModifyRecordSameWine(const QString &cellarName, const TCellar &record, int row);
+
+// The pending record: the last write waits here until the next flush turns it into its line.
+int IOCellarPendingRow();
+const TCellar &IOCellarPendingRecord();
+QString IOCellarPendingCellarName();
+void IOCellarFlushPendingRecord();
+// Forgets a pending write without storing it (closing the cellar).
+void IOCellarDropPendingRecord();
+
+void IOCellarSaveIfDirty(bool flag);
+
+QString IOCellarWineName(const TCellar &record);
+void IOCellarStampModified(TCellar &record);
+quint8 IOCellarColourBitOfLetter(QChar letter);
+
+// Tests: the store back to its start (no cellar, no lines, no flags); installed hooks stay.
+void IOCellarResetState();

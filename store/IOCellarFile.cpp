@@ -1,0 +1,254 @@
+#include "store/IOCellarFile.h"
+
+#include "foundation/FileSafe.h"
+#include "foundation/Ini.h"
+#include "foundation/Logger.h"
+#include "foundation/StrCsv.h"
+#include "foundation/StrListFile.h"
+#include "store/IOCellarScramble.h"
+
+#include <QFile>
+
+namespace
+{
+
+const QLatin1String kEof("EOF");
+const QLatin1String kConfigHeading("Config");
+const QLatin1String kSequenceKey("Sequence=");
+const QChar kApostrophe = QLatin1Char('\'');
+const QChar kQuote = QLatin1Char('"');
+
+constexpr int kHeaderItemCount = 5;
+
+// The column of the barcode in a record line.
+constexpr int kBarcodeColumn = 15;
+
+// A header item written so that the CSV reader gives it back exactly: the characters that reader
+// translates ("/n", "~", references, blanks before a field, control characters) go as references.
+QString headerItemToText(const QString &item)
+{
+    QString out;
+    out.reserve(item.size());
+    for (QChar c : item) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            out += QLatin1String("\\\\");
+        else if (u <= 32 || u > 126 || u == u'&' || u == u'~' || u == u'/')
+            out += QStringLiteral("&#%1;").arg(int(u), 3, 10, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A password item of a header: its stored form. A plain text (a file edited by hand) is the password.
+QString storedPassword(const QString &item)
+{
+    if (item.isEmpty() || IniPasswordIsStoredForm(item)) return item;
+    return IniPasswordToStored(item);
+}
+
+// Start and end (exclusive) of item n of a CSV line as the CSV splitter finds it; false when the line
+// has fewer items.
+bool csvItemSpan(const QString &line, int n, qsizetype &start, qsizetype &end)
+{
+    const QChar separator = line.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char(';');
+    const auto skippable = [&](qsizetype i) {
+        const char16_t u = line.at(i).unicode();
+        return u >= 1 && u <= 32 && line.at(i) != separator;
+    };
+    const qsizetype size = line.size();
+    qsizetype i = 0;
+    for (int item = 0;; ++item) {
+        while (i < size && skippable(i))
+            ++i;
+        if (i >= size) return false;
+        start = i;
+        if (line.at(i) == kQuote) {
+            ++i;
+            while (i < size) {
+                if (line.at(i) == kQuote) {
+                    if (i + 1 < size && line.at(i + 1) == kQuote) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+        } else {
+            while (i < size && line.at(i) != separator && line.at(i).unicode() >= 32)
+                ++i;
+        }
+        end = i;
+        if (item == n) return true;
+        while (i < size && skippable(i))
+            ++i;
+        if (i < size && line.at(i) == separator) ++i;
+    }
+}
+
+void traceTooLarge(const QString &fileName, qint64 size)
+{
+    LogTraceAndFlush(QStringLiteral("Cellar file too large to read: ") + fileName + QStringLiteral(" (") +
+                     QString::number(size) + QStringLiteral(" bytes)"));
+}
+
+} // namespace
+
+QString IOCellarHeaderLine(const TCellarFileHeader &header)
+{
+    if (header.markerOnly) return StrListToCSV({headerItemToText(header.marker)});
+    const QString passwords = IniJoinPair(header.readOnlyPassword, header.accessPassword);
+    QStringList items{header.marker, header.formatYear, header.buildStamp, passwords, header.carried};
+    for (QString &item : items)
+        item = headerItemToText(item);
+    return StrListToCSV(items);
+}
+
+TCellarFileHeader IOCellarHeaderFromLine(const QString &line)
+{
+    QStringList items;
+    StrListFromCSV(line, items);
+    while (items.size() < kHeaderItemCount)
+        items.append(QString());
+    TCellarFileHeader header;
+    header.marker = items.at(0);
+    header.formatYear = items.at(1);
+    header.buildStamp = items.at(2);
+    QStringList passwords;
+    StrListFromCSV(items.at(3), passwords);
+    header.readOnlyPassword = storedPassword(passwords.value(0));
+    header.accessPassword = storedPassword(passwords.value(1));
+    header.carried = items.at(4);
+    header.markerOnly = !line.isEmpty() && !line.contains(QLatin1Char(','));
+    return header;
+}
+
+QString IOCellarConfigForFile(const QString &iniText)
+{
+    QString text = iniText;
+    const qsizetype cut = text.indexOf(kSequenceKey);
+    if (cut >= 0) text.truncate(cut);
+    QStringList kept;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        // Secrets never travel in cellar files and backups, which users share and mail.
+        const bool secret = line.contains(QLatin1Char('=')) && (key.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
+                                                                key.contains(QLatin1String("account"), Qt::CaseInsensitive));
+        if (!secret) kept.append(line);
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+QString IOCellarBarcodeToFile(const QString &line)
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    if (!csvItemSpan(line, kBarcodeColumn, start, end) || start == end) return line;
+    if (QStringView(line).mid(start, end - start).contains(kApostrophe)) return line;
+    QString out = line;
+    // Inside the quotes of a quoted item, so the quoting stays as it was.
+    if (line.at(start) == kQuote && end - start >= 2) {
+        if (end - start == 2) return line;
+        ++start;
+        --end;
+    }
+    out.insert(end, kApostrophe);
+    out.insert(start, kApostrophe);
+    return out;
+}
+
+QString IOCellarBarcodeFromFile(const QString &line)
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    if (!csvItemSpan(line, kBarcodeColumn, start, end)) return line;
+    QString item = line.mid(start, end - start);
+    if (!item.contains(kApostrophe)) return line;
+    item.remove(kApostrophe);
+    return line.left(start) + item + line.mid(end);
+}
+
+void IOCellarLinesFromFileForm(QStringList &lines)
+{
+    for (QString &line : lines)
+        if (line.contains(QLatin1String("&#43;"))) line.replace(QLatin1String("&#43;"), QLatin1String("+"));
+}
+
+bool IOCellarWriteCellarFile(const QString &fileName, const TCellarFile &file)
+{
+    QStringList records = file.recordLines;
+    const bool protect = !file.header.accessPassword.isEmpty();
+    for (qsizetype n = 1; n < records.size(); ++n) {
+        records[n] = IOCellarBarcodeToFile(records.at(n));
+        if (protect) records[n] = IOCellarLineToFile(int(n), records.at(n));
+    }
+    const QStringList config{StrEscapeIfNeeded(IOCellarConfigForFile(file.config))};
+    const QStringList noLines;
+    const QList<TStrListSection> sections{
+        {IOCellarHeaderLine(file.header), &records},
+        {QStringLiteral("Cellar Log"), &file.cellarLog},
+        {QStringLiteral("Extra Winery Details"), &file.wineryDetails},
+        {QStringLiteral("Racks"), &file.racks},
+        {QStringLiteral("Rules"), &file.rules},
+        {QStringLiteral("Report Templates"), &file.reportTemplates},
+        {QStringLiteral("Backups"), &file.backups},
+        file.withConfig ? TStrListSection{kConfigHeading, &config} : TStrListSection{QString(), &noLines},
+    };
+    return Str8ListsSaveToFile(fileName, sections);
+}
+
+TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &file)
+{
+    file = TCellarFile();
+    if (fileName.isEmpty() || !QFile::exists(fileName)) return TCellarFileStatus::Missing;
+    const qint64 size = FileSizeOf(fileName);
+    if (size > kMaxCellarFileBytes) {
+        traceTooLarge(fileName, size);
+        return TCellarFileStatus::TooLarge;
+    }
+    {
+        QFile probe(fileName);
+        if (!probe.open(QIODevice::ReadOnly)) return TCellarFileStatus::Unreadable;
+    }
+    QString headerLine;
+    QString headings[7];
+    QStringList configLines;
+    QList<TStrListLoadSection> sections{
+        {&headerLine, &file.recordLines},   {&headings[0], &file.cellarLog}, {&headings[1], &file.wineryDetails},
+        {&headings[2], &file.racks},        {&headings[3], &file.rules},     {&headings[4], &file.reportTemplates},
+        {&headings[5], &file.backups},      {&headings[6], &configLines},
+    };
+    StrListLoad(fileName, sections, nullptr, nullptr, 0, false, false);
+    for (const TStrListLoadSection &s : sections)
+        IOCellarLinesFromFileForm(*s.list);
+
+    QStringList header{headerLine};
+    IOCellarLinesFromFileForm(header);
+    file.header = IOCellarHeaderFromLine(header.at(0));
+    const bool protect = !file.header.accessPassword.isEmpty();
+    for (qsizetype n = 1; n < file.recordLines.size(); ++n) {
+        if (protect) file.recordLines[n] = IOCellarLineFromFile(int(n), file.recordLines.at(n));
+        file.recordLines[n] = IOCellarBarcodeFromFile(file.recordLines.at(n));
+    }
+    file.withConfig = !headings[6].isEmpty() && headings[6] != kEof;
+    file.config = StrDecodeIfAny(configLines.join(QLatin1String("\r\n")));
+    return TCellarFileStatus::Ok;
+}
+
+bool IOCellarReadCellarHeader(const QString &fileName, TCellarFileHeader &header)
+{
+    header = TCellarFileHeader();
+    QFile file(fileName);
+    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
+    RefBufReset();
+    // A header without a line end (a one-line file) counts as read.
+    QString line;
+    RefBufReadLine(file, line, 0);
+    QStringList lines{line};
+    IOCellarLinesFromFileForm(lines);
+    header = IOCellarHeaderFromLine(lines.at(0));
+    return true;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The cellar file: one codec for every writer and reader of its layout (the open cellar's ".clr" file,
+// CSV backups, the wine clipboard, the empty cellar, and the in-memory cellar's export and import).
+//
+// Layout: the header line, the record block (line 0 the column titles, line n record n) closed by "EOF",
+// then the sections "Cellar Log", "Extra Winery Details", "Racks", "Rules", "Report Templates",
+// "Backups", each closed by "EOF", and last "Config" with one line, or a bare "EOF" in its place.
+// Every line, the header and Config included, gets the sectioned file's line encoding.
+
+inline constexpr const char *kCellarFileMarker = "BroskCellar";
+inline constexpr const char *kCellarFormatYear = "2021";
+inline constexpr const char *kCellarBuildStamp = "202108231";
+// Larger files are refused before they are read: even 4,000 records with long notes stay far below.
+inline constexpr qint64 kMaxCellarFileBytes = 256LL * 1024 * 1024;
+
+struct TCellarFileHeader {
+    QString marker = QString::fromLatin1(kCellarFileMarker);
+    QString formatYear = QString::fromLatin1(kCellarFormatYear);
+    QString buildStamp = QString::fromLatin1(kCellarBuildStamp);
+    // The stored forms (salted hashes) of the two passwords; empty when the cellar has none.
+    QString readOnlyPassword;
+    QString accessPassword;
+    // Item 4 as it was read, written back unchanged.
+    QString carried;
+    // The header of an empty cellar and of the clipboard: the marker alone.
+    bool markerOnly = false;
+
+    bool operator==(const TCellarFileHeader &) const = default;
+};
+
+// What a cellar file holds. Lines are in storage form (as the store keeps them): record lines with
+// bare barcodes and not transformed, whatever the file holds.
+struct TCellarFile {
+    TCellarFileHeader header;
+    QStringList recordLines;
+    QStringList cellarLog;
+    QStringList wineryDetails;
+    QStringList racks;
+    QStringList rules;
+    QStringList reportTemplates;
+    QStringList backups;
+    // The configuration text (line breaks kept); written without its secrets and cut before "Sequence=".
+    QString config;
+    // False: a bare "EOF" stands where the Config section goes.
+    bool withConfig = true;
+
+    bool operator==(const TCellarFile &) const = default;
+};
+
+enum class TCellarFileStatus { Ok, Missing, Unreadable, TooLarge };
+
+// The header line (before the file's line encoding) and back. Items read back exactly as written.
+QString IOCellarHeaderLine(const TCellarFileHeader &header);
+TCellarFileHeader IOCellarHeaderFromLine(const QString &line);
+
+// The configuration text as a cellar file may carry it: every password and account key left out, and
+// the text cut just before the first "Sequence=".
+QString IOCellarConfigForFile(const QString &iniText);
+
+// A record line with its barcode column between apostrophes (when not empty and free of apostrophes),
+// and back with every apostrophe of that column removed. Every other byte of the line stays.
+QString IOCellarBarcodeToFile(const QString &line);
+QString IOCellarBarcodeFromFile(const QString &line);
+
+// Writes the file in one safe write; true when it was written.
+bool IOCellarWriteCellarFile(const QString &fileName, const TCellarFile &file);
+// Reads every section. A file that ends early leaves the missing parts empty.
+TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &file);
+// Reads the header line alone; false when the file is missing or cannot be read.
+bool IOCellarReadCellarHeader(const QString &fileName, TCellarFileHeader &header);
+
+// Lines read from a sectioned file hold every "+" as "&#43;" (the file encoding's own reference): turned
+// back, so that a line reads the same before and after a save.
+void IOCellarLinesFromFileForm(QStringList &lines);
