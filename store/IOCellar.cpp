@@ -1,9 +1,22 @@
 #include "store/IOCellar.h"
 
+#include "foundation/Confirm.h"
 #include "foundation/Ini.h"
+#include "foundation/Init.h"
 #include "foundation/Logger.h"
+#include "foundation/Main.h"
+#include "foundation/StrCsv.h"
+#include "foundation/StrDate.h"
+#include "foundation/StrListFile.h"
+#include "foundation/StrUtil.h"
 #include "foundation/Util.h"
+#include "platform/Clock.h"
 #include "platform/RtlText.h"
+#include "racks/RackServices.h"
+#include "reference/RefIds.h"
+#include "store/IOCellarBottles.h"
+#include "store/IOCellarLineCodec.h"
+#include "store/IOCellarTexts.h"
 
 #include <array>
 
@@ -12,6 +25,16 @@ namespace
 
 constexpr int kProcedureStackSize = 20;
 constexpr int kSaveOrSortHolderSize = 18;
+constexpr float kLeastValue = 0.1f;
+constexpr float kGreatestValue = 9999999.0f;
+
+// Password checks hash the typed text; the answer is kept until either text changes.
+struct TPasswordCheck {
+    QString stored;
+    QString typed;
+    bool differs = false;
+    bool valid = false;
+};
 
 struct TStoreState {
     QStringList cellarLines;
@@ -32,12 +55,14 @@ struct TStoreState {
     QString enteredCellarPassword;
     bool forcedReadOnly = false;
     int depth = 0;
-    std::array<int, kProcedureStackSize + 1> procedures{};
+    std::array<int, kProcedureStackSize + 2> procedures{};
     int saveOrSortCounter = 0;
     std::array<int, kSaveOrSortHolderSize> holders{};
     int holderCount = 0;
     bool saveRunning = false;
     bool accessOpenRunning = false;
+    TPasswordCheck globalCheck;
+    TPasswordCheck cellarCheck;
 };
 
 TStoreState &state()
@@ -52,45 +77,198 @@ TIOCellarHooks &hooks()
     return h;
 }
 
+// A stored password (hashed, or plain from an older file) against the typed text, letters and digits
+// compared without regard to case.
+bool passwordDiffers(TPasswordCheck &check, const QString &stored, const QString &typed)
+{
+    if (stored.isEmpty()) return false;
+    if (!check.valid || check.stored != stored || check.typed != typed) {
+        check.stored = stored;
+        check.typed = typed;
+        check.differs = IniPasswordIsStoredForm(stored) ? !IniPasswordMatches(stored, typed)
+                                                        : platform::UpperAscii(stored) != platform::UpperAscii(typed);
+        check.valid = true;
+    }
+    return check.differs;
+}
+
+bool sameWineNames(const TCellar &a, const TCellar &b)
+{
+    const TWineStrings &x = a.WineData.Text;
+    const TWineStrings &y = b.WineData.Text;
+    return x.sWinery == y.sWinery && x.sLabel == y.sLabel && x.sVariety == y.sVariety;
+}
+
+// A stored name that is not empty and differs from the new one without regard to case.
+bool storedNameDiffers(const QString &stored, const QString &changed)
+{
+    return !stored.isEmpty() && !StrSameText(stored, changed);
+}
+
+bool namesChanged(const TCellar &stored, const TCellar &record)
+{
+    const TWineStrings &s = stored.WineData.Text;
+    const TWineStrings &r = record.WineData.Text;
+    return storedNameDiffers(s.sWinery, r.sWinery) || storedNameDiffers(s.sLabel, r.sLabel) ||
+           storedNameDiffers(s.sVariety, r.sVariety);
+}
+
+void refuse(const QString &trace, const QString &message)
+{
+    LogTrace(trace);
+    ConfirmMsg(0, message);
+}
+
+void writeClipboardRecord(const TCellar &record)
+{
+    TIOCellarBracket bracket(3024);
+    QStringList &lines = state().clipboardLines;
+    if (lines.isEmpty()) IOCellarSetTitleLine(QString());
+    TCellar work = record;
+    if (work.wID >= lines.size()) {
+        work.wID = qint16(lines.size());
+        lines.append(QString());
+    }
+    const int row = std::max<int>(work.wID, 0);
+    lines[row] = StrEscapeIfNeeded(IOCellarRecordToCsvLine(QString(), work, IOCellarCellarFileColumns()));
+    state().clipboardChanged = true;
+}
+
+// The stored record of a row as its line holds it (the pending record flushed already).
+TCellar storedRecord(const QString &cellarName, int row)
+{
+    TCellar stored;
+    IOCellarParseLine(cellarName, stored, row, false);
+    return stored;
+}
+
 } // namespace
 
-QStringList &IOCellarCellarLines() { return state().cellarLines; }
-QStringList &IOCellarClipboardLines() { return state().clipboardLines; }
-TCellarSections &IOCellarSections() { return state().sections; }
-QString IOCellarFileName() { return state().fileName; }
-void IOCellarSetFileName(const QString &fileName) { state().fileName = fileName; }
-bool IOCellarIsOpen() { return state().open; }
-void IOCellarSetOpen(bool open) { state().open = open; }
-bool IOCellarIsRead() { return state().read; }
-void IOCellarSetRead(bool read) { state().read = read; }
-bool IOCellarClipboardSelected() { return state().clipboardSelected; }
-void IOCellarUseWineClipboard(bool use) { state().clipboardSelected = use; }
-bool IOCellarClipboardChanged() { return state().clipboardChanged; }
-void IOCellarSetClipboardChanged(bool changed) { state().clipboardChanged = changed; }
+QStringList &IOCellarCellarLines()
+{
+    return state().cellarLines;
+}
+QStringList &IOCellarClipboardLines()
+{
+    return state().clipboardLines;
+}
+TCellarSections &IOCellarSections()
+{
+    return state().sections;
+}
+QString IOCellarFileName()
+{
+    return state().fileName;
+}
+void IOCellarSetFileName(const QString &fileName)
+{
+    state().fileName = fileName;
+}
+bool IOCellarIsOpen()
+{
+    return state().open;
+}
+void IOCellarSetOpen(bool open)
+{
+    state().open = open;
+}
+bool IOCellarIsRead()
+{
+    return state().read;
+}
+void IOCellarSetRead(bool read)
+{
+    state().read = read;
+}
+bool IOCellarClipboardSelected()
+{
+    return state().clipboardSelected;
+}
+void IOCellarUseWineClipboard()
+{
+    state().clipboardSelected = true;
+}
+void IOCellarLeaveWineClipboard()
+{
+    state().clipboardSelected = false;
+}
+bool IOCellarClipboardChanged()
+{
+    return state().clipboardChanged;
+}
+void IOCellarSetClipboardChanged(bool changed)
+{
+    state().clipboardChanged = changed;
+}
 
-bool IOCellarIsDirty() { return state().dirty; }
+bool IOCellarIsDirty()
+{
+    return state().dirty;
+}
+
 void IOCellarSetDirty()
 {
+    TIOCellarBracket bracket(3017);
     if (!state().dirtySuspended) state().dirty = true;
 }
-void IOCellarClearDirty() { state().dirty = false; }
-void IOCellarSuspendDirtyMarking(bool suspend) { state().dirtySuspended = suspend; }
-bool IOCellarDirtyMarkingSuspended() { return state().dirtySuspended; }
+
+void IOCellarClearDirty()
+{
+    state().dirty = false;
+}
+void IOCellarSuspendDirtyMarking(bool suspend)
+{
+    state().dirtySuspended = suspend;
+}
+bool IOCellarDirtyMarkingSuspended()
+{
+    return state().dirtySuspended;
+}
 
 void IOCellarSetCellarPasswords(const QString &readOnly, const QString &access)
 {
     state().readOnlyPassword = readOnly;
     state().accessPassword = access;
 }
-QString IOCellarReadOnlyPassword() { return state().readOnlyPassword; }
-QString IOCellarAccessPassword() { return state().accessPassword; }
-void IOCellarSetEnteredCellarPassword(const QString &typed) { state().enteredCellarPassword = typed; }
-void IOCellarSetForcedReadOnly(bool readOnly) { state().forcedReadOnly = readOnly; }
-bool IOCellarForcedReadOnly() { return state().forcedReadOnly; }
 
-bool IOCellarIsGlobalReadOnly() { return false; }
-bool IOCellarIsPasswordReadOnly() { return false; }
-bool IOCellarIsReadOnly() { return state().forcedReadOnly; }
+QString IOCellarReadOnlyPassword()
+{
+    return state().readOnlyPassword;
+}
+QString IOCellarAccessPassword()
+{
+    return state().accessPassword;
+}
+void IOCellarSetEnteredCellarPassword(const QString &typed)
+{
+    state().enteredCellarPassword = typed;
+}
+void IOCellarSetForcedReadOnly(bool readOnly)
+{
+    state().forcedReadOnly = readOnly;
+}
+bool IOCellarForcedReadOnly()
+{
+    return state().forcedReadOnly;
+}
+
+bool IOCellarIsGlobalReadOnly()
+{
+    return passwordDiffers(state().globalCheck, IniProgram.Password, IniEnteredPassword);
+}
+
+bool IOCellarIsPasswordReadOnly()
+{
+    TStoreState &s = state();
+    return IOCellarIsGlobalReadOnly() || passwordDiffers(s.cellarCheck, s.readOnlyPassword, s.enteredCellarPassword);
+}
+
+bool IOCellarIsReadOnly()
+{
+    TStoreState &s = state();
+    return IOCellarIsGlobalReadOnly() || s.forcedReadOnly ||
+           passwordDiffers(s.cellarCheck, s.readOnlyPassword, s.enteredCellarPassword);
+}
 
 void IOCellarEnter(int procedureNumber)
 {
@@ -98,23 +276,26 @@ void IOCellarEnter(int procedureNumber)
     if (!UtilAppTerminating() && s.depth >= 0 && s.depth < kProcedureStackSize &&
         s.procedures[s.depth] != procedureNumber) {
         s.procedures[s.depth + 1] = procedureNumber;
-        if (s.depth + 2 <= kProcedureStackSize) s.procedures[s.depth + 2] = 0;
+        s.procedures[s.depth + 2] = 0;
     }
-    ++s.depth;
+    MainBusyEnter(s.depth);
 }
 
 void IOCellarLeave(const QString &traceText)
 {
     if (!traceText.isEmpty()) LogTrace(QStringLiteral("< ") + traceText);
-    if (state().depth > 0) --state().depth;
+    MainBusyLeave(state().depth);
 }
 
-int IOCellarNestingDepth() { return state().depth; }
+int IOCellarNestingDepth()
+{
+    return state().depth;
+}
 
 bool IOCellarSaveOrSortEnter(int procedureNumber)
 {
     TStoreState &s = state();
-    const bool wasFree = s.saveOrSortCounter++ == 0;
+    const bool wasFree = MainBusyEnter(s.saveOrSortCounter);
     if (s.holderCount < kSaveOrSortHolderSize) s.holders[s.holderCount++] = procedureNumber;
     return wasFree;
 }
@@ -122,7 +303,7 @@ bool IOCellarSaveOrSortEnter(int procedureNumber)
 void IOCellarSaveOrSortLeave(int)
 {
     TStoreState &s = state();
-    if (s.saveOrSortCounter > 0) --s.saveOrSortCounter;
+    MainBusyLeave(s.saveOrSortCounter);
     if (s.holderCount > 0) --s.holderCount;
 }
 
@@ -133,8 +314,14 @@ bool IOCellarTrySaveOrSortEnter(int procedureNumber)
     return false;
 }
 
-bool IOCellarIsSavingOrSorting() { return state().saveOrSortCounter > 0; }
-bool IOCellarSaveRunning() { return state().saveRunning; }
+bool IOCellarIsSavingOrSorting()
+{
+    return state().saveOrSortCounter > 0;
+}
+bool IOCellarSaveRunning()
+{
+    return state().saveRunning;
+}
 
 TIOCellarSaveOrSortGuard::TIOCellarSaveOrSortGuard(int procedureNumber, Mode mode) : number_(procedureNumber)
 {
@@ -152,35 +339,269 @@ TIOCellarSaveOrSortGuard::~TIOCellarSaveOrSortGuard()
     if (mustLeave_) IOCellarSaveOrSortLeave(number_);
 }
 
-TIOCellarHooks &IOCellarHooks() { return hooks(); }
-
-bool IOCellarAccessOpen(const QString &, const TCellar &, bool) { return state().open; }
-int IOCellarRecordCount(const QString &, const TCellar &)
+TIOCellarHooks &IOCellarHooks()
 {
-    const QStringList &lines = state().clipboardSelected ? state().clipboardLines : state().cellarLines;
-    return lines.isEmpty() ? 0 : int(lines.size()) - 1;
+    return hooks();
 }
-bool IOCellarReadRecord(const QString &, TCellar &record, int)
-{
-    record = BlankCellarRecord;
-    return state().open;
-}
-void IOCellarWriteRecord(const QString &, const TCellar &, int, bool, bool) {}
-void IOCellarModifyRecordIfUnchanged(const QString &, const TCellar &, int, const TCellar &) {}
-void IOCellarModifyRecordSameWine(const QString &, const TCellar &, int) {}
 
-int IOCellarPendingRow() { return state().pendingRow; }
-const TCellar &IOCellarPendingRecord() { return state().pendingRecord; }
-QString IOCellarPendingCellarName() { return state().pendingCellarName; }
-void IOCellarFlushPendingRecord() {}
-void IOCellarDropPendingRecord() { state().pendingRow = 0; }
-void IOCellarSaveIfDirty(bool) {}
+bool IOCellarAccessOpen(const QString &cellarName, const TCellar &, bool)
+{
+    TIOCellarBracket bracket(3056);
+    TStoreState &s = state();
+    if (s.accessOpenRunning) return true;
+    if (!hooks().OpenTheCellar) return s.open;
+    s.accessOpenRunning = true;
+    QStringList passwords;
+    const bool opened = hooks().OpenTheCellar(cellarName, passwords);
+    s.accessOpenRunning = false;
+    if (!opened) {
+        IOCellarSetCellarPasswords(QString(), QString());
+        return false;
+    }
+    IOCellarSetCellarPasswords(StrListItem(0, passwords), StrListItem(1, passwords));
+    return true;
+}
+
+int IOCellarRecordCount(const QString &cellarName, const TCellar &record)
+{
+    TStoreState &s = state();
+    if (s.clipboardSelected) return std::max<int>(int(s.clipboardLines.size()) - 1, 0);
+    IOCellarAccessOpen(cellarName, record, false);
+    return std::max<int>(int(s.cellarLines.size()) - 1, 0);
+}
+
+bool IOCellarReadDisplayRecord(const QString &cellarName, TCellar &record, int row, bool withNotes)
+{
+    TStoreState &s = state();
+    if (s.pendingRow != 0 && row == s.pendingRow) {
+        record = s.pendingRecord;
+    } else {
+        IOCellarParseLine(cellarName, record, row, withNotes);
+    }
+    TCellarData &c = record.CellarData;
+    if (withNotes) {
+        c.sUserNotes1 = IOCellarNotesDisplayText(c.sUserNotes1);
+        c.sUserNotes2 = IOCellarNotesDisplayText(c.sUserNotes2);
+    }
+    TWine &wine = record.WineData.Wine;
+    wine.nbVintages = 1;
+    if (wine.ilText == 0 || (record.wID != 0 && record.wID != wine.ilText))
+        wine.ilText = record.wID;
+    else if (record.wID == 0)
+        record.wID = qint16(wine.ilText);
+    return true;
+}
+
+bool IOCellarReadRecord(const QString &cellarName, TCellar &record, int row)
+{
+    TStoreState &s = state();
+    if (s.clipboardSelected) {
+        TIOCellarBracket bracket(3058);
+        if (row == 0 || (row == 1 && s.clipboardLines.isEmpty())) {
+            record = BlankCellarRecord;
+            return true;
+        }
+        IOCellarParseLine(cellarName, record, row, true);
+        record.wID = qint16(row);
+        return true;
+    }
+
+    TIOCellarBracket bracket(3059);
+    if (!IOCellarAccessOpen(cellarName, record, false)) {
+        record = BlankCellarRecord;
+        return false;
+    }
+    if (row == 0 || (row == 1 && s.cellarLines.isEmpty())) {
+        record = BlankCellarRecord;
+        return true;
+    }
+    IOCellarReadDisplayRecord(cellarName, record, row, true);
+    CellarScaleMerit(record);
+    float &value = record.WineData.Wine.rValue;
+    if (value != 0.0f && (value < kLeastValue || value > kGreatestValue)) {
+        value = 0.0f;
+        IOCellarWriteRecord(cellarName, record, row, true, true);
+    }
+    return true;
+}
+
+void IOCellarWriteRecord(const QString &cellarName, const TCellar &record, int row, bool clearLinksIfChanged,
+                         bool refuseOverwrite)
+{
+    const TWineStrings &names = record.WineData.Text;
+    if (names.sWinery.isEmpty() && names.sLabel.isEmpty() && names.sVariety.isEmpty()) {
+        LogTrace(QStringLiteral("Attempt to write blank cellar record ") + QString::number(row));
+        return;
+    }
+    TStoreState &s = state();
+    if (s.clipboardSelected) {
+        writeClipboardRecord(record);
+        return;
+    }
+
+    TIOCellarBracket bracket(3025);
+    const QString wineName = IOCellarWineName(record);
+    LogTrace(QStringLiteral("IOCellarWriteRecord ") + QString::number(record.wID) + QLatin1Char(' ') + wineName);
+    if (!IOCellarAccessOpen(cellarName, record, false)) return;
+    IOCellarFlushPendingRecord();
+
+    const int count = IOCellarRecordCount(cellarName, record);
+    if (row > count && s.read) {
+        refuse(QStringLiteral("IOCellarWriteRecord Error ********"),
+               QStringLiteral("Attempt to write record ") + QString::number(row) + QStringLiteral(" to file ") +
+                   s.fileName + QStringLiteral(" which has only ") + QString::number(count) +
+                   QStringLiteral(" records"));
+        return;
+    }
+    if (refuseOverwrite && ((record.wID != 0 && record.wID != row) || row == 0)) {
+        refuse(QStringLiteral("IOCellarWriteRecord ******** Overwriting Record ") + QString::number(row) +
+                   QStringLiteral(" with ") + wineName,
+               QStringLiteral("Attempt to overwrite record ") + QString::number(row) + QStringLiteral(" with ") +
+                   wineName);
+        return;
+    }
+
+    const TCellar stored = storedRecord(cellarName, row);
+    const bool idChanged = refuseOverwrite && stored.wID != 0 && stored.wID != record.wID;
+    const bool wineChanged = namesChanged(stored, record);
+    if (idChanged || wineChanged) {
+        LogTrace(QStringLiteral("IOCellarWriteRecord CHANGED WINE ********"));
+        LogTrace(QString::number(row) + QStringLiteral(" [") + QString::number(stored.wID) + QStringLiteral("] FROM ") +
+                 IOCellarWineName(stored) + QStringLiteral(" -TO- ") + wineName);
+        if (row == 1 && wineName == IOCellarWineName(storedRecord(cellarName, 2))) {
+            refuse(QStringLiteral("IOCellarWriteRecord ******** Overwriting Record 1 with record 2"),
+                   QStringLiteral("Attempt to overwrite record 1 with Record 2"));
+            return;
+        }
+    }
+
+    s.pendingRecord = record;
+    if (clearLinksIfChanged && wineChanged) {
+        TWine &wine = s.pendingRecord.WineData.Wine;
+        RefWineSetBroskID(wine, 0);
+        RefWineSetConsensusID(wine, 0);
+        wine.iVRLWineID = 0;
+    }
+    IOCellarSetDirty();
+    s.pendingRow = row == 0 ? 1 : row;
+    s.pendingRecord.wID = qint16(s.pendingRow);
+    s.pendingCellarName = cellarName.isEmpty() ? IniProgram.ActiveCellar : cellarName;
+    Racks().RackTrimBottleLists(s.pendingCellarName, s.pendingRecord);
+}
+
+void IOCellarModifyRecordIfUnchanged(const QString &cellarName, const TCellar &record, int row, const TCellar &previous)
+{
+    TCellar stored;
+    IOCellarReadRecord(cellarName, stored, row);
+    if (sameWineNames(stored, previous) && (previous.wID == 0 || stored.wID == previous.wID)) {
+        IOCellarWriteRecord(cellarName, record, row, true, true);
+        return;
+    }
+    LogTrace(QStringLiteral("Attempt to modify cellar record ") + QString::number(row) + QStringLiteral(" [") +
+             QString::number(previous.wID) + QStringLiteral("] FROM ") + IOCellarWineName(previous) +
+             QStringLiteral(" -TO- ") + IOCellarWineName(stored));
+}
+
+void IOCellarModifyRecordSameWine(const QString &cellarName, const TCellar &record, int row)
+{
+    TCellar stored;
+    IOCellarReadRecord(cellarName, stored, row);
+    if (sameWineNames(stored, record) && stored.wID == record.wID) {
+        IOCellarWriteRecord(cellarName, record, row, true, true);
+        return;
+    }
+    LogTrace(QStringLiteral("Attempt to modify cellar record ") + QString::number(row) + QStringLiteral(" [") +
+             QString::number(stored.wID) + QStringLiteral("] FROM ") + IOCellarWineName(stored) +
+             QStringLiteral(" -TO- ") + IOCellarWineName(record));
+}
+
+int IOCellarPendingRow()
+{
+    return state().pendingRow;
+}
+const TCellar &IOCellarPendingRecord()
+{
+    return state().pendingRecord;
+}
+QString IOCellarPendingCellarName()
+{
+    return state().pendingCellarName;
+}
+
+void IOCellarFlushPendingRecord()
+{
+    TStoreState &s = state();
+    if (!s.open || s.pendingRow == 0) return;
+    TIOCellarBracket bracket(3018);
+    const QString line =
+        StrEscapeIfNeeded(IOCellarRecordToCsvLine(s.pendingCellarName, s.pendingRecord, IOCellarCellarFileColumns()));
+    while (s.cellarLines.size() <= s.pendingRow)
+        s.cellarLines.append(QString());
+    s.cellarLines[s.pendingRow] = line;
+    s.pendingRow = 0;
+    IOCellarSetDirty();
+}
+
+void IOCellarDropPendingRecord()
+{
+    state().pendingRow = 0;
+}
+
+void IOCellarSaveIfDirty(bool flag)
+{
+    TStoreState &s = state();
+    if (s.saveRunning) return;
+    TIOCellarBracket bracket(3023);
+    s.saveRunning = true;
+    {
+        TIOCellarSaveOrSortGuard guard(3023, TIOCellarSaveOrSortGuard::Try);
+        if (guard.held()) {
+            if (hooks().BackupWineries) hooks().BackupWineries();
+            if (s.open) {
+                IOCellarFlushPendingRecord();
+                // A read-only cellar keeps its changes in memory only; the dirty flag falls only once the
+                // file was written.
+                if (s.dirty && !IOCellarIsReadOnly() && hooks().Export && hooks().Export(flag)) {
+                    s.dirty = false;
+                    if (hooks().DeleteTaglistFile) hooks().DeleteTaglistFile();
+                }
+            }
+        }
+    }
+    s.saveRunning = false;
+}
 
 QString IOCellarWineName(const TCellar &record)
 {
-    return record.WineData.Text.sWinery;
+    const TWineStrings &t = record.WineData.Text;
+    QString name = IOCellarYearText(record.WineData.Vintage.iVintage) + QLatin1Char(' ') + t.sWinery +
+                   QLatin1Char(' ') + t.sLabel + QLatin1Char(' ') + StrTidyCommas(t.sVariety);
+    name = platform::Trim(name);
+    name.replace(QLatin1String("  "), QLatin1String(" "));
+    StrDecodeEntities(name);
+    return name;
 }
-void IOCellarStampModified(TCellar &) {}
-quint8 IOCellarColourBitOfLetter(QChar letter) { return IOCellarWineColourBit(QString(letter)); }
 
-void IOCellarResetState() { state() = TStoreState(); }
+void IOCellarStampModified(TCellar &record)
+{
+    record.CellarData.sModified = TodayText.isEmpty() ? StrDate(platform::Today()) : TodayText;
+}
+
+quint8 IOCellarColourBitOfLetter(QChar letter)
+{
+    return IOCellarWineColourBit(QString(letter));
+}
+
+void IOCellarInstallStoreQueries()
+{
+    TMainStoreQueries &q = MainStoreQueries();
+    q.IsGlobalReadOnly = [] { return IOCellarIsGlobalReadOnly(); };
+    q.IsReadOnly = [] { return IOCellarIsReadOnly(); };
+    q.IndexOfProperName = [](QStringList &list, const QString &name) { return IOCellarIndexOfProperName(list, name); };
+}
+
+void IOCellarResetState()
+{
+    state() = TStoreState();
+    IOCellarClearBottleListCache();
+}

@@ -41,7 +41,8 @@ void IOCellarSetRead(bool read);
 
 // The wine clipboard takes the place of the open cellar for count, read and write while selected.
 bool IOCellarClipboardSelected();
-void IOCellarUseWineClipboard(bool use);
+void IOCellarUseWineClipboard();
+void IOCellarLeaveWineClipboard();
 bool IOCellarClipboardChanged();
 void IOCellarSetClipboardChanged(bool changed);
 
@@ -110,16 +111,23 @@ private:
     bool mustLeave_;
 };
 
-// What the store needs of the open, save and winery modules; each is installed by its owner, and while
-// one is missing its step is skipped (the open then succeeds only for a cellar already open).
+// What the store needs of the modules built on it (open, save, winery details, finder, main window);
+// each is installed by its owner, and while one is missing its step is skipped (the open then succeeds
+// only for a cellar already open, and a save writes nothing).
 struct TIOCellarHooks {
     // Makes sure the named (empty: open) cellar is read; fills its passwords (item 0 read-only,
     // item 1 access) and answers whether it is available.
     std::function<bool(const QString &cellarName, QStringList &passwords)> OpenTheCellar;
-    // Writes the open cellar (the flag is IOCellarSaveIfDirty's).
-    std::function<void(bool flag)> Export;
+    // Writes the open cellar (the flag is IOCellarSaveIfDirty's); true when the file was written.
+    std::function<bool(bool flag)> Export;
     std::function<void()> BackupWineries;
     std::function<void()> DeleteTaglistFile;
+    // The cellar's extra details of the record's winery.
+    std::function<QString(const TCellar &record)> GetWineryDetails;
+    // The notes of the same wine found in the open cellar, else of the reference wine found for it.
+    std::function<QString(const TCellar &record)> FindWineNotes;
+    // Shows the cellar caption on the cellar page's tab; absent before the main form exists.
+    std::function<void(const QString &caption)> ShowCellarCaption;
 };
 TIOCellarHooks &IOCellarHooks();
 
@@ -143,9 +151,16 @@ void IOCellarDropPendingRecord();
 
 void IOCellarSaveIfDirty(bool flag);
 
+// Row n for display: the pending record for the pending row, else the line parsed (with the notes:
+// every column, notes in display form). The record id is mirrored into ilText.
+bool IOCellarReadDisplayRecord(const QString &cellarName, TCellar &record, int row, bool withNotes);
+
 QString IOCellarWineName(const TCellar &record);
 void IOCellarStampModified(TCellar &record);
 quint8 IOCellarColourBitOfLetter(QChar letter);
 
-// Tests: the store back to its start (no cellar, no lines, no flags); installed hooks stay.
+// Gives the foundation the store's answers (read-only state, proper-name lists); called at the store's start.
+void IOCellarInstallStoreQueries();
+
+// Tests: the store back to its start (no cellar, no lines, no flags, no cached bottle lists); hooks stay.
 void IOCellarResetState();

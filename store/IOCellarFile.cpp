@@ -1,13 +1,18 @@
 #include "store/IOCellarFile.h"
 
+#include "foundation/Confirm.h"
 #include "foundation/FileSafe.h"
 #include "foundation/Ini.h"
 #include "foundation/Logger.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
+#include "store/IOCellar.h"
 #include "store/IOCellarScramble.h"
+#include "store/TransactionLog.h"
 
 #include <QFile>
+
+#include <exception>
 
 namespace
 {
@@ -19,6 +24,7 @@ const QChar kApostrophe = QLatin1Char('\'');
 const QChar kQuote = QLatin1Char('"');
 
 constexpr int kHeaderItemCount = 5;
+constexpr int kSaveErrorCode = 315;
 
 // The column of the barcode in a record line.
 constexpr int kBarcodeColumn = 15;
@@ -251,4 +257,98 @@ bool IOCellarReadCellarHeader(const QString &fileName, TCellarFileHeader &header
     IOCellarLinesFromFileForm(lines);
     header = IOCellarHeaderFromLine(lines.at(0));
     return true;
+}
+
+namespace
+{
+
+QString webCellarPasswordMessage(bool access)
+{
+    return access ? QStringLiteral("Cellar Access password protection is not available for web cellars and has "
+                                   "been removed")
+                  : QStringLiteral("Read-Only password protection is not available for web cellars and has been "
+                                   "removed");
+}
+
+// The transaction log as a backup's "Cellar Log" section: the column header and the transaction lines.
+QStringList logSection(const QString &logFileName)
+{
+    LogCommit();
+    const QString name = logFileName.isEmpty() ? LogFilename(QString()) : logFileName;
+    QString first;
+    QStringList lines;
+    StrListLoadFromFile(name, first, lines);
+    if (!first.isEmpty() && StrCSVItem(0, first) != QLatin1String("Cellar Log")) lines.prepend(first);
+    IOCellarLinesFromFileForm(lines);
+    return lines;
+}
+
+} // namespace
+
+bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString &logFileName)
+{
+    try {
+        IOCellarFlushPendingRecord();
+        TCellarSections &sections = IOCellarSections();
+        if (backup)
+            sections.CellarLog = logSection(logFileName);
+        else
+            sections.CellarLog = QStringList{QStringLiteral("See Logfile")};
+
+        TCellarFile file;
+        file.header.readOnlyPassword = IOCellarReadOnlyPassword();
+        file.header.accessPassword = IOCellarAccessPassword();
+        file.header.carried = sections.HeaderCarriedItem;
+        if (fileName.contains(QLatin1String("www."))) {
+            if (!file.header.readOnlyPassword.isEmpty()) ConfirmMsgText(webCellarPasswordMessage(false));
+            if (!file.header.accessPassword.isEmpty()) ConfirmMsgText(webCellarPasswordMessage(true));
+            file.header.readOnlyPassword.clear();
+            file.header.accessPassword.clear();
+            IOCellarSetCellarPasswords(QString(), QString());
+        }
+        file.recordLines = IOCellarCellarLines();
+        file.cellarLog = sections.CellarLog;
+        file.wineryDetails = sections.ExtraWineryDetails;
+        file.racks = sections.Racks;
+        file.rules = sections.Rules;
+        file.reportTemplates = sections.ReportTemplates;
+        file.backups = sections.Backups;
+        if (!IniConfigPath.isEmpty()) file.config = FileLoadText(IniConfigPath);
+
+        const bool written = IOCellarWriteCellarFile(fileName, file);
+        sections.CellarLog.clear();
+        if (!written) {
+            ErrorShowMessage(kSaveErrorCode, QStringLiteral("Unable to create ") + fileName);
+            return false;
+        }
+        if (!backup && IOCellarHooks().BackupWineries) IOCellarHooks().BackupWineries();
+        return true;
+    } catch (const std::exception &) {
+        ErrorShowMessage(kSaveErrorCode, QStringLiteral("Exception occurred when attempting to save to ") + fileName);
+        return false;
+    }
+}
+
+TCellarFileStatus IOCellarLoadCellarFile(const QString &fileName, TCellarFileHeader &header)
+{
+    TCellarFile file;
+    const TCellarFileStatus status = IOCellarReadCellarFile(fileName, file);
+    header = file.header;
+    if (status != TCellarFileStatus::Ok) return status;
+    IOCellarCellarLines() = file.recordLines;
+    TCellarSections &sections = IOCellarSections();
+    sections.CellarLog = file.cellarLog;
+    sections.Racks = file.racks;
+    sections.Backups = file.backups;
+    sections.HeaderCarriedItem = file.header.carried;
+    return status;
+}
+
+TCellarFile IOCellarEmptyCellarFile(const QStringList &recordLines)
+{
+    TCellarFile file;
+    file.header.markerOnly = true;
+    file.recordLines = recordLines;
+    file.withConfig = false;
+    return file;
 }

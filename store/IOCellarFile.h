@@ -76,3 +76,17 @@ bool IOCellarReadCellarHeader(const QString &fileName, TCellarFileHeader &header
 // Lines read from a sectioned file hold every "+" as "&#43;" (the file encoding's own reference): turned
 // back, so that a line reads the same before and after a save.
 void IOCellarLinesFromFileForm(QStringList &lines);
+
+// The open cellar and its files.
+
+// Writes the open cellar: a ".clr" file, or with backup set a CSV backup whose "Cellar Log" section holds
+// the transaction log (of logFileName when given, else of the open cellar). A failure is shown (code 315)
+// and the previous file stays; true when written.
+bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString &logFileName = QString());
+// The loading step of the open: the record block, "Cellar Log", "Racks" and "Backups" into the open
+// cellar's lists and the carried header item kept; the other sections are read and dropped (their owners
+// keep them elsewhere). Nothing changes unless the result is Ok; header receives the file's header.
+TCellarFileStatus IOCellarLoadCellarFile(const QString &fileName, TCellarFileHeader &header);
+// The file of a new empty cellar (its title line alone) or of the clipboard (with its records): the
+// marker alone as header, every section empty, a bare "EOF" in place of "Config".
+TCellarFile IOCellarEmptyCellarFile(const QStringList &recordLines);

@@ -2,8 +2,8 @@
 
 #include "foundation/Confirm.h"
 #include "foundation/Ini.h"
-#include "foundation/StrCase.h"
 #include "foundation/Logger.h"
+#include "foundation/StrCase.h"
 #include "foundation/Util.h"
 #include "platform/AtomicFile.h"
 
@@ -36,11 +36,9 @@ QString IOCellarCopyFile(const QString &source, const QString &target, bool repo
         }
         return QString();
     }
-    if (isArchive)
-        LogTraceMarked(source + QStringLiteral(" exists"));
+    if (isArchive) LogTraceMarked(source + QStringLiteral(" exists"));
     if (!UtilFileCopy(source, work)) {
-        if (isArchive)
-            LogTraceMarked(source + QStringLiteral(" NOT copied to ") + work);
+        if (isArchive) LogTraceMarked(source + QStringLiteral(" NOT copied to ") + work);
         QFile::remove(work);
         return QString();
     }
@@ -50,8 +48,7 @@ QString IOCellarCopyFile(const QString &source, const QString &target, bool repo
     }
     // The rename replaces the target in one step: it is never missing or half-written.
     if (!platform::ReplaceFile(work, target)) {
-        if (isArchive)
-            LogTraceMarked(work + QStringLiteral(" still exists after rename"));
+        if (isArchive) LogTraceMarked(work + QStringLiteral(" still exists after rename"));
         QFile::remove(work);
     } else if (isArchive) {
         LogTraceMarked(QStringLiteral("Renamed to ") + target);
@@ -64,14 +61,13 @@ void IOCellarDeleteCellarFiles(const QString &cellarPath)
     const QFileInfo info(cellarPath);
     const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
     for (const QString &path : {cellarPath, base + QStringLiteral(".log"), base + QStringLiteral(".lok")})
-        if (QFile::exists(path))
-            QFile::remove(path);
+        if (QFile::exists(path)) QFile::remove(path);
 }
 
 QString IOCellarDisplayName(const QString &name)
 {
     const QString path = name.isEmpty() ? IniProgram.ActiveCellar : name;
-    QString display = StrProperCase(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    QString display = StrProperCase(QFileInfo(path).fileName());
     display.remove(QLatin1String(".clr"), Qt::CaseInsensitive);
     return display;
 }
@@ -79,7 +75,7 @@ QString IOCellarDisplayName(const QString &name)
 QString IOCellarCellarFileName(const QString &name)
 {
     const QString display = IOCellarDisplayName(name);
-    return display.isEmpty() ? display : display + QStringLiteral(".clr");
+    return display.isEmpty() ? QString() : display + QStringLiteral(".clr");
 }
 
 QString IOCellarFolderOf(const QString &name)

@@ -12,10 +12,9 @@ QString IOCellarCopyFile(const QString &source, const QString &target, bool repo
 // Deletes a cellar file with its transaction log and lock file, when they exist.
 void IOCellarDeleteCellarFiles(const QString &cellarPath);
 
-// Names derived from a cellar file name; an empty name means the active cellar.
-// The name without folder, proper-cased, every ".clr" removed.
+// Names derived from a cellar file name; an empty name means the active cellar. The display name is the
+// file name without folder, proper-cased, every ".clr" removed; the cellar file name adds one ".clr".
 QString IOCellarDisplayName(const QString &name);
-// The display name with one ".clr"; no folder. Empty when the display name is.
 QString IOCellarCellarFileName(const QString &name);
 // The folder of the name without trailing "/", empty for a name without one. For an empty name the
 // active cellar's folder, or the default cellar folder when no cellar is active.

@@ -1,0 +1,52 @@
+#include "reference/RefLookups.h"
+
+namespace
+{
+RefLookups defaultLookups;
+RefLookups *installed = nullptr;
+} // namespace
+
+QString RefLookups::RefRegionFull(const QString &, const TCellar &)
+{
+    return QString();
+}
+
+QString RefLookups::RefRegionDisplayName(const TCellar &)
+{
+    return QString();
+}
+
+QString RefLookups::RefRegionName(const QString &)
+{
+    return QString();
+}
+
+QString RefLookups::RefWinerySummary(const QString &, const TCellar &)
+{
+    return QString();
+}
+
+QString RefLookups::RefWineryDetailsItem(const QString &, const TCellar &, int)
+{
+    return QString();
+}
+
+QString RefLookups::RefFoodGroupsOfVarietal(const QString &)
+{
+    return QString();
+}
+
+TCellar RefLookups::RefRecordOfBroskID(quint32, int)
+{
+    return BlankCellarRecord;
+}
+
+RefLookups &RefLookup()
+{
+    return installed ? *installed : defaultLookups;
+}
+
+void SetRefLookups(RefLookups *lookups)
+{
+    installed = lookups;
+}

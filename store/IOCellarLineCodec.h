@@ -1,0 +1,61 @@
+#pragma once
+
+#include "foundation/CellarRecord.h"
+#include "foundation/FieldNames.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <span>
+
+// The record line: one record as the comma-separated line of the cellar file, its columns fixed by a
+// table of field numbers. In the store's line lists every line is held escaped for storage.
+
+// A column of the record line, which is also the record field index of the record object: 0 the id,
+// 2 the vintage, 3 the winery. Never a field number.
+enum class TRecordFieldIndex : int {};
+constexpr int RecordFieldIndexValue(TRecordFieldIndex c)
+{
+    return int(c);
+}
+
+inline constexpr int kCellarFileColumnCount = 51;
+// The terminator that ends a column table ("EndExport").
+inline constexpr TFieldNumber kColumnTableEnd = TFieldNumber(164);
+
+using TColumnTable = std::span<const TFieldNumber>;
+// The 51 columns of the cellar file, then the terminator.
+TColumnTable IOCellarCellarFileColumns();
+// The same positions with the note, picture, log and web columns skipped (TFieldNumber::None).
+TColumnTable IOCellarQuickColumns();
+
+// Splits a record line into its items. The "/n" and "~" line-break codes are undone in the note and log
+// columns only; character references and doubled backslashes are decoded in every item.
+void IOCellarSplitRecordLine(QStringView line, QStringList &items);
+
+// Splits a stored comma text into its items as stored: quotes undone, nothing decoded; a trailing
+// separator adds no item.
+void IOCellarSplitStoredLine(QStringView line, QStringList &items);
+
+QString IOCellarRecordToCsvLine(const QString &cellarName, TCellar &record, TColumnTable table);
+void IOCellarRecordFromItems(const QString &cellarName, TCellar &record, TColumnTable table, const QStringList &items);
+void IOCellarRecordFromCsvLine(const QString &cellarName, TCellar &record, const QString &line);
+// Row n of the clipboard while it is selected, else of the open cellar; a row beyond the list reads empty.
+void IOCellarParseLine(const QString &cellarName, TCellar &record, int row, bool fullColumns);
+void IOCellarSplitLine(const QString &cellarName, int row, QStringList &items, bool saveFirst);
+
+// The column of a field; 0 when the field is no column (the same as the id column).
+TRecordFieldIndex IOCellarColumnOfField(TFieldNumber field);
+// The stored (escaped) item of a field in row n of the open cellar, without flushing a pending record.
+QString IOCellarGetLineColumn(int row, TFieldNumber field);
+
+// The captions of the table's columns up to the terminator, as one CSV line.
+QString IOCellarTitleLine(TColumnTable table, TFieldNumber terminator);
+// The cellar file's title line ("2005" removed) as line 0 of the open cellar, or of the clipboard
+// while it is selected.
+void IOCellarSetTitleLine(const QString &cellarName);
+
+// The row whose winery, label and variety equal the filter's exactly; 0 when none. Escapes the filter's
+// three texts for storage in place.
+int IOCellarFindLineOfWine(TWineFilter &filter);

@@ -1,0 +1,216 @@
+#include "store/IOCellarMaturity.h"
+
+#include "foundation/Country.h"
+#include "foundation/Init.h"
+#include "foundation/Logger.h"
+#include "foundation/StrCase.h"
+#include "foundation/StrDate.h"
+#include "foundation/StrListFile.h"
+#include "foundation/StrUtil.h"
+#include "platform/RtlText.h"
+#include "reference/RefLookups.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarFields.h"
+#include "store/IOCellarLineCodec.h"
+#include "store/IOCellarTexts.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr double kValueLimit = 10000.0;
+constexpr double kColourValueLimit = 30000.0;
+
+// A plain year ("2015", "15", "0") stands for the 1st of June of that year.
+double decimalYearOfDateText(const QString &text)
+{
+    QString date = text;
+    if (StrToIntSafe10(date) != 0 || date == QLatin1String("0") || date == QLatin1String("00"))
+        date = QStringLiteral("1 Jun ") + StrYear4(date);
+    return DecimalYearOfDate(StrToDateTolerant(date));
+}
+
+int index(qint8 code)
+{
+    return code + 127;
+}
+
+// The record lines of the open cellar, upper-cased (a to z), split and padded to the file's columns.
+template <typename Visit> void forEachLine(Visit visit)
+{
+    IOCellarFlushPendingRecord();
+    const QStringList &lines = IOCellarCellarLines();
+    QStringList items;
+    for (qsizetype row = 1; row < lines.size(); ++row) {
+        IOCellarSplitRecordLine(platform::UpperAscii(lines.at(row)), items);
+        while (items.size() < kCellarFileColumnCount)
+            items.append(QString());
+        visit(items);
+    }
+}
+
+const QString &column(const QStringList &items, int field)
+{
+    return items.at(RecordFieldIndexValue(IOCellarColumnOfField(TFieldNumber(field))));
+}
+
+qint8 yearCode(const QStringList &items, QChar yearKind)
+{
+    return IOCellarYearTextToShortInt(column(items, yearKind == QLatin1Char('P') ? 178 : 169));
+}
+
+} // namespace
+
+std::array<double, 7> IOCellarMaturityBreaks(const QString &cellarName, TCellar &record)
+{
+    const qint8 vintageCode = record.WineData.Vintage.iVintage;
+    const qint8 peakCode = record.WineData.Vintage.iBest;
+    bool known = vintageCode != kNoYear;
+    double v = 0.0;
+    double peak = 0.0;
+    double span = 0.0;
+    if (known) {
+        v = IOCellarYearOfShortInt(vintageCode);
+        const int peakYear = IOCellarYearOfShortInt(peakCode);
+        peak = (peakYear == v || peakCode < -126) ? v + 0.9 : peakYear + 0.5;
+        span = peak - v;
+    }
+    const double t = span * (2.0 / 3.0) / 2.0;
+    double b1 = v + t;
+    double b2 = peak - t;
+    const double b3 = peak;
+    double b4 = peak + t;
+    double b6 = v + 2.0 * span;
+    double b5 = b6 - t;
+    if (peakCode == kNoYear) known = false;
+
+    const QString holdUntil = IOCellarGetFieldText(cellarName, record, 80_fn, 0);
+    if (!holdUntil.isEmpty() && StrToIntSafe(holdUntil) > v + 1.5) {
+        known = true;
+        const double y = decimalYearOfDateText(holdUntil);
+        if (b1 < y && y < peak) b2 = y;
+        b1 = (b2 + v) / 2.0;
+    }
+    const QString drinkBy = IOCellarGetFieldText(cellarName, record, 81_fn, 0);
+    if (!drinkBy.isEmpty()) {
+        known = true;
+        const double y = decimalYearOfDateText(drinkBy);
+        if (peak < y && y < b6 + 5.0) b4 = y;
+        const double m = b2 - v;
+        b5 = m / 2.0 + b4;
+        b6 = m + b4;
+    }
+    b4 = std::min(b4, b5);
+    if (!known) return {v, v, v, v, v, v, v};
+    return {v, b1, b2, b3, b4, b5, b6};
+}
+
+double IOCellarMaturityBreak(const QString &cellarName, TCellar &record, int breakNumber)
+{
+    return IOCellarMaturityBreaks(cellarName, record)[std::clamp(breakNumber, 0, 6)];
+}
+
+QChar IOCellarMaturityCode(const QString &cellarName, TCellar &record)
+{
+    const TVintage &v = record.WineData.Vintage;
+    if (v.iVintage == kNoYear || v.iBest == kNoYear) return QLatin1Char('W');
+    const std::array<double, 7> b = IOCellarMaturityBreaks(cellarName, record);
+    const double now = DecimalYear;
+    if (now > b[5]) return QLatin1Char('A');
+    if (now > b[4]) return QLatin1Char('M');
+    if (now > b[2]) return QLatin1Char('D');
+    if (now > b[1]) return QLatin1Char('I');
+    return QLatin1Char('Y');
+}
+
+void CellarArray(QChar mode, QChar yearKind, const TWineFilter &filter, TYearTable &values, TYearTable &bottles)
+{
+    LogTrace(QStringLiteral("  > CellarArray"));
+    values.fill(0.0);
+    bottles.fill(0.0);
+    const quint8 colourBits = filter.Wine.bRedOrWhite;
+    const QString variety = platform::UpperAscii(StrDecodeIfAny(filter.Text.sVariety));
+    const QString countryCode = InitCountryCodeOf(StrDecodeIfAny(filter.CellarData.sCountry));
+    const QString countryName = platform::UpperAscii(InitCountryNameOfCode(countryCode));
+    const QString region = StrDecodeIfAny(filter.Text.sRegion);
+
+    forEachLine([&](const QStringList &items) {
+        if (colourBits != 0 && colourBits != kColourAll && colourBits != IOCellarWineColourBit(column(items, 175)))
+            return;
+        const int d = index(yearCode(items, yearKind));
+        const int q = StrToIntSafe(column(items, 180));
+        const double value = StrToFloatSafe(column(items, 177));
+        switch (mode.unicode()) {
+        case 'A':
+        case 'V':
+            values[d] += q * value;
+            break;
+        case 'B':
+            values[d] += q;
+            break;
+        case 'W':
+            values[d] += 1;
+            break;
+        case 'C':
+            if (!StrSameText(column(items, 174), countryCode) && !StrSameText(column(items, 174), countryName)) return;
+            values[d] += q;
+            break;
+        case 'R':
+            if (!StrSameText(RefLookup().RefRegionName(column(items, 173)), region)) return;
+            values[d] += q;
+            break;
+        case 'Y':
+            if (!column(items, 172).contains(variety)) return;
+            values[d] += q;
+            break;
+        default:
+            break;
+        }
+        values[d] = std::min(values[d], kValueLimit);
+        bottles[d] += q;
+    });
+    if (mode == QLatin1Char('A'))
+        for (int code = -125; code <= 125; ++code)
+            if (bottles[code + 127] != 0.0) values[code + 127] /= bottles[code + 127];
+    LogTrace(QStringLiteral("  < CellarArray"));
+}
+
+void CellarArrayRWSBO(QChar mode, QChar yearKind, TColourYearTable &values, TColourYearTable &bottles)
+{
+    LogTrace(QStringLiteral("  > CellarArrayRWSBO"));
+    for (TYearTable &t : values)
+        t.fill(0.0);
+    for (TYearTable &t : bottles)
+        t.fill(0.0);
+    forEachLine([&](const QStringList &items) {
+        const int q = StrToIntSafe(column(items, 180));
+        const int c = IOCellarColourIndex(QLatin1Char(' '), IOCellarWineColourBit(column(items, 175)));
+        const int d = index(yearCode(items, yearKind));
+        double &value = values[c][d];
+        switch (mode.unicode()) {
+        case 'Y':
+        case 'B':
+            value += q;
+            break;
+        case 'W':
+            value += 1;
+            break;
+        case 'V':
+        case 'A':
+            value += q * StrToFloatSafe(column(items, 177));
+            break;
+        default:
+            break;
+        }
+        value = std::min(value, kColourValueLimit);
+        bottles[c][d] += q;
+    });
+    if (mode == QLatin1Char('A'))
+        for (int c = 0; c < 6; ++c)
+            for (int code = -125; code <= 125; ++code) {
+                const double b = bottles[c][code + 127];
+                values[c][code + 127] = b != 0.0 ? values[c][code + 127] / b : 0.0;
+            }
+    LogTrace(QStringLiteral("  < CellarArrayRWSBO"));
+}

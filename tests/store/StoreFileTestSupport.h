@@ -1,0 +1,76 @@
+#pragma once
+
+#include "TestHome.h"
+#include "foundation/Ini.h"
+#include "foundation/Logger.h"
+#include "foundation/Util.h"
+#include "platform/Clock.h"
+#include "platform/DialogService.h"
+#include "store/IOCellar.h"
+#include "store/TransactionLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+// Compares a written file byte for byte with its golden copy in tests/data/golden/store/.
+// Regenerate after an intended change of the format: BROSK_UPDATE_GOLDEN=1 ctest -R store
+inline void ExpectMatchesGolden(const QString &writtenFile, const QString &goldenName)
+{
+    const QString golden = QStringLiteral(BROSK_TEST_DATA "/golden/store/") + goldenName;
+    const QByteArray written = ReadFileBytes(writtenFile);
+    if (qEnvironmentVariableIsSet("BROSK_UPDATE_GOLDEN")) WriteFileBytes(golden, written);
+    const QList<QByteArray> got = written.split('\n');
+    const QList<QByteArray> want = ReadFileBytes(golden).split('\n');
+    for (qsizetype i = 0; i < std::max(got.size(), want.size()); ++i) {
+        const QByteArray g = got.value(i, "<none>");
+        const QByteArray w = want.value(i, "<none>");
+        if (g != w) {
+            ADD_FAILURE() << goldenName.toStdString() << " differs at line " << i + 1 << "\n  written: " << g.toStdString()
+                          << "\n  golden:  " << w.toStdString();
+            return;
+        }
+    }
+}
+
+// Program folders under a temporary HOME, the trace running, a fixed clock, scripted dialogs and the
+// store and transaction log at their start.
+class StoreFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UtilSetDefaultFolders();
+        LogInit();
+        IniResetForTests();
+        IniCellar.BackupDirectory = UtilFolders().BackupDir;
+        IOCellarResetState();
+        LogResetState();
+        platform::SetClock(&clock);
+        platform::SetDialogs(&dialogs);
+    }
+    void TearDown() override
+    {
+        platform::SetDialogs(nullptr);
+        platform::SetClock(nullptr);
+        LogResetState();
+        IOCellarResetState();
+        IniResetForTests();
+        LogShutDown();
+        UtilFoldersForUpdate() = TProgramFolders();
+    }
+
+    QString cellarPath(const QString &name) const { return UtilFolders().DataDir + name; }
+
+    TestHome home;
+    platform::FixedClock clock{QDateTime(QDate(2021, 3, 5), QTime(10, 30))};
+    platform::ScriptedDialogs dialogs;
+};
