@@ -99,8 +99,7 @@ bool IOCellarBackupToCsv(const QString &fileName, const QString &kind, const QSt
     if (!IOCellarIsOpen() || IOCellarCellarFileName(fileName).isEmpty()) return false;
     const QString name = IOCellarBackupFileName(fileName, kind, joiner);
     FileDeleteIfExists(name);
-    // Written by the cellar file writer in its backup form, the transaction log inside.
-    return false;
+    return IOCellarSaveCellarFile(name, true);
 }
 
 bool IOCellarIsDailyBackupOf(const QString &path, const QString &folder, const QString &displayName)

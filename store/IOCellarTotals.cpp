@@ -1,6 +1,7 @@
 #include "store/IOCellarTotals.h"
 
 #include "foundation/StrListFile.h"
+#include "store/IOCellarBottles.h"
 
 float IOCellarTotalValue(const TCellar &record) { return float(record.CellarData.nwQty) * record.WineData.Wine.rValue; }
 
@@ -21,4 +22,4 @@ void IOCellarEscapeWineStrings(TWineStrings &strings)
     StrEscapeEntities(strings.sRegion);
 }
 
-void IOCellarResetRackCaches() {}
+void IOCellarResetRackCaches() { IOCellarClearBottleListCache(); }

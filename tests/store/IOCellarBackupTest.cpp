@@ -1,4 +1,4 @@
-#include "StoreTestEnv.h"
+#include "CellarLifeFixture.h"
 
 #include "foundation/StrDate.h"
 #include "store/IOCellarBackup.h"
@@ -6,12 +6,12 @@
 namespace
 {
 
-class IOCellarBackupTest : public StoreTest
+class IOCellarBackupTest : public CellarLifeTest
 {
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
+        CellarLifeTest::SetUp();
         IniProgram.ActiveCellar = cellarFolder() + QStringLiteral("/mine.clr");
         IniCellar.BackupDirectory = UtilFolders().BackupDir;
         IniCellar.AutomaticallyBackupCellar = QStringLiteral("Y");

@@ -1,4 +1,4 @@
-#include "StoreTestEnv.h"
+#include "CellarLifeFixture.h"
 
 #include "foundation/Country.h"
 #include "foundation/StrDate.h"
@@ -7,7 +7,7 @@
 namespace
 {
 
-TCellar wine(const QString &winery, const QString &region)
+TCellar wineryOf(const QString &winery, const QString &region)
 {
     TCellar r;
     r.WineData.Text.sWinery = winery;
@@ -15,12 +15,12 @@ TCellar wine(const QString &winery, const QString &region)
     return r;
 }
 
-class IOCellarWineryTest : public StoreTest
+class IOCellarWineryTest : public CellarLifeTest
 {
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
+        CellarLifeTest::SetUp();
         IniReference.Country = QStringLiteral("AUS");
         IniCellar.BackupDirectory = UtilFolders().BackupDir;
     }
@@ -35,18 +35,18 @@ protected:
 
 TEST_F(IOCellarWineryTest, KeyIsCountryBlankWinery)
 {
-    EXPECT_EQ(IOCellarWineryKey(wine(QString(), QStringLiteral("AUS Barossa"))), QString());
-    EXPECT_EQ(IOCellarWineryKey(wine(QStringLiteral("Alpha"), QString())).section(QLatin1Char(' '), 1),
+    EXPECT_EQ(IOCellarWineryKey(wineryOf(QString(), QStringLiteral("AUS Barossa"))), QString());
+    EXPECT_EQ(IOCellarWineryKey(wineryOf(QStringLiteral("Alpha"), QString())).section(QLatin1Char(' '), 1),
               QStringLiteral("Alpha"));
-    EXPECT_EQ(IOCellarWineryKey(wine(QStringLiteral("Alpha"), QStringLiteral("Zzq Somewhere"))),
+    EXPECT_EQ(IOCellarWineryKey(wineryOf(QStringLiteral("Alpha"), QStringLiteral("Zzq Somewhere"))),
               InitCountryCodeCheck(QStringLiteral("Zzq Somewhere")) + QStringLiteral(" Alpha"));
 }
 
 TEST_F(IOCellarWineryTest, SetGetReplaceAndRemove)
 {
-    const TCellar alpha = wine(QStringLiteral("Alpha"), QStringLiteral("AUS"));
-    const TCellar beta = wine(QStringLiteral("Beta"), QStringLiteral("AUS"));
-    IOCellarSetWineryDetails(QString(), wine(QString(), QString()), QStringLiteral("x"), false);
+    const TCellar alpha = wineryOf(QStringLiteral("Alpha"), QStringLiteral("AUS"));
+    const TCellar beta = wineryOf(QStringLiteral("Beta"), QStringLiteral("AUS"));
+    IOCellarSetWineryDetails(QString(), wineryOf(QString(), QString()), QStringLiteral("x"), false);
     EXPECT_TRUE(IOCellarWineryDetailsList().isEmpty()) << "no winery, no key, nothing set";
 
     IOCellarSetWineryDetails(QString(), alpha, QStringLiteral("Alpha,PO Box 1,a1"), false);
@@ -69,7 +69,7 @@ TEST_F(IOCellarWineryTest, BackupWritesLocalCopySharedFileAndDatedBackup)
 {
     ASSERT_TRUE(WriteFileBytes(shared(), "Extra Winery Details\r\nAUS Old,Old\r\nEOF\r\n"));
     IOCellarMergeWineriesCsv();
-    IOCellarSetWineryDetails(QString(), wine(QStringLiteral("New+Co"), QStringLiteral("AUS")),
+    IOCellarSetWineryDetails(QString(), wineryOf(QStringLiteral("New+Co"), QStringLiteral("AUS")),
                              QStringLiteral("New+Co,Box 9"), false);
 
     EXPECT_FALSE(IOCellarWineryDetailsChanged());
@@ -81,13 +81,13 @@ TEST_F(IOCellarWineryTest, BackupWritesLocalCopySharedFileAndDatedBackup)
     IOCellarResetWineryDetails();
     IOCellarMergeWineriesCsv();
     EXPECT_EQ(IOCellarWineryDetailsList(), written);
-    EXPECT_EQ(IOCellarGetWineryDetails(QString(), wine(QStringLiteral("New+Co"), QStringLiteral("AUS"))),
+    EXPECT_EQ(IOCellarGetWineryDetails(QString(), wineryOf(QStringLiteral("New+Co"), QStringLiteral("AUS"))),
               QStringLiteral("New+Co,Box 9"));
 }
 
 TEST_F(IOCellarWineryTest, MergeAddsOnlyMissingKeys)
 {
-    const TCellar alpha = wine(QStringLiteral("Alpha"), QStringLiteral("AUS"));
+    const TCellar alpha = wineryOf(QStringLiteral("Alpha"), QStringLiteral("AUS"));
     ASSERT_TRUE(WriteFileBytes(shared(), "Extra Winery Details\r\nAUS Alpha,From file\r\n"
                                          "AUS Gamma,Gamma file\r\nEOF\r\n"));
     IOCellarSetWineryDetails(QString(), alpha, QStringLiteral("Mine"), false);
@@ -95,7 +95,7 @@ TEST_F(IOCellarWineryTest, MergeAddsOnlyMissingKeys)
                                          "AUS Gamma,Gamma file\r\nEOF\r\n"));
     IOCellarMergeWineriesCsv();
     EXPECT_EQ(IOCellarGetWineryDetails(QString(), alpha), QStringLiteral("Mine"));
-    EXPECT_EQ(IOCellarGetWineryDetails(QString(), wine(QStringLiteral("Gamma"), QStringLiteral("AUS"))),
+    EXPECT_EQ(IOCellarGetWineryDetails(QString(), wineryOf(QStringLiteral("Gamma"), QStringLiteral("AUS"))),
               QStringLiteral("Gamma file"));
     EXPECT_EQ(IOCellarWineryDetailsList().size(), 2);
 }
@@ -107,7 +107,7 @@ TEST_F(IOCellarWineryTest, UnreadableSharedFileKeepsChangesInMemory)
     EXPECT_TRUE(IOCellarWineryDetailsReadOnly());
     EXPECT_TRUE(asked(QStringLiteral("Unable to read Winery datafile")));
 
-    IOCellarSetWineryDetails(QString(), wine(QStringLiteral("Alpha"), QStringLiteral("AUS")), QStringLiteral("x"),
+    IOCellarSetWineryDetails(QString(), wineryOf(QStringLiteral("Alpha"), QStringLiteral("AUS")), QStringLiteral("x"),
                              false);
     EXPECT_EQ(IOCellarWineryDetailsList().size(), 1);
     EXPECT_FALSE(QFile::exists(local()));

@@ -1,9 +1,9 @@
-#include "StoreTestEnv.h"
+#include "CellarLifeFixture.h"
 
 namespace
 {
 
-using WebCellarTest = StoreTest;
+using WebCellarTest = CellarLifeTest;
 
 TEST_F(WebCellarTest, OnePredicateNamesTheWebCellars)
 {
