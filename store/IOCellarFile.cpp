@@ -7,6 +7,7 @@
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarLineCodec.h"
 #include "store/IOCellarScramble.h"
 #include "store/TransactionLog.h"
 
@@ -26,11 +27,13 @@ const QChar kQuote = QLatin1Char('"');
 constexpr int kHeaderItemCount = 5;
 constexpr int kSaveErrorCode = 315;
 
-// The column of the barcode in a record line.
-constexpr int kBarcodeColumn = 15;
+int barcodeColumn()
+{
+    return RecordFieldIndexValue(IOCellarColumnOfField(TFieldNumber(182)));
+}
 
-// A header item written so that the CSV reader gives it back exactly: the characters that reader
-// translates ("/n", "~", references, blanks before a field, control characters) go as references.
+// A header item written so that it reads back exactly: references for blanks (which the splitter skips
+// before an item), control and non-ASCII characters and "&"; backslashes doubled.
 QString headerItemToText(const QString &item)
 {
     QString out;
@@ -39,12 +42,21 @@ QString headerItemToText(const QString &item)
         const char16_t u = c.unicode();
         if (u == u'\\')
             out += QLatin1String("\\\\");
-        else if (u <= 32 || u > 126 || u == u'&' || u == u'~' || u == u'/')
+        else if (u <= 32 || u > 126 || u == u'&')
             out += QStringLiteral("&#%1;").arg(int(u), 3, 10, QLatin1Char('0'));
         else
             out += c;
     }
     return out;
+}
+
+QStringList headerItems(const QString &text)
+{
+    QStringList items;
+    IOCellarSplitStoredLine(text, items);
+    for (QString &item : items)
+        StrDecodeEntities(item);
+    return items;
 }
 
 // A password item of a header: its stored form. A plain text (a file edited by hand) is the password.
@@ -95,6 +107,11 @@ bool csvItemSpan(const QString &line, int n, qsizetype &start, qsizetype &end)
     }
 }
 
+void plusFromFileForm(QString &line)
+{
+    if (line.contains(QLatin1String("&#43;"))) line.replace(QLatin1String("&#43;"), QLatin1String("+"));
+}
+
 void traceTooLarge(const QString &fileName, qint64 size)
 {
     LogTraceAndFlush(QStringLiteral("Cellar file too large to read: ") + fileName + QStringLiteral(" (") +
@@ -115,20 +132,20 @@ QString IOCellarHeaderLine(const TCellarFileHeader &header)
 
 TCellarFileHeader IOCellarHeaderFromLine(const QString &line)
 {
-    QStringList items;
-    StrListFromCSV(line, items);
+    QStringList items = headerItems(line);
     while (items.size() < kHeaderItemCount)
         items.append(QString());
     TCellarFileHeader header;
     header.marker = items.at(0);
+    // The marker alone: the header of an empty cellar or the clipboard, which carries nothing else.
+    header.markerOnly = !line.isEmpty() && !line.contains(QLatin1Char(','));
+    if (header.markerOnly) return header;
     header.formatYear = items.at(1);
     header.buildStamp = items.at(2);
-    QStringList passwords;
-    StrListFromCSV(items.at(3), passwords);
+    const QStringList passwords = headerItems(items.at(3));
     header.readOnlyPassword = storedPassword(passwords.value(0));
     header.accessPassword = storedPassword(passwords.value(1));
     header.carried = items.at(4);
-    header.markerOnly = !line.isEmpty() && !line.contains(QLatin1Char(','));
     return header;
 }
 
@@ -141,8 +158,9 @@ QString IOCellarConfigForFile(const QString &iniText)
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         const QString key = line.section(QLatin1Char('='), 0, 0);
         // Secrets never travel in cellar files and backups, which users share and mail.
-        const bool secret = line.contains(QLatin1Char('=')) && (key.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
-                                                                key.contains(QLatin1String("account"), Qt::CaseInsensitive));
+        const bool secret =
+            line.contains(QLatin1Char('=')) && (key.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
+                                                key.contains(QLatin1String("account"), Qt::CaseInsensitive));
         if (!secret) kept.append(line);
     }
     return kept.join(QLatin1Char('\n'));
@@ -152,7 +170,7 @@ QString IOCellarBarcodeToFile(const QString &line)
 {
     qsizetype start = 0;
     qsizetype end = 0;
-    if (!csvItemSpan(line, kBarcodeColumn, start, end) || start == end) return line;
+    if (!csvItemSpan(line, barcodeColumn(), start, end) || start == end) return line;
     if (QStringView(line).mid(start, end - start).contains(kApostrophe)) return line;
     QString out = line;
     // Inside the quotes of a quoted item, so the quoting stays as it was.
@@ -170,7 +188,7 @@ QString IOCellarBarcodeFromFile(const QString &line)
 {
     qsizetype start = 0;
     qsizetype end = 0;
-    if (!csvItemSpan(line, kBarcodeColumn, start, end)) return line;
+    if (!csvItemSpan(line, barcodeColumn(), start, end)) return line;
     QString item = line.mid(start, end - start);
     if (!item.contains(kApostrophe)) return line;
     item.remove(kApostrophe);
@@ -180,7 +198,7 @@ QString IOCellarBarcodeFromFile(const QString &line)
 void IOCellarLinesFromFileForm(QStringList &lines)
 {
     for (QString &line : lines)
-        if (line.contains(QLatin1String("&#43;"))) line.replace(QLatin1String("&#43;"), QLatin1String("+"));
+        plusFromFileForm(line);
 }
 
 bool IOCellarWriteCellarFile(const QString &fileName, const TCellarFile &file)
@@ -223,22 +241,28 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
     QString headings[7];
     QStringList configLines;
     QList<TStrListLoadSection> sections{
-        {&headerLine, &file.recordLines},   {&headings[0], &file.cellarLog}, {&headings[1], &file.wineryDetails},
-        {&headings[2], &file.racks},        {&headings[3], &file.rules},     {&headings[4], &file.reportTemplates},
-        {&headings[5], &file.backups},      {&headings[6], &configLines},
+        {&headerLine, &file.recordLines}, {&headings[0], &file.cellarLog}, {&headings[1], &file.wineryDetails},
+        {&headings[2], &file.racks},      {&headings[3], &file.rules},     {&headings[4], &file.reportTemplates},
+        {&headings[5], &file.backups},    {&headings[6], &configLines},
     };
     StrListLoad(fileName, sections, nullptr, nullptr, 0, false, false);
-    for (const TStrListLoadSection &s : sections)
-        IOCellarLinesFromFileForm(*s.list);
-
     QStringList header{headerLine};
     IOCellarLinesFromFileForm(header);
     file.header = IOCellarHeaderFromLine(header.at(0));
     const bool protect = !file.header.accessPassword.isEmpty();
-    for (qsizetype n = 1; n < file.recordLines.size(); ++n) {
-        if (protect) file.recordLines[n] = IOCellarLineFromFile(int(n), file.recordLines.at(n));
-        file.recordLines[n] = IOCellarBarcodeFromFile(file.recordLines.at(n));
+    // A transformed record line is taken exactly as the file holds it: the line pair undoes its "+".
+    for (qsizetype i = 1; i < sections.size(); ++i)
+        IOCellarLinesFromFileForm(*sections.at(i).list);
+    for (qsizetype n = 0; n < file.recordLines.size(); ++n) {
+        QString &line = file.recordLines[n];
+        if (protect && n > 0)
+            line = IOCellarLineFromFile(int(n), line);
+        else
+            plusFromFileForm(line);
+        if (n > 0) line = IOCellarBarcodeFromFile(line);
     }
+    for (QString &name : file.backups)
+        StrDecodeEntities(name);
     file.withConfig = !headings[6].isEmpty() && headings[6] != kEof;
     file.config = StrDecodeIfAny(configLines.join(QLatin1String("\r\n")));
     return TCellarFileStatus::Ok;
@@ -249,6 +273,10 @@ bool IOCellarReadCellarHeader(const QString &fileName, TCellarFileHeader &header
     header = TCellarFileHeader();
     QFile file(fileName);
     if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
+    if (file.size() > kMaxCellarFileBytes) {
+        traceTooLarge(fileName, file.size());
+        return false;
+    }
     RefBufReset();
     // A header without a line end (a one-line file) counts as read.
     QString line;

@@ -32,8 +32,9 @@ struct TCellarFileHeader {
     bool operator==(const TCellarFileHeader &) const = default;
 };
 
-// What a cellar file holds. Lines are in storage form (as the store keeps them): record lines with
-// bare barcodes and not transformed, whatever the file holds.
+// What a cellar file holds. Lines are in storage form (as the store keeps them, characters outside 32 to
+// 127 as "&#n;" references), record lines with bare barcodes and not transformed, whatever the file
+// holds; the backups are plain file names.
 struct TCellarFile {
     TCellarFileHeader header;
     QStringList recordLines;

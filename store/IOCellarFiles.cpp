@@ -97,5 +97,10 @@ QString IOCellarBackupCopy(const QString &fileName)
     QString folder = IOCellarFolderOf(IniCellar.BackupDirectory);
     if (folder.isEmpty()) folder = IOCellarFolderOf(QString());
     UtilForceFolder(folder);
-    return IOCellarCopyFile(fileName, folder + QStringLiteral("/Backup of ") + IOCellarDisplayName(fileName), false);
+    // The extension keeps its case: a log's copy ends in ".log" like the log itself.
+    const QFileInfo info(fileName);
+    QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    if (extension.compare(QLatin1String(".clr"), Qt::CaseInsensitive) == 0) extension.clear();
+    const QString display = IOCellarDisplayName(info.path() + QLatin1Char('/') + info.completeBaseName()) + extension;
+    return IOCellarCopyFile(fileName, folder + QStringLiteral("/Backup of ") + display, false);
 }

@@ -43,12 +43,17 @@ QString IOCellarScrambleLine(int lineNumber, const QString &text)
 
 QString IOCellarLineToFile(int lineNumber, const QString &line)
 {
-    return IOCellarScrambleLine(lineNumber, StrEscapeIfNeeded(line));
+    // "+" goes as its reference before the transform, so the transformed line holds no "+" for the file
+    // encoding to write as "&#43;" — a text the transform may also make of other characters.
+    QString escaped = StrEscapeIfNeeded(line);
+    escaped.replace(QLatin1Char('+'), QLatin1String("&#43;"));
+    return IOCellarScrambleLine(lineNumber, escaped);
 }
 
 QString IOCellarLineFromFile(int lineNumber, const QString &stored)
 {
     QString line = IOCellarScrambleLine(lineNumber, stored);
+    line.replace(QLatin1String("&#43;"), QLatin1String("+"));
     // The transform keeps backslashes where they stand, so the escape's doubled ones come back in pairs.
     line.replace(QLatin1String("\\\\"), QLatin1String("\\"));
     return line;

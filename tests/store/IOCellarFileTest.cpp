@@ -7,19 +7,22 @@
 
 #include <QFile>
 
+void PrintTo(const TCellarFileHeader &h, std::ostream *os)
+{
+    *os << '[' << h.marker.toStdString() << '|' << h.formatYear.toStdString() << '|' << h.buildStamp.toStdString()
+        << '|' << h.readOnlyPassword.toStdString() << '|' << h.accessPassword.toStdString() << '|'
+        << h.carried.toStdString() << '|' << h.markerOnly << ']';
+}
+
 namespace
 {
 
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-// A stored form of the password "SECRET" (made once with IniPasswordToStored), so that files written
-// with it are the same every run.
+// Stored forms of the passwords "SECRET" and "READER", made once, so that files written with them are
+// the same every run.
 const QString kStoredSecret = QStringLiteral(
-    "pbkdf2-sha256$100000$8a7d1f0c2b3e4d5f60718293a4b5c6d7$"
-    "0000000000000000000000000000000000000000000000000000000000000000");
+    "pbkdf2$600000$8a7d1f0c2b3e4d5f60718293a4b5c6d7$c4e5cbb0e6e38b6eadbf6681b7271379c765b91e58e4144f91644882fe50c3f2");
+const QString kStoredReader = QStringLiteral(
+    "pbkdf2$600000$0f1e2d3c4b5a69788796a5b4c3d2e1f0$2e0d713b2a29e4c02e57a77c1d4b0b71698dfdaeb11fc6afce41a521e991a478");
 
 TEST(IOCellarHeader, ItemsReadBackExactlyAsWritten)
 {
@@ -29,10 +32,10 @@ TEST(IOCellarHeader, ItemsReadBackExactlyAsWritten)
     };
     TCellarFileHeader plain;
     TCellarFileHeader passwords;
-    passwords.readOnlyPassword = QStringLiteral("pbkdf2$1$aa$bb");
-    passwords.accessPassword = QStringLiteral("pbkdf2$1$cc$dd");
+    passwords.readOnlyPassword = kStoredReader;
+    passwords.accessPassword = kStoredSecret;
     TCellarFileHeader accessOnly;
-    accessOnly.accessPassword = QStringLiteral("pbkdf2$1$cc$dd");
+    accessOnly.accessPassword = kStoredSecret;
     TCellarFileHeader hazards;
     hazards.carried = u(" lead, \"quoted\" ~tilde /n slash\\back &#233; é+plus;semi\r\nbreak\ttab");
     TCellarFileHeader markerOnly;
@@ -80,9 +83,9 @@ TEST(IOCellarBarcode, ApostrophesOnlyInTheFile)
         EXPECT_EQ(IOCellarBarcodeFromFile(row.file), row.memory) << row.shows;
     }
     const QString unchanged[] = {
-        head + tail,                                  // no barcode
-        head + QStringLiteral("12'34") + tail,        // one apostrophe already: written as it is
-        QStringLiteral("1,2021,2015,W"),              // no barcode column
+        head + tail,                           // no barcode
+        head + QStringLiteral("12'34") + tail, // one apostrophe already: written as it is
+        QStringLiteral("1,2021,2015,W"),       // no barcode column
     };
     for (const QString &line : unchanged)
         EXPECT_EQ(IOCellarBarcodeToFile(line), line) << line.toStdString();
@@ -109,6 +112,7 @@ TEST(IOCellarLineTransform, StoredLinesComeBackExactly)
     const QString lines[] = {
         QStringLiteral("1,2015,\"Smith, Jones\",Caf&#233; \\\\ back,+plus,~tilde,a/nb,\"say \"\"hi\"\"\""),
         QStringLiteral("?"),
+        QStringLiteral("+ plus ++"),
         QStringLiteral("\\\\\\\\"),
         QString(),
     };
@@ -117,11 +121,11 @@ TEST(IOCellarLineTransform, StoredLinesComeBackExactly)
             const QString stored = IOCellarLineToFile(n, line);
             EXPECT_EQ(IOCellarLineFromFile(n, stored), line) << n << " " << line.toStdString();
             for (QChar c : stored)
-                EXPECT_TRUE(c.unicode() >= 32 && c.unicode() < 127) << line.toStdString();
+                EXPECT_TRUE(c.unicode() >= 32 && c.unicode() < 127 && c != QLatin1Char('+')) << line.toStdString();
         }
 }
 
-class IOCellarFileTest : public StoreFileTest
+class IOCellarFileTest : public StoreCellarTest
 {
 protected:
     // Writes, compares with the golden file, reads back and compares every section.
@@ -152,6 +156,22 @@ protected:
     }
 };
 
+TEST_F(IOCellarFileTest, ATransformedLineThatLooksLikeAnEncodedPlusStaysItself)
+{
+    // The transform undoes itself, so this line is stored as "&#43;" followed by the rest: the very text
+    // the file encoding writes for "+".
+    const QString tricky = IOCellarScrambleLine(1, QStringLiteral("&#43;1;2;3"));
+    TCellarFile file = IOCellarEmptyCellarFile({QStringLiteral("Titles"), tricky, QStringLiteral("2,+plus+,x")});
+    file.header.markerOnly = false;
+    file.header.accessPassword = kStoredSecret;
+    const QString path = cellarPath(QStringLiteral("Tricky.clr"));
+    ASSERT_TRUE(IOCellarWriteCellarFile(path, file));
+    EXPECT_TRUE(ReadFileBytes(path).contains("\r\n&#43;1;2;3\r\n"));
+    TCellarFile back;
+    ASSERT_EQ(IOCellarReadCellarFile(path, back), TCellarFileStatus::Ok);
+    EXPECT_EQ(back.recordLines, file.recordLines);
+}
+
 TEST_F(IOCellarFileTest, AFileThatEndsEarlyLeavesTheRestEmpty)
 {
     const QString path = cellarPath(QStringLiteral("Short.clr"));
@@ -176,6 +196,193 @@ TEST_F(IOCellarFileTest, AnOversizedFileIsRefusedUnread)
     EXPECT_EQ(IOCellarReadCellarFile(path, file), TCellarFileStatus::TooLarge);
     EXPECT_TRUE(file.recordLines.isEmpty());
     EXPECT_EQ(IOCellarReadCellarFile(cellarPath(QStringLiteral("None.clr")), file), TCellarFileStatus::Missing);
+}
+
+// The Config section of a written file: the line after the heading "Config".
+QByteArray configSection(const QByteArray &bytes)
+{
+    const qsizetype at = bytes.indexOf("\r\nConfig\r\n");
+    return at < 0 ? QByteArray() : bytes.mid(at + 10);
+}
+
+TEST_F(IOCellarFileTest, AnEmptyCellarHoldsItsTitlesAndEmptySections)
+{
+    const TCellarFile empty = IOCellarEmptyCellarFile(IOCellarCellarLines());
+    roundTrip(empty, QStringLiteral("Empty.clr"));
+    const QByteArray bytes = ReadFileBytes(cellarPath(QStringLiteral("Empty.clr")));
+    EXPECT_TRUE(bytes.startsWith("BroskCellar\r\nRecord ID,Ref Yr,Vintage,Winery,")) << bytes.left(60).toStdString();
+    EXPECT_TRUE(bytes.endsWith("Backups\r\nEOF\r\nEOF\r\n"));
+}
+
+TEST_F(IOCellarFileTest, RecordAndSectionTextsWithEveryHazardReadBackUnchanged)
+{
+    TCellar records[] = {
+        record({{169, u("2015")},
+                {170, u("Smith, \"Jones\" & Sons")},
+                {171, u("Back\\slash +plus")},
+                {172, u("Syrah/nero")},
+                {175, u("R")},
+                {177, u("20")},
+                {180, u("2")},
+                {182, u("9300000123456")},
+                {183, u("Château Ausone 中文")},
+                {185, u("~tilde")},
+                {196, u("first line\r\nsecond /n line")},
+                {203, u("T1,T2")},
+                {211, u("?SKU")}}),
+        record({{170, u("!Bang")},
+                {171, u("?")},
+                {172, u("x")},
+                {175, u("S")},
+                {182, u("93001,93002")},
+                {198, u("log line\r\nnext line")},
+                {210, u("maker's ~ notes")}}),
+        record({{170, u("a")}, {171, u("+")}, {172, u("\\")}, {175, u("W")}}),
+    };
+    for (const TCellar &r : records)
+        addRecord(r);
+    TCellarSections &sections = IOCellarSections();
+    sections.ExtraWineryDetails = {u("?AUS Winery,\"Box 1, Town\""), u("!x"), u("y"), u("&#233;")};
+    sections.Racks = {u("Rack 1,ooo;o_o,1,A"), u("+")};
+    sections.Rules = {u("Rule,\"say \"\"hi\"\"\""), u("\\\\share\\x")};
+    sections.ReportTemplates = {u("/n template ~")};
+    sections.Backups = {u("/home/zoë/Backups/Backup 05 Mar 2021 of My Cellar.csv")};
+    sections.HeaderCarriedItem = u("carried");
+    IniConfigPath = UtilFolders().ConfigDir + u("Brosk.ini");
+    WriteFileBytes(IniConfigPath, "[Program]\r\nActive Cellar=My Cellar.clr\r\nPassword=pbkdf2$1$a$b\r\n"
+                                  "Raz Idiriz Account Name=me\r\nRaz Idiriz Account Password=pw\r\n"
+                                  "Start Page=2\r\n[Reference]\r\nCountry=AUS\r\nSequence=7\r\n");
+    const QStringList lines = IOCellarCellarLines();
+    const TCellarSections saved = sections;
+
+    ASSERT_TRUE(IOCellarSaveCellarFile(cellar, false));
+    ExpectMatchesGolden(cellar, QStringLiteral("Hazards.clr"));
+    const QByteArray config = configSection(ReadFileBytes(cellar));
+    EXPECT_EQ(config, "[Program]&#013;&#010;Active Cellar=My Cellar.clr&#013;&#010;Start Page=2&#013;&#010;"
+                      "[Reference]&#013;&#010;Country=AUS&#013;&#010;\r\nEOF\r\n");
+    EXPECT_TRUE(sections.CellarLog.isEmpty()) << "the log list is cleared after the save";
+
+    IOCellarResetState();
+    TCellarFileHeader header;
+    ASSERT_EQ(IOCellarLoadCellarFile(cellar, header), TCellarFileStatus::Ok);
+    EXPECT_EQ(IOCellarCellarLines(), lines);
+    EXPECT_EQ(IOCellarSections().CellarLog, QStringList{u("See Logfile")});
+    EXPECT_EQ(IOCellarSections().Racks, saved.Racks);
+    EXPECT_EQ(IOCellarSections().Backups, saved.Backups);
+    EXPECT_EQ(IOCellarSections().HeaderCarriedItem, saved.HeaderCarriedItem);
+    TCellarFile file;
+    ASSERT_EQ(IOCellarReadCellarFile(cellar, file), TCellarFileStatus::Ok);
+    EXPECT_EQ(file.wineryDetails, saved.ExtraWineryDetails);
+    EXPECT_EQ(file.rules, saved.Rules);
+    EXPECT_EQ(file.reportTemplates, saved.ReportTemplates);
+
+    for (int row = 1; row <= 3; ++row) {
+        TCellar before;
+        TCellar back;
+        IOCellarRecordFromCsvLine(QString(), before, lines.at(row));
+        IOCellarRecordFromCsvLine(QString(), back, IOCellarCellarLines().at(row));
+        EXPECT_TRUE(back == before) << "row " << row;
+        for (int field : {170, 171, 172, 182, 183, 185, 211})
+            EXPECT_EQ(IOCellarGetFieldText(QString(), back, TFieldNumber(field), 0),
+                      IOCellarGetFieldText(QString(), records[row - 1], TFieldNumber(field), 0))
+                << "row " << row << " field " << field;
+    }
+}
+
+TEST_F(IOCellarFileTest, AProtectedCellarHidesItsRecordsButNotItsTitles)
+{
+    addRecord(record({{170, u("Hidden Winery")},
+                      {171, u("Secret Label")},
+                      {172, u("Merlot")},
+                      {180, u("3")},
+                      {182, u("9300000123456")}}));
+    IOCellarSetCellarPasswords(kStoredReader, kStoredSecret);
+    const QStringList lines = IOCellarCellarLines();
+    const QString path = cellarPath(QStringLiteral("Protected.clr"));
+    ASSERT_TRUE(IOCellarSaveCellarFile(path, false));
+    ExpectMatchesGolden(path, QStringLiteral("Protected.clr"));
+    const QByteArray bytes = ReadFileBytes(path);
+    EXPECT_TRUE(bytes.contains("\r\nRecord ID,Ref Yr,Vintage,Winery,"));
+    EXPECT_FALSE(bytes.contains("Hidden Winery"));
+    EXPECT_FALSE(bytes.contains("9300000123456"));
+
+    IOCellarResetState();
+    TCellarFileHeader header;
+    ASSERT_EQ(IOCellarLoadCellarFile(path, header), TCellarFileStatus::Ok);
+    EXPECT_EQ(IOCellarCellarLines(), lines);
+    EXPECT_EQ(header.readOnlyPassword, kStoredReader);
+    EXPECT_TRUE(IniPasswordMatches(header.accessPassword, u("secret")));
+    TCellarFileHeader alone;
+    ASSERT_TRUE(IOCellarReadCellarHeader(path, alone));
+    EXPECT_EQ(alone, header);
+}
+
+TEST_F(IOCellarFileTest, ABackupCarriesTheTransactionLog)
+{
+    const TCellar added = record({{169, u("2015")},
+                                  {170, u("Alpha")},
+                                  {171, u("Reserve")},
+                                  {172, u("Shiraz")},
+                                  {175, u("R")},
+                                  {177, u("20")},
+                                  {180, u("6")}});
+    LogSetBeforeRecord(BlankCellarRecord);
+    TCellar stored = added;
+    stored.wID = qint16(addRecord(added));
+    LogSetAfterRecord(QString(), stored, u("05 Mar 2021"));
+    const QStringList lines = IOCellarCellarLines();
+
+    const QString backup = UtilFolders().BackupDir + u("Backup of My Cellar.csv");
+    ASSERT_TRUE(IOCellarSaveCellarFile(backup, true));
+    ExpectMatchesGolden(backup, QStringLiteral("Backup of My Cellar.csv"));
+    EXPECT_FALSE(LogHasPending()) << "the pending change went into the log first";
+
+    TCellarFile file;
+    ASSERT_EQ(IOCellarReadCellarFile(backup, file), TCellarFileStatus::Ok);
+    EXPECT_EQ(file.recordLines, lines);
+    ASSERT_EQ(file.cellarLog.size(), 2);
+    EXPECT_EQ(file.cellarLog.at(0), LogColumnHeader());
+    EXPECT_TRUE(file.cellarLog.at(1).startsWith(u("2021,3,5,R,2015,Alpha,Reserve,Shiraz,0,6,")))
+        << file.cellarLog.at(1).toStdString();
+}
+
+TEST_F(IOCellarFileTest, AWebCellarLosesItsPasswordsWithTwoMessages)
+{
+    addRecord(record({{170, u("W")}, {171, u("L")}, {172, u("V")}}));
+    IOCellarSetCellarPasswords(kStoredReader, kStoredSecret);
+    const QString path = cellarPath(u("www.Shared.clr"));
+    ASSERT_TRUE(IOCellarSaveCellarFile(path, false));
+    ASSERT_EQ(dialogs.asked().size(), 2);
+    EXPECT_EQ(dialogs.asked().at(0).text,
+              u("Read-Only password protection is not available for web cellars and has been removed"));
+    EXPECT_EQ(dialogs.asked().at(1).text,
+              u("Cellar Access password protection is not available for web cellars and has been removed"));
+    EXPECT_TRUE(IOCellarReadOnlyPassword().isEmpty());
+    EXPECT_TRUE(IOCellarAccessPassword().isEmpty());
+    TCellarFileHeader header;
+    ASSERT_TRUE(IOCellarReadCellarHeader(path, header));
+    EXPECT_TRUE(header.readOnlyPassword.isEmpty() && header.accessPassword.isEmpty());
+    EXPECT_TRUE(ReadFileBytes(path).startsWith("BroskCellar,2021,202108231,,\r\n"));
+}
+
+TEST_F(IOCellarFileTest, AFailedSaveIsReportedAndKeepsThePreviousFile)
+{
+    addRecord(record({{170, u("W")}, {171, u("L")}, {172, u("V")}}));
+    ASSERT_TRUE(IOCellarSaveCellarFile(cellar, false));
+    const QByteArray before = ReadFileBytes(cellar);
+    for (int i = 0; i < 20; ++i)
+        addRecord(record({{170, u("Winery %1").arg(i)}, {171, u("L")}, {172, u("V")}}));
+    {
+        FileSizeLimit full(before.size() + 100);
+        EXPECT_FALSE(IOCellarSaveCellarFile(cellar, false));
+    }
+    EXPECT_EQ(ReadFileBytes(cellar), before);
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_TRUE(dialogs.asked().at(0).text.contains(u("Unable to create ") + cellar))
+        << dialogs.asked().at(0).text.toStdString();
+
+    EXPECT_FALSE(IOCellarSaveCellarFile(cellarPath(u("No Folder/X.clr")), false));
+    EXPECT_EQ(dialogs.asked().size(), 2);
 }
 
 } // namespace

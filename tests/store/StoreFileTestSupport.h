@@ -7,6 +7,8 @@
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarFields.h"
+#include "store/IOCellarLineCodec.h"
 #include "store/TransactionLog.h"
 
 #include <QDir>
@@ -15,6 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+inline QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 inline void PrintTo(const QString &text, std::ostream *os)
 {
@@ -34,8 +41,8 @@ inline void ExpectMatchesGolden(const QString &writtenFile, const QString &golde
         const QByteArray g = got.value(i, "<none>");
         const QByteArray w = want.value(i, "<none>");
         if (g != w) {
-            ADD_FAILURE() << goldenName.toStdString() << " differs at line " << i + 1 << "\n  written: " << g.toStdString()
-                          << "\n  golden:  " << w.toStdString();
+            ADD_FAILURE() << goldenName.toStdString() << " differs at line " << i + 1
+                          << "\n  written: " << g.toStdString() << "\n  golden:  " << w.toStdString();
             return;
         }
     }
@@ -73,4 +80,52 @@ protected:
     TestHome home;
     platform::FixedClock clock{QDateTime(QDate(2021, 3, 5), QTime(10, 30))};
     platform::ScriptedDialogs dialogs;
+};
+
+// A field number and the text set into it.
+struct TFieldText {
+    int field;
+    QString text;
+};
+
+// An open cellar "My Cellar.clr" in the default cellar folder, held in the store with its title line,
+// and records built field by field.
+class StoreCellarTest : public StoreFileTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreFileTest::SetUp();
+        InitUserFieldLabels();
+        IniProgram.HideDecimalsAbove = QStringLiteral("99999");
+        cellar = cellarPath(QStringLiteral("My Cellar.clr"));
+        IniProgram.ActiveCellar = cellar;
+        IOCellarSetFileName(cellar);
+        IOCellarSetOpen(true);
+        IOCellarSetTitleLine(QString());
+    }
+
+    static TCellar record(std::initializer_list<TFieldText> fields)
+    {
+        TCellar r = BlankCellarRecord;
+        for (const TFieldText &f : fields)
+            IOCellarSetFieldText(QString(), r, TFieldNumber(f.field), 0, f.text);
+        return r;
+    }
+    // Stores the record as the next row and turns it into its line; returns the row.
+    static int addRecord(TCellar r)
+    {
+        const int row = IOCellarRecordCount(QString(), r) + 1;
+        r.wID = qint16(row);
+        IOCellarWriteRecord(QString(), r, row, false, false);
+        IOCellarFlushPendingRecord();
+        return row;
+    }
+    static void writeRow(const TCellar &r, int row)
+    {
+        IOCellarWriteRecord(QString(), r, row, false, false);
+        IOCellarFlushPendingRecord();
+    }
+
+    QString cellar;
 };
