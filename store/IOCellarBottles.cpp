@@ -297,19 +297,22 @@ QString IOCellarNotesDisplayText(const QString &text)
     return t;
 }
 
+bool IOCellarCountryCodeIsListed(const QString &code)
+{
+    return !code.isEmpty() && InitCountryCodeOf(InitCountryNameOfCode(code)) == code;
+}
+
 QString IOCellarNormaliseCountry(const TCellar &record)
 {
     const QString &code = record.CellarData.sCountry;
-    QString result;
-    if (!code.isEmpty() && InitCountryNameOfCode(code) == code) result = code;
-    if (!result.isEmpty()) return result;
+    if (IOCellarCountryCodeIsListed(code)) return code;
 
+    QString result;
     QString candidate = record.WineData.Text.sRegion;
     const qsizetype blank = candidate.indexOf(QLatin1Char(' '));
     if (blank >= 1 && blank <= 3) {
         const QString word = platform::Trim(candidate.left(blank));
-        const QString name = InitCountryNameOfCode(word);
-        candidate = name.isEmpty() ? word : name;
+        candidate = IOCellarCountryCodeIsListed(word) ? InitCountryNameOfCode(word) : word;
     }
     static const char *const aliases[][2] = {
         {"USA", "United States"},

@@ -48,6 +48,8 @@ QString IOCellarNotesText(const TCellar &record, const QString &text);
 // One line back to display form: "/n" CR LF, "~" CR, line-break references decoded, trailing tabs dropped.
 QString IOCellarNotesDisplayText(const QString &text);
 
+// Whether the country name of a code leads back to it (an unlisted code gets another country's name).
+bool IOCellarCountryCodeIsListed(const QString &code);
 QString IOCellarNormaliseCountry(const TCellar &record);
 void IOCellarCountryAlias(QString &result, const QString &target, const QString &candidate, const QString &alias);
 void IOCellarStripLeadingYear(QString &text);

@@ -1,6 +1,7 @@
 #include "store/IOCellarFields.h"
 
 #include "foundation/Country.h"
+#include "foundation/Init.h"
 #include "foundation/StrCase.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrDate.h"
@@ -229,9 +230,10 @@ QString wineNotesText(const TCellar &record)
     return text;
 }
 
+// The year of the start-up date, as the store reads it everywhere; the clock until start-up set it.
 int todayYear()
 {
-    return CurrentYear();
+    return StartYear != 0 ? StartYear : CurrentYear();
 }
 
 double moneyProduct(qint16 quantity, float amount)
@@ -512,7 +514,8 @@ void setField(const QString &cellarName, TCellar &record, int field, int bottle,
     TVintage &vintage = record.WineData.Vintage;
     TWineStrings &names = record.WineData.Text;
     TCellarData &c = record.CellarData;
-    const qint32 n = StrToIntSafe(text);
+    // Most fields are texts: the number is read only for the fields that hold one.
+    const auto n = [&text] { return StrToIntSafe(text); };
 
     if (QString *user = userFieldText(c, field)) {
         *user = field == 24 ? StrExpToFixed(text) : text;
@@ -534,7 +537,7 @@ void setField(const QString &cellarName, TCellar &record, int field, int bottle,
     switch (field) {
     case 0:
     case 169: {
-        const qint8 y = IOCellarYearToShortInt(n);
+        const qint8 y = IOCellarYearToShortInt(n());
         vintage.iVintage = y;
         wine.iVintage = y;
         break;
@@ -542,26 +545,26 @@ void setField(const QString &cellarName, TCellar &record, int field, int bottle,
     case 1:
     case 160:
     case 178:
-        vintage.iBest = IOCellarYearToShortInt(n);
+        vintage.iBest = IOCellarYearToShortInt(n());
         break;
     case 54:
     case 102:
     case 168:
-        wine.iWineDataYr = IOCellarYearToShortInt(n);
+        wine.iWineDataYr = IOCellarYearToShortInt(n());
         break;
     case 2:
     case 70:
-        vintage.iVR = qint8(n);
-        if (wine.iVR == 0) wine.iVR = quint8(n);
+        vintage.iVR = qint8(n());
+        if (wine.iVR == 0) wine.iVR = quint8(n());
         break;
     case 176:
-        vintage.iVR = qint8(n);
+        vintage.iVR = qint8(n());
         break;
     case 103:
-        wine.nbRating = quint8(n);
+        wine.nbRating = quint8(n());
         break;
     case 273:
-        vintage.iAvgRatingMarkV = quint8((vintage.iAvgRatingMarkV & 0x80) | (n & 0x7F));
+        vintage.iAvgRatingMarkV = quint8((vintage.iAvgRatingMarkV & 0x80) | (n() & 0x7F));
         break;
     case 3:
     case 141:
@@ -590,30 +593,30 @@ void setField(const QString &cellarName, TCellar &record, int field, int bottle,
     case 85:
     case 161:
     case 180:
-        c.nwQty = qint16(n);
+        c.nwQty = qint16(n());
         break;
     case 82:
     case 162:
-        c.nwBottlesPerCase = quint16(n == 0 ? 12 : n);
+        c.nwBottlesPerCase = quint16(n() == 0 ? 12 : n());
         break;
     case 181:
-        c.nwBottlesPerCase = quint16(n);
+        c.nwBottlesPerCase = quint16(n());
         break;
     case 101:
     case 167:
-        record.wID = qint16(n);
+        record.wID = qint16(n());
         break;
     case 55:
-        wine.ixMyRating = quint8(n);
+        wine.ixMyRating = quint8(n());
         break;
     case 241:
-        wine.iCriticRating2 = quint8(n);
+        wine.iCriticRating2 = quint8(n());
         break;
     case 242:
-        wine.iCriticRating3 = quint8(n);
+        wine.iCriticRating3 = quint8(n());
         break;
     case 243:
-        wine.iCriticRating1 = quint8(n);
+        wine.iCriticRating1 = quint8(n());
         break;
     case 208:
         wine.iVRLWineID = quint32(StrDigitsToInt(text));
@@ -778,15 +781,5 @@ void IOCellarSetFieldText(const QString &cellarName, TCellar &record, TFieldNumb
                           const QString &text)
 {
     TIOCellarBracket bracket(3124);
-    const int n = FieldNumberValue(field);
-    // Line-break codes become line breaks before the text takes its storage form.
-    if (n == 105 || n == 107 || n == 196 || n == 193) {
-        setField(cellarName, record, n, bottle, text);
-        QString &stored = n == 105 || n == 196 ? record.CellarData.sUserNotes1
-                          : n == 193           ? record.CellarData.sUserNotes2
-                                               : record.CellarData.sWineLog;
-        stored = StrEscapeIfNeeded(stored);
-        return;
-    }
-    setField(cellarName, record, n, bottle, StrEscapeIfNeeded(text));
+    setField(cellarName, record, FieldNumberValue(field), bottle, StrEscapeIfNeeded(text));
 }

@@ -6,6 +6,7 @@
 #include "foundation/StrCase.h"
 #include "foundation/Util.h"
 #include "platform/AtomicFile.h"
+#include "store/IOCellar.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,4 +104,16 @@ QString IOCellarBackupCopy(const QString &fileName)
     if (extension.compare(QLatin1String(".clr"), Qt::CaseInsensitive) == 0) extension.clear();
     const QString display = IOCellarDisplayName(info.path() + QLatin1Char('/') + info.completeBaseName()) + extension;
     return IOCellarCopyFile(fileName, folder + QStringLiteral("/Backup of ") + display, false);
+}
+
+int IOCellarRemoveLastRecord(const QString &fileName, TCellar &record)
+{
+    IOCellarFlushPendingRecord();
+    const int count = IOCellarRecordCount(fileName, record);
+    IOCellarReadRecord(fileName, record, count);
+    if (count > 0) {
+        IOCellarCellarLines().removeLast();
+        IOCellarSetDirty();
+    }
+    return IOCellarRecordCount(fileName, record);
 }

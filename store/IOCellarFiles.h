@@ -23,3 +23,8 @@ QString IOCellarFolderOf(const QString &name);
 // Copies a file about to be rewritten to "Backup of " + its display name (other extensions than ".clr"
 // kept) in the backup directory's folder. Returns the copy's name; empty when the file does not exist.
 QString IOCellarBackupCopy(const QString &fileName);
+
+struct TCellar;
+// Removes the last record line of the open cellar (the pending record written back first); the record
+// receives the removed record. Returns the new record count.
+int IOCellarRemoveLastRecord(const QString &fileName, TCellar &record);

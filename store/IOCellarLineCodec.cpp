@@ -4,6 +4,7 @@
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarBottles.h"
 #include "store/IOCellarFields.h"
 
 #include <array>
@@ -58,51 +59,117 @@ bool skippable(QChar c, QChar separator)
     return c.unicode() >= 1 && c.unicode() <= 32 && c != separator;
 }
 
-// One item of a line from position i: unquoted (quotes undone), not decoded. i ends past its separator.
-QString nextRawItem(QStringView line, qsizetype &i, QChar separator)
+// Reads the items of a line one after the other: quotes undone, nothing decoded. The separator is ","
+// unless the line has no comma, then ";"; blanks and control characters between items are skipped, and
+// a character 0 ends the line.
+class TItemReader
 {
-    const qsizetype end = line.size();
-    QString field;
-    if (i < end && line.at(i) == kQuote) {
-        ++i;
-        // Whole runs between doubled quotes are appended at once.
-        while (i < end) {
-            const qsizetype quote = line.indexOf(kQuote, i);
+public:
+    // With countTrailingItem, a separator at the very end announces an empty last item.
+    explicit TItemReader(QStringView line, bool countTrailingItem = true)
+        : line_(line.left(line.indexOf(QChar(0)) >= 0 ? line.indexOf(QChar(0)) : line.size())),
+          separator_(line_.contains(kComma) ? kComma : kSemicolon), countTrailingItem_(countTrailingItem)
+    {
+        skipBlanks();
+    }
+
+    bool hasNext() const { return i_ < line_.size() || trailingItem_; }
+
+    QString next()
+    {
+        if (trailingItem_) {
+            trailingItem_ = false;
+            return QString();
+        }
+        QString item = line_.at(i_) == kQuote ? quotedItem() : plainItem();
+        toNextItem();
+        return item;
+    }
+
+    // Passes over an item without building its text.
+    void skip()
+    {
+        if (trailingItem_) {
+            trailingItem_ = false;
+            return;
+        }
+        if (line_.at(i_) == kQuote) {
+            ++i_;
+            while (i_ < line_.size()) {
+                const qsizetype quote = line_.indexOf(kQuote, i_);
+                i_ = quote < 0 ? line_.size() : quote + 1;
+                if (quote < 0 || i_ >= line_.size() || line_.at(i_) != kQuote) break;
+                ++i_;
+            }
+        } else {
+            while (i_ < line_.size() && line_.at(i_) != separator_ && line_.at(i_).unicode() >= 32)
+                ++i_;
+        }
+        toNextItem();
+    }
+
+private:
+    void toNextItem()
+    {
+        skipBlanks();
+        if (i_ < line_.size() && line_.at(i_) == separator_) {
+            ++i_;
+            skipBlanks();
+            trailingItem_ = countTrailingItem_ && i_ == line_.size();
+        }
+    }
+
+    void skipBlanks()
+    {
+        while (i_ < line_.size() && skippable(line_.at(i_), separator_))
+            ++i_;
+    }
+
+    // Whole runs between doubled quotes are appended at once.
+    QString quotedItem()
+    {
+        QString item;
+        ++i_;
+        while (i_ < line_.size()) {
+            const qsizetype quote = line_.indexOf(kQuote, i_);
             if (quote < 0) {
-                field += line.mid(i);
-                i = end;
+                item += line_.mid(i_);
+                i_ = line_.size();
                 break;
             }
-            field += line.mid(i, quote - i);
-            i = quote + 1;
-            if (i < end && line.at(i) == kQuote) {
-                field += kQuote;
-                ++i;
+            item += line_.mid(i_, quote - i_);
+            i_ = quote + 1;
+            if (i_ < line_.size() && line_.at(i_) == kQuote) {
+                item += kQuote;
+                ++i_;
                 continue;
             }
             break;
         }
-    } else {
-        const qsizetype start = i;
-        while (i < end && line.at(i) != separator && line.at(i).unicode() >= 32)
-            ++i;
-        field = line.mid(start, i - start).toString();
+        return item;
     }
-    while (i < end && skippable(line.at(i), separator))
-        ++i;
-    if (i < end && line.at(i) == separator) {
-        ++i;
-        while (i < end && skippable(line.at(i), separator))
-            ++i;
-        // A separator at the very end still ends an item: the empty last column counts.
-        if (i == end) i = end + 1;
-    }
-    return field;
-}
 
-QChar separatorOf(QStringView line)
+    QString plainItem()
+    {
+        const qsizetype start = i_;
+        while (i_ < line_.size() && line_.at(i_) != separator_ && line_.at(i_).unicode() >= 32)
+            ++i_;
+        return line_.mid(start, i_ - start).toString();
+    }
+
+    QStringView line_;
+    QChar separator_;
+    bool countTrailingItem_;
+    qsizetype i_ = 0;
+    bool trailingItem_ = false;
+};
+
+// One pass over the item tells whether there is anything to decode at all (most items have nothing).
+bool mayHoldEscapes(const QString &item)
 {
-    return line.contains(kComma) ? kComma : kSemicolon;
+    for (QChar c : item)
+        if (c == QLatin1Char('&') || c == kBackslash) return true;
+    return false;
 }
 
 void decodeItem(QString &item, bool lineBreakColumn)
@@ -111,10 +178,11 @@ void decodeItem(QString &item, bool lineBreakColumn)
         if (item.contains(QLatin1String("/n"))) item.replace(QLatin1String("/n"), QLatin1String("\r\n"));
         if (item.contains(QLatin1Char('~'))) item.replace(QLatin1Char('~'), QLatin1Char('\r'));
     }
-    StrDecodeEntities(item);
+    if (mayHoldEscapes(item)) StrDecodeEntities(item);
 }
 
-// Line-break codes for a note or log column; a "/n" or "~" already in the text is kept as a reference.
+// Line-break codes for the log and winemaker-notes columns, whose texts hold real line breaks (the notes
+// columns come in one-line form already); a "/n" or "~" of the text itself is kept as a reference.
 QString encodeLineBreaks(QString text)
 {
     if (text.contains(QLatin1Char('~'))) text.replace(QLatin1Char('~'), QLatin1String("&#126;"));
@@ -172,6 +240,14 @@ QString repairBackslashes(const QString &line)
     return out;
 }
 
+// A country code without an entry of its own in the country list is written as it is: the name the
+// list would give it is another country's (or none), and would read back as that.
+QString countryColumnText(const TCellar &record, const QString &name)
+{
+    const QString &code = record.CellarData.sCountry;
+    return IOCellarCountryCodeIsListed(code) ? name : StrDecodeIfAny(code);
+}
+
 const QStringList &selectedLines()
 {
     return IOCellarClipboardSelected() ? IOCellarClipboardLines() : IOCellarCellarLines();
@@ -189,15 +265,10 @@ bool isColumn(TFieldNumber field)
 // Item c of a stored line without splitting the whole line.
 QString rawItemAt(QStringView line, int column)
 {
-    const QChar separator = separatorOf(line);
-    qsizetype i = 0;
-    while (i < line.size() && skippable(line.at(i), separator))
-        ++i;
-    for (int c = 0; i < line.size(); ++c) {
-        QString item = nextRawItem(line, i, separator);
-        if (c == column) return item;
-    }
-    return QString();
+    TItemReader reader(line);
+    for (int c = 0; c < column && reader.hasNext(); ++c)
+        reader.skip();
+    return reader.hasNext() ? reader.next() : QString();
 }
 
 } // namespace
@@ -216,28 +287,21 @@ void IOCellarSplitRecordLine(QStringView line, QStringList &items)
 {
     items.clear();
     items.reserve(kCellarFileColumnCount);
-    const QChar separator = separatorOf(line);
-    qsizetype i = 0;
-    while (i < line.size() && skippable(line.at(i), separator))
-        ++i;
-    while (i < line.size()) {
-        QString item = nextRawItem(line, i, separator);
+    TItemReader reader(line);
+    while (reader.hasNext()) {
+        QString item = reader.next();
         const qsizetype column = items.size();
         decodeItem(item, column < kCellarFileColumnCount && kLineBreakColumns[column]);
         items.append(std::move(item));
     }
-    if (i > line.size()) items.append(QString());
 }
 
 void IOCellarSplitStoredLine(QStringView line, QStringList &items)
 {
     items.clear();
-    const QChar separator = separatorOf(line);
-    qsizetype i = 0;
-    while (i < line.size() && skippable(line.at(i), separator))
-        ++i;
-    while (i < line.size())
-        items.append(nextRawItem(line, i, separator));
+    TItemReader reader(line, false);
+    while (reader.hasNext())
+        items.append(reader.next());
 }
 
 QString IOCellarRecordToCsvLine(const QString &cellarName, TCellar &record, TColumnTable table)
@@ -252,7 +316,8 @@ QString IOCellarRecordToCsvLine(const QString &cellarName, TCellar &record, TCol
         QString text = IOCellarGetFieldText(cellarName, record, f, 0);
         const int n = FieldNumberValue(f);
         if (n >= 203 && n <= 206) text.replace(kComma, kSemicolon);
-        if (isLineBreakField(f)) text = encodeLineBreaks(text);
+        if (n == 174) text = countryColumnText(record, text);
+        if (n == 198 || n == 210) text = encodeLineBreaks(text);
         if (!first) line += kComma;
         first = false;
         appendItem(line, text);
@@ -359,14 +424,10 @@ int IOCellarFindLineOfWine(TWineFilter &filter)
     const int count = IOCellarRecordCount(QString(), BlankCellarRecord);
     for (int row = 1; row <= count && row < lines.size(); ++row) {
         // The stored items are in storage form, like the escaped texts they are compared with.
-        const QStringView line = lines.at(row);
-        const QChar separator = separatorOf(line);
-        qsizetype i = 0;
-        while (i < line.size() && skippable(line.at(i), separator))
-            ++i;
+        TItemReader reader(lines.at(row));
         bool same = true;
-        for (int c = 0; c <= varietyColumn && i <= line.size(); ++c) {
-            const QString item = i < line.size() ? nextRawItem(line, i, separator) : QString();
+        for (int c = 0; c <= varietyColumn; ++c) {
+            const QString item = reader.hasNext() ? reader.next() : QString();
             if ((c == wineryColumn && item != filter.Text.sWinery) ||
                 (c == labelColumn && item != filter.Text.sLabel) ||
                 (c == varietyColumn && item != filter.Text.sVariety)) {

@@ -353,15 +353,6 @@ void CellarDeleteAllWines()
     IOCellarSaveIfDirty(false);
 }
 
-int IOCellarRemoveLastRecord(const QString &fileName, TCellar &record)
-{
-    IOCellarFlushPendingRecord();
-    const int count = IOCellarRecordCount(fileName, record);
-    IOCellarReadRecord(fileName, record, count);
-    if (count >= 1) IOCellarCellarLines().removeLast();
-    return IOCellarRecordCount(fileName, record);
-}
-
 void IOCellarWaitForWebQueue()
 {
     LogTrace(QStringLiteral("> IOCellarWaitForWebQueue"));

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "foundation/CellarRecord.h"
-
 #include <QString>
 
 // The life of a cellar file outside opening: the export every save goes through, closing, creating,
@@ -40,8 +38,6 @@ bool Createcellar(const QString &fileName);
 bool IOCellarCreateEmptyCellar(const QString &fileName);
 
 void CellarDeleteAllWines();
-// Takes the last record out of the open cellar into record; returns the new record count.
-int IOCellarRemoveLastRecord(const QString &fileName, TCellar &record);
 
 // Runs queued web steps on this thread until the queue is empty (bounded).
 void IOCellarWaitForWebQueue();

@@ -10,6 +10,7 @@
 #include "platform/StringList.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarFiles.h"
 
 #include <QFileInfo>
 
@@ -204,4 +205,15 @@ QString IOCellarWineLogText(const QString &cellarName, TCellar &record)
 void IOCellarSetWineLogText(const QString &cellarName, TCellar &record, const QString &text)
 {
     IOCellarSetFieldText(cellarName, record, 198_fn, 0, text);
+}
+
+void IOCellarRemoveEmptyLastRecords(int &recordNumber, TCellar &record)
+{
+    IOCellarFlushPendingRecord();
+    for (;;) {
+        recordNumber = IOCellarRecordCount(QString(), record);
+        IOCellarReadRecord(QString(), record, recordNumber);
+        if (record.CellarData.nwQty != 0 || recordNumber <= 0) break;
+        IOCellarRemoveLastRecord(QString(), record);
+    }
 }

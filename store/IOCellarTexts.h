@@ -33,3 +33,6 @@ QString IOCellarValueTotalText(double value, int count);
 QString IOCellarStockNoteText(int kind, int count, const QString &dateText, double value);
 QString IOCellarWineLogText(const QString &cellarName, TCellar &record);
 void IOCellarSetWineLogText(const QString &cellarName, TCellar &record, const QString &text);
+
+// Drops records without stock from the end of the open cellar; the pair ends as the last record read.
+void IOCellarRemoveEmptyLastRecords(int &recordNumber, TCellar &record);

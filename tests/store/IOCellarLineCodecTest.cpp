@@ -113,6 +113,30 @@ TEST_F(Codec, NumbersCodesAndListsTakeTheirFileForms)
     EXPECT_EQ(items.at(49), QStringLiteral("0"));
 }
 
+TEST_F(Codec, CountryCodesSurviveTheNameColumn)
+{
+    const struct {
+        const char *name;
+        QString code;
+        QString column;
+    } rows[] = {
+        {"a listed code is written as its name", QStringLiteral("NZ"), QStringLiteral("New Zealand")},
+        {"an unlisted code is written as it is", QStringLiteral("XYZ"), QStringLiteral("XYZ")},
+        {"no country stays none", QString(), QString()},
+        {"the test code", QStringLiteral("TST"), QStringLiteral("TST")},
+    };
+    for (const auto &row : rows) {
+        TCellar r = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
+        Set(r, 238, row.code);
+        QStringList items;
+        IOCellarSplitRecordLine(IOCellarRecordToCsvLine(QString(), r, IOCellarCellarFileColumns()), items);
+        EXPECT_EQ(items.at(7), row.column) << row.name;
+        TCellar read;
+        IOCellarRecordFromItems(QString(), read, IOCellarCellarFileColumns(), items);
+        EXPECT_EQ(Get(read, 238), row.code) << row.name;
+    }
+}
+
 TEST_F(Codec, ColumnsAreFoundByFieldNumber)
 {
     const struct {
@@ -157,6 +181,11 @@ TEST_F(Codec, ShortLongAndDamagedLinesStillRead)
     TCellar longer;
     IOCellarRecordFromItems(QString(), longer, IOCellarCellarFileColumns(), items + QStringList{"x", "y"});
     EXPECT_EQ(Get(longer, 210), QStringLiteral("notes"));
+
+    // A damaged line with a character 0 ends there.
+    QStringList damaged;
+    IOCellarSplitRecordLine(QStringLiteral("1,,2015,Alp") + QChar(0) + QStringLiteral("ha,L"), damaged);
+    EXPECT_EQ(damaged, (QStringList{"1", "", "2015", "Alp"}));
 
     // A row beyond the lines reads as an empty line.
     TCellar beyond;

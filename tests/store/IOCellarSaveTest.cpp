@@ -1,6 +1,7 @@
 #include "CellarLifeFixture.h"
 
 #include "foundation/FileSafe.h"
+#include "store/IOCellarFiles.h"
 #include "platform/RtlText.h"
 
 namespace

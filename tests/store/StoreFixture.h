@@ -14,6 +14,7 @@
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarLineCodec.h"
+#include "support/TraceCapture.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -68,7 +69,6 @@ protected:
         CellarRecordBuildBlanks();
         IOCellarResetState();
         IOCellarHooks() = TIOCellarHooks();
-        LogResetForTests();
         InitUserFieldLabels();
         IniProgram.HideDecimalsAbove = QStringLiteral("99999");
         IniProgram.Password.clear();
@@ -93,6 +93,9 @@ protected:
         InitResetCountries();
     }
 
+    bool traced(const QString &part) const { return trace_.contains(part); }
+
+    TraceCapture trace_; // HOME in a temporary folder and a fresh trace log
     platform::FixedClock clock_{QDateTime(QDate(2021, 6, 5), QTime(10, 0))};
     platform::ScriptedDialogs dialogs_;
     platform::ScopedDialogs scopedDialogs_{&dialogs_};
