@@ -31,7 +31,10 @@ QString withoutTrailingSlash(QString folder)
 }
 
 // The canonical form of a folder; empty when it does not exist.
-QString canonicalFolder(const QString &folder) { return QFileInfo(folder).canonicalFilePath(); }
+QString canonicalFolder(const QString &folder)
+{
+    return QFileInfo(folder).canonicalFilePath();
+}
 
 // "Backup New File Daily" completed as the setting keeps it from now on: flag and count.
 void dailySetting(bool &daily, int &count)
@@ -116,8 +119,8 @@ bool IOCellarIsDailyBackupOf(const QString &path, const QString &folder, const Q
 
 bool IOCellarMakeBackups()
 {
-    const QString localCopy = IOCellarBackupFileName(QString(), QLatin1String(kBackupKindLocalCopy),
-                                                     QLatin1String(kBackupJoiner));
+    const QString localCopy =
+        IOCellarBackupFileName(QString(), QLatin1String(kBackupKindLocalCopy), QLatin1String(kBackupJoiner));
     if (!QFile::exists(localCopy)) return false;
     bool listChanged = false;
     if (IniCellar.AutomaticallyBackupCellar != QLatin1String("Y")) {
@@ -126,8 +129,8 @@ bool IOCellarMakeBackups()
         bool daily = false;
         int count = 0;
         dailySetting(daily, count);
-        const QString single = IOCellarBackupFileName(QString(), QLatin1String(kBackupKindSingle),
-                                                      QLatin1String(kBackupJoiner));
+        const QString single =
+            IOCellarBackupFileName(QString(), QLatin1String(kBackupKindSingle), QLatin1String(kBackupJoiner));
         QString target = single;
         if (daily) {
             target = IOCellarBackupFileName(QString(), IOCellarBackupDailyKind(), QLatin1String(kBackupJoiner));

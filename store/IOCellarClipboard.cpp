@@ -47,9 +47,15 @@ private:
 
 } // namespace
 
-TIOCellarRecordNeighbours &IOCellarRecordNeighbours() { return neighbours(); }
+TIOCellarRecordNeighbours &IOCellarRecordNeighbours()
+{
+    return neighbours();
+}
 
-QString IOCellarWineClipboardFileName() { return UtilFolders().DataDir + QLatin1String(kWineClipboardName); }
+QString IOCellarWineClipboardFileName()
+{
+    return UtilFolders().DataDir + QLatin1String(kWineClipboardName);
+}
 
 int IOCellarAddOrMergeRecord(const QString &fileName, const TCellar &record)
 {

@@ -1,8 +1,8 @@
 #include "store/IOCellarOpen.h"
 
 #include "foundation/Confirm.h"
-#include "foundation/FileSafe.h"
 #include "foundation/FieldNames.h"
+#include "foundation/FileSafe.h"
 #include "foundation/Ini.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
@@ -80,8 +80,7 @@ void progressEnd(int id)
     if (neighbours().ProgressEnd) neighbours().ProgressEnd(id);
 }
 
-template <typename F, typename... Args>
-void run(const F &hook, Args &&...args)
+template <typename F, typename... Args> void run(const F &hook, Args &&...args)
 {
     if (hook) hook(std::forward<Args>(args)...);
 }
@@ -103,11 +102,10 @@ QString withoutFolderAndClr(const QString &path)
 // Sorted insert, a to z without case; each value once.
 void addSorted(QStringList &list, const QString &text)
 {
-    const qsizetype at = std::lower_bound(list.cbegin(), list.cend(), text,
-                                          [](const QString &a, const QString &b) {
-                                              return platform::CompareTextAscii(a, b) < 0;
-                                          }) -
-                         list.cbegin();
+    const qsizetype at =
+        std::lower_bound(list.cbegin(), list.cend(), text,
+                         [](const QString &a, const QString &b) { return platform::CompareTextAscii(a, b) < 0; }) -
+        list.cbegin();
     if (at < list.size() && platform::CompareTextAscii(list.at(at), text) == 0) return;
     list.insert(at, text);
 }
@@ -171,8 +169,9 @@ TLockResult takeLock(const QString &fileName)
         const QString holder = platform::Trim(FileLoadText(lock));
         const QString text = fileName + QStringLiteral(" is currently opened by ") + holder + kCrLf +
                              QStringLiteral("Do you want to open it again?") + kCrLf + kCrLf +
-                             QStringLiteral("Caution:") + kCrLf + QStringLiteral("Data in your cellar may be lost if the") +
-                             kCrLf + QStringLiteral("cellar is currently open and you press OK") + kCrLf + kCrLf +
+                             QStringLiteral("Caution:") + kCrLf +
+                             QStringLiteral("Data in your cellar may be lost if the") + kCrLf +
+                             QStringLiteral("cellar is currently open and you press OK") + kCrLf + kCrLf +
                              QStringLiteral("If you are certain that no one else has this cellar open, press OK");
         if (!ConfirmOK(0, text)) return TLockResult::Refused;
     }
@@ -237,8 +236,8 @@ void note(int &count, int &first, int row)
 
 QString findingText(int count, int first, const QString &fileName, const QString &what)
 {
-    const QString others = count >= 2 ? QStringLiteral(" (and ") + QString::number(count - 1) + QStringLiteral(" others)")
-                                       : QString();
+    const QString others =
+        count >= 2 ? QStringLiteral(" (and ") + QString::number(count - 1) + QStringLiteral(" others)") : QString();
     return QStringLiteral("Record ") + QString::number(first) + others + QStringLiteral(" of ") + fileName + kCrLf +
            what;
 }
@@ -380,7 +379,8 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
 
     LogTrace(QStringLiteral("  IO 5.2 Cleanup racks"));
     cleanRackLines(sections.Racks);
-    if (buildStamp <= kLastOldRackBuild && neighbours().RackLinesOfRacks) sections.Racks = neighbours().RackLinesOfRacks();
+    if (buildStamp <= kLastOldRackBuild && neighbours().RackLinesOfRacks)
+        sections.Racks = neighbours().RackLinesOfRacks();
     if (sections.Racks != loadedRacks) IOCellarSetDirty();
 
     LogTrace(QStringLiteral("  IO 5.3 Cleanup logfile"));
@@ -401,7 +401,10 @@ bool openThroughHook(const QString &cellarName, QStringList &passwords)
     return IOCellarIsRead() && IOCellarIsOpen();
 }
 
-QString heldPair() { return IniJoinPair(IOCellarReadOnlyPassword(), IOCellarAccessPassword()); }
+QString heldPair()
+{
+    return IniJoinPair(IOCellarReadOnlyPassword(), IOCellarAccessPassword());
+}
 
 // Ends the opening flag on every way out of the user-level open.
 struct TOpeningScope {
@@ -411,9 +414,15 @@ struct TOpeningScope {
 
 } // namespace
 
-TIOCellarOpenNeighbours &IOCellarOpenNeighbours() { return neighbours(); }
+TIOCellarOpenNeighbours &IOCellarOpenNeighbours()
+{
+    return neighbours();
+}
 
-QStringList &IOCellarDropdownList(TDropdownList list) { return state().lists[int(list)]; }
+QStringList &IOCellarDropdownList(TDropdownList list)
+{
+    return state().lists[int(list)];
+}
 
 void IOCellarResetDropdownLists()
 {
@@ -512,10 +521,11 @@ bool CellarUserOpenCellar(const QString &fileName)
         FileDeleteIfExists(IOCellarLockFileName(file));
         if (code == QLatin1String(kWebReplyUnreachable)) {
             notice = QStringLiteral("Sorry, the Raz Idiriz Server is currently unavailable") + kCrLf + kCrLf +
-                     QStringLiteral("You can still view the local copy of ") + file + QStringLiteral(" in Read-Only Mode");
+                     QStringLiteral("You can still view the local copy of ") + file +
+                     QStringLiteral(" in Read-Only Mode");
         } else if (code != QLatin1String(kWebReplyLockedByOther)) {
-            const bool loggedIn = !IniProgram.RazIdirizAccountName.isEmpty() &&
-                                  !IniProgram.RazIdirizAccountPassword.isEmpty();
+            const bool loggedIn =
+                !IniProgram.RazIdirizAccountName.isEmpty() && !IniProgram.RazIdirizAccountPassword.isEmpty();
             notice = QStringLiteral("Sorry, the Raz Idiriz is currently unavailable") + kCrLf + kCrLf +
                      QStringLiteral("You can still view the local copy of ") + file +
                      QStringLiteral(" in Read-Only Mode") + kCrLf + kCrLf +
@@ -600,8 +610,9 @@ void CellarUserOpenWebCellar(const QString &fileName)
         const QString reply = WebImmediateCellarLock(file);
         const QString code = WebReplyCode(reply);
         if (code == QLatin1String(kWebReplyNotOnService)) {
-            ConfirmMsgText(QStringLiteral("Sorry, we could not retrieve ") + QFileInfo(file).fileName() + kCrLf + kCrLf +
-                           QStringLiteral("The server returned the message... ") + kCrLf + WebReplyMessage(reply));
+            ConfirmMsgText(QStringLiteral("Sorry, we could not retrieve ") + QFileInfo(file).fileName() + kCrLf +
+                           kCrLf + QStringLiteral("The server returned the message... ") + kCrLf +
+                           WebReplyMessage(reply));
         } else if (code != QLatin1String(kWebReplyDone)) {
             ConfirmMsgText(QStringLiteral("Sorry, the web server cannot be reached - please try again later"));
         } else if (WebIsWebCellar(file)) {
@@ -731,9 +742,15 @@ void IOCellarDeleteLock(const QString &fileName)
     LogTrace(existed ? QStringLiteral("  Lockfile deleted") : QStringLiteral("  No lockfile"));
 }
 
-bool IOCellarHoldsLock() { return !state().heldLock.isEmpty(); }
+bool IOCellarHoldsLock()
+{
+    return !state().heldLock.isEmpty();
+}
 
-bool IOCellarIsOpening() { return state().opening; }
+bool IOCellarIsOpening()
+{
+    return state().opening;
+}
 
 void IOCellarInstallOpenHooks()
 {
@@ -745,4 +762,7 @@ void IOCellarInstallOpenHooks()
     h.GetWineryDetails = [](const TCellar &record) { return IOCellarGetWineryDetails(QString(), record); };
 }
 
-void IOCellarOpenResetState() { state() = TOpenState(); }
+void IOCellarOpenResetState()
+{
+    state() = TOpenState();
+}

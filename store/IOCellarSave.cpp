@@ -44,8 +44,7 @@ TSaveState &state()
     return s;
 }
 
-template <typename F, typename... Args>
-void run(const F &hook, Args &&...args)
+template <typename F, typename... Args> void run(const F &hook, Args &&...args)
 {
     if (hook) hook(std::forward<Args>(args)...);
 }
@@ -129,7 +128,10 @@ bool downloadWebCellar(const QString &fileName)
 
 } // namespace
 
-TIOCellarWaits &IOCellarWaits() { return state().waits; }
+TIOCellarWaits &IOCellarWaits()
+{
+    return state().waits;
+}
 
 bool Export(const QString &fileName, bool check)
 {
@@ -164,8 +166,9 @@ bool IOCellarCheckConsistency(bool progress)
     const QStringList &lines = IOCellarCellarLines();
     const int count = int(lines.size()) - 1;
     TIOCellarOpenNeighbours &n = IOCellarOpenNeighbours();
-    if (progress) run(n.ProgressStart, kProgressCheck, 1, count, QStringLiteral("Checking Cellar"),
-                      QStringLiteral("Checking ") + name);
+    if (progress)
+        run(n.ProgressStart, kProgressCheck, 1, count, QStringLiteral("Checking Cellar"),
+            QStringLiteral("Checking ") + name);
     int firstBlank = 0;
     QString further;
     for (int i = 1; i <= count; ++i) {
@@ -262,8 +265,9 @@ bool CellarCreateCellar(const QString &fileName)
 {
     const QString file = tidiedNewName(fileName);
     if (QFile::exists(file)) {
-        const int answer = ConfirmYesNo(0, file + QStringLiteral(" already exists.") + kCrLf + kCrLf +
-                                               QStringLiteral("Delete the existing cellar ?"),
+        const int answer = ConfirmYesNo(0,
+                                        file + QStringLiteral(" already exists.") + kCrLf + kCrLf +
+                                            QStringLiteral("Delete the existing cellar ?"),
                                         false);
         if (answer != platform::mrYes || !IOCellarDeleteCellar(file).isEmpty()) return false;
     }
@@ -384,4 +388,7 @@ void IOCellarCreateLists()
     IOCellarResetDropdownLists();
 }
 
-void IOCellarSaveResetState() { state() = TSaveState(); }
+void IOCellarSaveResetState()
+{
+    state() = TSaveState();
+}

@@ -3,16 +3,25 @@
 #include "foundation/StrListFile.h"
 #include "store/IOCellarBottles.h"
 
-float IOCellarTotalValue(const TCellar &record) { return float(record.CellarData.nwQty) * record.WineData.Wine.rValue; }
+float IOCellarTotalValue(const TCellar &record)
+{
+    return float(record.CellarData.nwQty) * record.WineData.Wine.rValue;
+}
 
-float IOCellarTotalPrice(const TCellar &record) { return float(record.CellarData.nwQty) * record.CellarData.rPrice; }
+float IOCellarTotalPrice(const TCellar &record)
+{
+    return float(record.CellarData.nwQty) * record.CellarData.rPrice;
+}
 
 float IOCellarTotalActualCost(const TCellar &record)
 {
     return float(record.CellarData.nwQty) * record.CellarData.rActualCost;
 }
 
-float IOCellarTotalGain(const TCellar &record) { return IOCellarTotalValue(record) - IOCellarTotalActualCost(record); }
+float IOCellarTotalGain(const TCellar &record)
+{
+    return IOCellarTotalValue(record) - IOCellarTotalActualCost(record);
+}
 
 void IOCellarEscapeWineStrings(TWineStrings &strings)
 {
@@ -22,4 +31,7 @@ void IOCellarEscapeWineStrings(TWineStrings &strings)
     StrEscapeEntities(strings.sRegion);
 }
 
-void IOCellarResetRackCaches() { IOCellarClearBottleListCache(); }
+void IOCellarResetRackCaches()
+{
+    IOCellarClearBottleListCache();
+}

@@ -34,7 +34,10 @@ TWineryState &state()
 }
 
 // The key of a line as the look-up compares it: decoded, a to z without case.
-QString lineKey(const QString &line) { return platform::UpperAscii(StrCSVItem(0, line)); }
+QString lineKey(const QString &line)
+{
+    return platform::UpperAscii(StrCSVItem(0, line));
+}
 
 bool isEmptyDetails(const QString &line)
 {
@@ -92,8 +95,8 @@ void IOCellarMergeWineriesCsv()
     TWineryState &s = state();
     const QString shared = IOCellarWineriesFileName();
     MainUpdateStatus(QStringLiteral("Please wait... Reading Winery Information"));
-    LogTrace(QStringLiteral("Reading Winery.csv - OldCount=") + QString::number(s.details.size()) +
-             QLatin1Char(':') + shared);
+    LogTrace(QStringLiteral("Reading Winery.csv - OldCount=") + QString::number(s.details.size()) + QLatin1Char(':') +
+             shared);
     s.readOnly = false;
     if (QFile::exists(shared)) {
         QString heading;
@@ -138,8 +141,9 @@ void IOCellarBackupWineries()
     UtilForceFolder(folder);
     const QString shared = IOCellarWineriesFileName();
     if (QFile::exists(shared))
-        IOCellarCopyFile(shared, folder + QLatin1Char('/') + IOCellarBackupDailyKind() +
-                                     QLatin1String(kBackupJoiner) + QStringLiteral("Wineries.csv"),
+        IOCellarCopyFile(shared,
+                         folder + QLatin1Char('/') + IOCellarBackupDailyKind() + QLatin1String(kBackupJoiner) +
+                             QStringLiteral("Wineries.csv"),
                          false);
     LogTrace(QStringLiteral("Save local"));
     const QString local = IOCellarLocalWineryFileName();
@@ -155,14 +159,38 @@ void IOCellarBackupWineries()
     s.changed = false;
 }
 
-int IOCellarRefWineryTextIndex(const TCellar &record) { return RefWineryILText(record.WineData.Wine.wIDWinery); }
+int IOCellarRefWineryTextIndex(const TCellar &record)
+{
+    return RefWineryILText(record.WineData.Wine.wIDWinery);
+}
 
-const QStringList &IOCellarWineryDetailsList() { return state().details; }
-bool IOCellarWineryDetailsChanged() { return state().changed; }
-void IOCellarClearWineryDetailsChanged() { state().changed = false; }
-bool IOCellarWineryDetailsReadOnly() { return state().readOnly; }
+const QStringList &IOCellarWineryDetailsList()
+{
+    return state().details;
+}
+bool IOCellarWineryDetailsChanged()
+{
+    return state().changed;
+}
+void IOCellarClearWineryDetailsChanged()
+{
+    state().changed = false;
+}
+bool IOCellarWineryDetailsReadOnly()
+{
+    return state().readOnly;
+}
 
-QString IOCellarWineriesFileName() { return UtilFolders().WineryDir + QStringLiteral("Wineries.csv"); }
-QString IOCellarLocalWineryFileName() { return UtilFolders().TempDir + QStringLiteral("Local_Winery.csv"); }
+QString IOCellarWineriesFileName()
+{
+    return UtilFolders().WineryDir + QStringLiteral("Wineries.csv");
+}
+QString IOCellarLocalWineryFileName()
+{
+    return UtilFolders().TempDir + QStringLiteral("Local_Winery.csv");
+}
 
-void IOCellarResetWineryDetails() { state() = TWineryState(); }
+void IOCellarResetWineryDetails()
+{
+    state() = TWineryState();
+}

@@ -52,13 +52,31 @@ bool WebIsWebCellar(const QString &fileName)
     return name.startsWith(QLatin1String("www."), Qt::CaseInsensitive);
 }
 
-TWebCellarLayer &WebCellarLayer() { return installed ? *installed : localOnly(); }
-void WebSetCellarLayer(TWebCellarLayer *layer) { installed = layer; }
+TWebCellarLayer &WebCellarLayer()
+{
+    return installed ? *installed : localOnly();
+}
+void WebSetCellarLayer(TWebCellarLayer *layer)
+{
+    installed = layer;
+}
 
-QString WebImmediateCellarLock(const QString &fileName) { return WebCellarLayer().ImmediateCellarLock(fileName); }
-QString WebImmediateForceLogout() { return WebCellarLayer().ImmediateForceLogout(); }
-QString WebImmediateUpload(const QString &fileName) { return WebCellarLayer().ImmediateUpload(fileName); }
-QString WebImmediateDownloadFile(const QString &fileName) { return WebCellarLayer().ImmediateDownloadFile(fileName); }
+QString WebImmediateCellarLock(const QString &fileName)
+{
+    return WebCellarLayer().ImmediateCellarLock(fileName);
+}
+QString WebImmediateForceLogout()
+{
+    return WebCellarLayer().ImmediateForceLogout();
+}
+QString WebImmediateUpload(const QString &fileName)
+{
+    return WebCellarLayer().ImmediateUpload(fileName);
+}
+QString WebImmediateDownloadFile(const QString &fileName)
+{
+    return WebCellarLayer().ImmediateDownloadFile(fileName);
+}
 void WebQueueUploadCellar(const QString &fileName, const QString &extra, bool flag)
 {
     WebCellarLayer().QueueUploadCellar(fileName, extra, flag);
@@ -67,11 +85,32 @@ void WebQueueCommand(const QString &command, const QString &fileName, const QStr
 {
     WebCellarLayer().QueueCommand(command, fileName, extra);
 }
-void WebDeleteWebStamp(const QString &fileName) { WebCellarLayer().DeleteWebStamp(fileName); }
-void WebAlwaysDoWebThreadTick(bool flag) { WebCellarLayer().AlwaysDoWebThreadTick(flag); }
-void DoWebWaitWhileQueued() { WebCellarLayer().WaitWhileQueued(); }
-void DoWebShowUpload() { WebCellarLayer().ShowUpload(); }
-void DoWebHideUpload() { WebCellarLayer().HideUpload(); }
+void WebDeleteWebStamp(const QString &fileName)
+{
+    WebCellarLayer().DeleteWebStamp(fileName);
+}
+void WebAlwaysDoWebThreadTick(bool flag)
+{
+    WebCellarLayer().AlwaysDoWebThreadTick(flag);
+}
+void DoWebWaitWhileQueued()
+{
+    WebCellarLayer().WaitWhileQueued();
+}
+void DoWebShowUpload()
+{
+    WebCellarLayer().ShowUpload();
+}
+void DoWebHideUpload()
+{
+    WebCellarLayer().HideUpload();
+}
 
-QString WebReplyCode(const QString &reply) { return StrCSVItem(0, reply); }
-QString WebReplyMessage(const QString &reply) { return StrCSVItem(5, reply); }
+QString WebReplyCode(const QString &reply)
+{
+    return StrCSVItem(0, reply);
+}
+QString WebReplyMessage(const QString &reply)
+{
+    return StrCSVItem(5, reply);
+}

@@ -4,11 +4,11 @@
 #include "StoreFileTestSupport.h"
 
 #include "foundation/Confirm.h"
+#include "foundation/FieldNames.h"
 #include "foundation/Init.h"
 #include "foundation/Main.h"
-#include "foundation/TConfirm.h"
-#include "foundation/FieldNames.h"
 #include "foundation/StrListFile.h"
+#include "foundation/TConfirm.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarFile.h"
 #include "store/IOCellarLineCodec.h"

@@ -1,8 +1,9 @@
 #include "CellarLifeFixture.h"
 
 #include "foundation/FileSafe.h"
-#include "store/IOCellarFiles.h"
 #include "platform/RtlText.h"
+#include "store/IOCellarBackup.h"
+#include "store/IOCellarFiles.h"
 
 namespace
 {
@@ -25,6 +26,7 @@ protected:
             lines << line(wine(QStringLiteral("Winery %1").arg(row), QStringLiteral("Label"), QStringLiteral("Shiraz")),
                           row);
         const QString path = writeCellarFile(name, lines);
+        LogCreateLogfile(path);
         EXPECT_TRUE(CellarUserOpenCellar(path));
         return path;
     }
@@ -118,6 +120,29 @@ TEST_F(IOCellarSaveTest, TheDailyBackupListIsWrittenWithTheCellarAtClose)
     EXPECT_EQ(file.backups, QStringList{backupFolder() + QStringLiteral("/Backup 05 Mar 2021 of Kept.csv")});
 }
 
+TEST_F(IOCellarSaveTest, BackupsCarryTheCellarAndItsTransactionLog)
+{
+    IniCellar.AutomaticallyBackupCellar = QStringLiteral("N");
+    IniCellar.AutomaticallyBackupCellarOnClose = QStringLiteral("Y");
+    const QString path = openCellar(QStringLiteral("Daily.clr"), 3);
+    ASSERT_TRUE(IOCellarBackupToCsv(QString(), QLatin1String(kBackupKindLocalCopy), QLatin1String(kBackupJoiner)));
+    const QString local = tempFolder() + QStringLiteral("/Local_Copy of Daily.csv");
+    TCellarFile file;
+    ASSERT_EQ(IOCellarReadCellarFile(local, file), TCellarFileStatus::Ok);
+    EXPECT_EQ(file.recordLines, IOCellarCellarLines());
+    EXPECT_EQ(file.cellarLog.value(0), LogColumnHeader());
+
+    setStock(2, 4);
+    ASSERT_TRUE(IOCellarClose());
+    EXPECT_FALSE(QFile::exists(local)) << "automatic backup off: the local copy goes";
+    const QString changed = backupFolder() + QStringLiteral("/Backup 05 Mar 2021 of Changed Daily.csv");
+    ASSERT_EQ(IOCellarReadCellarFile(changed, file), TCellarFileStatus::Ok);
+    EXPECT_EQ(file.recordLines.size(), 4);
+    EXPECT_EQ(stockInFile(path, 2), QStringLiteral("4"));
+    EXPECT_FALSE(IOCellarBackupToCsv(QString(), QLatin1String(kBackupKindLocalCopy), QLatin1String(kBackupJoiner)))
+        << "no cellar open, no backup";
+}
+
 TEST_F(IOCellarSaveTest, NewCellarNamesAreTidied)
 {
     const struct {
@@ -181,8 +206,9 @@ TEST_F(IOCellarSaveTest, CreatingAWebCellarNeverUploadsAnEmptyOneOverTheServices
     EXPECT_TRUE(web.queue.isEmpty());
     EXPECT_FALSE(web.calls.contains(QStringLiteral("UPLOAD ") + path));
 
-    const QString served = writeCellarFile(
-        QStringLiteral("served.clr"), {line(wine(QStringLiteral("Served"), QStringLiteral("L"), QStringLiteral("V")), 1)});
+    const QString served =
+        writeCellarFile(QStringLiteral("served.clr"),
+                        {line(wine(QStringLiteral("Served"), QStringLiteral("L"), QStringLiteral("V")), 1)});
     web.onDownload = [&](const QString &file) {
         if (file == path) QFile::remove(path), QFile::copy(served, path);
     };
