@@ -575,7 +575,8 @@ bool CellarUserOpenCellar(const QString &fileName)
         LogTrimLogfile(file);
         if (IOCellarIsReadOnly()) ConfirmMsg(55, notice);
     } else {
-        if (!closing()) IniProgram.ActiveCellar.clear();
+        // A cellar that could not be closed for this one stays open and active.
+        if (!closing() && !IOCellarIsOpen()) IniProgram.ActiveCellar.clear();
         IOCellarCaptionText();
     }
 
