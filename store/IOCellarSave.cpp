@@ -236,7 +236,7 @@ bool IOCellarClose()
         IOCellarSetCellarPasswords(IOCellarReadOnlyPassword(), QString());
     }
     IOCellarCellarLines().clear();
-    IOCellarClearWineryDetailsChanged();
+    IOCellarSetWineryDetailsChanged(false);
     run(IOCellarOpenNeighbours().RacksClear);
     if (MainStartupCountdown == 0) DoWebWaitWhileQueued();
     return true;
@@ -367,6 +367,36 @@ void IOCellarWaitForWebQueue()
         QThread::msleep(ulong(w.webQueueStepMs));
     }
     LogTrace(QStringLiteral("< IOCellarWaitForWebQueue"));
+}
+
+bool IOCellarSaveCellarAs(const QString &newName)
+{
+    TIOCellarBracket bracket(3046);
+    if (newName.compare(IOCellarFileName(), Qt::CaseInsensitive) == 0) {
+        ConfirmMsgText(QStringLiteral("Sorry - You cannot overwrite the current cellar"));
+        return false;
+    }
+    if (QFile::exists(newName)) {
+        const int answer = ConfirmYesNo(
+            0, newName + QStringLiteral(" already exists.\\n\\nDelete and replace the existing cellar ?"), false);
+        if (answer != platform::mrYes || !IOCellarDeleteCellar(newName).isEmpty()) return false;
+        if (!IOCellarAccessOpen(QString(), BlankCellarRecord, false)) return false;
+    }
+    IOCellarFlushPendingRecord();
+    IOCellarSaveIfDirty(false);
+    LogCommit();
+    const QString newLog = LogFilename(newName);
+    FileDeleteIfExists(newLog);
+    IOCellarCopyFile(LogFilename(IOCellarFileName()), newLog, false);
+    if (!Export(newName, true)) return false;
+    TProgramFolders &folders = UtilFoldersForUpdate();
+    folders.DataDir = QFileInfo(newName).path() + QLatin1Char('/');
+    folders.WineryDir = folders.DataDir + QStringLiteral("Wineries/");
+    UtilForceFolder(folders.WineryDir);
+    IOCellarSetWineryDetailsChanged(true);
+    IOCellarBackupWineries();
+    LogOpenLogfile(newName);
+    return true;
 }
 
 QString IOCellarTaglistFileName(const QString &name)

@@ -172,9 +172,9 @@ bool IOCellarWineryDetailsChanged()
 {
     return state().changed;
 }
-void IOCellarClearWineryDetailsChanged()
+void IOCellarSetWineryDetailsChanged(bool changed)
 {
-    state().changed = false;
+    state().changed = changed;
 }
 bool IOCellarWineryDetailsReadOnly()
 {

@@ -31,8 +31,8 @@ int IOCellarRefWineryTextIndex(const TCellar &record);
 // The list as it is saved in the cellar file's "Extra Winery Details" section.
 const QStringList &IOCellarWineryDetailsList();
 bool IOCellarWineryDetailsChanged();
-// Closing forgets the change mark (the list itself lives for the run).
-void IOCellarClearWineryDetailsChanged();
+// Closing forgets the change mark (the list itself lives for the run); save-as sets it.
+void IOCellarSetWineryDetailsChanged(bool changed);
 bool IOCellarWineryDetailsReadOnly();
 
 // The shared file and the local copy.

@@ -143,6 +143,29 @@ TEST_F(IOCellarSaveTest, BackupsCarryTheCellarAndItsTransactionLog)
         << "no cellar open, no backup";
 }
 
+TEST_F(IOCellarSaveTest, SaveAsWritesTheCellarAndItsLogUnderTheNewName)
+{
+    const QString path = openCellar(QStringLiteral("First.clr"), 2);
+    setStock(1, 8);
+    EXPECT_FALSE(
+        IOCellarSaveCellarAs(path.toUpper().replace(QStringLiteral("FIRST.CLR"), QStringLiteral("first.CLR"))));
+    EXPECT_TRUE(asked(QStringLiteral("Sorry - You cannot overwrite the current cellar")));
+
+    const QString other = cellarFolder() + QStringLiteral("/Second.clr");
+    ASSERT_TRUE(WriteFileBytes(other, "someone else's"));
+    dialogs.answer(platform::mrNo);
+    EXPECT_FALSE(IOCellarSaveCellarAs(other));
+    EXPECT_TRUE(asked(other + QStringLiteral(" already exists.\r\n\r\nDelete and replace the existing cellar ?")));
+    EXPECT_EQ(ReadFileBytes(other), "someone else's");
+
+    dialogs.answer(platform::mrYes);
+    ASSERT_TRUE(IOCellarSaveCellarAs(other));
+    EXPECT_EQ(stockInFile(other, 1), QStringLiteral("8"));
+    EXPECT_EQ(stockInFile(path, 1), QStringLiteral("8")) << "the dirty cellar was saved first";
+    EXPECT_EQ(ReadFileBytes(LogFilename(other)), ReadFileBytes(LogFilename(path)));
+    EXPECT_EQ(IOCellarFileName(), path) << "the caller takes the new name";
+}
+
 TEST_F(IOCellarSaveTest, NewCellarNamesAreTidied)
 {
     const struct {
