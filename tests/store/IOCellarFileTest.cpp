@@ -326,10 +326,7 @@ TEST_F(IOCellarFileTest, ABackupCarriesTheTransactionLog)
                                   {175, u("R")},
                                   {177, u("20")},
                                   {180, u("6")}});
-    LogSetBeforeRecord(BlankCellarRecord);
-    TCellar stored = added;
-    stored.wID = qint16(addRecord(added));
-    LogSetAfterRecord(QString(), stored, u("05 Mar 2021"));
+    addRecordLogged(added, u("05 Mar 2021"));
     const QStringList lines = IOCellarCellarLines();
 
     const QString backup = UtilFolders().BackupDir + u("Backup of My Cellar.csv");

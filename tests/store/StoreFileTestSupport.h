@@ -2,6 +2,7 @@
 
 #include "TestHome.h"
 #include "foundation/Ini.h"
+#include "foundation/Init.h"
 #include "foundation/Logger.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <tuple>
 
 inline QString u(const char *utf8)
 {
@@ -63,9 +65,13 @@ protected:
         LogResetState();
         platform::SetClock(&clock);
         platform::SetDialogs(&dialogs);
+        // The store reads today's year from the start date, which start-up takes from the clock.
+        savedStart = {StartYear, StartYearShort, DecimalYear, TodayText};
+        InitStartDate();
     }
     void TearDown() override
     {
+        std::tie(StartYear, StartYearShort, DecimalYear, TodayText) = savedStart;
         platform::SetDialogs(nullptr);
         platform::SetClock(nullptr);
         LogResetState();
@@ -80,6 +86,7 @@ protected:
     TestHome home;
     platform::FixedClock clock{QDateTime(QDate(2021, 3, 5), QTime(10, 30))};
     platform::ScriptedDialogs dialogs;
+    std::tuple<int, qint8, double, QString> savedStart;
 };
 
 // A field number and the text set into it.
@@ -120,6 +127,15 @@ protected:
         IOCellarWriteRecord(QString(), r, row, false, false);
         IOCellarFlushPendingRecord();
         return row;
+    }
+    // Adds the record as the store brackets an add for the log; returns it as stored (with its row as id).
+    static TCellar addRecordLogged(const TCellar &r, const QString &date)
+    {
+        LogSetBeforeRecord(BlankCellarRecord);
+        TCellar stored = r;
+        stored.wID = qint16(addRecord(r));
+        LogSetAfterRecord(QString(), stored, date);
+        return stored;
     }
     static void writeRow(const TCellar &r, int row)
     {

@@ -74,11 +74,8 @@ TEST_F(TransactionLogTest, AddChangeTakeOutAndIdentityChangeGiveTheirLines)
 {
     // Add: pending until the next change starts.
     const TCellar added = alpha();
-    LogSetBeforeRecord(BlankCellarRecord);
-    const int row = addRecord(added);
-    TCellar stored = added;
-    stored.wID = qint16(row);
-    LogSetAfterRecord(QString(), stored, u("05 Mar 2021"));
+    const TCellar stored = addRecordLogged(added, u("05 Mar 2021"));
+    const int row = stored.wID;
     EXPECT_TRUE(LogHasPending());
     EXPECT_TRUE(LogHeldLines().isEmpty());
 
@@ -146,10 +143,7 @@ TEST_F(TransactionLogTest, HazardousTextsComeBackFromTheFile)
     const QString winery = u("Smith, \"Jones\" & Café + \\ /n ~");
     const TCellar added = record(
         {{170, winery}, {171, u("?")}, {172, u("中文")}, {175, u("B")}, {180, u("1")}, {177, u("5")}, {211, u("+1")}});
-    LogSetBeforeRecord(BlankCellarRecord);
-    TCellar stored = added;
-    stored.wID = qint16(addRecord(added));
-    LogSetAfterRecord(QString(), stored, u("05 Mar 2021"));
+    TCellar stored = addRecordLogged(added, u("05 Mar 2021"));
     LogCommit();
     for (char c : ReadFileBytes(LogFilename(QString())))
         EXPECT_TRUE(uchar(c) < 128);
@@ -168,10 +162,7 @@ TEST_F(TransactionLogTest, AnOversizedLogIsNeitherReadNorRewritten)
     WriteFileBytes(log, "Cellar Log,2021\r\n");
     QFile huge(log);
     ASSERT_TRUE(huge.resize(kMaxCellarFileBytes + 1)); // sparse: costs no disk
-    TCellar added = alpha();
-    LogSetBeforeRecord(BlankCellarRecord);
-    added.wID = qint16(addRecord(added));
-    LogSetAfterRecord(QString(), added, u("05 Mar 2021"));
+    addRecordLogged(alpha(), u("05 Mar 2021"));
     LogCommit();
     LogTrimLogfile(QString());
     LogConvertOldLogfile(QString());
@@ -359,10 +350,7 @@ TEST_F(TransactionLogTest, OnlyLogsOfTheOldLayoutAreConverted)
 TEST_F(TransactionLogTest, AFailedWriteKeepsTheLinesForTheNextCommit)
 {
     const TCellar added = alpha();
-    LogSetBeforeRecord(BlankCellarRecord);
-    TCellar stored = added;
-    stored.wID = qint16(addRecord(added));
-    LogSetAfterRecord(QString(), stored, u("05 Mar 2021"));
+    const TCellar stored = addRecordLogged(added, u("05 Mar 2021"));
     {
         FileSizeLimit full(20);
         LogCommit();
