@@ -187,11 +187,11 @@ void releaseHeldLock()
     state().heldLock.clear();
 }
 
-void forgetOpenCellar(bool clearActive)
+void forgetOpenCellar()
 {
     IOCellarSetFileName(QString());
     IOCellarSetOpen(false);
-    if (clearActive) IniProgram.ActiveCellar.clear();
+    IniProgram.ActiveCellar.clear();
     releaseHeldLock();
 }
 
@@ -205,8 +205,8 @@ bool firstLineIsCellar(const QString &fileName)
         return false;
     }
     QByteArray first = file.read(kFirstLineBytes);
-    const qsizetype end = first.indexOf('\r') >= 0 ? first.indexOf('\r') : first.indexOf('\n');
-    if (end >= 0) first.truncate(end);
+    for (const char lineEnd : {'\r', '\n'})
+        if (first.indexOf(lineEnd) >= 0) first.truncate(first.indexOf(lineEnd));
     if (first.isEmpty()) {
         ConfirmMsgText(QStringLiteral("Sorry, ") + fileName + QStringLiteral(" is an empty file.") + kCrLf + kCrLf +
                        QStringLiteral("Please restore your cellar from a backup CSV file"));
@@ -673,12 +673,12 @@ QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
     }
     if (!QFile::exists(file) || closing()) {
         ConfirmMsgText(QStringLiteral("Cannot open ") + file);
-        forgetOpenCellar(true);
+        forgetOpenCellar();
         return QString();
     }
 
     if (!firstLineIsCellar(file)) {
-        forgetOpenCellar(true);
+        forgetOpenCellar();
         return QString();
     }
     LogTrace(QStringLiteral("  IO 2.2"));
@@ -687,12 +687,12 @@ QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
     LogTrace(QStringLiteral("  IO 2.3"));
     if (status != TCellarFileStatus::Ok) {
         IOResultOK(314, QStringLiteral("Cannot open ") + file);
-        forgetOpenCellar(true);
+        forgetOpenCellar();
         return QString();
     }
     if (header.marker != QLatin1String(kCellarFileMarker)) {
         ConfirmMsg(83, QString());
-        forgetOpenCellar(true);
+        forgetOpenCellar();
         return QString();
     }
     IOCellarSetFileName(file);
