@@ -1,0 +1,769 @@
+#include "store/IOCellarOpen.h"
+
+#include "foundation/Confirm.h"
+#include "foundation/FieldNames.h"
+#include "foundation/FileSafe.h"
+#include "foundation/Ini.h"
+#include "foundation/Logger.h"
+#include "foundation/Main.h"
+#include "foundation/StrCase.h"
+#include "foundation/StrCsv.h"
+#include "foundation/StrListFile.h"
+#include "foundation/StrUtil.h"
+#include "foundation/Util.h"
+#include "platform/RtlText.h"
+#include "reference/RefLookups.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarFields.h"
+#include "store/IOCellarFile.h"
+#include "store/IOCellarFiles.h"
+#include "store/IOCellarLineCodec.h"
+#include "store/IOCellarSave.h"
+#include "store/IOCellarTexts.h"
+#include "store/IOCellarWinery.h"
+#include "store/TransactionLog.h"
+#include "web/WebCellar.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kProgressOpen = 11;
+constexpr int kProgressPass = 2;
+constexpr int kStepEvery = 10;
+// Files of this build or older kept their rack lines in another layout: made again from the racks.
+constexpr int kLastOldRackBuild = 201110239;
+constexpr qint64 kFirstLineBytes = 4096;
+
+struct TOpenState {
+    bool opening = false;
+    bool rebuildRequested = false;
+    // The lock file this program wrote for the open cellar; empty when it wrote none.
+    QString heldLock;
+    // What the user typed in this run for a cellar's read-only password.
+    QString typedCellarPassword;
+    std::array<QStringList, int(TDropdownList::Count)> lists;
+};
+
+TOpenState &state()
+{
+    static TOpenState s;
+    return s;
+}
+
+TIOCellarOpenNeighbours &neighbours()
+{
+    static TIOCellarOpenNeighbours n;
+    return n;
+}
+
+bool closing()
+{
+    return neighbours().IsClosing && neighbours().IsClosing();
+}
+
+void progressStart(int id, int min, int max, const QString &caption, const QString &hint)
+{
+    if (neighbours().ProgressStart) neighbours().ProgressStart(id, min, max, caption, hint);
+}
+
+void progressStep(int id, int position)
+{
+    if (neighbours().ProgressStep) neighbours().ProgressStep(id, position);
+}
+
+void progressEnd(int id)
+{
+    if (neighbours().ProgressEnd) neighbours().ProgressEnd(id);
+}
+
+template <typename F, typename... Args> void run(const F &hook, Args &&...args)
+{
+    if (hook) hook(std::forward<Args>(args)...);
+}
+
+// A name without folder lives in the default cellar folder.
+QString fullCellarPath(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/'))) return name;
+    return UtilFolders().DataDir + name;
+}
+
+QString withoutFolderAndClr(const QString &path)
+{
+    QString name = QFileInfo(path).fileName();
+    if (name.endsWith(QLatin1String(".clr"), Qt::CaseInsensitive)) name.chop(4);
+    return name;
+}
+
+// Sorted insert, a to z without case; each value once.
+void addSorted(QStringList &list, const QString &text)
+{
+    const qsizetype at =
+        std::lower_bound(list.cbegin(), list.cend(), text,
+                         [](const QString &a, const QString &b) { return platform::CompareTextAscii(a, b) < 0; }) -
+        list.cbegin();
+    if (at < list.size() && platform::CompareTextAscii(list.at(at), text) == 0) return;
+    list.insert(at, text);
+}
+
+void addDecoded(TDropdownList which, const QString &stored)
+{
+    const QString text = platform::Trim(StrDecodeIfAny(stored));
+    if (!text.isEmpty()) addSorted(state().lists[int(which)], text);
+}
+
+// Asks for a read-only password until the entry is blank (read-only mode) or matches the stored one;
+// returns the accepted entry.
+QString askReadOnlyPassword(const QString &firstLine, const QString &stored)
+{
+    const QString prompt = firstLine + kCrLf + kCrLf +
+                           QStringLiteral("Please enter the password to allow cellar modifications, or leave the "
+                                          "password blank to open the cellar in read-only mode");
+    for (;;) {
+        const QString entry = StrAlphaNumOnly(ConfirmPassword(QStringLiteral("Password Entry"), prompt, QString()));
+        if (entry.isEmpty() || IniPasswordMatches(stored, entry)) return entry;
+        ConfirmMsgText(QStringLiteral("Sorry - password entered does not match the current password."));
+    }
+}
+
+bool accessPasswordGiven(const QString &fileName, const QString &passwords)
+{
+    if (neighbours().AskCellarPassword) return neighbours().AskCellarPassword(fileName, passwords);
+    // Without the main window nobody can be asked: a protected cellar stays closed.
+    return passwords != QLatin1String(kPasswordError) && StrCSVItem(1, passwords).isEmpty();
+}
+
+// A missing cellar is restored from the newest complete copy a save left behind: the work files of the
+// copy beside it, then the previous text kept in Temp.
+void recoverMissingFile(const QString &fileName)
+{
+    if (QFile::exists(fileName)) return;
+    const QFileInfo info(fileName);
+    const QString folder = info.path() + QLatin1Char('/');
+    const QStringList candidates{folder + QStringLiteral("Pre write ") + info.fileName(),
+                                 folder + QStringLiteral("Prewrite ") + info.fileName(),
+                                 UtilFolders().TempDir + QStringLiteral("Previous ") + info.fileName()};
+    for (QString work : candidates) {
+        work.replace(QLatin1String("//"), QLatin1String("/"));
+        if (!QFile::exists(work)) continue;
+        IOCellarCopyFile(work, fileName, true);
+        LogTrace(QStringLiteral("Recovered ") + fileName + QStringLiteral(" from ") + work);
+        return;
+    }
+}
+
+enum class TLockResult { Written, NotNeeded, Refused, Failed };
+
+// The lock beside the cellar: the user's own is replaced silently, another user's only after OK.
+TLockResult takeLock(const QString &fileName)
+{
+    if (IOCellarIsReadOnly()) return TLockResult::NotNeeded;
+    const QString lock = IOCellarLockFileName(fileName);
+    const QString user = UtilUserName();
+    if (QFile::exists(lock) && platform::Trim(FileLoadText(lock)) == platform::Trim(user)) QFile::remove(lock);
+    if (QFile::exists(lock)) {
+        const QString holder = platform::Trim(FileLoadText(lock));
+        const QString text = fileName + QStringLiteral(" is currently opened by ") + holder + kCrLf +
+                             QStringLiteral("Do you want to open it again?") + kCrLf + kCrLf +
+                             QStringLiteral("Caution:") + kCrLf +
+                             QStringLiteral("Data in your cellar may be lost if the") + kCrLf +
+                             QStringLiteral("cellar is currently open and you press OK") + kCrLf + kCrLf +
+                             QStringLiteral("If you are certain that no one else has this cellar open, press OK");
+        if (!ConfirmOK(0, text)) return TLockResult::Refused;
+    }
+    if (!FileSaveText(lock, user)) return TLockResult::Failed;
+    state().heldLock = lock;
+    return TLockResult::Written;
+}
+
+void releaseHeldLock()
+{
+    if (state().heldLock.isEmpty()) return;
+    QFile::remove(state().heldLock);
+    state().heldLock.clear();
+}
+
+void forgetOpenCellar()
+{
+    IOCellarSetFileName(QString());
+    IOCellarSetOpen(false);
+    IniProgram.ActiveCellar.clear();
+    releaseHeldLock();
+}
+
+// The first line must start like a cellar header; false after the message.
+bool firstLineIsCellar(const QString &fileName)
+{
+    LogTrace(QStringLiteral("> IO 2: IOCellarOpen ") + fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        IOResultOK(314, QStringLiteral("Cannot open ") + fileName);
+        return false;
+    }
+    QByteArray first = file.read(kFirstLineBytes);
+    for (const char lineEnd : {'\r', '\n'})
+        if (first.indexOf(lineEnd) >= 0) first.truncate(first.indexOf(lineEnd));
+    if (first.isEmpty()) {
+        ConfirmMsgText(QStringLiteral("Sorry, ") + fileName + QStringLiteral(" is an empty file.") + kCrLf + kCrLf +
+                       QStringLiteral("Please restore your cellar from a backup CSV file"));
+        return false;
+    }
+    if (first.at(0) != kCellarFileMarker[0] && first.at(0) != '"') {
+        ConfirmMsg(83, QString());
+        return false;
+    }
+    return true;
+}
+
+// The rows the consistency pass found wanting, for the report at its end.
+struct TPassFindings {
+    int removed = 0;
+    int firstRemoved = 0;
+    int badIds = 0;
+    int firstBadId = 0;
+    int nameless = 0;
+    int firstNameless = 0;
+};
+
+void note(int &count, int &first, int row)
+{
+    if (count++ == 0) first = row;
+}
+
+QString findingText(int count, int first, const QString &fileName, const QString &what)
+{
+    const QString others =
+        count >= 2 ? QStringLiteral(" (and ") + QString::number(count - 1) + QStringLiteral(" others)") : QString();
+    return QStringLiteral("Record ") + QString::number(first) + others + QStringLiteral(" of ") + fileName + kCrLf +
+           what;
+}
+
+// Removed records and kept records without a name are told apart: only the first lose data.
+void reportFindings(const TPassFindings &f, const QString &fileName)
+{
+    QStringList parts;
+    if (f.removed)
+        parts << findingText(f.removed, f.firstRemoved, fileName,
+                             QStringLiteral(" had a blank wine name and has been removed."));
+    if (f.badIds)
+        parts << findingText(f.badIds, f.firstBadId, fileName,
+                             QStringLiteral(" had an incorrect record number and has been renumbered."));
+    if (f.nameless)
+        parts << findingText(f.nameless, f.firstNameless, fileName,
+                             QStringLiteral(" has a blank wine name and has been kept."));
+    if (parts.isEmpty()) return;
+    QString text = parts.join(kCrLf + kCrLf);
+    if (f.removed || f.badIds)
+        text += kCrLf + kCrLf + fileName + QStringLiteral(" may be corrupted!") + kCrLf + kCrLf +
+                QStringLiteral("We recomend you restore your cellar from a recent backup") + kCrLf +
+                QStringLiteral("via the menu command \"Cellar, Restore Cellar from Backup CSV\".");
+    ConfirmMsgText(text);
+}
+
+void rewriteWineLog(QString &log)
+{
+    if (!log.contains(QLatin1String("--------"))) return;
+    log.replace(QLatin1String("--------&#013;&#010;"), QLatin1String(" - "));
+    log.remove(QLatin1String("--------"));
+    log.replace(QLatin1String("Record Modified.&#013;&#010;"), QLatin1String("Record Changed - "));
+    log.replace(QLatin1String("Zurodoz&#013;&#010;"), QLatin1String("Zurodoz - "));
+}
+
+// Repairs one record in memory; true when it has to be written back.
+bool repairRecord(const QString &cellarName, TCellar &record)
+{
+    bool changed = false;
+    const struct {
+        TFieldNumber target;
+        TFieldNumber estimate;
+    } dates[] = {{200_fn, 86_fn}, {201_fn, 87_fn}, {202_fn, 88_fn}};
+    for (const auto &d : dates) {
+        if (!IOCellarGetFieldText(cellarName, record, d.target, 0).isEmpty()) continue;
+        const QString estimate = IOCellarGetFieldText(cellarName, record, d.estimate, 0);
+        if (estimate.isEmpty()) continue;
+        IOCellarSetFieldText(cellarName, record, d.target, 0, estimate);
+        changed = true;
+    }
+    QString &image = record.CellarData.sImageFilename;
+    while (image.contains(QLatin1String("\\\\\\"))) {
+        image.replace(QLatin1String("\\\\\\"), QLatin1String("\\\\"));
+        changed = true;
+    }
+    const QString log = record.CellarData.sWineLog;
+    rewriteWineLog(record.CellarData.sWineLog);
+    return changed || log != record.CellarData.sWineLog;
+}
+
+void trimNames(TWineStrings &t)
+{
+    t.sWinery = platform::Trim(t.sWinery);
+    t.sLabel = platform::Trim(t.sLabel);
+    t.sVariety = platform::Trim(t.sVariety);
+    t.sRegion = platform::Trim(t.sRegion);
+}
+
+// Rack lines other than the last whose row list is empty or a bare line break are dropped.
+void cleanRackLines(QStringList &racks)
+{
+    for (qsizetype i = 0; i + 1 < racks.size();) {
+        const QString rows = StrCSVItem(1, racks.at(i));
+        if (rows.isEmpty() || rows == kCrLf)
+            racks.removeAt(i);
+        else
+            ++i;
+    }
+}
+
+// Visits every record once: drops records without any name, renumbers ids, fills estimated dates,
+// repairs picture references and old wine logs, marks bottles in the racks. Repairs stay in memory; a
+// read-only cellar is never written.
+void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
+{
+    MainWaitCursorOn();
+    IOCellarSetRead(true);
+    QStringList &lines = IOCellarCellarLines();
+    const int n = IOCellarRecordCount(fileName, BlankCellarRecord);
+    LogTrace(QStringLiteral("> IO 5: Check consistency of ") + QString::number(n) + QStringLiteral(" records"));
+    MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency"));
+    if (rebuild) IOCellarResetDropdownLists();
+
+    TCellarSections &sections = IOCellarSections();
+    const QStringList loadedRacks = sections.Racks;
+    run(neighbours().RacksFromLines, sections.Racks);
+
+    LogTrace(QStringLiteral("  IO 5.1"));
+    progressStart(kProgressPass, 1, n, QStringLiteral("Opening Cellar"), QStringLiteral("Opening ") + fileName);
+    TPassFindings findings;
+    for (int i = 1; i < lines.size() && !closing();) {
+        if (i % kStepEvery == 0) {
+            progressStep(kProgressPass, i);
+            MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
+            run(neighbours().ProcessEvents);
+        }
+        TCellar record;
+        IOCellarParseLine(fileName, record, i, true);
+        TWineStrings &names = record.WineData.Text;
+        if (platform::Trim(names.sWinery + names.sLabel + names.sVariety + names.sRegion).isEmpty()) {
+            note(findings.removed, findings.firstRemoved, i);
+            lines.removeAt(i);
+            IOCellarSetDirty();
+            continue;
+        }
+        if (rebuild) IOCellarAddRecordToDropdownLists(fileName, record);
+        run(neighbours().RacksMarkBottles, record);
+        bool changed = false;
+        if (record.wID != i) {
+            const QString firstField = lines.at(i).section(QLatin1Char(','), 0, 0);
+            if (record.wID == 0 && firstField != QLatin1String("0")) note(findings.badIds, findings.firstBadId, i);
+            record.wID = qint16(i);
+            changed = true;
+        }
+        changed = repairRecord(fileName, record) || changed;
+        trimNames(names);
+        const bool nameless = names.sWinery.isEmpty() && names.sLabel.isEmpty() && names.sVariety.isEmpty();
+        if (nameless) note(findings.nameless, findings.firstNameless, i);
+        if (changed && nameless) {
+            // The record writer refuses a record without names; its line is renumbered in place.
+            lines[i] = StrEscapeIfNeeded(IOCellarRecordToCsvLine(fileName, record, IOCellarCellarFileColumns()));
+            IOCellarSetDirty();
+        } else if (changed) {
+            IOCellarWriteRecord(fileName, record, i, false, false);
+        }
+        ++i;
+    }
+    IOCellarFlushPendingRecord();
+
+    LogTrace(QStringLiteral("  IO 5.2 Cleanup racks"));
+    cleanRackLines(sections.Racks);
+    if (buildStamp <= kLastOldRackBuild && neighbours().RackLinesOfRacks)
+        sections.Racks = neighbours().RackLinesOfRacks();
+    if (sections.Racks != loadedRacks) IOCellarSetDirty();
+
+    LogTrace(QStringLiteral("  IO 5.3 Cleanup logfile"));
+    LogConvertOldLogfile(fileName);
+    LogOpenLogfile(fileName);
+    progressEnd(kProgressPass);
+    MainUpdateStatus(QString());
+    LogTrace(QStringLiteral("> IO 5: Checking complete"));
+    reportFindings(findings, fileName);
+    MainWaitCursorOff();
+}
+
+// While open, the store asks the open through its hook; CellarUserOpenCellar asks for the rebuild.
+bool openThroughHook(const QString &cellarName, QStringList &passwords)
+{
+    const QString pair = IOCellarOpenTheCellar({cellarName, state().rebuildRequested});
+    StrListFromCSV(pair, passwords);
+    return IOCellarIsRead() && IOCellarIsOpen();
+}
+
+QString heldPair()
+{
+    return IniJoinPair(IOCellarReadOnlyPassword(), IOCellarAccessPassword());
+}
+
+// Ends the opening flag on every way out of the user-level open.
+struct TOpeningScope {
+    TOpeningScope() { state().opening = true; }
+    ~TOpeningScope() { state().opening = false; }
+};
+
+} // namespace
+
+TIOCellarOpenNeighbours &IOCellarOpenNeighbours()
+{
+    return neighbours();
+}
+
+QStringList &IOCellarDropdownList(TDropdownList list)
+{
+    return state().lists[int(list)];
+}
+
+void IOCellarResetDropdownLists()
+{
+    for (int i = 0; i < int(TDropdownList::Count); ++i) {
+        QStringList &list = state().lists[i];
+        list.clear();
+        if (TDropdownList(i) != TDropdownList::Barcode) list.append(QString());
+    }
+    if (IniCellar.UserFieldCaptions.value(1) == QLatin1String("Bottle Size"))
+        for (const char *size : {"200 ml", "375 ml", "500 ml", "750 ml", "1.0 l", "1.5 l", "2.25 l", "3.0 l", "4.5 l",
+                                 "6.0 l", "9.0 l", "12.0 l", "18.0 l"})
+            addSorted(state().lists[int(TDropdownList::BottleSize)], QString::fromLatin1(size));
+}
+
+void IOCellarAddRecordToDropdownLists(const QString &, const TCellar &record)
+{
+    const TWineStrings &t = record.WineData.Text;
+    const TCellarData &c = record.CellarData;
+    addDecoded(TDropdownList::Barcode, StrTrimLeadingZeros(c.sBarcode));
+    addDecoded(TDropdownList::Country, c.sCountry);
+    addDecoded(TDropdownList::Winery, t.sWinery);
+    addDecoded(TDropdownList::Label, t.sLabel);
+    for (const QString &variety : t.sVariety.split(QLatin1Char(',')))
+        addDecoded(TDropdownList::Variety, variety);
+    if (!t.sRegion.isEmpty()) addDecoded(TDropdownList::Region, RefLookup().RefRegionName(t.sRegion));
+    const std::pair<TDropdownList, const QString *> userFields[] = {
+        {TDropdownList::Location, &c.sLocation},     {TDropdownList::BottleSize, &c.sBottleSize},
+        {TDropdownList::UserField3, &c.sUserField3}, {TDropdownList::UserField4, &c.sUserField4},
+        {TDropdownList::UserField5, &c.sUserField5}, {TDropdownList::UserField6, &c.sUserField6},
+        {TDropdownList::UserField7, &c.sUserField7}, {TDropdownList::UserField8, &c.sUserField8},
+        {TDropdownList::UserField9, &c.sUserField9}, {TDropdownList::UserField10, &c.sUserField10},
+    };
+    for (const auto &[list, value] : userFields)
+        addDecoded(list, *value);
+    for (const QString &rack : c.sRackNameCSV.split(QLatin1Char(',')))
+        addDecoded(TDropdownList::RackName, rack);
+}
+
+QString CellarPasswords(const QString &fileName)
+{
+    const QString file = fileName.isEmpty() ? IniProgram.ActiveCellar : fileName;
+    if (file.isEmpty() || !QFile::exists(file)) return QString();
+    TCellarFileHeader header;
+    if (!IOCellarReadCellarHeader(file, header)) {
+        ConfirmMsgText(QStringLiteral("Cannot read ") + file + kCrLf +
+                       QStringLiteral("Check that you do not have the file already open in another application"));
+        return QString::fromLatin1(kPasswordError);
+    }
+    if (platform::UpperAscii(header.marker) != QLatin1String("BROSKCELLAR")) return QString();
+    return IniJoinPair(header.readOnlyPassword, header.accessPassword);
+}
+
+bool CellarUserOpenCellar(const QString &fileName)
+{
+    if (fileName.isEmpty()) return false;
+    const QString file = fullCellarPath(fileName);
+    LogTrace(QStringLiteral(">  CellarUserOpenCellar ") + file);
+    progressStart(kProgressOpen, 1, 6, QStringLiteral("Opening ") + withoutFolderAndClr(file),
+                  QStringLiteral("Opening ") + file);
+    const auto finish = [&](bool opened) {
+        progressEnd(kProgressOpen);
+        LogTrace(QStringLiteral("<  CellarUserOpenCellar ") + file);
+        return opened;
+    };
+    progressStep(kProgressOpen, 2);
+    const QString passwords = CellarPasswords(file);
+    progressStep(kProgressOpen, 3);
+    if (!accessPasswordGiven(file, passwords)) return finish(false);
+
+    TOpeningScope opening;
+    const bool web = WebIsWebCellar(file);
+    if (web) DoWebShowUpload();
+    QString reply = WebImmediateCellarLock(file);
+    if (WebReplyCode(reply) == QLatin1String(kWebReplyOtherSession)) {
+        if (!ConfirmOK(0, QStringLiteral("You are already logged in via another session.") + kCrLf + kCrLf +
+                              QStringLiteral("Do you want to logout the other session?"))) {
+            if (web) DoWebHideUpload();
+            return finish(false);
+        }
+        WebImmediateForceLogout();
+        reply = WebImmediateCellarLock(file);
+    } else if (WebReplyCode(reply) == QLatin1String(kWebReplyNotOnService) && QFile::exists(file)) {
+        if (WebReplyCode(WebImmediateUpload(file)) == QLatin1String(kWebReplyDone)) {
+            const QString log = LogFilename(file);
+            if (QFile::exists(log)) WebImmediateUpload(log);
+            reply = WebImmediateCellarLock(file);
+        }
+    }
+    if (closing()) return finish(false);
+
+    const QString code = WebReplyCode(reply);
+    const QString who = WebReplyMessage(reply);
+    IOCellarSetForcedReadOnly(code != QLatin1String(kWebReplyDone));
+    QString notice;
+    if (code != QLatin1String(kWebReplyDone)) {
+        FileDeleteIfExists(IOCellarLockFileName(file));
+        if (code == QLatin1String(kWebReplyUnreachable)) {
+            notice = QStringLiteral("Sorry, the Raz Idiriz Server is currently unavailable") + kCrLf + kCrLf +
+                     QStringLiteral("You can still view the local copy of ") + file +
+                     QStringLiteral(" in Read-Only Mode");
+        } else if (code != QLatin1String(kWebReplyLockedByOther)) {
+            const bool loggedIn =
+                !IniProgram.RazIdirizAccountName.isEmpty() && !IniProgram.RazIdirizAccountPassword.isEmpty();
+            notice = QStringLiteral("Sorry, the Raz Idiriz is currently unavailable") + kCrLf + kCrLf +
+                     QStringLiteral("You can still view the local copy of ") + file +
+                     QStringLiteral(" in Read-Only Mode") + kCrLf + kCrLf +
+                     (loggedIn ? who
+                               : QStringLiteral("Please log in to your Raz Idiriz Account via the menu command "
+                                                "\"Cellar, Raz Idiriz\")"));
+        }
+    }
+    if (code != QLatin1String(kWebReplyLockedByOther)) {
+        IniEnteredPassword.clear();
+        if (!IniProgram.Password.isEmpty())
+            IniEnteredPassword = askReadOnlyPassword(QStringLiteral("Global read-only mode"), IniProgram.Password);
+        const QString readOnly = StrCSVItem(0, passwords);
+        if (!readOnly.isEmpty() && !IniPasswordMatches(readOnly, state().typedCellarPassword)) {
+            state().typedCellarPassword =
+                askReadOnlyPassword(IOCellarCellarFileName(file) + QStringLiteral(" is read-only"), readOnly);
+            IOCellarSetEnteredCellarPassword(state().typedCellarPassword);
+        }
+    } else {
+        notice = QStringLiteral("This Raz Idiriz is locked by ") + who + kCrLf + kCrLf +
+                 QStringLiteral("You can still view the cellar in Read-Only Mode, but cannot make changes until ") +
+                 kCrLf + who + QStringLiteral(" has closed the cellar");
+    }
+    if (web) DoWebHideUpload();
+    LogTrace(QStringLiteral(" CellarUserOpenCellar OK to Open ") + reply);
+    progressStep(kProgressOpen, 4);
+
+    state().rebuildRequested = true;
+    IOCellarAccessOpen(file, BlankCellarRecord, true);
+    state().rebuildRequested = false;
+    const bool opened = IOCellarIsOpen() && IOCellarIsRead() && IOCellarFileName() == file;
+
+    MainCellarPageState = 0;
+    run(neighbours().RacksClear);
+    FileDeleteIfExists(IOCellarTaglistFileName(file));
+    if (opened) {
+        IniProgram.ActiveCellar = file;
+        run(neighbours().ResetCellarPage);
+        IOCellarCaptionText();
+        const QString folder = QFileInfo(file).path();
+        if (file.contains(QLatin1Char('/'))) {
+            TProgramFolders &folders = UtilFoldersForUpdate();
+            folders.DataDir = folder + QLatin1Char('/');
+            folders.WineryDir = folders.DataDir + QStringLiteral("Wineries/");
+            UtilForceFolder(folders.WineryDir);
+        }
+        LogTrimLogfile(file);
+        if (IOCellarIsReadOnly()) ConfirmMsg(55, notice);
+    } else {
+        // A cellar that could not be closed for this one stays open and active.
+        if (!closing() && !IOCellarIsOpen()) IniProgram.ActiveCellar.clear();
+        IOCellarCaptionText();
+    }
+
+    if (opened) {
+        run(neighbours().ClearRowArrays);
+        const QString sortSpec = StrListItem(0, IniProgram.SortBy);
+        if (!sortSpec.isEmpty() && sortSpec != QLatin1String("Now")) {
+            progressStep(kProgressOpen, 5);
+            MainUpdateStatus(QStringLiteral("Please wait... Sorting the cellar"));
+            TIOCellarSaveOrSortGuard guard(3035, TIOCellarSaveOrSortGuard::Try);
+            if (guard.held())
+                run(neighbours().SortCellar, sortSpec);
+            else
+                ConfirmMsg(86, QString());
+            MainUpdateStatus(QStringLiteral("Please wait... Cellar sorted"));
+        }
+    }
+    if (closing()) return finish(false);
+    MainUpdateMenus();
+    IOCellarMergeWineriesCsv();
+    run(neighbours().CreateDropdownLists);
+    return finish(opened);
+}
+
+void CellarUserOpenWebCellar(const QString &fileName)
+{
+    const QString file = fullCellarPath(fileName);
+    LogTrace(QStringLiteral("> CellarUserOpenWebCellar ") + file);
+    if (QFile::exists(file)) {
+        CellarUserOpenCellar(file);
+    } else {
+        const QString reply = WebImmediateCellarLock(file);
+        const QString code = WebReplyCode(reply);
+        if (code == QLatin1String(kWebReplyNotOnService)) {
+            ConfirmMsgText(QStringLiteral("Sorry, we could not retrieve ") + QFileInfo(file).fileName() + kCrLf +
+                           kCrLf + QStringLiteral("The server returned the message... ") + kCrLf +
+                           WebReplyMessage(reply));
+        } else if (code != QLatin1String(kWebReplyDone)) {
+            ConfirmMsgText(QStringLiteral("Sorry, the web server cannot be reached - please try again later"));
+        } else if (WebIsWebCellar(file)) {
+            const QString download = WebImmediateDownloadFile(file);
+            if (WebReplyCode(download) == QLatin1String(kWebReplyDone)) {
+                const QString log = LogFilename(file);
+                if (WebReplyCode(WebImmediateDownloadFile(log)) == QLatin1String(kWebReplyNotOnService)) {
+                    LogCreateLogfile(file);
+                    WebImmediateUpload(log);
+                }
+                CellarUserOpenCellar(file);
+            } else {
+                ConfirmMsgText(QStringLiteral("Sorry, we could not retrieve ") + QFileInfo(file).fileName() + kCrLf +
+                               kCrLf + QStringLiteral("The server returned the message... ") + kCrLf +
+                               WebReplyMessage(download));
+            }
+        }
+    }
+    LogTrace(QStringLiteral("< CellarUserOpenWebCellar ") + file);
+}
+
+QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
+{
+    QString result = heldPair();
+    const QString file = fullCellarPath(request.fileName.isEmpty() ? IniProgram.ActiveCellar : request.fileName);
+    if (closing() || file.isEmpty()) return result;
+    if (IOCellarIsOpen() && file == IOCellarFileName()) return result;
+    TIOCellarBracket bracket(3057);
+    bracket.setLeaveText(QStringLiteral("IOCellarOpenTheCellar ") + file);
+    LogTrace(QStringLiteral("> IOCellarOpenTheCellar ") + file);
+
+    recoverMissingFile(file);
+    run(neighbours().UndoClear);
+    IOCellarFlushPendingRecord();
+    // The open cellar stays when it cannot be closed (a save or sort still holds it).
+    if (!IOCellarClose()) return result;
+    IOCellarSetRead(false);
+    IOCellarClearDirty();
+    if (closing()) return result;
+
+    TCellarFileHeader header;
+    if (QFile::exists(file)) {
+        run(neighbours().RacksClear);
+        // The read-only decision for the lock is made with the new cellar's own passwords.
+        IOCellarReadCellarHeader(file, header);
+        IOCellarSetCellarPasswords(header.readOnlyPassword, header.accessPassword);
+        switch (takeLock(file)) {
+        case TLockResult::Refused:
+            IniProgram.ActiveCellar.clear();
+            IOCellarSetCellarPasswords(QString(), QString());
+            return QString();
+        case TLockResult::Failed: // shown already; the cellar opens without a lock
+        case TLockResult::Written:
+        case TLockResult::NotNeeded:
+            break;
+        }
+    }
+    if (!QFile::exists(file) || closing()) {
+        ConfirmMsgText(QStringLiteral("Cannot open ") + file);
+        forgetOpenCellar();
+        return QString();
+    }
+
+    if (!firstLineIsCellar(file)) {
+        forgetOpenCellar();
+        return QString();
+    }
+    LogTrace(QStringLiteral("  IO 2.2"));
+    IOCellarCellarLines().clear();
+    const TCellarFileStatus status = IOCellarLoadCellarFile(file, header);
+    LogTrace(QStringLiteral("  IO 2.3"));
+    if (status != TCellarFileStatus::Ok) {
+        IOResultOK(314, QStringLiteral("Cannot open ") + file);
+        forgetOpenCellar();
+        return QString();
+    }
+    if (header.marker != QLatin1String(kCellarFileMarker)) {
+        ConfirmMsg(83, QString());
+        forgetOpenCellar();
+        return QString();
+    }
+    IOCellarSetFileName(file);
+    IOCellarSetOpen(true);
+    IOCellarSetCellarPasswords(header.readOnlyPassword, header.accessPassword);
+    result = heldPair();
+
+    LogTrace(QStringLiteral("  IO 4"));
+    if (closing()) return result;
+    consistencyPass(file, request.rebuild, StrToIntSafe(header.buildStamp));
+    LogTrace(QStringLiteral("< IOCellarOpenTheCellar ") + file);
+    return result;
+}
+
+void CellarResetIDs(const QString &cellarName)
+{
+    const int n = IOCellarRecordCount(cellarName, BlankCellarRecord);
+    LogTrace(QStringLiteral("> CellarResetIDs of ") + QString::number(n) + QStringLiteral(" records"));
+    for (int i = 1; i <= n; ++i) {
+        if (i % kStepEvery == 0) run(neighbours().ProcessEvents);
+        TCellar record;
+        IOCellarReadRecord(cellarName, record, i);
+        if (record.wID == i) continue;
+        record.wID = qint16(i);
+        IOCellarWriteRecord(cellarName, record, i, false, false);
+    }
+    LogTrace(QStringLiteral("< CellarResetIDs"));
+}
+
+QString IOCellarLockFileName(const QString &fileName)
+{
+    QString lock = fileName;
+    if (lock.endsWith(QLatin1String(".clr"), Qt::CaseInsensitive)) lock.chop(4);
+    return lock + QStringLiteral(".lok");
+}
+
+void IOCellarDeleteLock(const QString &fileName)
+{
+    LogTrace(QStringLiteral("> Delete Lock"));
+    TOpenState &s = state();
+    const QString lock = IOCellarLockFileName(fileName.isEmpty() ? IOCellarFileName() : fileName);
+    if (s.heldLock.isEmpty() || s.heldLock != lock) {
+        LogTrace(IOCellarIsReadOnly() ? QStringLiteral("  Cellar was R/O") : QStringLiteral("  No lockfile"));
+        return;
+    }
+    const bool existed = QFile::exists(lock);
+    releaseHeldLock();
+    LogTrace(existed ? QStringLiteral("  Lockfile deleted") : QStringLiteral("  No lockfile"));
+}
+
+bool IOCellarHoldsLock()
+{
+    return !state().heldLock.isEmpty();
+}
+
+bool IOCellarIsOpening()
+{
+    return state().opening;
+}
+
+void IOCellarInstallOpenHooks()
+{
+    TIOCellarHooks &h = IOCellarHooks();
+    h.OpenTheCellar = openThroughHook;
+    h.Export = [](bool flag) { return Export(IOCellarFileName(), flag); };
+    h.BackupWineries = [] { IOCellarBackupWineries(); };
+    h.DeleteTaglistFile = [] { FileDeleteIfExists(IOCellarTaglistFileName(QString())); };
+    h.GetWineryDetails = [](const TCellar &record) { return IOCellarGetWineryDetails(QString(), record); };
+}
+
+void IOCellarOpenResetState()
+{
+    state() = TOpenState();
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "foundation/CellarRecord.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+// Opening a cellar: the user-level open (passwords, web lock, read-only prompts, sort, winery details)
+// and the store-level open (recovery of a missing file, the lock file beside the cellar, loading, and
+// the consistency pass that repairs records in memory).
+
+// What opening needs of modules outside the store; each is installed by its owner and a missing one is
+// skipped (AskCellarPassword missing: a cellar with an access password is not opened).
+struct TIOCellarOpenNeighbours {
+    // Asks for the access password of a cellar whose passwords pair is given; false when refused.
+    std::function<bool(const QString &fileName, const QString &passwords)> AskCellarPassword;
+    // The main form's close request has been made.
+    std::function<bool()> IsClosing;
+    std::function<void(int id, int min, int max, const QString &caption, const QString &hint)> ProgressStart;
+    std::function<void(int id, int position)> ProgressStep;
+    std::function<void(int id)> ProgressEnd;
+    // Lets pending events run inside the long loops.
+    std::function<void()> ProcessEvents;
+    // The Cellar page shows no record (row 0) and its caption and memos are refreshed.
+    std::function<void()> ResetCellarPage;
+    // Gives up the undo of the last change.
+    std::function<void()> UndoClear;
+    // Sorts the open cellar by a sort specification (the caller holds the save-or-sort guard), and
+    // forgets the grid's and the sort's row arrays of the previous cellar.
+    std::function<void(const QString &sortSpec)> SortCellar;
+    std::function<void()> ClearRowArrays;
+    // Racks: the rack list rebuilt from rack lines, a record's bottles marked in it, the rack lines
+    // made again from it, and the list and the rack-name list emptied.
+    std::function<void(const QStringList &rackLines)> RacksFromLines;
+    std::function<void(const TCellar &record)> RacksMarkBottles;
+    std::function<QStringList()> RackLinesOfRacks;
+    std::function<void()> RacksClear;
+    // Fills the page fields' drop-down controls from the lists below.
+    std::function<void()> CreateDropdownLists;
+    // Shows every wine of the open cellar in the grid (a new cellar).
+    std::function<void()> DisplayAllWines;
+};
+TIOCellarOpenNeighbours &IOCellarOpenNeighbours();
+
+// The drop-down lists of the page fields, sorted without regard to case, each value once.
+enum class TDropdownList : int {
+    Barcode,
+    Country,
+    Winery,
+    Label,
+    Variety,
+    Region,
+    RackName,
+    Location,
+    BottleSize,
+    UserField3,
+    UserField4,
+    UserField5,
+    UserField6,
+    UserField7,
+    UserField8,
+    UserField9,
+    UserField10,
+    Count
+};
+QStringList &IOCellarDropdownList(TDropdownList list);
+// Empties every list; all but the barcode list get an empty first item, and the bottle-size list the
+// standard sizes when user field 2 is captioned "Bottle Size".
+void IOCellarResetDropdownLists();
+void IOCellarAddRecordToDropdownLists(const QString &cellarName, const TCellar &record);
+
+// The passwords pair of a cellar file: its read-only and access passwords (stored forms) joined by a
+// comma; empty for a missing file or one that is not a cellar; "Password Error" when unreadable.
+inline constexpr const char *kPasswordError = "Password Error";
+QString CellarPasswords(const QString &fileName);
+
+// The user-level open; true when the cellar was opened.
+bool CellarUserOpenCellar(const QString &fileName);
+// Opens a web cellar, downloading it first when there is no local copy.
+void CellarUserOpenWebCellar(const QString &fileName);
+
+struct TIOCellarOpenRequest {
+    QString fileName; // empty: the active cellar
+    bool rebuild = false;
+};
+// The store-level open; returns the passwords pair of the opened file (the held pair when nothing was
+// opened). IOCellarIsRead tells whether the cellar is now available.
+QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request);
+
+// Renumbers every record so that its id is its row.
+void CellarResetIDs(const QString &cellarName);
+
+// The lock file beside a cellar ("x.clr" gives "x.lok"), holding the login name of the user who opened it.
+QString IOCellarLockFileName(const QString &fileName);
+// Removes the lock file at close, only when this program wrote it (a read-only open never does).
+void IOCellarDeleteLock(const QString &fileName);
+bool IOCellarHoldsLock();
+
+// Set while CellarUserOpenCellar runs (the main timer's step waits).
+bool IOCellarIsOpening();
+
+// Gives the store its open, save and winery hooks.
+void IOCellarInstallOpenHooks();
+
+// Tests: no lock held, no typed cellar password, not opening, the lists empty, the neighbours kept.
+void IOCellarOpenResetState();

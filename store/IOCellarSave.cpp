@@ -1,0 +1,424 @@
+#include "store/IOCellarSave.h"
+
+#include "foundation/Confirm.h"
+#include "foundation/FileSafe.h"
+#include "foundation/Ini.h"
+#include "foundation/Logger.h"
+#include "foundation/Main.h"
+#include "foundation/StrCase.h"
+#include "foundation/Util.h"
+#include "platform/RtlText.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarBackup.h"
+#include "store/IOCellarFile.h"
+#include "store/IOCellarFiles.h"
+#include "store/IOCellarLineCodec.h"
+#include "store/IOCellarOpen.h"
+#include "store/IOCellarTotals.h"
+#include "store/IOCellarWinery.h"
+#include "store/TransactionLog.h"
+#include "web/WebCellar.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace
+{
+
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kProgressCheck = 2;
+constexpr int kStepEvery = 10;
+// A ",,,," run found this far into a line means a line of mostly empty columns: not examined.
+constexpr qsizetype kLastEmptyRunStart = 13;
+
+struct TSaveState {
+    bool closeRunning = false;
+    bool listsCreated = false;
+    TIOCellarWaits waits;
+};
+
+TSaveState &state()
+{
+    static TSaveState s;
+    return s;
+}
+
+template <typename F, typename... Args> void run(const F &hook, Args &&...args)
+{
+    if (hook) hook(std::forward<Args>(args)...);
+}
+
+struct TCloseScope {
+    TCloseScope() { state().closeRunning = true; }
+    ~TCloseScope() { state().closeRunning = false; }
+};
+
+QString blankRowsText(int first, const QString &further, const QString &name)
+{
+    return QStringLiteral("Record ") + QString::number(first) + further + QStringLiteral(" of ") + name + kCrLf +
+           QStringLiteral("has a blank wine name and will be removed the next time you open your cellar.") + kCrLf +
+           kCrLf + name + QStringLiteral(" may be corrupted!") + kCrLf + kCrLf +
+           QStringLiteral("We recomend you restore your cellar from a recent backup") + kCrLf +
+           QStringLiteral("via the menu command \"Cellar, Restore Cellar from Backup CSV\".");
+}
+
+// The work files a save or copy may leave beside a cellar or in Temp; the open would bring a deleted
+// cellar back from them.
+void deleteWorkFiles(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QString folder = info.path() + QLatin1Char('/');
+    for (const QString &work : {folder + QStringLiteral("Pre write ") + info.fileName(),
+                                folder + QStringLiteral("Prewrite ") + info.fileName(),
+                                UtilFolders().TempDir + QStringLiteral("Previous ") + info.fileName(),
+                                UtilFolders().TempDir + QStringLiteral("Prewrite ") + info.fileName()})
+        FileDeleteIfExists(work);
+}
+
+QString tidiedNewName(const QString &fileName)
+{
+    const qsizetype cut = fileName.lastIndexOf(QLatin1Char('/')) + 1;
+    QString name = fileName.mid(cut);
+    StrReplaceAllInPlace(name, QStringLiteral(".clr.clr"), QStringLiteral(".clr"));
+    StrReplaceAllInPlace(name, QStringLiteral(".com"), QString());
+    StrReplaceAllInPlace(name, QStringLiteral("_"), QStringLiteral(" "));
+    const QString folder = fileName.left(cut);
+    return (folder.isEmpty() ? UtilFolders().DataDir : folder) + name;
+}
+
+QString webFailureText(const QString &fileName, const QString &reply)
+{
+    const QString code = WebReplyCode(reply);
+    if (code == QLatin1String(kWebReplyLockedByOther))
+        return fileName + QStringLiteral(" is currently locked by ") + WebReplyMessage(reply) + kCrLf + kCrLf +
+               QStringLiteral("Please try again later.");
+    if (code == QLatin1String(kWebReplyUnreachable))
+        return QStringLiteral("Sorry, there was a problem accessing the internet so the web cellar server could not "
+                              "be reached.") +
+               kCrLf + kCrLf + QStringLiteral("Please try again later.");
+    return QStringLiteral("Sorry, there was a problem accessing the internet so the web cellar could not be created.") +
+           kCrLf + kCrLf + QStringLiteral("Please try again later.") + kCrLf + kCrLf +
+           QStringLiteral("The error reported by the web was....") + kCrLf + WebReplyMessage(reply);
+}
+
+// Downloads a web cellar the service holds, with its transaction log (a log the service lacks is made
+// anew). False, after a message, when a download failed: nothing local is deleted or replaced by an
+// empty cellar then.
+bool downloadWebCellar(const QString &fileName)
+{
+    DoWebShowUpload();
+    QString reply = WebImmediateDownloadFile(fileName);
+    if (WebReplyCode(reply) == QLatin1String(kWebReplyDone)) {
+        const QString log = LogFilename(fileName);
+        const QString logReply = WebImmediateDownloadFile(log);
+        if (WebReplyCode(logReply) == QLatin1String(kWebReplyNotOnService))
+            LogCreateLogfile(fileName);
+        else
+            reply = logReply;
+    }
+    DoWebHideUpload();
+    if (WebReplyCode(reply) == QLatin1String(kWebReplyDone)) return true;
+    ConfirmMsgText(QStringLiteral("Sorry, ") + fileName +
+                   QStringLiteral(" could not be downloaded from the web cellar server.") + kCrLf + kCrLf +
+                   QStringLiteral("Please try again later.") + kCrLf + kCrLf +
+                   QStringLiteral("The error reported by the web was....") + kCrLf + WebReplyMessage(reply));
+    return false;
+}
+
+} // namespace
+
+TIOCellarWaits &IOCellarWaits()
+{
+    return state().waits;
+}
+
+bool Export(const QString &fileName, bool check)
+{
+    TIOCellarBracket bracket(3040);
+    IOCellarSetTitleLine(fileName);
+    LogTrace(QStringLiteral("> Export"));
+    if (check) IOCellarCheckConsistency(false);
+    LogTrace(QStringLiteral("  Corruption Check done"));
+    if (!IOCellarSaveCellarFile(fileName, false)) {
+        bracket.setLeaveText(QStringLiteral("Export - not saved"));
+        return false;
+    }
+    if (check) IOCellarCheckConsistency(false);
+    LogTrace(QStringLiteral("  Saved Local File"));
+    if (WebIsWebCellar(fileName)) {
+        IOCellarCheckConsistency(false);
+        IOCellarQueueWebUpload(fileName);
+        IOCellarCheckConsistency(false);
+        LogTrace(QStringLiteral("  Saved Cellar To Web"));
+        IOCellarQueueWebUpload(LogFilename(fileName));
+    }
+    LogTrace(QStringLiteral("  Saved Transaction Log To Web"));
+    bracket.setLeaveText(QStringLiteral("Export"));
+    return true;
+}
+
+bool IOCellarCheckConsistency(bool progress)
+{
+    const QString name = IOCellarCellarFileName(IOCellarFileName());
+    if (name.isEmpty()) return true;
+    TIOCellarBracket bracket(3041);
+    const QStringList &lines = IOCellarCellarLines();
+    const int count = int(lines.size()) - 1;
+    TIOCellarOpenNeighbours &n = IOCellarOpenNeighbours();
+    if (progress)
+        run(n.ProgressStart, kProgressCheck, 1, count, QStringLiteral("Checking Cellar"),
+            QStringLiteral("Checking ") + name);
+    int firstBlank = 0;
+    QString further;
+    for (int i = 1; i <= count; ++i) {
+        if (i % kStepEvery == 0) {
+            if (progress) run(n.ProgressStep, kProgressCheck, i);
+            MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
+            run(n.ProcessEvents);
+        }
+        const qsizetype emptyRun = lines.at(i).indexOf(QLatin1String(",,,,"));
+        if (emptyRun > kLastEmptyRunStart) continue;
+        TCellar record;
+        IOCellarParseLine(QString(), record, i, false);
+        const TWineStrings &t = record.WineData.Text;
+        if (!platform::Trim(t.sWinery).isEmpty() || !platform::Trim(t.sLabel).isEmpty() ||
+            !platform::Trim(t.sVariety).isEmpty())
+            continue;
+        if (firstBlank == 0)
+            firstBlank = i;
+        else
+            further = QStringLiteral("+") + QString::number(i);
+        LogTrace(QStringLiteral("Blank csv=") + lines.at(i));
+    }
+    if (progress) run(n.ProgressEnd, kProgressCheck);
+    if (firstBlank != 0) ConfirmMsgText(blankRowsText(firstBlank, further, name));
+    LogTrace(QStringLiteral("  Corruption Check Done"));
+    MainUpdateStatus(QString());
+    return firstBlank == 0;
+}
+
+void IOCellarQueueWebUpload(const QString &fileName)
+{
+    if (WebIsWebCellar(fileName)) WebQueueUploadCellar(fileName, QString(), false);
+}
+
+bool IOCellarClose()
+{
+    TSaveState &s = state();
+    if (s.closeRunning) return false;
+    TCloseScope scope;
+    for (int pass = 0; pass < s.waits.closePasses && IOCellarIsSavingOrSorting(); ++pass)
+        QThread::msleep(ulong(s.waits.closeStepMs));
+    if (IOCellarIsSavingOrSorting()) {
+        LogTrace(QStringLiteral("  IOCellarClose refused: the cellar is still being saved or sorted"));
+        ConfirmMsgText(QStringLiteral("Your cellar is being saved or sorted and cannot be closed yet.") + kCrLf +
+                       kCrLf + QStringLiteral("Please try again in a moment."));
+        return false;
+    }
+    TIOCellarBracket bracket(3042);
+    run(IOCellarOpenNeighbours().UndoClear);
+    IOCellarFlushPendingRecord();
+    IOCellarSaveIfDirty(false);
+    LogCommit();
+    if (IOCellarIsOpen()) {
+        const QString file = IOCellarFileName();
+        // The rotation's list lives in the cellar file: written again to keep it.
+        if (IOCellarMakeBackups()) {
+            IOCellarSetDirty();
+            IOCellarSaveIfDirty(false);
+        }
+        if (!UtilAppTerminating()) LogTrace(QStringLiteral("  IO: Closed  \"") + file + QLatin1Char('"'));
+        IOCellarSetOpen(false);
+        if (WebIsWebCellar(file)) WebQueueCommand(QStringLiteral("CLOSE"), file, QString());
+        IOCellarDeleteLock(file);
+        IOCellarSetFileName(QString());
+        IOCellarSetCellarPasswords(IOCellarReadOnlyPassword(), QString());
+    }
+    IOCellarCellarLines().clear();
+    IOCellarSetWineryDetailsChanged(false);
+    run(IOCellarOpenNeighbours().RacksClear);
+    if (MainStartupCountdown == 0) DoWebWaitWhileQueued();
+    return true;
+}
+
+QString IOCellarDeleteCellar(const QString &fileName)
+{
+    if (platform::LowerAscii(fileName.right(3)) != QLatin1String("clr")) {
+        ConfirmMsgText(fileName + QStringLiteral(" is not a cellar"));
+        return fileName;
+    }
+    TIOCellarBracket bracket(3043);
+    if (QFile::exists(fileName) && FileSizeOf(fileName) == 0)
+        QFile::remove(fileName);
+    else if (!IOCellarClose())
+        return fileName;
+    LogCommit();
+    WebDeleteWebStamp(fileName);
+    WebDeleteWebStamp(LogFilename(fileName));
+    IOCellarDeleteCellarFiles(fileName);
+    deleteWorkFiles(fileName);
+    return QString();
+}
+
+bool CellarCreateCellar(const QString &fileName)
+{
+    const QString file = tidiedNewName(fileName);
+    if (QFile::exists(file)) {
+        const int answer = ConfirmYesNo(0,
+                                        file + QStringLiteral(" already exists.") + kCrLf + kCrLf +
+                                            QStringLiteral("Delete the existing cellar ?"),
+                                        false);
+        if (answer != platform::mrYes || !IOCellarDeleteCellar(file).isEmpty()) return false;
+    }
+    LogTrace(QStringLiteral(" > CellarCreateCellar ") + file);
+    const bool created = Createcellar(file);
+    LogTrace(QStringLiteral(" < CellarCreateCellar ") + file);
+    MainCellarPageState = 0;
+    run(IOCellarOpenNeighbours().DisplayAllWines);
+    run(IOCellarOpenNeighbours().CreateDropdownLists);
+    return created;
+}
+
+bool Createcellar(const QString &fileName)
+{
+    TIOCellarBracket bracket(3045);
+    const bool web = WebIsWebCellar(fileName);
+    QString reply = web ? WebImmediateCellarLock(fileName) : QString::fromLatin1(kWebReplyDone);
+    const QString code = WebReplyCode(reply);
+    const bool isNew = !web || code == QLatin1String(kWebReplyNotOnService);
+    if (!isNew) {
+        if (code != QLatin1String(kWebReplyDone)) {
+            ConfirmMsgText(webFailureText(fileName, reply));
+            return false;
+        }
+        if (!downloadWebCellar(fileName)) return false;
+    } else {
+        run(IOCellarOpenNeighbours().UndoClear);
+        if (!IOCellarClose()) return false;
+        IOCellarWaitForWebQueue();
+        IOCellarCellarLines().clear();
+        TCellarSections &sections = IOCellarSections();
+        sections.CellarLog.clear();
+        sections.Racks.clear();
+        sections.Backups.clear();
+        run(IOCellarOpenNeighbours().RacksClear);
+        IniProgram.ActiveCellar.clear();
+        IOCellarSetCellarPasswords(IOCellarReadOnlyPassword(), QString());
+        MainWaitCursorOn();
+        IOCellarWaitForWebQueue();
+        FileDeleteIfExists(fileName);
+        FileDeleteIfExists(LogFilename(fileName));
+        IOCellarWaitForWebQueue();
+        LogTrace(QStringLiteral("  Createcellar => CreateEmptycellar ") + fileName);
+        const bool written = IOCellarCreateEmptyCellar(fileName);
+        LogTrace(QStringLiteral("  Createcellar <= CreateEmptycellar ") + fileName);
+        if (!written) {
+            MainWaitCursorOff();
+            return false;
+        }
+        if (web) {
+            DoWebShowUpload();
+            LogTrace(QStringLiteral("  Createcellar => Save ") + fileName + QStringLiteral("  To Web"));
+            Export(fileName, true);
+            LogTrace(QStringLiteral("  Createcellar <= Saved ") + fileName + QStringLiteral("  To Web"));
+            DoWebHideUpload();
+        }
+    }
+    if (isNew) MainWaitCursorOff();
+    return CellarUserOpenCellar(fileName);
+}
+
+bool IOCellarCreateEmptyCellar(const QString &fileName)
+{
+    LogTrace(QStringLiteral("IOCellarCreateEmptyCellar ") + fileName);
+    TIOCellarBracket bracket(3044);
+    LogCreateLogfile(fileName);
+    IOCellarSetTitleLine(fileName);
+    const TCellarFile empty = IOCellarEmptyCellarFile({IOCellarCellarLines().value(0)});
+    LogTrace(QStringLiteral("  CreateEmptycellar => Str8ListsSaveToFile ") + fileName);
+    const bool written = IOCellarWriteCellarFile(fileName, empty);
+    LogTrace(QStringLiteral("  CreateEmptycellar <= Str8ListsSaveToFile ") + fileName);
+    if (!written) {
+        ErrorShowMessage(315, QStringLiteral("Unable to create ") + fileName);
+        return false;
+    }
+    LogTrace(QStringLiteral("Created ") + fileName);
+    return true;
+}
+
+void CellarDeleteAllWines()
+{
+    IOCellarDropPendingRecord();
+    IOCellarCellarLines().clear();
+    LogTrace(QStringLiteral("CellarDeleteAllWines "));
+    LogCreateLogfile(IOCellarFileName());
+    IOCellarSetDirty();
+    IOCellarSaveIfDirty(false);
+}
+
+void IOCellarWaitForWebQueue()
+{
+    LogTrace(QStringLiteral("> IOCellarWaitForWebQueue"));
+    const TIOCellarWaits &w = state().waits;
+    for (int pass = 0; pass < w.webQueuePasses && !WebCellarLayer().QueuedLines().isEmpty(); ++pass) {
+        LogTrace(QStringLiteral("  Web step ") + WebCellarLayer().QueuedLines().constFirst());
+        WebAlwaysDoWebThreadTick(true);
+        QThread::msleep(ulong(w.webQueueStepMs));
+    }
+    LogTrace(QStringLiteral("< IOCellarWaitForWebQueue"));
+}
+
+bool IOCellarSaveCellarAs(const QString &newName)
+{
+    TIOCellarBracket bracket(3046);
+    if (newName.compare(IOCellarFileName(), Qt::CaseInsensitive) == 0) {
+        ConfirmMsgText(QStringLiteral("Sorry - You cannot overwrite the current cellar"));
+        return false;
+    }
+    if (QFile::exists(newName)) {
+        const int answer = ConfirmYesNo(
+            0, newName + QStringLiteral(" already exists.\\n\\nDelete and replace the existing cellar ?"), false);
+        if (answer != platform::mrYes || !IOCellarDeleteCellar(newName).isEmpty()) return false;
+        if (!IOCellarAccessOpen(QString(), BlankCellarRecord, false)) return false;
+    }
+    IOCellarFlushPendingRecord();
+    IOCellarSaveIfDirty(false);
+    LogCommit();
+    const QString newLog = LogFilename(newName);
+    FileDeleteIfExists(newLog);
+    IOCellarCopyFile(LogFilename(IOCellarFileName()), newLog, false);
+    if (!Export(newName, true)) return false;
+    TProgramFolders &folders = UtilFoldersForUpdate();
+    folders.DataDir = QFileInfo(newName).path() + QLatin1Char('/');
+    folders.WineryDir = folders.DataDir + QStringLiteral("Wineries/");
+    UtilForceFolder(folders.WineryDir);
+    IOCellarSetWineryDetailsChanged(true);
+    IOCellarBackupWineries();
+    LogOpenLogfile(newName);
+    return true;
+}
+
+QString IOCellarTaglistFileName(const QString &name)
+{
+    return UtilFolders().TempDir + IOCellarDisplayName(name) + QStringLiteral(".Taglist");
+}
+
+void IOCellarCreateLists()
+{
+    if (state().listsCreated) return;
+    state().listsCreated = true;
+    IOCellarInstallOpenHooks();
+    IOCellarSetForcedReadOnly(false);
+    IOCellarResetRackCaches();
+    IOCellarSetOpen(false);
+    IOCellarSetRead(false);
+    IOCellarDropPendingRecord();
+    IOCellarClearDirty();
+    IOCellarResetDropdownLists();
+}
+
+void IOCellarSaveResetState()
+{
+    state() = TSaveState();
+}
