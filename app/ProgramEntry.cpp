@@ -7,6 +7,7 @@
 #include "mainwindow/TMainForm.h"
 #include "platform/DialogService.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarSave.h"
 #include "platform/widgets/QtDialogService.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ void ModulesStart()
     LogInit();
     // The store answers the main-window services' questions (read-only, search running).
     IOCellarInstallStoreQueries();
+    IOCellarCreateLists();
     InitStartUp();
 }
 

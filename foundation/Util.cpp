@@ -363,8 +363,13 @@ void UtilSetAppTerminating(bool terminating) { g_terminating.store(terminating);
 
 QString UtilUserName()
 {
-    const char *name = getlogin();
-    return name ? QString::fromLocal8Bit(name) : QString();
+    // Without a terminal getlogin() knows no name; the user database still does, and an empty name
+    // would make every lock file look like our own.
+    if (const char *name = getlogin())
+        return QString::fromLocal8Bit(name);
+    if (const passwd *pw = getpwuid(getuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QString::fromLocal8Bit(qgetenv("USER"));
 }
 
 quint64 UtilPhysicalMemory()

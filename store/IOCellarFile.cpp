@@ -10,6 +10,7 @@
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarScramble.h"
 #include "store/TransactionLog.h"
+#include "web/WebCellar.h"
 
 #include <QFile>
 
@@ -327,7 +328,7 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
         file.header.readOnlyPassword = IOCellarReadOnlyPassword();
         file.header.accessPassword = IOCellarAccessPassword();
         file.header.carried = sections.HeaderCarriedItem;
-        if (fileName.contains(QLatin1String("www."))) {
+        if (WebIsWebCellar(fileName)) {
             if (!file.header.readOnlyPassword.isEmpty()) ConfirmMsgText(webCellarPasswordMessage(false));
             if (!file.header.accessPassword.isEmpty()) ConfirmMsgText(webCellarPasswordMessage(true));
             file.header.readOnlyPassword.clear();

@@ -184,3 +184,9 @@ TEST_F(UtilTest, ShellOpenTidiesTheAddressAndRefusesWhatIsNotALink)
     EXPECT_TRUE(dialogs.asked()[0].text.startsWith("Cannot find") ||
                 dialogs.asked()[0].text.startsWith("This address cannot be opened"));
 }
+
+TEST_F(UtilTest, UserNameIsKnownWithoutATerminal)
+{
+    // Lock files carry this name; an empty one would make every lock look like our own.
+    EXPECT_FALSE(UtilUserName().isEmpty());
+}

@@ -2,6 +2,7 @@
 
 #include "foundation/FileSafe.h"
 #include "foundation/StrCsv.h"
+#include "foundation/Ini.h"
 #include "store/IOCellarFile.h"
 #include "store/IOCellarScramble.h"
 
@@ -345,6 +346,16 @@ TEST_F(IOCellarFileTest, ABackupCarriesTheTransactionLog)
 
 TEST_F(IOCellarFileTest, AWebCellarLosesItsPasswordsWithTwoMessages)
 {
+    // A "www." name is a web cellar only while the account's login details are set.
+    IniProgram.RazIdirizAccountName = u("me");
+    IniProgram.RazIdirizAccountPassword = u("secret");
+    struct ClearAccount {
+        ~ClearAccount()
+        {
+            IniProgram.RazIdirizAccountName.clear();
+            IniProgram.RazIdirizAccountPassword.clear();
+        }
+    } clearAccount;
     addRecord(record({{170, u("W")}, {171, u("L")}, {172, u("V")}}));
     IOCellarSetCellarPasswords(kStoredReader, kStoredSecret);
     const QString path = cellarPath(u("www.Shared.clr"));
