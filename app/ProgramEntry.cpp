@@ -11,6 +11,7 @@
 #include "platform/widgets/QtDialogService.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -82,6 +83,10 @@ int BroskRun(int argc, char **argv)
             char c;
             [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
             LogTraceAndFlush(QStringLiteral("Close requested by signal"));
+            // An open dialog runs its own event loop: close it first, as the user would, so the
+            // main window's close can end the program.
+            for (int i = 0; i < 20 && QApplication::activeModalWidget(); ++i)
+                QApplication::activeModalWidget()->close();
             mainForm.close();
         });
         mainForm.show();

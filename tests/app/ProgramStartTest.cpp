@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ protected:
     }
 
     // One run; returns the lines it added to the trace log.
-    QString runOnce()
+    QString runOnce(const QString &resourceDir = QString(), const QString &waitFor = QStringLiteral("Init Init done"))
     {
         const QString before = logText();
         QProcess program;
@@ -29,12 +30,14 @@ protected:
         env.insert("HOME", home.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("BROSK_RESOURCE_DIR");
+        if (!resourceDir.isEmpty())
+            env.insert("BROSK_RESOURCE_DIR", resourceDir);
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(BROSK_BINARY_DIR) + "/brosk", {});
         EXPECT_TRUE(program.waitForStarted(10000));
         QElapsedTimer waited;
         waited.start();
-        while (!logText().mid(before.size()).contains("Init Init done") && waited.elapsed() < 30000)
+        while (!logText().mid(before.size()).contains(waitFor) && waited.elapsed() < 30000)
             QThread::msleep(50);
         ::kill(pid_t(program.processId()), SIGTERM);
         EXPECT_TRUE(program.waitForFinished(30000));
@@ -80,4 +83,12 @@ TEST_F(ProgramStartTest, LaterStartsUnzipOnlyWhatIsMissing)
     EXPECT_EQ(count(third, " unzipped "), 1);
     EXPECT_TRUE(third.contains("/Config/Ref\n") || third.contains("/Config/Ref\r"));
     EXPECT_TRUE(QFile::exists(home.userDir() + "/Config/Ref/Country.txt"));
+}
+
+TEST_F(ProgramStartTest, MissingReferenceDataIsReportedAndSigtermStillEndsTheProgram)
+{
+    QTemporaryDir noArchives;
+    const QString log = runOnce(noArchives.path(), QStringLiteral("TConfirm.ShowMsgNow"));
+    EXPECT_TRUE(log.contains("Required data files are missing! "));
+    EXPECT_FALSE(QFile::exists(home.userDir() + "/Config/Ref/Country.txt"));
 }
