@@ -22,7 +22,7 @@ public:
     virtual void SetProgressBarValues(double /*min*/, double /*max*/, double /*value*/) {}
 
     // Cursor numbers: -11 hour-glass, -21 pointing hand, 0 default. Returns the cursor shown before.
-    virtual int SetCursor(int cursor) { return cursor == -1 ? 0 : 0; }
+    virtual int SetCursor(int /*cursor*/) { return 0; }
 
     // Media player: false when the main window has none.
     virtual bool HasMediaPlayer() const { return false; }
