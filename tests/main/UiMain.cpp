@@ -1,4 +1,6 @@
 #include <QApplication>
+#include "ModuleResetListener.h"
+
 #include <gtest/gtest.h>
 
 // Widget tests run offscreen; modal dialogs are answered through the dialog seam.
@@ -7,5 +9,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    InstallModuleResetListener();
     return RUN_ALL_TESTS();
 }
