@@ -5,11 +5,12 @@
 #include "reference/RefWinery.h"
 #include "reference/TFood.h"
 
-#include <atomic>
+#include "platform/Seam.h"
 
 namespace
 {
-std::atomic<RefLookups *> installed{nullptr};
+// Nothing installed: the reference module answers all the same.
+using TRefLookupsSeam = platform::TSeam<RefLookups, TRefLookups>;
 } // namespace
 
 QString TRefLookups::RefRegionFull(const QString &, const TCellar &record)
@@ -55,11 +56,10 @@ TRefLookups &RefModuleLookups()
 
 RefLookups &RefLookup()
 {
-    RefLookups *lookups = installed.load();
-    return lookups ? *lookups : RefModuleLookups();
+    return TRefLookupsSeam::Get();
 }
 
 void SetRefLookups(RefLookups *lookups)
 {
-    installed.store(lookups);
+    TRefLookupsSeam::Install(lookups);
 }

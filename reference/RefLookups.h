@@ -40,7 +40,7 @@ public:
 };
 
 RefLookups &RefLookup();
-// Not owned; nullptr restores the reference module's own.
+// Not owned; nullptr restores the reference module's answers. Every module reset does so too.
 void SetRefLookups(RefLookups *lookups);
 // The reference module's own implementation (what RefUnitInit installs).
 TRefLookups &RefModuleLookups();
