@@ -60,6 +60,20 @@ TEST_F(RefVarietalNotes, NotesOfEachVarietyThenTheFood)
     EXPECT_EQ(RefVarietalNotesText(QStringLiteral("Variety"), 0), kCrLf);
 }
 
+TEST_F(RefVarietalNotes, EveryVarietyOfTheFile)
+{
+    const QJsonArray facts = RefGenerated(refgen::Profile::Tiny).manifest["varietalNotes"].toArray();
+    ASSERT_GT(facts.size(), 10);
+    for (const QJsonValue &f : facts) {
+        const QString variety = f["variety"].toString();
+        const QString text = RefVarietalNotesText(variety, 0);
+        EXPECT_TRUE(text.startsWith(Entry(variety))) << variety.toStdString();
+        const QString related = f["related"].toString();
+        if (!related.isEmpty() && notes.contains(related) && related != variety)
+            EXPECT_TRUE(text.contains(kCrLf + Entry(related))) << variety.toStdString();
+    }
+}
+
 TEST_F(RefVarietalNotes, WithoutTheFileOnlyTheFoodPart)
 {
     QTemporaryDir empty;

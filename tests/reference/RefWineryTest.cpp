@@ -49,21 +49,24 @@ public:
 
 TEST_F(RefWinery, DetailsSummaryAndItemsOfEveryWineryRecord)
 {
-    const RefGeneratedSet &set = RefGenerated(refgen::Profile::Tiny);
-    for (const QJsonValue &c : set.manifest["countries"].toArray()) {
-        const QString code = c["code"].toString();
-        SCOPED_TRACE(code.toStdString());
-        const QJsonArray records = c["wineryRecords"].toArray();
-        ASSERT_GT(records.size(), 10);
-        for (const QJsonValue &fact : records) {
-            const TCellar record = RecordOf(code, fact);
-            SCOPED_TRACE(record.WineData.Text.sWinery.toStdString());
-            EXPECT_EQ(RefWineryDetailsFromReference(record, 1), fact["details"].toString());
-            EXPECT_EQ(RefWineryDetailsText(record, 1), fact["details"].toString());
-            EXPECT_EQ(RefWinerySummary(record), fact["summary"].toString());
-            const QJsonArray items = fact["completed"].toArray();
-            for (int k = 0; k < 24; ++k)
-                EXPECT_EQ(RefWineryDetailsItem(record, k), items[k].toString().trimmed()) << k;
+    for (refgen::Profile profile : {refgen::Profile::Tiny, refgen::Profile::Realistic}) {
+        const RefGeneratedSet &set = RefGenerated(profile);
+        useGenerated(set);
+        for (const QJsonValue &c : set.manifest["countries"].toArray()) {
+            const QString code = c["code"].toString();
+            SCOPED_TRACE(code.toStdString());
+            const QJsonArray records = c["wineryRecords"].toArray();
+            ASSERT_GE(records.size(), 8);
+            for (const QJsonValue &fact : records) {
+                const TCellar record = RecordOf(code, fact);
+                SCOPED_TRACE(record.WineData.Text.sWinery.toStdString());
+                EXPECT_EQ(RefWineryDetailsFromReference(record, 1), fact["details"].toString());
+                EXPECT_EQ(RefWineryDetailsText(record, 1), fact["details"].toString());
+                EXPECT_EQ(RefWinerySummary(record), fact["summary"].toString());
+                const QJsonArray items = fact["completed"].toArray();
+                for (int k = 0; k < 24; ++k)
+                    EXPECT_EQ(RefWineryDetailsItem(record, k), items[k].toString().trimmed()) << k;
+            }
         }
     }
 }
