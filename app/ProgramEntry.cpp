@@ -6,6 +6,7 @@
 #include "foundation/TConfirm.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/DialogService.h"
+#include "reference/RefInit.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarSave.h"
 #include "platform/widgets/QtDialogService.h"
@@ -49,6 +50,7 @@ void ModulesStart()
     // The store answers the main-window services' questions (read-only, search running).
     IOCellarInstallStoreQueries();
     IOCellarCreateLists();
+    RefUnitInit();
     InitStartUp();
 }
 
@@ -57,6 +59,7 @@ void ModulesStop()
 {
     TConfirmShutDown();
     InitShutDown();
+    RefUnitFinal();
     LogShutDown();
 }
 

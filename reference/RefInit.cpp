@@ -10,7 +10,9 @@
 #include "platform/MainWindowServices.h"
 #include "platform/RtlText.h"
 #include "reference/RefFileCache.h"
+#include "reference/RefLookups.h"
 #include "reference/RefText.h"
+#include "reference/RefWinery.h"
 #include "reference/TRefDataClass.h"
 #include "reference/TRefStringListClass.h"
 
@@ -286,6 +288,8 @@ void RefUnitInit()
 {
     LogTrace(QStringLiteral("RefUnitInit"));
     RefTextReset();
+    RefWineryPrefixList();
+    SetRefLookups(&RefModuleLookups());
 }
 
 void RefUnitFinal()
