@@ -3,6 +3,7 @@
 #include "foundation/Init.h"
 #include "foundation/StrListFile.h"
 #include "foundation/Util.h"
+#include "platform/ModuleState.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarLineCodec.h"
@@ -67,13 +68,13 @@ TGeneratedCellar &generated()
 {
     static TGeneratedCellar g;
     if (!g.path.isEmpty()) return g;
+    platform::ResetAllModules();
     qputenv("HOME", QFile::encodeName(g.home.path()));
     IniResetForTests();
     UtilSetDefaultFolders();
     InitStartDate();
     CellarRecordBuildBlanks();
     InitUserFieldLabels();
-    IOCellarResetState();
     IOCellarCreateLists();
     g.path = UtilFolders().DataDir + QStringLiteral("Bench.clr");
     IOCellarSetFileName(g.path);

@@ -3,6 +3,7 @@
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/StrListFile.h"
+#include "platform/ModuleState.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarLineCodec.h"
@@ -22,9 +23,9 @@ void setField(TCellar &r, int field, const QString &text)
 // A full cellar in the store: every record with names, notes, a log and bottle lists.
 void openGeneratedCellar()
 {
+    platform::ResetAllModules();
     InitStartDate();
     CellarRecordBuildBlanks();
-    IOCellarResetState();
     InitUserFieldLabels();
     IniProgram.HideDecimalsAbove = QStringLiteral("99999");
     InitCountryNames = {QStringLiteral("Australia"), QStringLiteral("France"), QStringLiteral("New Zealand")};

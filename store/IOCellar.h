@@ -161,6 +161,3 @@ quint8 IOCellarColourBitOfLetter(QChar letter);
 
 // Gives the foundation the store's answers (read-only state, proper-name lists); called at the store's start.
 void IOCellarInstallStoreQueries();
-
-// Tests: the store back to its start (no cellar, no lines, no flags, no cached bottle lists); hooks stay.
-void IOCellarResetState();

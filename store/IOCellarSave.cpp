@@ -7,6 +7,7 @@
 #include "foundation/Main.h"
 #include "foundation/StrCase.h"
 #include "foundation/Util.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarBackup.h"
@@ -38,10 +39,10 @@ struct TSaveState {
     TIOCellarWaits waits;
 };
 
-TSaveState &state()
+TSaveState &SaveState()
 {
-    static TSaveState s;
-    return s;
+    static platform::TModuleState<TSaveState> state("IOCellarSave");
+    return state.get();
 }
 
 template <typename F, typename... Args> void run(const F &hook, Args &&...args)
@@ -50,8 +51,8 @@ template <typename F, typename... Args> void run(const F &hook, Args &&...args)
 }
 
 struct TCloseScope {
-    TCloseScope() { state().closeRunning = true; }
-    ~TCloseScope() { state().closeRunning = false; }
+    TCloseScope() { SaveState().closeRunning = true; }
+    ~TCloseScope() { SaveState().closeRunning = false; }
 };
 
 QString blankRowsText(int first, const QString &further, const QString &name)
@@ -130,7 +131,7 @@ bool downloadWebCellar(const QString &fileName)
 
 TIOCellarWaits &IOCellarWaits()
 {
-    return state().waits;
+    return SaveState().waits;
 }
 
 bool Export(const QString &fileName, bool check)
@@ -205,7 +206,7 @@ void IOCellarQueueWebUpload(const QString &fileName)
 
 bool IOCellarClose()
 {
-    TSaveState &s = state();
+    TSaveState &s = SaveState();
     if (s.closeRunning) return false;
     TCloseScope scope;
     for (int pass = 0; pass < s.waits.closePasses && IOCellarIsSavingOrSorting(); ++pass)
@@ -360,7 +361,7 @@ void CellarDeleteAllWines()
 void IOCellarWaitForWebQueue()
 {
     LogTrace(QStringLiteral("> IOCellarWaitForWebQueue"));
-    const TIOCellarWaits &w = state().waits;
+    const TIOCellarWaits &w = SaveState().waits;
     for (int pass = 0; pass < w.webQueuePasses && !WebCellarLayer().QueuedLines().isEmpty(); ++pass) {
         LogTrace(QStringLiteral("  Web step ") + WebCellarLayer().QueuedLines().constFirst());
         WebAlwaysDoWebThreadTick(true);
@@ -406,8 +407,8 @@ QString IOCellarTaglistFileName(const QString &name)
 
 void IOCellarCreateLists()
 {
-    if (state().listsCreated) return;
-    state().listsCreated = true;
+    if (SaveState().listsCreated) return;
+    SaveState().listsCreated = true;
     IOCellarInstallOpenHooks();
     IOCellarSetForcedReadOnly(false);
     IOCellarResetRackCaches();
@@ -416,9 +417,4 @@ void IOCellarCreateLists()
     IOCellarDropPendingRecord();
     IOCellarClearDirty();
     IOCellarResetDropdownLists();
-}
-
-void IOCellarSaveResetState()
-{
-    state() = TSaveState();
 }

@@ -29,9 +29,6 @@ protected:
         ConfirmReset();
         TConfirmReset();
         IOCellarHooks() = TIOCellarHooks();
-        IOCellarOpenResetState();
-        IOCellarSaveResetState();
-        IOCellarResetWineryDetails();
         IOCellarInstallOpenHooks();
         IOCellarWaits() = TIOCellarWaits{3, 1, 3, 1};
         WebSetCellarLayer(&web);
@@ -42,9 +39,6 @@ protected:
         WebSetCellarLayer(nullptr);
         IOCellarOpenNeighbours() = TIOCellarOpenNeighbours();
         IOCellarHooks() = TIOCellarHooks();
-        IOCellarOpenResetState();
-        IOCellarSaveResetState();
-        IOCellarResetWineryDetails();
         TConfirmReset();
         ConfirmReset();
         StoreFileTest::TearDown();

@@ -126,7 +126,8 @@ TEST_F(Store, ReadingNormalisesMeritAndRepairsValues)
         {"a value of 0", QStringLiteral("90"), QStringLiteral("0"), 90, 0.0f, false},
     };
     for (const auto &row : rows) {
-        IOCellarResetState();
+        IOCellarCellarLines().clear();
+        IOCellarDropPendingRecord();
         IOCellarSetOpen(true);
         IOCellarSetRead(true);
         IOCellarSetTitleLine(QString());

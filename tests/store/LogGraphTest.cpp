@@ -93,7 +93,7 @@ TEST_F(LogGraphTest, AnUnknownModeLeavesTheTableClearedAndNoCellarLeavesItAlone)
         for (int c = 1; c <= 6; ++c)
             EXPECT_EQ(table[r][c], 0);
 
-    IOCellarResetState();
+    IOCellarSetFileName(QString());
     IniProgram.ActiveCellar.clear();
     TLogGraphTable untouched = filled(7);
     LogGraph('B', u("+"), untouched);

@@ -67,7 +67,6 @@ protected:
         platform::SetClock(&clock_);
         InitStartDate();
         CellarRecordBuildBlanks();
-        IOCellarResetState();
         IOCellarHooks() = TIOCellarHooks();
         InitUserFieldLabels();
         IniProgram.HideDecimalsAbove = QStringLiteral("99999");
@@ -85,7 +84,6 @@ protected:
 
     void TearDown() override
     {
-        IOCellarResetState();
         IOCellarHooks() = TIOCellarHooks();
         SetRackServices(nullptr);
         SetRefLookups(nullptr);
