@@ -6,6 +6,9 @@
 
 #include <QFile>
 
+#include <map>
+#include <vector>
+
 namespace
 {
 
@@ -226,6 +229,122 @@ TEST_F(FieldTable, EveryFieldWritesAsPinned)
     const QString path = cellarPath(u("writes.txt"));
     writeText(path, text);
     ExpectMatchesGolden(path, u("FieldWrites.txt"));
+}
+
+TEST(FieldDefinitions, ItemNIsFieldNumberNAndOutsideNumbersDoNothing)
+{
+    const auto table = IOCellarFieldDefinitions();
+    ASSERT_EQ(int(table.size()), 274);
+    for (int n = 0; n < int(table.size()); ++n)
+        EXPECT_EQ(FieldNumberValue(table[n].number), n);
+    for (TFieldNumber outside : {TFieldNumber::None, TFieldNumber::EndNames, TFieldNumber(1000)}) {
+        const TFieldDefinition &d = IOCellarFieldDefinition(outside);
+        EXPECT_EQ(d.recordIndex, kRecordFieldNone);
+        EXPECT_EQ(d.read, nullptr);
+        EXPECT_TRUE(d.readOnly());
+    }
+}
+
+// The wine record's positions: the field numbers that share each one, the end marker, and the count of
+// field numbers with no position.
+TEST(FieldDefinitions, FieldNumbersMapToTheWineRecordPositions)
+{
+    const std::map<int, std::vector<int>> expected = {
+        {0, {101, 167}},
+        {1, {54, 102, 168}},
+        {2, {0, 119, 169}},
+        {3, {4, 120, 170}},
+        {4, {5, 109, 121, 149, 171}},
+        {5, {6, 122, 172}},
+        {6, {7, 173}},
+        {7, {35, 115, 128, 174}},
+        {8, {14, 110, 150, 175}},
+        {9, {2, 70, 103, 111, 176, 246, 247}},
+        {10, {3, 163, 177}},
+        {11, {1, 123, 160, 178}},
+        {12, {104, 179}},
+        {13, {8, 85, 139, 148, 152, 154, 161, 180}},
+        {14, {82, 162, 181}},
+        {15, {11, 182}},
+        {16, {16, 124, 151, 153, 183}},
+        {17, {13, 112, 125, 184}},
+        {18, {24, 130, 185}},
+        {19, {77, 131, 186}},
+        {20, {78, 132, 187}},
+        {21, {79, 134, 188}},
+        {22, {17, 113, 129, 194}},
+        {23, {18, 195}},
+        {24, {15, 105, 155, 196}},
+        {25, {106, 197}},
+        {26, {107, 127, 198}},
+        {27, {12, 199}},
+        {28, {31, 133, 200}},
+        {29, {80, 201}},
+        {30, {81, 202}},
+        {31, {203}},
+        {32, {204}},
+        {33, {205}},
+        {34, {206}},
+        {35, {207}},
+        {36, {189}},
+        {37, {190}},
+        {38, {191}},
+        {39, {192}},
+        {40, {193}},
+        {41, {208}},
+        {42, {209}},
+        {43, {210}},
+        {44, {211}},
+        {45, {126, 212}},
+        {46, {267}},
+        {47, {268}},
+        {48, {45}},
+        {49, {273}},
+        {50, {245}},
+        {53, {164, 165}},
+        {54, {9}},
+        {58, {216}},
+        {59, {217}},
+        {60, {218}},
+        {61, {251}},
+        {62, {252}},
+        {63, {249}},
+        {64, {250}},
+        {65, {254}},
+        {66, {23, 89, 114, 215}},
+        {67, {253}},
+        {68, {30}},
+        {69, {28}},
+        {70, {29}},
+        {71, {166, 240, 257}},
+        {73, {71}},
+        {74, {83}},
+        {75, {84}},
+        {76, {86}},
+        {77, {87}},
+        {78, {88}},
+        {79, {224}},
+        {80, {214}},
+    };
+    std::map<int, std::vector<int>> found;
+    int withoutPosition = 0;
+    for (const TFieldDefinition &d : IOCellarFieldDefinitions()) {
+        if (d.recordIndex == kRecordFieldNone)
+            ++withoutPosition;
+        else
+            found[RecordFieldIndexValue(d.recordIndex)].push_back(FieldNumberValue(d.number));
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(withoutPosition, 120);
+}
+
+TEST(FieldDefinitions, ComputedFieldsCannotBeSet)
+{
+    for (const TFieldDefinition &d : IOCellarFieldDefinitions()) {
+        if (!d.has(kFieldComputed)) continue;
+        EXPECT_NE(d.read, nullptr) << FieldNumberValue(d.number);
+        EXPECT_TRUE(d.readOnly()) << FieldNumberValue(d.number);
+    }
 }
 
 } // namespace
