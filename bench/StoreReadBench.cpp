@@ -6,6 +6,7 @@
 #include "platform/ModuleState.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 #include "store/IOCellar.h"
+#include "store/IOCellarInternal.h"
 
 #include "foundation/Confirm.h"
 #include "foundation/Ini.h"
@@ -154,6 +155,18 @@ QStringList &IOCellarClipboardLines()
     return StoreState().clipboardLines;
 }
 TCellarSections &IOCellarSections()
+{
+    return StoreState().sections;
+}
+const QStringList &IOCellarRecordLines()
+{
+    return StoreState().cellarLines;
+}
+const QStringList &IOCellarClipboardRecordLines()
+{
+    return StoreState().clipboardLines;
+}
+const TCellarSections &IOCellarSectionLists()
 {
     return StoreState().sections;
 }

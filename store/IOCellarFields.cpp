@@ -19,6 +19,7 @@
 #include "store/IOCellarBottles.h"
 #include "store/IOCellarColours.h"
 #include "store/IOCellarFiles.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarTexts.h"
 
 #include <array>

@@ -1,4 +1,5 @@
 #include "store/IOCellarOpen.h"
+#include "store/IOCellarInternal.h"
 
 #include "foundation/Confirm.h"
 #include "foundation/FieldNames.h"

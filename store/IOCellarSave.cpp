@@ -1,4 +1,5 @@
 #include "store/IOCellarSave.h"
+#include "store/IOCellarInternal.h"
 
 #include "foundation/Confirm.h"
 #include "foundation/FileSafe.h"

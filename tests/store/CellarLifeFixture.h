@@ -11,6 +11,7 @@
 #include "foundation/TConfirm.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarFile.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarSave.h"

@@ -3,6 +3,7 @@
 #include "foundation/CellarRecord.h"
 #include "foundation/Country.h"
 #include "reference/RefLookups.h"
+#include "store/IOCellarInternal.h"
 
 #include <QFile>
 

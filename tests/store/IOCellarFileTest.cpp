@@ -4,6 +4,7 @@
 #include "foundation/Ini.h"
 #include "foundation/StrCsv.h"
 #include "store/IOCellarFile.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarScramble.h"
 
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "foundation/Main.h"
 #include "foundation/StrCsv.h"
 #include "reference/RefIds.h"
+#include "store/IOCellarInternal.h"
 
 #include <stdexcept>
 

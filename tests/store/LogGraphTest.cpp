@@ -1,5 +1,6 @@
 #include "StoreFileTestSupport.h"
 
+#include "store/IOCellarInternal.h"
 #include "store/LogGraph.h"
 
 namespace

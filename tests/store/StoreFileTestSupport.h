@@ -9,6 +9,7 @@
 #include "platform/DialogService.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/TransactionLog.h"
 

@@ -13,6 +13,7 @@
 #include "reference/RefLookups.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "support/TraceCapture.h"
 

@@ -4,6 +4,7 @@
 #include "foundation/StrDate.h"
 #include "store/IOCellarFile.h"
 #include "store/IOCellarFiles.h"
+#include "store/IOCellarInternal.h"
 
 #include <QFile>
 #include <QFileInfo>
