@@ -203,7 +203,7 @@ bool firstLineIsCellar(const QString &fileName)
     LogTrace(QStringLiteral("> IO 2: IOCellarOpen ") + fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        IOResultOK(314, QStringLiteral("Cannot open ") + fileName);
+        IOResultOK(kErrorCannotFind, QStringLiteral("Cannot open ") + fileName);
         return false;
     }
     QByteArray first = file.read(kFirstLineBytes);
@@ -688,7 +688,7 @@ QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
     const TCellarFileStatus status = IOCellarLoadCellarFile(file, header);
     LogTrace(QStringLiteral("  IO 2.3"));
     if (status != TCellarFileStatus::Ok) {
-        IOResultOK(314, QStringLiteral("Cannot open ") + file);
+        IOResultOK(kErrorCannotFind, QStringLiteral("Cannot open ") + file);
         forgetOpenCellar();
         return QString();
     }

@@ -342,7 +342,7 @@ bool IOCellarCreateEmptyCellar(const QString &fileName)
     const bool written = IOCellarWriteCellarFile(fileName, empty);
     LogTrace(QStringLiteral("  CreateEmptycellar <= Str8ListsSaveToFile ") + fileName);
     if (!written) {
-        ErrorShowMessage(315, QStringLiteral("Unable to create ") + fileName);
+        ErrorShowMessage(kErrorCannotCreate, QStringLiteral("Unable to create ") + fileName);
         return false;
     }
     LogTrace(QStringLiteral("Created ") + fileName);
