@@ -43,10 +43,7 @@ TOKBottomDlg1::TOKBottomDlg1(const platform::DialogRequest &request, QWidget *pa
     LayOut(request);
 }
 
-TOKBottomDlg1::~TOKBottomDlg1()
-{
-    delete ui;
-}
+TOKBottomDlg1::~TOKBottomDlg1() = default;
 
 void TOKBottomDlg1::LayOut(const platform::DialogRequest &request)
 {

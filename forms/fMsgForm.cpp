@@ -33,10 +33,7 @@ TMsgForm::TMsgForm(const platform::DialogRequest &request, QWidget *parent) : QD
     setFixedSize(size());
 }
 
-TMsgForm::~TMsgForm()
-{
-    delete ui;
-}
+TMsgForm::~TMsgForm() = default;
 
 void TMsgForm::ShowAsMessage(const platform::DialogRequest &)
 {
