@@ -2,7 +2,9 @@
 
 #include "foundation/CellarRecord.h"
 #include "foundation/Country.h"
+#include "reference/RefInit.h"
 #include "reference/RefLookups.h"
+#include "reference/TRefStringListClass.h"
 #include "store/IOCellarInternal.h"
 
 #include <QFile>
@@ -36,6 +38,8 @@ protected:
         StoreCellarTest::SetUp();
         InitCountryNames = {u("Australia"), u("United States"), u("New Zealand"), u("France")};
         InitCountryCodes = {u("AUS"), u("USA"), u("NZ"), u("FR")};
+        // Setting the consensus text teaches the reference list; start it empty whatever ran before.
+        RefConsensus().StringList().clear();
     }
     void TearDown() override
     {
