@@ -7,6 +7,7 @@
 #include "foundation/Util.h"
 #include "platform/AtomicFile.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarInternal.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,6 +10,7 @@
 #include "foundation/StrUtil.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
+#include "platform/ModuleState.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarFile.h"
@@ -84,10 +85,10 @@ struct TLogState {
     bool busy = false;
 };
 
-TLogState &state()
+TLogState &LogState()
 {
-    static TLogState s;
-    return s;
+    static platform::TModuleState<TLogState> state("TransactionLog");
+    return state.get();
 }
 
 QString itemAt(const QStringList &fields, int n)
@@ -237,12 +238,12 @@ QString LogColumnHeader()
 void LogSetBeforeRecord(const TCellar &record)
 {
     LogWritePendingLines();
-    state().before = record;
+    LogState().before = record;
 }
 
 void LogSetAfterRecord(const QString &cellarName, const TCellar &record, const QString &dateText)
 {
-    TLogState &s = state();
+    TLogState &s = LogState();
     s.pendingCellar = cellarName;
     s.pendingDate = dateText;
     s.after = record;
@@ -250,17 +251,17 @@ void LogSetAfterRecord(const QString &cellarName, const TCellar &record, const Q
 
 void LogDropPending()
 {
-    state().pendingDate.clear();
+    LogState().pendingDate.clear();
 }
 
 bool LogHasPending()
 {
-    return !state().pendingDate.isEmpty();
+    return !LogState().pendingDate.isEmpty();
 }
 
 void LogWritePendingLines()
 {
-    TLogState &s = state();
+    TLogState &s = LogState();
     if (s.busy) return;
     s.busy = true;
     if (!s.pendingDate.isEmpty()) {
@@ -352,7 +353,7 @@ void LogWriteLine(const QString &cellarName, const TCellar &after, const TCellar
     } else {
         // Nothing moved: the totals stand as the last line left them.
         QStringList last;
-        StrListFromCSV(state().lines.isEmpty() ? LogColumnHeader() : state().lines.last(), last);
+        StrListFromCSV(LogState().lines.isEmpty() ? LogColumnHeader() : LogState().lines.last(), last);
         for (int c = 0; c < 6; ++c)
             totals[c] = StrToFloatSafe(itemAt(last, kFirstTotal + c));
     }
@@ -377,13 +378,13 @@ void LogWriteLine(const QString &cellarName, const TCellar &after, const TCellar
         StrEscapeEntities(field);
     const QString line = StrListToCSV(fields);
     LogOpenLogfile(cellarName);
-    if (state().currentName == LogFilename(cellarName)) state().lines.append(line);
+    if (LogState().currentName == LogFilename(cellarName)) LogState().lines.append(line);
 }
 
 void LogCommit()
 {
     LogWritePendingLines();
-    TLogState &s = state();
+    TLogState &s = LogState();
     // A log whose write failed stays held, so its lines are written by a later commit, never dropped.
     if (!LogFlushDirtyLogfile()) return;
     s.currentName.clear();
@@ -393,7 +394,7 @@ void LogCommit()
 
 void LogOpenLogfile(const QString &cellarName)
 {
-    TLogState &s = state();
+    TLogState &s = LogState();
     const QString name = LogFilename(cellarName);
     LogTrace(QStringLiteral("LogOpenLogfile"));
     LogTrace(QStringLiteral("LogOpenLogfile filename = ") + name);
@@ -425,7 +426,7 @@ void LogOpenLogfile(const QString &cellarName)
 
 bool LogFlushDirtyLogfile()
 {
-    TLogState &s = state();
+    TLogState &s = LogState();
     if (s.currentName.isEmpty()) return true;
     LogTrace(QStringLiteral("LogFlushDirtyLogfile"));
     if (s.lines.size() == s.linesAtLastWrite) return true;
@@ -458,21 +459,21 @@ void LogDeleteLogfile(const QString &cellarName)
 void LogAddLine(const QString &cellarName, const QString &line)
 {
     LogOpenLogfile(cellarName);
-    if (!state().currentName.isEmpty()) state().lines.append(line);
+    if (!LogState().currentName.isEmpty()) LogState().lines.append(line);
 }
 
 QString LogGetLine(const QString &cellarName, int index)
 {
     LogOpenLogfile(cellarName);
-    const QString line = StrListItem(index, state().lines);
+    const QString line = StrListItem(index, LogState().lines);
     return line.isEmpty() ? QString(kEof) : line;
 }
 
 QString LogReadNextLine(const QString &cellarName)
 {
     LogOpenLogfile(cellarName);
-    const QString line = LogGetLine(cellarName, state().readPosition);
-    if (line != kEof) ++state().readPosition;
+    const QString line = LogGetLine(cellarName, LogState().readPosition);
+    if (line != kEof) ++LogState().readPosition;
     return line;
 }
 
@@ -484,7 +485,7 @@ void LogReadRecord(const QString &cellarName, TCellar &record, int index)
 int LogLastLineIndex(const QString &cellarName)
 {
     LogOpenLogfile(cellarName);
-    TLogState &s = state();
+    TLogState &s = LogState();
     if (s.lines.size() == s.linesAtLastWrite) return int(s.lines.size()) - 1;
     const QString name = s.currentName;
     LogFlushDirtyLogfile();
@@ -618,10 +619,5 @@ void LogConvertOldLogfile(const QString &cellarName)
 
 QStringList LogHeldLines()
 {
-    return state().lines;
-}
-
-void LogResetState()
-{
-    state() = TLogState();
+    return LogState().lines;
 }
