@@ -13,6 +13,7 @@
 #include "reference/RefText.h"
 #include "reference/TRefDataClass.h"
 #include "reference/TRefStringListClass.h"
+#include "store/IOCellar.h"
 
 #include <QFile>
 
@@ -185,6 +186,7 @@ void RefInitData(const QString &sCountry)
         s.loader(sCountry);
         return;
     }
+    TIOCellarBracket bracket(1007);
     TRefDatabase &db = s.db;
     LogTrace(QStringLiteral("> Ref: RefInitData ") + InitRefFiles.Ref);
 
@@ -284,12 +286,14 @@ QString RefVarietyFileName()
 
 void RefUnitInit()
 {
+    TIOCellarBracket bracket(1001);
     LogTrace(QStringLiteral("RefUnitInit"));
     RefTextReset();
 }
 
 void RefUnitFinal()
 {
+    TIOCellarBracket bracket(1001);
     RefCloseTextFile();
     RefTextReset();
 }

@@ -292,6 +292,12 @@ int IOCellarNestingDepth()
     return state().depth;
 }
 
+int IOCellarProcedureAt(int level)
+{
+    const auto &procedures = state().procedures;
+    return level >= 0 && level < int(procedures.size()) ? procedures[std::size_t(level)] : 0;
+}
+
 bool IOCellarSaveOrSortEnter(int procedureNumber)
 {
     TStoreState &s = state();
