@@ -9,6 +9,7 @@
 #include "foundation/StrUtil.h"
 #include "platform/Numbers.h"
 #include "platform/RtlText.h"
+#include "platform/StringList.h"
 #include "racks/RackServices.h"
 #include "reference/RefIds.h"
 #include "reference/RefInit.h"
@@ -223,11 +224,19 @@ QString referenceWineText(const TCellar &record)
     return RefWineNotesText(position);
 }
 
+// The record's own notes stand in only when there is no reference text position, not when its text is empty.
 QString wineNotesText(const TCellar &record)
 {
-    QString text = referenceWineText(record);
-    if (text.isEmpty()) text = record.sWinemakerNotes;
-    return text;
+    const qint32 position = record.WineData.Wine.ilText;
+    const bool hasPosition = position != 0 && !(record.wID != 0 && position == record.wID);
+    return hasPosition ? referenceWineText(record) : record.sWinemakerNotes;
+}
+
+// A code the country list does not hold (or none) has no name here, not the reference country's.
+QString listedCountryName(const QString &code)
+{
+    const QString name = InitCountryNameOfCode(code);
+    return !name.isEmpty() && platform::SameTextAscii(InitCountryCodeOfName(name), code) ? name : QString();
 }
 
 // The year of the start-up date, as the store reads it everywhere; the clock until start-up set it.
@@ -404,11 +413,11 @@ QString getField(const QString &cellarName, TCellar &record, int field, int bott
         return c.sWineLog;
     case 35:
     case 174:
-        return InitCountryNameOfCode(c.sCountry);
+        return listedCountryName(c.sCountry);
     case 238:
         return c.sCountry;
     case 272:
-        return InitCountryNameOfCode(c.sCountry) + QLatin1Char(' ') + RefLookup().RefRegionDisplayName(record);
+        return listedCountryName(c.sCountry) + QLatin1Char(' ') + RefLookup().RefRegionDisplayName(record);
     case 76:
         return RefLookup().RefRegionFull(cellarName, record);
     case 166:
@@ -465,8 +474,9 @@ QString getField(const QString &cellarName, TCellar &record, int field, int bott
     case 252:
         return IOCellarBottleLocation(record, bottle, false);
     case 52: {
-        const QString text = referenceWineryText(record);
-        return text.isEmpty() ? record.sWineryNotes : text;
+        // The winery's text index decides, not whether its text came out empty.
+        const qint32 winery = record.WineData.Wine.wIDWinery;
+        return winery != 0 && RefWineryILText(winery) != 0 ? referenceWineryText(record) : record.sWineryNotes;
     }
     case 72: {
         const QString text = referenceWineryText(record);
@@ -753,7 +763,7 @@ void setField(const QString &cellarName, TCellar &record, int field, int bottle,
         QStringList &list = RefConsensus().StringList();
         qsizetype k = 0;
         if (!text.isEmpty()) {
-            k = list.indexOf(text);
+            k = platform::ListIndexOf(list, text);
             if (k < 0) {
                 list.append(text);
                 k = list.size() - 1;
