@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -99,20 +100,58 @@ TEST_F(StoreConformanceTest, AnEmptyContinuationLineEndsOnlyItsOwnLineInTheOldLo
     EXPECT_EQ(lines.at(3), full2);
 }
 
+namespace
+{
+
+// Answers as scripted; while the first read error is shown, the log another program held becomes readable.
+class ReleasingDialogs : public platform::ScriptedDialogs
+{
+public:
+    explicit ReleasingDialogs(QString log) : log_(std::move(log)) {}
+    platform::DialogAnswer Run(const platform::DialogRequest &request) override
+    {
+        if (!released_ && request.text.startsWith(QStringLiteral("Cannot read ") + log_)) {
+            released_ = true;
+            QDir(log_).removeRecursively();
+            WriteFileBytes(log_, ("Cellar Log,2021\r\n" + LogColumnHeader() + "\r\n2021,3,1,R\r\n").toLatin1());
+        }
+        return ScriptedDialogs::Run(request);
+    }
+
+private:
+    QString log_;
+    bool released_ = false;
+};
+
+} // namespace
+
 TEST_F(StoreConformanceTest, AFailedLogReadIsTriedOnceMore)
 {
     const QString path = cellarPath(QStringLiteral("Held.clr"));
+    const QString log = LogFilename(path);
     // A folder in the log's place: it exists, and reading it fails.
-    QDir().mkpath(LogFilename(path));
+    QDir().mkpath(log);
+    ReleasingDialogs releasing(log);
+    platform::SetDialogs(&releasing);
     LogOpenLogfile(path);
+    platform::SetDialogs(&dialogs);
     EXPECT_EQ(countOf(traceTexts(), QStringLiteral("LogOpenLogfile retry")), 1);
+    EXPECT_EQ(LogHeldLines(), QStringList({LogColumnHeader(), QStringLiteral("2021,3,1,R")}));
+
+    // Still unreadable at the second try: the log starts with its header alone.
+    LogResetState();
+    QFile::remove(log);
+    QDir().mkpath(log);
+    LogOpenLogfile(path);
+    EXPECT_EQ(countOf(traceTexts(), QStringLiteral("LogOpenLogfile retry")), 2);
     EXPECT_EQ(LogHeldLines(), QStringList{LogColumnHeader()});
 
+    // A readable log is read once.
     LogResetState();
-    QDir(LogFilename(path)).removeRecursively();
-    WriteFileBytes(LogFilename(path), ("Cellar Log,2021\r\n" + LogColumnHeader() + "\r\n").toLatin1());
+    QDir(log).removeRecursively();
+    WriteFileBytes(log, ("Cellar Log,2021\r\n" + LogColumnHeader() + "\r\n").toLatin1());
     LogOpenLogfile(path);
-    EXPECT_EQ(countOf(traceTexts(), QStringLiteral("LogOpenLogfile retry")), 1) << "a readable log is read once";
+    EXPECT_EQ(countOf(traceTexts(), QStringLiteral("LogOpenLogfile retry")), 2);
 }
 
 TEST_F(StoreConformanceTest, CopyingChecksTheSourceFirstAndPlacesTheWorkFileByTheRules)
@@ -134,6 +173,20 @@ TEST_F(StoreConformanceTest, CopyingChecksTheSourceFirstAndPlacesTheWorkFileByTh
     EXPECT_FALSE(QFileInfo::exists(missingFolder));
     EXPECT_FALSE(QFile::exists(backupFolder() + QStringLiteral("/Prewrite Copy.csv"))) << "no work file left";
     EXPECT_EQ(ReadFileBytes(source), QByteArray("data"));
+
+    // Where its work file goes shows in the message about an old work file that cannot be deleted.
+    const struct {
+        const char *name;
+        QString workFolder;
+    } rows[] = {{"Copy.csv", backupFolder()}, {"Copy.clr", cellarFolder()}};
+    for (const auto &row : rows) {
+        const QString work = row.workFolder + QStringLiteral("/Prewrite ") + QLatin1String(row.name);
+        QDir().mkpath(work + QStringLiteral("/inside"));
+        dialogs.clear();
+        IOCellarCopyFile(source, missingFolder + QLatin1Char('/') + QLatin1String(row.name), false);
+        EXPECT_TRUE(asked(QStringLiteral("Cannot delete ") + work)) << row.name;
+        QDir(work).removeRecursively();
+    }
 
     // A work file that cannot be deleted is reported, and the copy goes on.
     const QString stuck = cellarFolder() + QStringLiteral("/Prewrite Stuck.clr");
