@@ -1,5 +1,6 @@
 #include "app/ProgramEntry.h"
 
+#include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
 #include "foundation/Util.h"
@@ -94,6 +95,8 @@ int BroskRun(int argc, char **argv)
         });
         mainForm.show();
         status = app.exec();
+        // The settings reach the configuration file at every end of a run, one asked for by a signal too.
+        IniWrite();
         UtilSetAppTerminating(true);
     }
     ModulesStop();

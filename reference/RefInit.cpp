@@ -15,6 +15,7 @@
 #include "reference/RefWinery.h"
 #include "reference/TRefDataClass.h"
 #include "reference/TRefStringListClass.h"
+#include "store/IOCellar.h"
 
 #include <QFile>
 
@@ -187,6 +188,7 @@ void RefInitData(const QString &sCountry)
         s.loader(sCountry);
         return;
     }
+    TIOCellarBracket bracket(1007);
     TRefDatabase &db = s.db;
     LogTrace(QStringLiteral("> Ref: RefInitData ") + InitRefFiles.Ref);
 
@@ -286,6 +288,7 @@ QString RefVarietyFileName()
 
 void RefUnitInit()
 {
+    TIOCellarBracket bracket(1001);
     LogTrace(QStringLiteral("RefUnitInit"));
     RefTextReset();
     RefWineryPrefixList();
@@ -294,6 +297,7 @@ void RefUnitInit()
 
 void RefUnitFinal()
 {
+    TIOCellarBracket bracket(1001);
     RefCloseTextFile();
     RefTextReset();
 }

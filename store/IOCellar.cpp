@@ -306,6 +306,12 @@ int IOCellarNestingDepth()
     return StoreState().depth;
 }
 
+int IOCellarProcedureAt(int level)
+{
+    const auto &procedures = state().procedures;
+    return level >= 0 && level < int(procedures.size()) ? procedures[std::size_t(level)] : 0;
+}
+
 bool IOCellarSaveOrSortEnter(int procedureNumber)
 {
     TStoreState &s = StoreState();

@@ -64,6 +64,8 @@ bool IOCellarIsReadOnly();
 void IOCellarEnter(int procedureNumber);
 void IOCellarLeave(const QString &traceText = QString());
 int IOCellarNestingDepth();
+// The procedure number entered last at a nesting level (1 the outermost); 0 when none. Diagnosis only.
+int IOCellarProcedureAt(int level);
 
 // Enters the nesting bracket for a scope; leaves it (with the trace text, when one was set) on every way out.
 class TIOCellarBracket

@@ -9,6 +9,7 @@
 #include "foundation/StrUtil.h"
 #include "platform/Numbers.h"
 #include "platform/RtlText.h"
+#include "platform/StringList.h"
 #include "racks/RackServices.h"
 #include "reference/RefIds.h"
 #include "reference/RefInit.h"
@@ -147,11 +148,19 @@ QString referenceWineText(const TCellar &record)
     return RefWineNotesText(position);
 }
 
+// The record's own notes stand in only when there is no reference text position, not when its text is empty.
 QString wineNotesText(const TCellar &record)
 {
-    QString text = referenceWineText(record);
-    if (text.isEmpty()) text = record.sWinemakerNotes;
-    return text;
+    const qint32 position = record.WineData.Wine.ilText;
+    const bool hasPosition = position != 0 && !(record.wID != 0 && position == record.wID);
+    return hasPosition ? referenceWineText(record) : record.sWinemakerNotes;
+}
+
+// A code the country list does not hold (or none) has no name here, not the reference country's.
+QString listedCountryName(const QString &code)
+{
+    const QString name = InitCountryNameOfCode(code);
+    return !name.isEmpty() && platform::SameTextAscii(InitCountryCodeOfName(name), code) ? name : QString();
 }
 
 // The year of the start-up date, as the store reads it everywhere; the clock until start-up set it.
@@ -411,7 +420,7 @@ void setNotes1Display(const TFieldAccess &a, const QString &text)
 }
 QString readCountryName(const TFieldAccess &a)
 {
-    return InitCountryNameOfCode(a.record.CellarData.sCountry);
+    return listedCountryName(a.record.CellarData.sCountry);
 }
 QString readCellarWww(const TFieldAccess &a)
 {
@@ -538,8 +547,9 @@ const TRow kRows[] = {
     {51, kNone, readDetailWithoutBlanks<12>, setDetail<12>},
     {52, kNone,
      [](const TFieldAccess &a) {
-         const QString text = referenceWineryText(a.record);
-         return text.isEmpty() ? a.record.sWineryNotes : text;
+         // The winery's text index decides, not whether its text came out empty.
+         const qint32 winery = a.record.WineData.Wine.wIDWinery;
+         return winery != 0 && RefWineryILText(winery) != 0 ? referenceWineryText(a.record) : a.record.sWineryNotes;
      },
      nullptr, kComputed},
     {53, kNone, [](const TFieldAccess &a) { return IOCellarGuardedText(a.record, readAlcohol(a)); },
@@ -811,7 +821,7 @@ const TRow kRows[] = {
          QStringList &list = RefConsensus().StringList();
          qsizetype k = 0;
          if (!text.isEmpty()) {
-             k = list.indexOf(text);
+             k = platform::ListIndexOf(list, text);
              if (k < 0) {
                  list.append(text);
                  k = list.size() - 1;
@@ -847,7 +857,7 @@ const TRow kRows[] = {
      nullptr, kComputed},
     {272, kNone,
      [](const TFieldAccess &a) {
-         return InitCountryNameOfCode(a.record.CellarData.sCountry) + QLatin1Char(' ') +
+         return listedCountryName(a.record.CellarData.sCountry) + QLatin1Char(' ') +
                 RefLookup().RefRegionDisplayName(a.record);
      },
      nullptr, kComputed},

@@ -704,8 +704,8 @@ QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
 
     LogTrace(QStringLiteral("  IO 4"));
     if (closing()) return result;
+    // The bracket's leave writes "< IOCellarOpenTheCellar", once on every way out.
     consistencyPass(file, request.rebuild, StrToIntSafe(header.buildStamp));
-    LogTrace(QStringLiteral("< IOCellarOpenTheCellar ") + file);
     return result;
 }
 

@@ -173,28 +173,34 @@ bool IOCellarCheckConsistency(bool progress)
             QStringLiteral("Checking ") + name);
     int firstBlank = 0;
     QString further;
-    for (int i = 1; i <= count; ++i) {
-        if (i % kStepEvery == 0) {
-            if (progress) run(n.ProgressStep, kProgressCheck, i);
-            MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
-            run(n.ProcessEvents);
+    try {
+        for (int i = 1; i <= count; ++i) {
+            if (i % kStepEvery == 0) {
+                if (progress) run(n.ProgressStep, kProgressCheck, i);
+                MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
+                run(n.ProcessEvents);
+            }
+            const qsizetype emptyRun = lines.at(i).indexOf(QLatin1String(",,,,"));
+            if (emptyRun > kLastEmptyRunStart) continue;
+            TCellar record;
+            IOCellarParseLine(QString(), record, i, false);
+            const TWineStrings &t = record.WineData.Text;
+            if (!platform::Trim(t.sWinery).isEmpty() || !platform::Trim(t.sLabel).isEmpty() ||
+                !platform::Trim(t.sVariety).isEmpty())
+                continue;
+            if (firstBlank == 0)
+                firstBlank = i;
+            else
+                further = QStringLiteral("+") + QString::number(i);
+            LogTrace(QStringLiteral("Blank csv=") + lines.at(i));
         }
-        const qsizetype emptyRun = lines.at(i).indexOf(QLatin1String(",,,,"));
-        if (emptyRun > kLastEmptyRunStart) continue;
-        TCellar record;
-        IOCellarParseLine(QString(), record, i, false);
-        const TWineStrings &t = record.WineData.Text;
-        if (!platform::Trim(t.sWinery).isEmpty() || !platform::Trim(t.sLabel).isEmpty() ||
-            !platform::Trim(t.sVariety).isEmpty())
-            continue;
-        if (firstBlank == 0)
-            firstBlank = i;
-        else
-            further = QStringLiteral("+") + QString::number(i);
-        LogTrace(QStringLiteral("Blank csv=") + lines.at(i));
+        if (progress) run(n.ProgressEnd, kProgressCheck);
+        if (firstBlank != 0) ConfirmMsgText(blankRowsText(firstBlank, further, name));
+    } catch (...) {
+        // A failed check never stops the save it precedes.
+        LogTrace(QStringLiteral("  Corruption Check Exception"));
+        if (progress) run(n.ProgressEnd, kProgressCheck);
     }
-    if (progress) run(n.ProgressEnd, kProgressCheck);
-    if (firstBlank != 0) ConfirmMsgText(blankRowsText(firstBlank, further, name));
     LogTrace(QStringLiteral("  Corruption Check Done"));
     MainUpdateStatus(QString());
     return firstBlank == 0;

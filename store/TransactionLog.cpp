@@ -8,6 +8,7 @@
 #include "foundation/StrDate.h"
 #include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
+#include "foundation/Util.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
 #include "platform/ModuleState.h"
@@ -19,6 +20,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <array>
 
@@ -187,12 +189,14 @@ bool tooLargeToRead(const QString &fileName)
     return true;
 }
 
-QStringList loadLogFile(const QString &fileName)
+QStringList loadLogFile(const QString &fileName, bool *readFailed = nullptr)
 {
     if (tooLargeToRead(fileName)) return {};
     QString first;
     QStringList lines;
-    StrListLoadFromFile(fileName, first, lines);
+    // The loader answers true with no first line only for a file it could not read (or a missing one).
+    const bool failed = StrListLoadFromFile(fileName, first, lines) && first.isEmpty() && QFile::exists(fileName);
+    if (readFailed) *readFailed = failed;
     IOCellarLinesFromFileForm(lines);
     return lines;
 }
@@ -224,7 +228,11 @@ QString LogFilename(const QString &cellarName)
     if (file.isEmpty()) return QString();
     file.chop(4);
     QString folder = IOCellarFolderOf(name);
-    if (folder.isEmpty()) folder = IOCellarFolderOf(QString());
+    if (folder.isEmpty()) {
+        // Not the active cellar's folder: the default cellar folder.
+        folder = UtilFolders().DataDir;
+        if (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+    }
     return folder + QLatin1Char('/') + file + QStringLiteral(".log");
 }
 
@@ -405,7 +413,14 @@ void LogOpenLogfile(const QString &cellarName)
     s.lines.clear();
     if (QFile::exists(name) && tooLargeToRead(name)) return;
     if (QFile::exists(name)) {
-        s.lines = loadLogFile(name);
+        bool readFailed = false;
+        s.lines = loadLogFile(name, &readFailed);
+        if (readFailed) {
+            // Another program may hold the file for a moment.
+            QThread::msleep(1);
+            LogTrace(QStringLiteral("LogOpenLogfile retry"));
+            s.lines = loadLogFile(name);
+        }
     } else {
         const QFileInfo info(name);
         QString recovery = info.path() + QStringLiteral("/Prewrite ") + info.fileName();
@@ -594,15 +609,18 @@ void LogConvertOldLogfile(const QString &cellarName)
                 QStringList fields;
                 StrListFromCSV(current, fields);
                 // A line broken in the old layout continues on the next lines until it has all its fields.
-                while (fields.size() <= kOldLayoutFieldLimit) {
+                // An empty continuation is appended and ends only this line: the transactions after it stay.
+                bool continued = true;
+                while (continued && fields.size() <= kOldLayoutFieldLimit) {
                     QString next;
-                    if (!readLine(next) || next.isEmpty() || next == kEof) {
+                    if (!readLine(next) || next == kEof) {
                         more = false;
                         break;
                     }
                     StrDecodeEntities(next);
                     current.back() = QChar(char16_t(current.back().unicode() + 128));
                     current += next;
+                    continued = !next.isEmpty();
                     StrListFromCSV(current, fields);
                 }
                 converted.append(current);
