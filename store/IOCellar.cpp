@@ -308,7 +308,7 @@ int IOCellarNestingDepth()
 
 int IOCellarProcedureAt(int level)
 {
-    const auto &procedures = state().procedures;
+    const auto &procedures = StoreState().procedures;
     return level >= 0 && level < int(procedures.size()) ? procedures[std::size_t(level)] : 0;
 }
 

@@ -16,7 +16,7 @@ namespace
 {
 
 // Reference look-ups whose every answer names what was asked.
-class NamingLookups : public RefLookups
+class NamingLookups : public TRefLookups
 {
 public:
     QString RefRegionFull(const QString &, const TCellar &) override { return u("full region"); }
