@@ -3,6 +3,7 @@
 #include "foundation/Init.h"
 #include "foundation/StrListFile.h"
 #include "foundation/Util.h"
+#include "platform/ModuleState.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarLineCodec.h"
@@ -68,10 +69,9 @@ TGeneratedCellar &generated()
     static TGeneratedCellar g;
     if (!g.path.isEmpty()) return g;
     qputenv("HOME", QFile::encodeName(g.home.path()));
-    IniResetForTests();
+    platform::ResetAllModules();
     UtilSetDefaultFolders();
     InitStartDate();
-    CellarRecordBuildBlanks();
     InitUserFieldLabels();
     IOCellarResetState();
     IOCellarCreateLists();
@@ -81,7 +81,7 @@ TGeneratedCellar &generated()
     IOCellarSetRead(true);
     IOCellarSetTitleLine(g.path);
     for (int i = 1; i <= kRecords; ++i) {
-        TCellar r = BlankCellarRecord;
+        TCellar r = BlankCellarRecord();
         r.wID = qint16(i);
         for (const auto &f : kFieldTexts)
             IOCellarSetFieldText(QString(), r, TFieldNumber(f.field), 0,

@@ -1,6 +1,7 @@
 // Loading the stress profile's country: 62,000 wines and a vintage file near its 250,000-entry cap.
 #include "RefGen.h"
 #include "foundation/Util.h"
+#include "platform/ModuleState.h"
 #include "reference/RefFileCache.h"
 #include "reference/RefInit.h"
 #include "reference/TRefDataClass.h"
@@ -30,12 +31,19 @@ const QString &StressRefFolder()
     return folder;
 }
 
+// Every module back to its start, then the stress folder again: a cold load reads every file.
+void ColdStart()
+{
+    platform::ResetAllModules();
+    UtilFoldersForUpdate().RefDir = StressRefFolder() + QLatin1Char('/');
+}
+
 // Every file read from disk: the first load of a country.
 void BM_RefInitDataCold(benchmark::State &state)
 {
     StressRefFolder();
     for (auto _ : state) {
-        RefResetForTests();
+        ColdStart();
         RefInitData(QStringLiteral("USA"));
         benchmark::DoNotOptimize(RefDb()._iWines);
     }
@@ -48,7 +56,7 @@ BENCHMARK(BM_RefInitDataCold)->Unit(benchmark::kMillisecond);
 void BM_RefInitDataCached(benchmark::State &state)
 {
     StressRefFolder();
-    RefResetForTests();
+    ColdStart();
     RefInitData(QStringLiteral("USA"));
     for (auto _ : state) {
         RefData().clear();

@@ -5,7 +5,7 @@
 
 void PrefDefaultReportHeader()
 {
-    TIniProgram &p = IniProgram;
+    TIniProgram &p = IniProgram();
     p.ReportLogo = UtilFolders().ImgDir + QStringLiteral("zurodoz.jpg");
     p.ReportHeaderTopCentre = QStringLiteral("Custom Text");
     p.ReportHeaderTopRight = QStringLiteral("Date");

@@ -11,6 +11,7 @@
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
 #include "platform/IniFile.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 
 #include <QFile>
@@ -22,23 +23,6 @@
 
 #include <optional>
 
-TIniProgram IniProgram;
-TIniCellar IniCellar;
-TIniReference IniReference;
-
-bool IniFileExists = false;
-bool IniFirstRun = false;
-bool IniBusy = false;
-QString IniConfigPath;
-QString IniEnteredPassword;
-int IniCellarPrintOption26 = 0;
-QString IniSoundBrosk;
-QString IniSoundAdd;
-QStringList IniSearchWwwList;
-QString IniMakerWebAddress;
-QString IniSupportMailAddress;
-QString IniResellerName;
-QString IniResellerAddress;
 TIniNeighbours IniNeighbours;
 
 namespace
@@ -73,8 +57,8 @@ struct IniPassState {
 
 IniPassState &pass()
 {
-    static IniPassState s;
-    return s;
+    static platform::TModuleState<IniPassState> state("Ini");
+    return state.get();
 }
 
 // The per-key rule: what is read, whether the key is written, and "DELETE".
@@ -85,9 +69,9 @@ QString IniFileString(const QString &section, const QString &key, const QString 
     if (!s.doc) return platform::Trim(result);
     platform::IniFile &doc = *s.doc;
     const bool present = doc.ValueExists(section, key);
-    if (IniFileExists) result = present ? doc.ReadString(section, key) : value;
+    if (IniState().IniFileExists) result = present ? doc.ReadString(section, key) : value;
     // An unchanged key keeps its stored line as it is, except on the first run.
-    const bool unchanged = !IniFirstRun && present && platform::Trim(result) == platform::Trim(value);
+    const bool unchanged = !IniState().IniFirstRun && present && platform::Trim(result) == platform::Trim(value);
     if (s.writeMode && !unchanged) {
         if (value != kDelete) {
             doc.WriteString(section, key, platform::Trim(value));
@@ -158,14 +142,14 @@ QString printOptionsText(const TPrintOptions &set)
 void printOptions(const QString &section, TPrintOptions &set, int &savedCount, bool cellarSet)
 {
     savedCount = set[kPrintVintagesIndex];
-    if (cellarSet) IniCellarPrintOption26 = set[26];
+    if (cellarSet) IniState().IniCellarPrintOption26 = set[26];
     const QString value =
         platform::UpperAscii(IniFileString(section, QStringLiteral("Print Options"), printOptionsText(set))) +
         QStringLiteral("012345678901234567890123456789012");
     for (int k = 0; k < 32; ++k)
         set[k] = value.at(k) == QLatin1Char('Y') ? 1 : 0;
     if (cellarSet) {
-        IniCellarPrintOption26 = set[26];
+        IniState().IniCellarPrintOption26 = set[26];
         set[22] = 1;
     }
 }
@@ -220,9 +204,9 @@ void replacePlainPasswords(const QString &path)
     platform::IniFile ini;
     if (ini.Load(path)) {
         const std::pair<const char *, const QString *> passwords[] = {
-            {"Password", &IniProgram.Password},
-            {"Access Password", &IniProgram.AccessPassword},
-            {"Record Deletion Password", &IniProgram.RecordDeletionPassword},
+            {"Password", &IniProgram().Password},
+            {"Access Password", &IniProgram().AccessPassword},
+            {"Record Deletion Password", &IniProgram().RecordDeletionPassword},
         };
         for (const auto &[key, stored] : passwords)
             if (keys.contains(QString::fromLatin1(key))) ini.WriteString(kProgram, QString::fromLatin1(key), *stored);
@@ -233,8 +217,8 @@ void replacePlainPasswords(const QString &path)
 
 void labelKeys()
 {
-    QStringList &captions = IniCellar.UserFieldCaptions;
-    QStringList &defaults = IniCellar.UserFieldDefaults;
+    QStringList &captions = IniCellar().UserFieldCaptions;
+    QStringList &defaults = IniCellar().UserFieldDefaults;
     for (int n = 1; n <= captions.size(); ++n) {
         const QString label = QStringLiteral("Label ") + QString::number(n);
         while (defaults.size() < n)
@@ -253,7 +237,7 @@ void moveColour(quint32 &colour, quint32 step)
 
 void windowGeometryDefaults()
 {
-    TIniProgram &p = IniProgram;
+    TIniProgram &p = IniProgram();
     TIniMainFormGeometry g;
     if (IniNeighbours.MainFormGeometry && IniNeighbours.MainFormGeometry(g)) {
         LogTrace(QStringLiteral("Init Mainform not nil"));
@@ -277,16 +261,16 @@ void windowGeometryDefaults()
         p.CellarDetailsHeight = 258;
         p.WineDetailsHeight = 258;
     }
-    IniCellar.NotesPageIndex = 0;
-    IniReference.NotesPageIndex = 0;
+    IniCellar().NotesPageIndex = 0;
+    IniReference().NotesPageIndex = 0;
 }
 
 // The key list, in its order, with the repairs that follow each key.
 void processKeys()
 {
-    TIniProgram &p = IniProgram;
-    TIniCellar &c = IniCellar;
-    TIniReference &r = IniReference;
+    TIniProgram &p = IniProgram();
+    TIniCellar &c = IniCellar();
+    TIniReference &r = IniReference();
 
     // Read: the last run's version and build, the running ones when the file has none; written: the running ones.
     p.Version = IniFileString(kProgram, QStringLiteral("Version"), QString::fromLatin1(kProgramVersion));
@@ -391,14 +375,14 @@ void processKeys()
     text(kProgram, QStringLiteral("Html Winelist Body"), p.HtmlWinelistBody);
     text(kProgram, QStringLiteral("Html Winelist Footer"), p.HtmlWinelistFooter);
     HtmlDefaultTemplateFiles();
-    IniSoundBrosk.clear();
-    IniSoundAdd.clear();
+    IniState().IniSoundBrosk.clear();
+    IniState().IniSoundAdd.clear();
 
-    for (int i = 0; i < InitCountryCodes.size(); ++i) {
-        while (InitCountryRates.size() <= i)
-            InitCountryRates << QStringLiteral("1.0");
-        text(kProgram, QStringLiteral("Exchange Rate (") + InitCountryCodes.at(i) + QLatin1Char(')'),
-             InitCountryRates[i]);
+    for (int i = 0; i < CountryState().InitCountryCodes.size(); ++i) {
+        while (CountryState().InitCountryRates.size() <= i)
+            CountryState().InitCountryRates << QStringLiteral("1.0");
+        text(kProgram, QStringLiteral("Exchange Rate (") + CountryState().InitCountryCodes.at(i) + QLatin1Char(')'),
+             CountryState().InitCountryRates[i]);
     }
 
     if (r.MaxVintages == 0) {
@@ -408,9 +392,10 @@ void processKeys()
     }
 
     text(kProgram, QStringLiteral("Create Sample Cellar"), p.CreateSampleCellar);
-    text(kProgram, QStringLiteral("Prompts"), ReminderFlags);
-    if (ReminderFlags.size() < kMinPromptLetters)
-        ReminderFlags += QString(kMinPromptLetters - ReminderFlags.size(), QLatin1Char('Y'));
+    text(kProgram, QStringLiteral("Prompts"), ConfirmState().ReminderFlags);
+    if (ConfirmState().ReminderFlags.size() < kMinPromptLetters)
+        ConfirmState().ReminderFlags +=
+            QString(kMinPromptLetters - ConfirmState().ReminderFlags.size(), QLatin1Char('Y'));
 
     if (p.TagPageTopOffsetPrintable.isEmpty()) p.TagPageTopOffsetPrintable = QStringLiteral("0.00");
     if (p.TagPageLeftOffsetPrintable.isEmpty()) p.TagPageLeftOffsetPrintable = QStringLiteral("24.50");
@@ -621,10 +606,10 @@ bool fileHasTemplateMarker(const QString &fileName)
 
 // Clears the re-entry guard on every way out of a pass.
 struct BusyScope {
-    BusyScope() { IniBusy = true; }
+    BusyScope() { IniState().IniBusy = true; }
     ~BusyScope()
     {
-        IniBusy = false;
+        IniState().IniBusy = false;
         pass().doc.reset();
     }
     BusyScope(const BusyScope &) = delete;
@@ -635,9 +620,9 @@ struct BusyScope {
 
 void IniReadWriteIniFile(const QString &readKey, const QString &fileName)
 {
-    if (IniBusy) {
+    if (IniState().IniBusy) {
         LogTrace(QStringLiteral(">Init: RECURSION DETECTED"));
-        IniBusy = false;
+        IniState().IniBusy = false;
         return;
     }
     BusyScope busy;
@@ -649,8 +634,8 @@ void IniReadWriteIniFile(const QString &readKey, const QString &fileName)
     if (!s.writeMode) {
         InitLoadCountryList();
         // With no configuration file nothing is read from anywhere else.
-        name = IniFileExists ? IniConfigPath : readKey;
-        openPath = IniFileExists ? IniConfigPath : QString();
+        name = IniState().IniFileExists ? IniState().IniConfigPath : readKey;
+        openPath = IniState().IniFileExists ? IniState().IniConfigPath : QString();
         LogTrace(QStringLiteral(">Init:sIniFile=") + name);
         InitRefCountryDefault();
         InitUserFieldLabels();
@@ -670,7 +655,7 @@ void IniReadWriteIniFile(const QString &readKey, const QString &fileName)
         s.doc.reset(); // unreadable: every setting keeps its value and nothing is saved
 
     if (s.writeMode) {
-        if (IniReference.Run < kMaxRun) ++IniReference.Run;
+        if (IniReference().Run < kMaxRun) ++IniReference().Run;
         IniFileString(kProgram, QStringLiteral("Name"), QString::fromLatin1(kProgramTitle));
     }
 
@@ -701,15 +686,15 @@ void IniReadWriteIniFile(const QString &readKey, const QString &fileName)
 void IniWrite()
 {
     LogTrace(QStringLiteral(">Init: Write INI"));
-    IniReadWriteIniFile(QString(), IniConfigPath);
+    IniReadWriteIniFile(QString(), IniState().IniConfigPath);
     LogTrace(QStringLiteral("<Init: Write INI"));
 }
 
 void IniInitRegVariables()
 {
-    TIniProgram &p = IniProgram;
-    TIniCellar &c = IniCellar;
-    TIniReference &r = IniReference;
+    TIniProgram &p = IniProgram();
+    TIniCellar &c = IniCellar();
+    TIniReference &r = IniReference();
 
     // ClearRegVariables
     c.Cellar.clear();
@@ -796,7 +781,7 @@ bool IniPasswordMatches(const QString &stored, const QString &a, const QString &
 
 void InitKeepColoursApart()
 {
-    TIniProgram &p = IniProgram;
+    TIniProgram &p = IniProgram();
     for (quint32 *colour : {&p.ReferenceColor, &p.AlternateCellarColor, &p.CellarColor, &p.RackLocationColor,
                             &p.RackUnavailableColor, &p.ReportHeaderFontColor, &p.RackHighlitColor})
         if (*colour <= 0x00FFFFFFu) *colour |= kOpaque;
@@ -809,7 +794,7 @@ void InitKeepColoursApart()
 
 void InitValuationDefaults()
 {
-    TWineValueFactors &f = IniCellar.ValueFactors;
+    TWineValueFactors &f = IniCellar().ValueFactors;
     f.wAutoCalculate = 1;
     f.rVRfactor = 0.07;
     f.rInflation = 0.03;
@@ -821,8 +806,8 @@ void InitValuationDefaults()
 
 void InitUserFieldLabels()
 {
-    QStringList &captions = IniCellar.UserFieldCaptions;
-    QStringList &defaults = IniCellar.UserFieldDefaults;
+    QStringList &captions = IniCellar().UserFieldCaptions;
+    QStringList &defaults = IniCellar().UserFieldDefaults;
     captions.clear();
     defaults.clear();
     for (int i = 1; i <= 10; ++i)
@@ -837,7 +822,7 @@ void InitUserFieldLabels()
 
 void InitCustomPageDefaults()
 {
-    TIniProgram &p = IniProgram;
+    TIniProgram &p = IniProgram();
     p.PrinterCustomWidthMm = QStringLiteral("150");
     p.PrinterCustomHeightMm = QStringLiteral("250");
     p.PrinterCustomTopMarginMm = QStringLiteral("10.0");
@@ -848,7 +833,7 @@ void InitCustomPageDefaults()
 
 void InitPrinterMarginDefaults()
 {
-    TIniProgram &p = IniProgram;
+    TIniProgram &p = IniProgram();
     p.PrinterTopMarginMm = QStringLiteral("10.0");
     p.PrinterBottomMarginMm = QStringLiteral("10.0");
     p.PrinterLeftMarginMm = QStringLiteral("10.0");
@@ -860,7 +845,7 @@ void InitPrinterMarginDefaults()
 void InitBackupDefaults()
 {
     InitUserFieldLabels();
-    TIniCellar &c = IniCellar;
+    TIniCellar &c = IniCellar();
     c.AutomaticallyBackupCellar = QStringLiteral("Y");
     c.AutomaticallyBackupCellarOnClose = QStringLiteral("Y");
     c.BackupNewFileDaily = QStringLiteral("Y,5");
@@ -869,13 +854,13 @@ void InitBackupDefaults()
 
 void InitDefaultCellarColumns()
 {
-    QStringList &columns = IniCellar.Columns;
+    QStringList &columns = IniCellar().Columns;
     StrListFromCSV(InitFieldLists().DefaultCellarColumns, columns);
     InitListPlainFieldNames(columns);
 
     static const int kCellarWidths[] = {48, 32, 32, 48, 160, 160, 120, 160, 40};
-    QStringList &cellarWidths = IniCellar.ColumnWidths;
-    QStringList &addWineWidths = IniReference.ColumnWidths;
+    QStringList &cellarWidths = IniCellar().ColumnWidths;
+    QStringList &addWineWidths = IniReference().ColumnWidths;
     cellarWidths = QStringList(20, QStringLiteral("40"));
     for (int i = 0; i < int(std::size(kCellarWidths)); ++i)
         cellarWidths[i] = QString::number(kCellarWidths[i]);
@@ -885,14 +870,14 @@ void InitDefaultCellarColumns()
 
 void DefaultAddWineColumns()
 {
-    StrListFromCSV(InitFieldLists().DefaultAddWineColumns, IniReference.AddWineColumns);
+    StrListFromCSV(InitFieldLists().DefaultAddWineColumns, IniReference().AddWineColumns);
 }
 
 void DefaultOptionalFields()
 {
     static const TFieldNumber kDefaults[] = {16_fn, 18_fn, 13_fn, 24_fn,  77_fn,  82_fn, 80_fn,
                                              81_fn, 31_fn, 79_fn, 189_fn, 190_fn, 191_fn};
-    QStringList &fields = IniProgram.ShowFields;
+    QStringList &fields = IniProgram().ShowFields;
     while (fields.size() < 40)
         fields << QString();
     for (int first : {0, 20}) {
@@ -903,7 +888,7 @@ void DefaultOptionalFields()
 
 void HtmlDefaultTemplateFiles()
 {
-    TIniProgram &p = IniProgram;
+    TIniProgram &p = IniProgram();
     const QString folder = UtilFolders().TemplateDir;
     const std::pair<QString *, const char *> templates[] = {
         {&p.HtmlWineTemplate, "Sample Wine Template.html"},
@@ -918,27 +903,8 @@ void HtmlDefaultTemplateFiles()
 void IniReadReseller()
 {
     // There is no maker's service: the addresses stay empty and the features that use them say so.
-    IniMakerWebAddress.clear();
-    IniSupportMailAddress.clear();
-    IniResellerName.clear();
-    IniResellerAddress.clear();
-}
-
-void IniResetForTests()
-{
-    IniProgram = TIniProgram{};
-    IniCellar = TIniCellar{};
-    IniReference = TIniReference{};
-    IniFileExists = false;
-    IniFirstRun = false;
-    IniBusy = false;
-    IniConfigPath.clear();
-    IniEnteredPassword.clear();
-    IniCellarPrintOption26 = 0;
-    IniSearchWwwList.clear();
-    IniSoundBrosk.clear();
-    IniSoundAdd.clear();
-    IniReadReseller();
-    ReminderFlags.clear();
-    pass() = IniPassState{};
+    IniState().IniMakerWebAddress.clear();
+    IniState().IniSupportMailAddress.clear();
+    IniState().IniResellerName.clear();
+    IniState().IniResellerAddress.clear();
 }

@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/ModuleState.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -30,22 +32,27 @@ void syncFolder(const QByteArray &folder)
     }
 }
 
+// Writers may run on any thread; the lock is kept apart from the state a reset assigns.
+std::mutex &faultLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 struct FaultState {
-    std::mutex lock;
     AtomicFileFaults faults;
 };
 
 FaultState &faultState()
 {
-    static FaultState s;
-    return s;
+    static TModuleState<FaultState> state("AtomicFile");
+    return state.get();
 }
 
 AtomicFileFaults currentFaults()
 {
-    FaultState &s = faultState();
-    std::lock_guard<std::mutex> guard(s.lock);
-    return s.faults;
+    std::lock_guard<std::mutex> guard(faultLock());
+    return faultState().faults;
 }
 
 const QString kInjected = QStringLiteral("injected fault");
@@ -54,14 +61,8 @@ const QString kInjected = QStringLiteral("injected fault");
 
 void SetAtomicFileFaults(const AtomicFileFaults &faults)
 {
-    FaultState &s = faultState();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.faults = faults;
-}
-
-void ResetAtomicFileFaults()
-{
-    SetAtomicFileFaults(AtomicFileFaults());
+    std::lock_guard<std::mutex> guard(faultLock());
+    faultState().faults = faults;
 }
 
 AtomicWriter::AtomicWriter(const QString &target, bool ownerOnly) : target_(target), ownerOnly_(ownerOnly) {}

@@ -59,6 +59,5 @@ struct AtomicFileFaults {
     std::function<void(const QString &workPath, const QString &target)> beforeRename;
 };
 void SetAtomicFileFaults(const AtomicFileFaults &faults);
-void ResetAtomicFileFaults();
 
 } // namespace platform

@@ -38,7 +38,7 @@ QString RefLookups::RefFoodGroupsOfVarietal(const QString &)
 
 TCellar RefLookups::RefRecordOfBroskID(quint32, int)
 {
-    return BlankCellarRecord;
+    return BlankCellarRecord();
 }
 
 RefLookups &RefLookup()

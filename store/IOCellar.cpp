@@ -254,7 +254,7 @@ bool IOCellarForcedReadOnly()
 
 bool IOCellarIsGlobalReadOnly()
 {
-    return passwordDiffers(state().globalCheck, IniProgram.Password, IniEnteredPassword);
+    return passwordDiffers(state().globalCheck, IniProgram().Password, IniState().IniEnteredPassword);
 }
 
 bool IOCellarIsPasswordReadOnly()
@@ -398,7 +398,7 @@ bool IOCellarReadRecord(const QString &cellarName, TCellar &record, int row)
     if (s.clipboardSelected) {
         TIOCellarBracket bracket(3058);
         if (row == 0 || (row == 1 && s.clipboardLines.isEmpty())) {
-            record = BlankCellarRecord;
+            record = BlankCellarRecord();
             return true;
         }
         IOCellarParseLine(cellarName, record, row, true);
@@ -408,11 +408,11 @@ bool IOCellarReadRecord(const QString &cellarName, TCellar &record, int row)
 
     TIOCellarBracket bracket(3059);
     if (!IOCellarAccessOpen(cellarName, record, false)) {
-        record = BlankCellarRecord;
+        record = BlankCellarRecord();
         return false;
     }
     if (row == 0 || (row == 1 && s.cellarLines.isEmpty())) {
-        record = BlankCellarRecord;
+        record = BlankCellarRecord();
         return true;
     }
     IOCellarReadDisplayRecord(cellarName, record, row, true);
@@ -485,7 +485,7 @@ void IOCellarWriteRecord(const QString &cellarName, const TCellar &record, int r
     IOCellarSetDirty();
     s.pendingRow = row == 0 ? 1 : row;
     s.pendingRecord.wID = qint16(s.pendingRow);
-    s.pendingCellarName = cellarName.isEmpty() ? IniProgram.ActiveCellar : cellarName;
+    s.pendingCellarName = cellarName.isEmpty() ? IniProgram().ActiveCellar : cellarName;
     Racks().RackTrimBottleLists(s.pendingCellarName, s.pendingRecord);
 }
 
@@ -584,7 +584,7 @@ QString IOCellarWineName(const TCellar &record)
 
 void IOCellarStampModified(TCellar &record)
 {
-    record.CellarData.sModified = TodayText.isEmpty() ? StrDate(platform::Today()) : TodayText;
+    record.CellarData.sModified = InitState().TodayText.isEmpty() ? StrDate(platform::Today()) : InitState().TodayText;
 }
 
 quint8 IOCellarColourBitOfLetter(QChar letter)

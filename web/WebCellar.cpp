@@ -42,7 +42,7 @@ TWebCellarLayer *installed = nullptr;
 
 bool WebIsWebCellar(const QString &fileName)
 {
-    if (IniProgram.RazIdirizAccountName.isEmpty() || IniProgram.RazIdirizAccountPassword.isEmpty()) return false;
+    if (IniProgram().RazIdirizAccountName.isEmpty() || IniProgram().RazIdirizAccountPassword.isEmpty()) return false;
     QStringView name(fileName);
     name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
     if (name.startsWith(QLatin1Char('['))) {

@@ -44,13 +44,11 @@ public:
         LogShutDown();
         LogSetFolder(home_.path() + QStringLiteral("/Log/"));
         LogInit();
-        IniReference.Country.clear();
-        RefResetForTests();
+        IniReference().Country.clear();
     }
 
     ~RefTestEnv()
     {
-        RefResetForTests();
         LogShutDown();
         platform::SetMainWindow(nullptr);
         platform::SetDialogs(nullptr);

@@ -24,10 +24,7 @@ protected:
     void SetUp() override
     {
         StoreFileTest::SetUp();
-        CellarRecordBuildBlanks();
         InitStartDate();
-        ConfirmReset();
-        TConfirmReset();
         IOCellarHooks() = TIOCellarHooks();
         IOCellarOpenResetState();
         IOCellarSaveResetState();
@@ -45,8 +42,6 @@ protected:
         IOCellarOpenResetState();
         IOCellarSaveResetState();
         IOCellarResetWineryDetails();
-        TConfirmReset();
-        ConfirmReset();
         StoreFileTest::TearDown();
     }
 
@@ -79,7 +74,7 @@ protected:
     static TCellar wine(const QString &winery, const QString &label, const QString &variety, int stock = 6,
                         const QString &region = QString())
     {
-        TCellar r = BlankCellarRecord;
+        TCellar r = BlankCellarRecord();
         IOCellarSetFieldText(QString(), r, 170_fn, 0, winery);
         IOCellarSetFieldText(QString(), r, 171_fn, 0, label);
         IOCellarSetFieldText(QString(), r, 172_fn, 0, variety);

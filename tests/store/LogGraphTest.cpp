@@ -94,7 +94,7 @@ TEST_F(LogGraphTest, AnUnknownModeLeavesTheTableClearedAndNoCellarLeavesItAlone)
             EXPECT_EQ(table[r][c], 0);
 
     IOCellarResetState();
-    IniProgram.ActiveCellar.clear();
+    IniProgram().ActiveCellar.clear();
     TLogGraphTable untouched = filled(7);
     LogGraph('B', u("+"), untouched);
     EXPECT_EQ(untouched, filled(7));
