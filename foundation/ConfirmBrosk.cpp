@@ -2,7 +2,7 @@
 
 #include "foundation/Confirm.h"
 #include "foundation/FieldNames.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"

@@ -1,7 +1,7 @@
 #include "foundation/Country.h"
 
 #include "foundation/Confirm.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrUtil.h"

@@ -1,6 +1,6 @@
 #include "foundation/DoPref.h"
 
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Util.h"
 
 void PrefDefaultReportHeader()

@@ -1,7 +1,7 @@
 #include "foundation/Main.h"
 
 #include "foundation/Confirm.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/StrListFile.h"
 #include "foundation/Util.h"

@@ -1,6 +1,6 @@
 #include "reference/RefIds.h"
 
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/StrUtil.h"
 #include "platform/RtlText.h"
 

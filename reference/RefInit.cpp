@@ -2,7 +2,7 @@
 
 #include "foundation/Confirm.h"
 #include "foundation/Country.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/StrListFile.h"
 #include "foundation/Util.h"

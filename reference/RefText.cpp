@@ -1,7 +1,7 @@
 #include "reference/RefText.h"
 
 #include "foundation/Country.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"

@@ -1,6 +1,6 @@
 #include "web/WebCellar.h"
 
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/StrCsv.h"
 
 namespace

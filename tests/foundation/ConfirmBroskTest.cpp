@@ -1,7 +1,7 @@
 #include "foundation/ConfirmBrosk.h"
 #include "foundation/Confirm.h"
 #include "foundation/FieldNames.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Init.h"
 #include "foundation/Main.h"
 #include "support/TraceCapture.h"

@@ -1,6 +1,6 @@
 #include "foundation/Main.h"
 #include "foundation/Confirm.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/TConfirm.h"
 #include "platform/UrlOpener.h"
 #include "support/RecordingMainWindow.h"

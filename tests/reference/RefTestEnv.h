@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"

@@ -1,7 +1,7 @@
 #include "platform/widgets/QtDialogService.h"
 #include "foundation/Confirm.h"
 #include "foundation/ConfirmBrosk.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Main.h"
 #include "foundation/TConfirm.h"
 #include "support/RecordingMainWindow.h"
