@@ -10,21 +10,24 @@ inline constexpr const char *kProgramTitle = "The Zurodoz Cellar";
 inline constexpr const char *kProgramVersion = "Vintage 2021";
 inline constexpr const char *kProgramBuild = "202108231";
 
-extern int StartYear;
-extern qint8 StartYearShort;
-extern double DecimalYear;
-extern QString TodayText;
-// The stored program version or build differs from the running one.
-extern bool NewVersionInstalled;
-
-// Values start-up sets for the racks, the picture module and the report layouts.
-extern QChar RackFreePlaceChar;
-extern QChar RackFreePlaceCharUpper;
-extern bool ThumbLargeLogo;
-// "200x250wait.png", "200x250blank.png", "200x250upload.png", "200xzurodoz.png", "zurodoz.png",
-// "vzurodoz.png" in the Config Images folder.
-extern QStringList ThumbPicturePaths;
-extern double ReportPixelsPerMillimetre;
+// The values start-up keeps for the whole run.
+struct TInitState {
+    int StartYear = 0;
+    qint8 StartYearShort = 0;
+    double DecimalYear = 0.0;
+    QString TodayText;
+    // The stored program version or build differs from the running one.
+    bool NewVersionInstalled = false;
+    // Values start-up sets for the racks, the picture module and the report layouts.
+    QChar RackFreePlaceChar = QLatin1Char('o');
+    QChar RackFreePlaceCharUpper = QLatin1Char('O');
+    bool ThumbLargeLogo = false;
+    // "200x250wait.png", "200x250blank.png", "200x250upload.png", "200xzurodoz.png", "zurodoz.png",
+    // "vzurodoz.png" in the Config Images folder.
+    QStringList ThumbPicturePaths;
+    double ReportPixelsPerMillimetre = 0.0;
+};
+TInitState &InitState();
 
 // Recomputes StartYear, StartYearShort, DecimalYear and TodayText from the clock.
 void InitStartDate();

@@ -6,6 +6,7 @@
 #include "foundation/StrListFile.h"
 #include "platform/DialogService.h"
 #include "platform/MainWindowServices.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "platform/UrlOpener.h"
 #include "platform/Zip.h"
@@ -31,13 +32,18 @@ struct UtilState {
     QString makerSite;
 };
 
-UtilState &state()
+// Read from any thread, so it is an atomic beside the state rather than a member of it.
+std::atomic<bool> &terminating()
 {
-    static UtilState s;
-    return s;
+    static std::atomic<bool> flag{false};
+    return flag;
 }
 
-std::atomic<bool> g_terminating{false};
+UtilState &state()
+{
+    static platform::TModuleState<UtilState> moduleState("Util", [](UtilState &) { terminating().store(false); });
+    return moduleState.get();
+}
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -355,10 +361,13 @@ void UtilShellOpen(const QString &address)
 
 bool UtilAppTerminating()
 {
-    return g_terminating.load() || QCoreApplication::instance() == nullptr || QCoreApplication::closingDown();
+    return terminating().load() || QCoreApplication::instance() == nullptr || QCoreApplication::closingDown();
 }
 
-void UtilSetAppTerminating(bool terminating) { g_terminating.store(terminating); }
+void UtilSetAppTerminating(bool value)
+{
+    terminating().store(value);
+}
 
 QString UtilUserName()
 {

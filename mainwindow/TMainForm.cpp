@@ -37,7 +37,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
 
     platform::SetMainWindow(this);
     InstallHooks();
-    MainStartupCountdown = kStartupTicks;
+    MainState().MainStartupCountdown = kStartupTicks;
 
     Timer1.setInterval(kTimer1IntervalMs);
     connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
@@ -60,7 +60,7 @@ void TMainForm::InstallHooks()
     hooks.WaitCursorOn = [this] { SetCursor(platform::kCursorHourGlass); };
     hooks.WaitCursorOff = [this] { SetCursor(platform::kCursorDefault); };
     // The pending status text reaches the status object; only its Tick paints the line.
-    hooks.ShowStatusText = [] { ConfirmObject().sThisStatusText = PendingStatusText; };
+    hooks.ShowStatusText = [] { ConfirmObject().sThisStatusText = MainState().PendingStatusText; };
 }
 
 void TMainForm::Timer1Timer()
@@ -70,9 +70,8 @@ void TMainForm::Timer1Timer()
     LogTraceFlush();
     if (MainHooks().ShowStatusText)
         MainHooks().ShowStatusText();
-    if (MainStartupCountdown > 0) {
-        if (--MainStartupCountdown == 0)
-            StartupStep();
+    if (MainState().MainStartupCountdown > 0) {
+        if (--MainState().MainStartupCountdown == 0) StartupStep();
         return;
     }
     MainRunDelayedCalls();
@@ -94,21 +93,19 @@ void TMainForm::StartupStep()
 void TMainForm::TimerConfirmTimer()
 {
     TimerConfirm.setInterval(kTimerConfirmMs);
-    if (MainUIReady && !UtilAppTerminating())
-        ConfirmObject().Tick();
+    if (MainState().MainUIReady && !UtilAppTerminating()) ConfirmObject().Tick();
 }
 
 void TMainForm::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        MainUIReady = true;
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) MainState().MainUIReady = true;
     QMainWindow::changeEvent(event);
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     LogTrace(QStringLiteral("> TMainForm.FormCloseQuery "));
-    MainUIReady = false;
+    MainState().MainUIReady = false;
     Timer1.stop();
     TimerConfirm.stop();
     LogTraceAndFlush(QStringLiteral("< TMainForm.FormCloseQuery "));

@@ -53,5 +53,3 @@ void RefReadVintages(TRefDatabase &db, const QString &path);
 // The reference unit's start and end.
 void RefUnitInit();
 void RefUnitFinal();
-// Empties every list and the database (tests).
-void RefResetForTests();

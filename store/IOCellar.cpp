@@ -268,7 +268,7 @@ bool IOCellarForcedReadOnly()
 
 bool IOCellarIsGlobalReadOnly()
 {
-    return passwordDiffers(StoreState().globalCheck, IniProgram.Password, IniEnteredPassword);
+    return passwordDiffers(StoreState().globalCheck, IniProgram().Password, IniState().IniEnteredPassword);
 }
 
 bool IOCellarIsPasswordReadOnly()
@@ -418,7 +418,7 @@ bool IOCellarReadRecord(const QString &cellarName, TCellar &record, int row)
     if (s.clipboardSelected) {
         TIOCellarBracket bracket(3058);
         if (row == 0 || (row == 1 && s.clipboardLines.isEmpty())) {
-            record = BlankCellarRecord;
+            record = BlankCellarRecord();
             return true;
         }
         IOCellarParseLine(cellarName, record, row, true);
@@ -428,11 +428,11 @@ bool IOCellarReadRecord(const QString &cellarName, TCellar &record, int row)
 
     TIOCellarBracket bracket(3059);
     if (!IOCellarAccessOpen(cellarName, record, false)) {
-        record = BlankCellarRecord;
+        record = BlankCellarRecord();
         return false;
     }
     if (row == 0 || (row == 1 && s.cellarLines.isEmpty())) {
-        record = BlankCellarRecord;
+        record = BlankCellarRecord();
         return true;
     }
     IOCellarReadDisplayRecord(cellarName, record, row, true);
@@ -505,7 +505,7 @@ void IOCellarWriteRecord(const QString &cellarName, const TCellar &record, int r
     IOCellarSetDirty();
     s.pendingRow = row == 0 ? 1 : row;
     s.pendingRecord.wID = qint16(s.pendingRow);
-    s.pendingCellarName = cellarName.isEmpty() ? IniProgram.ActiveCellar : cellarName;
+    s.pendingCellarName = cellarName.isEmpty() ? IniProgram().ActiveCellar : cellarName;
     Racks().RackTrimBottleLists(s.pendingCellarName, s.pendingRecord);
 }
 
@@ -604,7 +604,7 @@ QString IOCellarWineName(const TCellar &record)
 
 void IOCellarStampModified(TCellar &record)
 {
-    record.CellarData.sModified = TodayText.isEmpty() ? StrDate(platform::Today()) : TodayText;
+    record.CellarData.sModified = InitState().TodayText.isEmpty() ? StrDate(platform::Today()) : InitState().TodayText;
 }
 
 quint8 IOCellarColourBitOfLetter(QChar letter)

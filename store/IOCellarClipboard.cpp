@@ -103,7 +103,7 @@ void IOCellarSaveWineClipboard()
     if (!IOCellarClipboardSelected()) return;
     TIOCellarBracket bracket(3048);
     const QString file = IOCellarWineClipboardFileName();
-    if (IOCellarRecordCount(file, BlankCellarRecord) == 0) {
+    if (IOCellarRecordCount(file, BlankCellarRecord()) == 0) {
         FileDeleteIfExists(file);
         IOCellarSetClipboardChanged(false);
     } else if (IOCellarClipboardChanged()) {

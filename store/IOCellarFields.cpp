@@ -137,7 +137,7 @@ QString rackListText()
 QString referenceWineryText(const TCellar &record)
 {
     const int position = record.WineData.Wine.wIDWinery != 0 ? RefWineryILText(record.WineData.Wine.wIDWinery) : 0;
-    return position != 0 ? RefReadTextAt(position, InitRefFiles.Hxt) : QString();
+    return position != 0 ? RefReadTextAt(position, CountryState().InitRefFiles.Hxt) : QString();
 }
 
 // A record read from the cellar carries its record id in ilText, not a text position.
@@ -166,7 +166,7 @@ QString listedCountryName(const QString &code)
 // The year of the start-up date, as the store reads it everywhere; the clock until start-up set it.
 int todayYear()
 {
-    return StartYear != 0 ? StartYear : CurrentYear();
+    return InitState().StartYear != 0 ? InitState().StartYear : CurrentYear();
 }
 
 double moneyProduct(qint16 quantity, float amount)

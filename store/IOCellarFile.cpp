@@ -342,7 +342,7 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
         file.rules = sections.Rules;
         file.reportTemplates = sections.ReportTemplates;
         file.backups = sections.Backups;
-        if (!IniConfigPath.isEmpty()) file.config = FileLoadText(IniConfigPath);
+        if (!IniState().IniConfigPath.isEmpty()) file.config = FileLoadText(IniState().IniConfigPath);
 
         const bool written = IOCellarWriteCellarFile(fileName, file);
         sections.CellarLog.clear();

@@ -76,7 +76,7 @@ void IOCellarDeleteCellarFiles(const QString &cellarPath)
 
 QString IOCellarDisplayName(const QString &name)
 {
-    const QString path = name.isEmpty() ? IniProgram.ActiveCellar : name;
+    const QString path = name.isEmpty() ? IniProgram().ActiveCellar : name;
     QString display = StrProperCase(QFileInfo(path).fileName());
     display.remove(QLatin1String(".clr"), Qt::CaseInsensitive);
     return display;
@@ -91,7 +91,7 @@ QString IOCellarCellarFileName(const QString &name)
 QString IOCellarFolderOf(const QString &name)
 {
     QString path = name;
-    if (path.isEmpty()) path = IniProgram.ActiveCellar;
+    if (path.isEmpty()) path = IniProgram().ActiveCellar;
     if (path.isEmpty()) {
         QString folder = UtilFolders().DataDir;
         if (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
@@ -104,7 +104,7 @@ QString IOCellarFolderOf(const QString &name)
 QString IOCellarBackupCopy(const QString &fileName)
 {
     if (!QFile::exists(fileName)) return QString();
-    QString folder = IOCellarFolderOf(IniCellar.BackupDirectory);
+    QString folder = IOCellarFolderOf(IniCellar().BackupDirectory);
     if (folder.isEmpty()) folder = IOCellarFolderOf(QString());
     UtilForceFolder(folder);
     // The extension keeps its case: a log's copy ends in ".log" like the log itself.

@@ -1,6 +1,6 @@
 #include "web/WebCellar.h"
 
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/StrCsv.h"
 
 namespace
@@ -42,7 +42,7 @@ TWebCellarLayer *installed = nullptr;
 
 bool WebIsWebCellar(const QString &fileName)
 {
-    if (IniProgram.RazIdirizAccountName.isEmpty() || IniProgram.RazIdirizAccountPassword.isEmpty()) return false;
+    if (IniProgram().RazIdirizAccountName.isEmpty() || IniProgram().RazIdirizAccountPassword.isEmpty()) return false;
     QStringView name(fileName);
     name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
     if (name.startsWith(QLatin1Char('['))) {

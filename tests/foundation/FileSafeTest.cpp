@@ -17,11 +17,6 @@ protected:
         target = cellars + QStringLiteral("My Cellar.clr");
         previous = UtilFolders().TempDir + QStringLiteral("Previous My Cellar.clr");
     }
-    void TearDown() override
-    {
-        platform::ResetAtomicFileFaults();
-        ProgramFoldersTest::TearDown();
-    }
     QStringList filesIn(const QString &folder) const { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
     bool save(const QStringList &lines)
     {
@@ -75,7 +70,7 @@ TEST_F(FileSafeTest, AFailedStepLeavesTheTargetUnchangedAndIsTraced)
         writeBytes(target, before);
         platform::SetAtomicFileFaults(r.faults);
         EXPECT_FALSE(save(*r.lines)) << r.name;
-        platform::ResetAtomicFileFaults();
+        platform::SetAtomicFileFaults(platform::AtomicFileFaults());
         EXPECT_EQ(readBytes(target), before) << r.name;
         EXPECT_EQ(filesIn(cellars), QStringList{QStringLiteral("My Cellar.clr")}) << r.name;
         for (const QString &t : r.traces)

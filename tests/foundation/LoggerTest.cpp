@@ -18,7 +18,6 @@ protected:
     {
         platform::SetClock(&clock);
         UtilSetAppTerminating(false);
-        LogResetForTests();
         InitStartDate();
         LogSetFolder(home.userDir() + "/Log/");
         UtilForceFolder(home.userDir() + "/Log");
@@ -26,7 +25,6 @@ protected:
     void TearDown() override
     {
         UtilSetAppTerminating(false);
-        LogResetForTests();
         platform::SetClock(nullptr);
     }
     QString logFile() const { return home.userDir() + "/Log/Brosk 05 Mar 2021.log"; }

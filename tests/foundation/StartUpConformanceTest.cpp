@@ -42,7 +42,6 @@ TEST_F(StartUpConformanceTest, ALastCellarWithoutAFolderLeavesTheWorkingDirector
 TEST_F(StartUpConformanceTest, TheLastStartUpLineIsAPlainTrace)
 {
     writeCountries("USA,USA,,1.0\r\n");
-    IniResetForTests();
     InitResetCountries();
     InitStartUp();
     // A plain trace line waits with the others for the next flush.

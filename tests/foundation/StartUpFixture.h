@@ -37,9 +37,6 @@ protected:
         qputenv("BROSK_RESOURCE_DIR", (home_.path() + QStringLiteral("/no-resources")).toUtf8());
         platform::SetClock(&clock_);
         dialogs_ = std::make_unique<platform::ScopedDialogs>(&script_);
-        IniResetForTests();
-        InitResetFieldNames();
-        InitResetCountries();
         refLoads.clear();
         RefSetInitData([](const QString &code) { refLoads << code; });
         LogShutDown();
@@ -60,15 +57,13 @@ protected:
             qunsetenv("BROSK_RESOURCE_DIR");
         else
             qputenv("BROSK_RESOURCE_DIR", savedResources_);
-        IniResetForTests();
-        InitResetFieldNames();
-        InitResetCountries();
     }
 
     // A new process: settings back to nothing, then the foundation's start.
     void start()
     {
-        IniResetForTests();
+        IniState() = TIniState{};
+        ConfirmState() = TConfirmState{};
         InitResetCountries();
         InitStartUp();
         LogTraceAndFlush(QString());

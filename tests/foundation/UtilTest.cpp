@@ -25,7 +25,6 @@ protected:
         qputenv("BROSK_RESOURCE_DIR", resources.path().toLocal8Bit());
         platform::SetClock(&clock);
         UtilSetAppTerminating(false);
-        LogResetForTests();
         InitStartDate();
         platform::SetOpener(&opener);
     }
@@ -34,7 +33,6 @@ protected:
         platform::SetOpener(nullptr);
         platform::SetClock(nullptr);
         qunsetenv("BROSK_RESOURCE_DIR");
-        LogResetForTests();
     }
 
     void makeArchives()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
@@ -44,13 +44,11 @@ public:
         LogShutDown();
         LogSetFolder(home_.path() + QStringLiteral("/Log/"));
         LogInit();
-        IniReference.Country.clear();
-        RefResetForTests();
+        IniReference().Country.clear();
     }
 
     ~RefTestEnv()
     {
-        RefResetForTests();
         LogShutDown();
         platform::SetMainWindow(nullptr);
         platform::SetDialogs(nullptr);

@@ -152,7 +152,7 @@ TEST_F(RefWinery, TheStoreAsksTheReferenceModule)
     EXPECT_EQ(RefLookup().RefWinerySummary(QString(), record), fact["summary"].toString());
     EXPECT_EQ(RefLookup().RefRegionName(QStringLiteral("NZ Hawkes Bay")), QStringLiteral("Hawkes Bay"));
     EXPECT_EQ(RefLookup().RefFoodGroupsOfVarietal(QStringLiteral("Tempranillo")), QString());
-    EXPECT_EQ(RefLookup().RefRecordOfBroskID(1234, 2020), BlankCellarRecord) << "no match module yet";
+    EXPECT_EQ(RefLookup().RefRecordOfBroskID(1234, 2020), BlankCellarRecord()) << "no match module yet";
     RefUnitFinal();
 }
 

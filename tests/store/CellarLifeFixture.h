@@ -25,10 +25,7 @@ protected:
     void SetUp() override
     {
         StoreFileTest::SetUp();
-        CellarRecordBuildBlanks();
         InitStartDate();
-        ConfirmReset();
-        TConfirmReset();
         IOCellarHooks() = TIOCellarHooks();
         IOCellarInstallOpenHooks();
         IOCellarWaits() = TIOCellarWaits{3, 1, 3, 1};
@@ -40,8 +37,6 @@ protected:
         WebSetCellarLayer(nullptr);
         IOCellarOpenNeighbours() = TIOCellarOpenNeighbours();
         IOCellarHooks() = TIOCellarHooks();
-        TConfirmReset();
-        ConfirmReset();
         StoreFileTest::TearDown();
     }
 
@@ -74,7 +69,7 @@ protected:
     static TCellar wine(const QString &winery, const QString &label, const QString &variety, int stock = 6,
                         const QString &region = QString())
     {
-        TCellar r = BlankCellarRecord;
+        TCellar r = BlankCellarRecord();
         IOCellarSetFieldText(QString(), r, 170_fn, 0, winery);
         IOCellarSetFieldText(QString(), r, 171_fn, 0, label);
         IOCellarSetFieldText(QString(), r, 172_fn, 0, variety);

@@ -44,12 +44,6 @@ qsizetype countOf(const QStringList &texts, const QString &text)
 
 class StoreConformanceTest : public CellarLifeTest
 {
-protected:
-    void TearDown() override
-    {
-        platform::ResetAtomicFileFaults();
-        CellarLifeTest::TearDown();
-    }
 };
 
 } // namespace
@@ -73,7 +67,7 @@ TEST_F(StoreConformanceTest, DeletingACellarNamedInLowerCaseTakesItsLogAndLockAl
 TEST_F(StoreConformanceTest, ALogNameWithoutAFolderIsInTheDefaultCellarFolder)
 {
     const QString elsewhere = home.path() + QStringLiteral("/Elsewhere/Other.clr");
-    IniProgram.ActiveCellar = elsewhere;
+    IniProgram().ActiveCellar = elsewhere;
     EXPECT_EQ(LogFilename(QStringLiteral("loose.clr")), cellarFolder() + QStringLiteral("/Loose.log"));
     EXPECT_EQ(LogFilename(QString()), home.path() + QStringLiteral("/Elsewhere/Other.log"));
 }
@@ -254,7 +248,7 @@ TEST_F(StoreConformanceTest, TheOpenAndCloseTraceTheirTextsExactly)
     EXPECT_EQ(countOf(texts, QStringLiteral("< IOCellarOpenTheCellar ") + path), 1);
 
     // A read-only open keeps no lock and says so at the close.
-    IniProgram.Password = IniPasswordToStored(QStringLiteral("Global1"));
+    IniProgram().Password = IniPasswordToStored(QStringLiteral("Global1"));
     dialogs.answer(platform::mrOk, QString());
     ASSERT_TRUE(CellarUserOpenCellar(path));
     ASSERT_TRUE(IOCellarIsReadOnly());

@@ -161,7 +161,7 @@ TEST_F(Bottles, SmallTexts)
     EXPECT_EQ(IOCellarNotesDisplayText(QStringLiteral("a\tb\r")), QStringLiteral("a\tb")) << "a tab: trailing CR cut";
     EXPECT_EQ(IOCellarNotesDisplayText(QStringLiteral("ab\r")), QStringLiteral("ab\r")) << "no tab: CR kept";
 
-    TCellar blank = BlankCellarRecord;
+    TCellar blank = BlankCellarRecord();
     EXPECT_EQ(IOCellarMoneyText(blank, 12.0), QString());
     EXPECT_EQ(IOCellarMoneyText(r, 12.0), QStringLiteral("12.00"));
 }

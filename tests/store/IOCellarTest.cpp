@@ -56,8 +56,8 @@ TEST_F(Store, ReadOnlyDecision)
         {"forced read only", {}, {}, {}, {}, true, false, false, true},
     };
     for (const auto &row : rows) {
-        IniProgram.Password = row.globalStored;
-        IniEnteredPassword = row.globalTyped;
+        IniProgram().Password = row.globalStored;
+        IniState().IniEnteredPassword = row.globalTyped;
         IOCellarSetCellarPasswords(row.cellarStored, QString());
         IOCellarSetEnteredCellarPassword(row.cellarTyped);
         IOCellarSetForcedReadOnly(row.forced);
@@ -75,19 +75,18 @@ TEST_F(Store, TheFoundationAsksTheStore)
     EXPECT_FALSE(MainStoreQueries().IsGlobalReadOnly());
     QStringList names{QStringLiteral("Alpha")};
     EXPECT_EQ(MainStoreQueries().IndexOfProperName(names, QStringLiteral(" alpha ")), 1);
-    MainResetState();
 }
 
 TEST_F(Store, RowZeroAndAnEmptyCellarReadBlank)
 {
     TCellar r = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
     EXPECT_TRUE(IOCellarReadRecord(QString(), r, 0));
-    EXPECT_EQ(r, BlankCellarRecord);
+    EXPECT_EQ(r, BlankCellarRecord());
     IOCellarCellarLines().clear();
     EXPECT_EQ(IOCellarRecordCount(QString(), r), 0);
     r = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
     EXPECT_TRUE(IOCellarReadRecord(QString(), r, 1));
-    EXPECT_EQ(r, BlankCellarRecord);
+    EXPECT_EQ(r, BlankCellarRecord());
 }
 
 TEST_F(Store, AFailedOpenReadsBlankAndWritesNothing)
@@ -97,7 +96,7 @@ TEST_F(Store, AFailedOpenReadsBlankAndWritesNothing)
     IOCellarHooks().OpenTheCellar = [](const QString &, QStringList &) { return false; };
     TCellar r;
     EXPECT_FALSE(IOCellarReadRecord(QString(), r, 1));
-    EXPECT_EQ(r, BlankCellarRecord);
+    EXPECT_EQ(r, BlankCellarRecord());
     EXPECT_EQ(IOCellarReadOnlyPassword(), QString()) << "the kept passwords are cleared";
     IOCellarWriteRecord(QString(), Wine(QStringLiteral("B"), QStringLiteral("L"), QStringLiteral("V")), 1, true, true);
     EXPECT_EQ(IOCellarPendingRow(), 0);
@@ -171,7 +170,7 @@ TEST_F(Store, WritesWaitAsThePendingRecord)
 
     EXPECT_EQ(IOCellarPendingRow(), 1);
     EXPECT_TRUE(IOCellarIsDirty());
-    EXPECT_EQ(IOCellarPendingCellarName(), IniProgram.ActiveCellar);
+    EXPECT_EQ(IOCellarPendingCellarName(), IniProgram().ActiveCellar);
     EXPECT_EQ(IOCellarGetLineColumn(1, 180_fn), QStringLiteral("0")) << "the stored line is unchanged";
     TCellar again;
     IOCellarReadRecord(QString(), again, 1);
@@ -198,7 +197,7 @@ TEST_F(Store, RefusedWritesChangeNothing)
               Wine(QStringLiteral("Beta"), QStringLiteral("Blanc"), QStringLiteral("Chenin"))});
     const QStringList lines = IOCellarCellarLines();
 
-    IOCellarWriteRecord(QString(), BlankCellarRecord, 1, true, true);
+    IOCellarWriteRecord(QString(), BlankCellarRecord(), 1, true, true);
     EXPECT_TRUE(traced(QStringLiteral("Attempt to write blank cellar record 1")));
 
     TCellar third = Wine(QStringLiteral("Gamma"), QStringLiteral("Brut"), QStringLiteral("Pinot"));
@@ -302,7 +301,7 @@ TEST_F(Store, TheWineClipboardTakesThePlaceOfTheCellar)
     IOCellarUseWineClipboard();
     TCellar r = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
     EXPECT_TRUE(IOCellarReadRecord(QString(), r, 1));
-    EXPECT_EQ(r, BlankCellarRecord) << "row 1 of an empty clipboard";
+    EXPECT_EQ(r, BlankCellarRecord()) << "row 1 of an empty clipboard";
 
     r = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
     r.wID = 9;

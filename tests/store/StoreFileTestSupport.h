@@ -60,20 +60,20 @@ protected:
     {
         UtilSetDefaultFolders();
         LogInit();
-        IniResetForTests();
-        IniCellar.BackupDirectory = UtilFolders().BackupDir;
+        IniCellar().BackupDirectory = UtilFolders().BackupDir;
         platform::SetClock(&clock);
         platform::SetDialogs(&dialogs);
         // The store reads today's year from the start date, which start-up takes from the clock.
-        savedStart = {StartYear, StartYearShort, DecimalYear, TodayText};
+        savedStart = {InitState().StartYear, InitState().StartYearShort, InitState().DecimalYear,
+                      InitState().TodayText};
         InitStartDate();
     }
     void TearDown() override
     {
-        std::tie(StartYear, StartYearShort, DecimalYear, TodayText) = savedStart;
+        std::tie(InitState().StartYear, InitState().StartYearShort, InitState().DecimalYear, InitState().TodayText) =
+            savedStart;
         platform::SetDialogs(nullptr);
         platform::SetClock(nullptr);
-        IniResetForTests();
         LogShutDown();
         UtilFoldersForUpdate() = TProgramFolders();
     }
@@ -101,9 +101,9 @@ protected:
     {
         StoreFileTest::SetUp();
         InitUserFieldLabels();
-        IniProgram.HideDecimalsAbove = QStringLiteral("99999");
+        IniProgram().HideDecimalsAbove = QStringLiteral("99999");
         cellar = cellarPath(QStringLiteral("My Cellar.clr"));
-        IniProgram.ActiveCellar = cellar;
+        IniProgram().ActiveCellar = cellar;
         IOCellarSetFileName(cellar);
         IOCellarSetOpen(true);
         IOCellarSetTitleLine(QString());
@@ -111,7 +111,7 @@ protected:
 
     static TCellar record(std::initializer_list<TFieldText> fields)
     {
-        TCellar r = BlankCellarRecord;
+        TCellar r = BlankCellarRecord();
         for (const TFieldText &f : fields)
             IOCellarSetFieldText(QString(), r, TFieldNumber(f.field), 0, f.text);
         return r;
@@ -128,7 +128,7 @@ protected:
     // Adds the record as the store brackets an add for the log; returns it as stored (with its row as id).
     static TCellar addRecordLogged(const TCellar &r, const QString &date)
     {
-        LogSetBeforeRecord(BlankCellarRecord);
+        LogSetBeforeRecord(BlankCellarRecord());
         TCellar stored = r;
         stored.wID = qint16(addRecord(r));
         LogSetAfterRecord(QString(), stored, date);

@@ -30,7 +30,7 @@ inline void PrintTo(const QString &s, std::ostream *os)
 // A wine set through its field numbers.
 inline TCellar Wine(const QString &winery, const QString &label, const QString &variety, int vintage = 2015)
 {
-    TCellar r = BlankCellarRecord;
+    TCellar r = BlankCellarRecord();
     IOCellarSetFieldText(QString(), r, 170_fn, 0, winery);
     IOCellarSetFieldText(QString(), r, 171_fn, 0, label);
     IOCellarSetFieldText(QString(), r, 172_fn, 0, variety);
@@ -67,17 +67,17 @@ protected:
     {
         platform::SetClock(&clock_);
         InitStartDate();
-        CellarRecordBuildBlanks();
         IOCellarHooks() = TIOCellarHooks();
         InitUserFieldLabels();
-        IniProgram.HideDecimalsAbove = QStringLiteral("99999");
-        IniProgram.Password.clear();
-        IniProgram.ActiveCellar = QStringLiteral("/cellars/My Cellar.clr");
-        IniEnteredPassword.clear();
-        InitCountryNames = {QStringLiteral("Australia"), QStringLiteral("United States"), QStringLiteral("New Zealand"),
-                            QStringLiteral("France")};
-        InitCountryCodes = {QStringLiteral("AUS"), QStringLiteral("USA"), QStringLiteral("NZ"), QStringLiteral("FR")};
-        IOCellarSetFileName(IniProgram.ActiveCellar);
+        IniProgram().HideDecimalsAbove = QStringLiteral("99999");
+        IniProgram().Password.clear();
+        IniProgram().ActiveCellar = QStringLiteral("/cellars/My Cellar.clr");
+        IniState().IniEnteredPassword.clear();
+        CountryState().InitCountryNames = {QStringLiteral("Australia"), QStringLiteral("United States"),
+                                           QStringLiteral("New Zealand"), QStringLiteral("France")};
+        CountryState().InitCountryCodes = {QStringLiteral("AUS"), QStringLiteral("USA"), QStringLiteral("NZ"),
+                                           QStringLiteral("FR")};
+        IOCellarSetFileName(IniProgram().ActiveCellar);
         IOCellarSetOpen(true);
         IOCellarSetRead(true);
         IOCellarSetTitleLine(QString());
@@ -89,7 +89,6 @@ protected:
         SetRackServices(nullptr);
         SetRefLookups(nullptr);
         platform::SetClock(nullptr);
-        InitResetCountries();
     }
 
     bool traced(const QString &part) const { return trace_.contains(part); }

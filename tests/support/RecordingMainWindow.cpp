@@ -5,16 +5,14 @@
 
 ScopedShownMessages::ScopedShownMessages()
 {
-    TConfirmReset();
     TConfirmSetTimings(0, 10000);
     ConfirmObject().IsThisTimerRunning = true;
-    MainUIReady = true;
+    MainState().MainUIReady = true;
     platform::SetMainWindow(&window);
 }
 
 ScopedShownMessages::~ScopedShownMessages()
 {
     platform::SetMainWindow(nullptr);
-    MainUIReady = false;
-    TConfirmReset();
+    MainState().MainUIReady = false;
 }

@@ -28,7 +28,7 @@ TraceCapture::~TraceCapture()
 
 QString TraceCapture::text() const
 {
-    QFile file(home_.path() + QStringLiteral("/Log/Brosk ") + TodayText + QStringLiteral(".log"));
+    QFile file(home_.path() + QStringLiteral("/Log/Brosk ") + InitState().TodayText + QStringLiteral(".log"));
     QString all;
     if (file.open(QIODevice::ReadOnly)) all = QString::fromUtf8(file.readAll());
     return all + LogPendingLines().join(QLatin1Char('\n'));

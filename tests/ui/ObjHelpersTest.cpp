@@ -226,11 +226,7 @@ TEST(ObjHelpersTest, DescendantsByClassAndTabs)
 class MemoTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        platform::SetOpener(nullptr);
-        MainResetState();
-    }
+    void TearDown() override { platform::SetOpener(nullptr); }
     TraceCapture trace;
     QPlainTextEdit memo;
     platform::RecordingOpener opener;
@@ -257,7 +253,7 @@ TEST_F(MemoTest, NotesShowLineMarksAndKeepLinks)
         MemoSetTextWithLinks(row.text, &memo);
         EXPECT_EQ(MemoGetText(&memo), row.expected) << row.shows;
     }
-    EXPECT_EQ(MainCommandCounter, 0);
+    EXPECT_EQ(MainState().MainCommandCounter, 0);
 }
 
 TEST_F(MemoTest, FirstLinkAndAddressOfAMemo)

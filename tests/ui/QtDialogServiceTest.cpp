@@ -1,7 +1,7 @@
 #include "platform/widgets/QtDialogService.h"
 #include "foundation/Confirm.h"
 #include "foundation/ConfirmBrosk.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Main.h"
 #include "foundation/TConfirm.h"
 #include "support/RecordingMainWindow.h"
@@ -24,17 +24,7 @@ namespace
 class QtDialogServiceTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ConfirmReset();
-        MainResetState();
-    }
-    void TearDown() override
-    {
-        ConfirmReset();
-        MainResetState();
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "every dialog was closed";
-    }
+    void TearDown() override { EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "every dialog was closed"; }
 
     TraceCapture trace;
     platform::QtDialogService qtDialogs;
@@ -160,8 +150,8 @@ TEST_F(QtDialogServiceTest, TheMessageFormShowsOnlyItsMessage)
 
 TEST_F(QtDialogServiceTest, TheTakeOutFormReturnsDateNoteAndChoice)
 {
-    IniProgram.BroskAppendNoteTo = "User Notes 1";
-    IniProgram.BroskAppendNoteText = "Old note";
+    IniProgram().BroskAppendNoteTo = "User Notes 1";
+    IniProgram().BroskAppendNoteText = "Old note";
     TConfirmBroskClass brosk;
     brosk.ThisIdPrompt = 15;
     brosk.ThisMsg = "Brosk one bottle of 2018 Hill Shiraz?";
