@@ -71,7 +71,7 @@ int BroskRun(int argc, char **argv)
 
     // Questions and messages reach the user through real dialogs from here on.
     platform::QtDialogService dialogs;
-    platform::ScopedDialogs dialogScope(&dialogs);
+    platform::TDialogSeam::Scoped dialogScope(&dialogs);
 
     ModulesStart();
 

@@ -39,7 +39,6 @@ QString IniMakerWebAddress;
 QString IniSupportMailAddress;
 QString IniResellerName;
 QString IniResellerAddress;
-TIniNeighbours IniNeighbours;
 
 namespace
 {
@@ -255,7 +254,7 @@ void windowGeometryDefaults()
 {
     TIniProgram &p = IniProgram;
     TIniMainFormGeometry g;
-    if (IniNeighbours.MainFormGeometry && IniNeighbours.MainFormGeometry(g)) {
+    if (IniNeighbours().MainFormGeometry && IniNeighbours().MainFormGeometry(g)) {
         LogTrace(QStringLiteral("Init Mainform not nil"));
         p.FormState = 0;
         p.FormTop = g.top;
@@ -504,8 +503,8 @@ void processKeys()
     textOr(kProgram, QStringLiteral("Hide Decimals Above"), p.HideDecimalsAbove, QStringLiteral("99999"));
     text(kProgram, QStringLiteral("Cellar Autosave Enabled"), p.CellarAutosaveEnabled);
     textOr(kProgram, QStringLiteral("Cellar Autosave Minutes"), p.CellarAutosaveMinutes, QStringLiteral("5"));
-    if (IniNeighbours.SetAutosaveCountdown)
-        IniNeighbours.SetAutosaveCountdown(StrToIntSafe(p.CellarAutosaveMinutes) * 60);
+    if (IniNeighbours().SetAutosaveCountdown)
+        IniNeighbours().SetAutosaveCountdown(StrToIntSafe(p.CellarAutosaveMinutes) * 60);
     text(kProgram, QStringLiteral("www Search"), p.WwwSearch);
     if (p.WwwSearch.contains(QLatin1String("Vantorel"))) p.WwwSearch = QStringLiteral("Google");
     text(kProgram, QStringLiteral("Default Cellar Page"), p.DefaultCellarPage);
@@ -546,9 +545,9 @@ void processKeys()
         p.UpdateState == QLatin1String("Installing New Version"))
         p.UpdateState.clear();
 
-    if (IniNeighbours.CompleteReportTemplates) IniNeighbours.CompleteReportTemplates();
+    if (IniNeighbours().CompleteReportTemplates) IniNeighbours().CompleteReportTemplates();
     LogTrace(QStringLiteral("Init InitRules "));
-    if (IniNeighbours.CreatePreviousWinesRule) IniNeighbours.CreatePreviousWinesRule();
+    if (IniNeighbours().CreatePreviousWinesRule) IniNeighbours().CreatePreviousWinesRule();
     LogTrace(QStringLiteral("Init InitRules Done"));
 
     text(kProgram, QStringLiteral("Restore Plus Coded Cellar"), p.RestorePlusCodedCellar);
@@ -681,7 +680,7 @@ void IniReadWriteIniFile(const QString &readKey, const QString &fileName)
     if (s.writeMode) remove(kReference, QStringLiteral("Sequence"));
 
     LogTrace(QStringLiteral("WebCheckIfUpdateToday"));
-    if (IniNeighbours.WebUpdateCheckDue) IniNeighbours.WebUpdateCheckDue();
+    if (IniNeighbours().WebUpdateCheckDue) IniNeighbours().WebUpdateCheckDue();
 
     if (s.writeMode && !fileName.isEmpty()) {
         if (s.doc) {

@@ -35,8 +35,6 @@ struct DelayedSlot {
 };
 
 struct MainState {
-    TMainHooks hooks;
-    TMainStoreQueries store;
     DelayedSlot delayed[2];
     TMainProc keptProc; // the one-place store of MainRunOrDelay
 };
@@ -86,15 +84,6 @@ const QString kClearReadOnly = QStringLiteral("To make modifications please clea
 
 } // namespace
 
-TMainHooks &MainHooks()
-{
-    return state().hooks;
-}
-TMainStoreQueries &MainStoreQueries()
-{
-    return state().store;
-}
-
 bool MainBusyEnter(int &counter)
 {
     return ++counter == 1;
@@ -130,7 +119,7 @@ void MainUpdateStatus(const QString &text)
     StrDecodeEntities(t);
     PendingStatusText = t;
     if (!text.isEmpty()) LogTraceMarked(QStringLiteral(">  MainUpdateStatus ") + text);
-    runHook(state().hooks.ShowStatusText);
+    runHook(MainHooks().ShowStatusText);
 }
 
 void MainBeep(int kind, const QString &sound)
@@ -156,28 +145,28 @@ void MainDebugTrace(int, const QString &) {}
 
 void MainClearAll()
 {
-    runHook(state().hooks.ClearAll);
+    runHook(MainHooks().ClearAll);
 }
 void MainSavePageChanges()
 {
-    runHook(state().hooks.SavePageChanges);
+    runHook(MainHooks().SavePageChanges);
 }
 void MainWaitCursorOn()
 {
-    runHook(state().hooks.WaitCursorOn);
+    runHook(MainHooks().WaitCursorOn);
 }
 void MainWaitCursorOff()
 {
-    runHook(state().hooks.WaitCursorOff);
+    runHook(MainHooks().WaitCursorOff);
 }
 void MainClearCellarPage()
 {
-    runHook(state().hooks.ClearCellarPage);
+    runHook(MainHooks().ClearCellarPage);
 }
 
 void MainUpdateMenus()
 {
-    if (MainBusyNotNested(MainDisplayCounter)) runHook(state().hooks.UpdateMenus);
+    if (MainBusyNotNested(MainDisplayCounter)) runHook(MainHooks().UpdateMenus);
 }
 
 void MainRequestTimerDisplay(int n)
@@ -223,7 +212,7 @@ void MainRunAfterDelay(int ticks, TMainProc proc)
 
 void MainRunOrDelay(TMainProc proc)
 {
-    if (!ask(state().store.SearchRunning)) {
+    if (!ask(MainHooks().SearchPageSearchRunning)) {
         if (proc) proc();
         return;
     }
@@ -252,7 +241,7 @@ void MainRunDelayedCalls()
 void MainRunAddWineSearch()
 {
     MainCancelTimerDisplay();
-    runHook(state().hooks.AddWineSearch);
+    runHook(MainHooks().AddWineSearch);
 }
 
 void MainDelayedAddWineSearch()
@@ -384,7 +373,7 @@ bool MainConfirmSaveCellarChanges(const QString &action)
 
 bool MainRefuseIfGlobalReadOnly()
 {
-    if (!ask(state().store.IsGlobalReadOnly)) return false;
+    if (!ask(MainStoreQueries().IsGlobalReadOnly)) return false;
     ConfirmMsgText(QStringLiteral("Sorry, Currently operating in Read-Only mode.") + kTwoLineBreaks + kClearReadOnly);
     return true;
 }
@@ -392,7 +381,7 @@ bool MainRefuseIfGlobalReadOnly()
 bool MainRefuseIfReadOnly()
 {
     if (MainRefuseIfGlobalReadOnly()) return true;
-    if (!ask(state().store.IsReadOnly)) return false;
+    if (!ask(MainStoreQueries().IsReadOnly)) return false;
     ConfirmMsgText(QStringLiteral("Sorry, This Cellar is Read-Only.") + kTwoLineBreaks + kClearReadOnly);
     return true;
 }

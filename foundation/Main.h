@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/CellarRecord.h"
+#include "platform/Seam.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,7 +55,9 @@ extern TCellar MainCellarPageRecord;
 extern TCellar MainCellarShownRecord;
 extern TCellar MainAddWinePageRecord;
 
-// Procedures the main window installs when it starts; an empty slot is skipped.
+// What the logic asks of the main window. The main window (mainwindow/TMainForm) fills the slots it
+// has when it starts; the slots of its pages come with those pages (not built yet). An empty slot is
+// skipped.
 struct TMainHooks {
     std::function<void()> ClearAll;
     std::function<void()> SavePageChanges;
@@ -67,19 +70,27 @@ struct TMainHooks {
     // the text of its search box.
     std::function<void()> ShowStatusText;
     std::function<void()> AddWineSearch;
+    // Whether a search of the Search page runs.
+    std::function<bool()> SearchPageSearchRunning;
 };
-TMainHooks &MainHooks();
+// Installed as a whole (Install, or Scoped in tests); the default has every slot empty.
+using TMainHooksSeam = platform::TSeam<const TMainHooks>;
+inline const TMainHooks &MainHooks()
+{
+    return TMainHooksSeam::Get();
+}
 
-// Store calls the foundation makes (IOCellarIsGlobalReadOnly, IOCellarIsReadOnly, the incremental
-// search's running flag, IOCellarIndexOfProperName); the store installs them when it starts. Until
-// then the cellar counts as writable, no search as running, and no name list grows.
+// What the foundation asks of the store, which it may not include: the store fills it when it starts
+// (IOCellarInstallStoreQueries). Until then the cellar counts as writable.
 struct TMainStoreQueries {
     std::function<bool()> IsGlobalReadOnly;
     std::function<bool()> IsReadOnly;
-    std::function<bool()> SearchRunning;
-    std::function<int(QStringList &list, const QString &name)> IndexOfProperName;
 };
-TMainStoreQueries &MainStoreQueries();
+using TMainStoreSeam = platform::TSeam<const TMainStoreQueries>;
+inline const TMainStoreQueries &MainStoreQueries()
+{
+    return TMainStoreSeam::Get();
+}
 
 bool MainIsTerminated();
 void MainUpdateStatus(const QString &text);

@@ -1,22 +1,7 @@
 #include "platform/DialogService.h"
 
-namespace platform {
-
-namespace {
-
-class NoDialogs : public DialogService {
-public:
-    DialogAnswer Run(const DialogRequest &) override { return DialogAnswer{}; }
-};
-
-NoDialogs g_noDialogs;
-DialogService *g_service = nullptr;
-
-} // namespace
-
-DialogService &Dialogs() { return g_service ? *g_service : g_noDialogs; }
-
-void SetDialogs(DialogService *service) { g_service = service; }
+namespace platform
+{
 
 DialogAnswer ScriptedDialogs::Run(const DialogRequest &request)
 {
@@ -45,9 +30,5 @@ void ScriptedDialogs::clear()
     asked_.clear();
     unanswered_ = 0;
 }
-
-ScopedDialogs::ScopedDialogs(DialogService *service) : previous_(g_service) { g_service = service; }
-
-ScopedDialogs::~ScopedDialogs() { g_service = previous_; }
 
 } // namespace platform

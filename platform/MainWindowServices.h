@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/Seam.h"
+
 #include <QString>
 #include <functional>
 
 // What logic asks of the main window without knowing it: the main window installs an implementation
 // when it starts; until then (and in headless tests) every call does nothing.
-namespace platform {
+namespace platform
+{
 
-class MainWindowServices {
+class MainWindowServices
+{
 public:
     virtual ~MainWindowServices() = default;
 
@@ -39,7 +43,12 @@ public:
     virtual int ScreenHeight() const { return 0; }
 };
 
-MainWindowServices &MainWindow();
-void SetMainWindow(MainWindowServices *services); // not owned; nullptr restores the silent default
+// Installed by the main window (mainwindow/TMainForm) when it starts; the default is silent.
+using TMainWindowSeam = TSeam<MainWindowServices>;
+
+inline MainWindowServices &MainWindow()
+{
+    return TMainWindowSeam::Get();
+}
 
 } // namespace platform

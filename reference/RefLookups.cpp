@@ -1,11 +1,5 @@
 #include "reference/RefLookups.h"
 
-namespace
-{
-RefLookups defaultLookups;
-RefLookups *installed = nullptr;
-} // namespace
-
 QString RefLookups::RefRegionFull(const QString &, const TCellar &)
 {
     return QString();
@@ -39,14 +33,4 @@ QString RefLookups::RefFoodGroupsOfVarietal(const QString &)
 TCellar RefLookups::RefRecordOfBroskID(quint32, int)
 {
     return BlankCellarRecord;
-}
-
-RefLookups &RefLookup()
-{
-    return installed ? *installed : defaultLookups;
-}
-
-void SetRefLookups(RefLookups *lookups)
-{
-    installed = lookups;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/CellarRecord.h"
+#include "platform/Seam.h"
 
 #include <QString>
 
@@ -27,6 +28,10 @@ public:
     virtual TCellar RefRecordOfBroskID(quint32 id, int year);
 };
 
-RefLookups &RefLookup();
-// Not owned; nullptr restores the default.
-void SetRefLookups(RefLookups *lookups);
+// Filled by the reference module when it has its look-ups (not built yet); tests install fakes.
+using TRefLookupSeam = platform::TSeam<RefLookups>;
+
+inline RefLookups &RefLookup()
+{
+    return TRefLookupSeam::Get();
+}

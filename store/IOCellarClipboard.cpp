@@ -15,10 +15,9 @@
 namespace
 {
 
-TIOCellarRecordNeighbours &neighbours()
+const TIOCellarRecordNeighbours &neighbours()
 {
-    static TIOCellarRecordNeighbours n;
-    return n;
+    return IOCellarRecordNeighbours();
 }
 
 bool isClipboard(const QString &fileName)
@@ -46,11 +45,6 @@ private:
 };
 
 } // namespace
-
-TIOCellarRecordNeighbours &IOCellarRecordNeighbours()
-{
-    return neighbours();
-}
 
 QString IOCellarWineClipboardFileName()
 {

@@ -20,6 +20,7 @@
 #include "store/IOCellarColours.h"
 #include "store/IOCellarFiles.h"
 #include "store/IOCellarTexts.h"
+#include "store/IOCellarWinery.h"
 
 #include <array>
 
@@ -488,8 +489,7 @@ QString getField(const QString &cellarName, TCellar &record, int field, int bott
     case 254:
         return RefLookup().RefFoodGroupsOfVarietal(names.sVariety);
     case 220:
-        return platform::Trim(
-            IOCellarFirstLink(IOCellarHooks().GetWineryDetails ? IOCellarHooks().GetWineryDetails(record) : QString()));
+        return platform::Trim(IOCellarFirstLink(IOCellarGetWineryDetails(QString(), record)));
     case 221:
         return platform::Trim(IOCellarFirstLink(IOCellarWineryDetailText(record, 16)));
     case 222:

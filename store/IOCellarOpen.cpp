@@ -54,10 +54,9 @@ TOpenState &state()
     return s;
 }
 
-TIOCellarOpenNeighbours &neighbours()
+const TIOCellarOpenNeighbours &neighbours()
 {
-    static TIOCellarOpenNeighbours n;
-    return n;
+    return IOCellarOpenNeighbours();
 }
 
 bool closing()
@@ -394,13 +393,6 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
 }
 
 // While open, the store asks the open through its hook; CellarUserOpenCellar asks for the rebuild.
-bool openThroughHook(const QString &cellarName, QStringList &passwords)
-{
-    const QString pair = IOCellarOpenTheCellar({cellarName, state().rebuildRequested});
-    StrListFromCSV(pair, passwords);
-    return IOCellarIsRead() && IOCellarIsOpen();
-}
-
 QString heldPair()
 {
     return IniJoinPair(IOCellarReadOnlyPassword(), IOCellarAccessPassword());
@@ -413,11 +405,6 @@ struct TOpeningScope {
 };
 
 } // namespace
-
-TIOCellarOpenNeighbours &IOCellarOpenNeighbours()
-{
-    return neighbours();
-}
 
 QStringList &IOCellarDropdownList(TDropdownList list)
 {
@@ -753,14 +740,17 @@ bool IOCellarIsOpening()
     return state().opening;
 }
 
-void IOCellarInstallOpenHooks()
+bool IOCellarOpenForAccess(const QString &cellarName, QStringList &passwords)
 {
-    TIOCellarHooks &h = IOCellarHooks();
-    h.OpenTheCellar = openThroughHook;
-    h.Export = [](bool flag) { return Export(IOCellarFileName(), flag); };
-    h.BackupWineries = [] { IOCellarBackupWineries(); };
-    h.DeleteTaglistFile = [] { FileDeleteIfExists(IOCellarTaglistFileName(QString())); };
-    h.GetWineryDetails = [](const TCellar &record) { return IOCellarGetWineryDetails(QString(), record); };
+    // The open cellar needs no open: it is available as it is, also while it is still being read.
+    const QString file = fullCellarPath(cellarName.isEmpty() ? IniProgram.ActiveCellar : cellarName);
+    if (!file.isEmpty() && !closing() && IOCellarIsOpen() && file == IOCellarFileName()) {
+        StrListFromCSV(heldPair(), passwords);
+        return true;
+    }
+    const QString pair = IOCellarOpenTheCellar({cellarName, state().rebuildRequested});
+    StrListFromCSV(pair, passwords);
+    return IOCellarIsRead() && IOCellarIsOpen();
 }
 
 void IOCellarOpenResetState()

@@ -165,7 +165,7 @@ bool IOCellarCheckConsistency(bool progress)
     TIOCellarBracket bracket(3041);
     const QStringList &lines = IOCellarCellarLines();
     const int count = int(lines.size()) - 1;
-    TIOCellarOpenNeighbours &n = IOCellarOpenNeighbours();
+    const TIOCellarOpenNeighbours &n = IOCellarOpenNeighbours();
     if (progress)
         run(n.ProgressStart, kProgressCheck, 1, count, QStringLiteral("Checking Cellar"),
             QStringLiteral("Checking ") + name);
@@ -408,7 +408,6 @@ void IOCellarCreateLists()
 {
     if (state().listsCreated) return;
     state().listsCreated = true;
-    IOCellarInstallOpenHooks();
     IOCellarSetForcedReadOnly(false);
     IOCellarResetRackCaches();
     IOCellarSetOpen(false);

@@ -43,7 +43,7 @@ protected:
 
     TraceCapture trace;
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scoped{&dialogs};
+    platform::TDialogSeam::Scoped scoped{&dialogs};
     TConfirmBroskClass brosk;
     QStringList savedCaptions = IniCellar.UserFieldCaptions;
 };

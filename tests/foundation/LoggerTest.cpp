@@ -16,7 +16,7 @@ class LoggerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::SetClock(&clock);
+        platform::TClockSeam::Install(&clock);
         UtilSetAppTerminating(false);
         LogResetForTests();
         InitStartDate();
@@ -27,7 +27,7 @@ protected:
     {
         UtilSetAppTerminating(false);
         LogResetForTests();
-        platform::SetClock(nullptr);
+        platform::TClockSeam::Install(nullptr);
     }
     QString logFile() const { return home.userDir() + "/Log/Brosk 05 Mar 2021.log"; }
     QStringList fileLines() const

@@ -35,8 +35,8 @@ protected:
         qputenv("HOME", home_.path().toUtf8());
         // No data archives: the tests place the files they need themselves.
         qputenv("BROSK_RESOURCE_DIR", (home_.path() + QStringLiteral("/no-resources")).toUtf8());
-        platform::SetClock(&clock_);
-        dialogs_ = std::make_unique<platform::ScopedDialogs>(&script_);
+        platform::TClockSeam::Install(&clock_);
+        dialogs_ = std::make_unique<platform::TDialogSeam::Scoped>(&script_);
         IniResetForTests();
         InitResetFieldNames();
         InitResetCountries();
@@ -54,7 +54,7 @@ protected:
         LogSetFolder(QString());
         RefSetInitData(nullptr);
         dialogs_.reset();
-        platform::SetClock(nullptr);
+        platform::TClockSeam::Install(nullptr);
         qputenv("HOME", savedHome_);
         if (savedResources_.isEmpty())
             qunsetenv("BROSK_RESOURCE_DIR");
@@ -109,7 +109,7 @@ protected:
     platform::ScriptedDialogs script_;
 
 private:
-    std::unique_ptr<platform::ScopedDialogs> dialogs_;
+    std::unique_ptr<platform::TDialogSeam::Scoped> dialogs_;
     QByteArray savedHome_;
     QByteArray savedResources_;
 };

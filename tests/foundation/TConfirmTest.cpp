@@ -18,8 +18,8 @@ protected:
         ConfirmReset();
         MainResetState();
         MainUIReady = true;
-        MainHooks().WaitCursorOn = [this] { ++cursorOn; };
-        MainHooks().WaitCursorOff = [this] { ++cursorOff; };
+        hooks.WaitCursorOn = [this] { ++cursorOn; };
+        hooks.WaitCursorOff = [this] { ++cursorOff; };
     }
     void TearDown() override
     {
@@ -29,12 +29,14 @@ protected:
 
     TraceCapture trace;
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scoped{&dialogs};
+    platform::TDialogSeam::Scoped scoped{&dialogs};
     ScopedShownMessages shown;
     RecordingMainWindow &window = shown.window;
     TConfirm &confirm = ConfirmObject();
     int cursorOn = 0;
     int cursorOff = 0;
+    TMainHooks hooks;
+    TMainHooksSeam::Scoped scopedHooks{&hooks};
 };
 
 TEST_F(TConfirmTest, AProgressCaptionShowsAndHidesTheBar)
@@ -194,7 +196,7 @@ TEST_F(TConfirmTest, TheMessageFormRemembersATickedBox)
 
 TEST_F(TConfirmTest, ClearStatusEmptiesTheLineOnTheNextTick)
 {
-    MainHooks().ShowStatusText = [] { ConfirmObject().sThisStatusText = PendingStatusText; };
+    hooks.ShowStatusText = [] { ConfirmObject().sThisStatusText = PendingStatusText; };
     confirm.ClearStatus();
     confirm.Tick();
     EXPECT_EQ(PendingStatusText, "CLEAR");
@@ -234,7 +236,7 @@ public:
 TEST_F(TConfirmTest, TheWatchdogClosesAForgottenMessage)
 {
     UnansweredMessages nobody;
-    platform::ScopedDialogs away(&nobody);
+    platform::TDialogSeam::Scoped away(&nobody);
     TConfirmSetTimings(0, 500);
     confirm.ShowMsgAndWait(21, QString());
     EXPECT_EQ(nobody.closed, 1);

@@ -15,7 +15,7 @@ TEST(DialogService, ScriptedDialogsAnswerInOrderAndRecordWhatWasAsked)
 {
     ScriptedDialogs script;
     script.answer(mrYes).answer(mrOk, "typed");
-    ScopedDialogs scope(&script);
+    TDialogSeam::Scoped scope(&script);
     DialogRequest q;
     q.text = "first";
     EXPECT_EQ(Dialogs().Run(q).result, mrYes);

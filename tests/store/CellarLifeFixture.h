@@ -17,7 +17,8 @@
 #include "store/IOCellarWinery.h"
 
 // The life of a cellar file: the store file test's folders, clock and scripted dialogs, plus a fake web
-// layer, the open and save hooks installed, short waits, and the open, save and winery state fresh.
+// layer, the store's neighbours and hooks empty for a test to fill, short waits, and the open, save and
+// winery state fresh.
 class CellarLifeTest : public StoreFileTest
 {
 protected:
@@ -28,20 +29,16 @@ protected:
         InitStartDate();
         ConfirmReset();
         TConfirmReset();
-        IOCellarHooks() = TIOCellarHooks();
         IOCellarOpenResetState();
         IOCellarSaveResetState();
         IOCellarResetWineryDetails();
-        IOCellarInstallOpenHooks();
         IOCellarWaits() = TIOCellarWaits{3, 1, 3, 1};
-        WebSetCellarLayer(&web);
+        TWebCellarSeam::Install(&web);
     }
 
     void TearDown() override
     {
-        WebSetCellarLayer(nullptr);
-        IOCellarOpenNeighbours() = TIOCellarOpenNeighbours();
-        IOCellarHooks() = TIOCellarHooks();
+        TWebCellarSeam::Install(nullptr);
         IOCellarOpenResetState();
         IOCellarSaveResetState();
         IOCellarResetWineryDetails();
@@ -122,4 +119,8 @@ protected:
     }
 
     FakeWebCellar web;
+    TIOCellarOpenNeighbours neighbours;
+    TIOCellarOpenSeam::Scoped scopedNeighbours{&neighbours};
+    TIOCellarHooks hooks;
+    TIOCellarHooksSeam::Scoped scopedHooks{&hooks};
 };

@@ -9,12 +9,12 @@ ScopedShownMessages::ScopedShownMessages()
     TConfirmSetTimings(0, 10000);
     ConfirmObject().IsThisTimerRunning = true;
     MainUIReady = true;
-    platform::SetMainWindow(&window);
+    platform::TMainWindowSeam::Install(&window);
 }
 
 ScopedShownMessages::~ScopedShownMessages()
 {
-    platform::SetMainWindow(nullptr);
+    platform::TMainWindowSeam::Install(nullptr);
     MainUIReady = false;
     TConfirmReset();
 }

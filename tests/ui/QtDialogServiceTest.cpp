@@ -38,7 +38,7 @@ protected:
 
     TraceCapture trace;
     platform::QtDialogService qtDialogs;
-    platform::ScopedDialogs scoped{&qtDialogs};
+    platform::TDialogSeam::Scoped scoped{&qtDialogs};
 };
 
 TEST_F(QtDialogServiceTest, AYesNoQuestionRemembersItsAnswer)
