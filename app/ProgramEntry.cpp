@@ -2,13 +2,14 @@
 
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
-#include "foundation/Util.h"
 #include "foundation/TConfirm.h"
+#include "foundation/Util.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/DialogService.h"
+#include "platform/widgets/QtDialogService.h"
+#include "reference/RefInit.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarSave.h"
-#include "platform/widgets/QtDialogService.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -49,6 +50,7 @@ void ModulesStart()
     // The store answers the main-window services' questions (read-only, search running).
     IOCellarInstallStoreQueries();
     IOCellarCreateLists();
+    RefInstallLoader();
     InitStartUp();
 }
 

@@ -2,13 +2,13 @@
 
 #include "foundation/Confirm.h"
 #include "foundation/Ini.h"
+#include "foundation/Init.h"
 #include "foundation/Logger.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
 #include "platform/CaseInsensitivePath.h"
 #include "platform/RtlText.h"
-#include "reference/RefInit.h"
 
 #include <QFile>
 
@@ -150,7 +150,7 @@ void InitLoadCountryList()
 void InitRefSelectCountry(const QString &nameOrCode)
 {
     const QString code = InitCountryCodeOf(nameOrCode);
-    if (code != IniReference.Country && InitCountryCodes.contains(code)) RefInitData(code);
+    if (code != IniReference.Country && InitCountryCodes.contains(code)) InitLoadReferenceData(code);
 }
 
 QString InitCountryCodeCheck(const QString &text)

@@ -27,3 +27,11 @@ void FileDeleteIfExists(const QString &fileName);
 qint64 FileSizeOf(const QString &fileName);
 // False for a missing file; an empty file is deleted and gives false.
 bool FileExistsNonEmpty(const QString &fileName);
+
+// Copies source over target without ever writing the target in place: the copy goes to a work file
+// "Prewrite <name>" beside the target, which then replaces it. Returns the target's name when the
+// target exists afterwards, else an empty text. Never changes the source.
+QString IOCellarCopyFile(const QString &source, const QString &target, bool report);
+
+// Deletes a cellar file with its transaction log and lock file, when they exist.
+void IOCellarDeleteCellarFiles(const QString &cellarPath);

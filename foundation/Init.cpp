@@ -3,6 +3,7 @@
 #include "foundation/CellarRecord.h"
 #include "foundation/Country.h"
 #include "foundation/FieldNames.h"
+#include "foundation/FileSafe.h"
 #include "foundation/Ini.h"
 #include "foundation/Logger.h"
 #include "foundation/StrCsv.h"
@@ -11,8 +12,6 @@
 #include "foundation/Util.h"
 #include "platform/Clock.h"
 #include "platform/RtlText.h"
-#include "reference/RefInit.h"
-#include "store/IOCellarFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -130,6 +129,11 @@ void InitStartDate()
     TodayText = StrDate(today);
 }
 
+void InitLoadReferenceData(const QString &countryCode)
+{
+    if (InitNeighbours().LoadReferenceData) InitNeighbours().LoadReferenceData(countryCode);
+}
+
 void InitStartUp()
 {
     ThumbLargeLogo = true;
@@ -211,7 +215,7 @@ void IniInitialiseVariables()
 
     LogTraceAndFlush(QStringLiteral("Init: ") + IniReference.Country);
     LogTrace(QStringLiteral("IniInitialiseVariables: RefInitData "));
-    RefInitData(IniReference.Country);
+    InitLoadReferenceData(IniReference.Country);
     InitBuildFieldNames();
     IniFileExists = QFile::exists(IniConfigPath);
     LogTraceAndFlush(QString());

@@ -1,5 +1,7 @@
 #include "reference/RefInit.h"
 
+#include "foundation/Init.h"
+
 #include "foundation/Confirm.h"
 #include "foundation/Country.h"
 #include "foundation/Ini.h"
@@ -28,7 +30,6 @@ struct RefState {
     TRefDatabase db;
     TRefStringList varieties, barcodes, consensus, regions;
     TRefData data;
-    RefInitDataFunction loader = nullptr;
 };
 
 RefState &state()
@@ -173,18 +174,15 @@ void RefReadVintages(TRefDatabase &db, const QString &path)
     LogTrace(QStringLiteral("< Ref: RefInitData 4a Vintages"));
 }
 
-void RefSetInitData(RefInitDataFunction loader)
+void RefInstallLoader()
 {
-    state().loader = loader;
+    static const TInitNeighbours neighbours{[](const QString &countryCode) { RefInitData(countryCode); }};
+    TInitNeighboursSeam::Install(&neighbours);
 }
 
 void RefInitData(const QString &sCountry)
 {
     RefState &s = state();
-    if (s.loader) {
-        s.loader(sCountry);
-        return;
-    }
     TRefDatabase &db = s.db;
     LogTrace(QStringLiteral("> Ref: RefInitData ") + InitRefFiles.Ref);
 
@@ -303,7 +301,6 @@ void RefResetForTests()
     s.consensus = TRefStringList{};
     s.regions = TRefStringList{};
     s.data = TRefData{};
-    s.loader = nullptr;
     RefTextReset();
     RefCacheClear();
 }

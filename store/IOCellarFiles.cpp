@@ -1,6 +1,7 @@
 #include "store/IOCellarFiles.h"
 
 #include "foundation/Confirm.h"
+#include "foundation/FileSafe.h"
 #include "foundation/Ini.h"
 #include "foundation/Logger.h"
 #include "foundation/StrCase.h"
@@ -11,59 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-QString IOCellarCopyFile(const QString &source, const QString &target, bool report)
-{
-    const bool isArchive = source.contains(QLatin1String(".zip"), Qt::CaseInsensitive);
-    const QFileInfo targetInfo(target);
-    const QString folder = targetInfo.path() + QLatin1Char('/');
-    QString work = folder + QStringLiteral("Prewrite ") + targetInfo.fileName();
-    if (work.compare(source, Qt::CaseInsensitive) == 0)
-        work = folder + QStringLiteral("Pre write ") + targetInfo.fileName();
-
-    if (QFile::exists(work)) {
-        QFile::remove(work);
-        if (QFile::exists(work)) {
-            ConfirmMsgText(QStringLiteral("Cannot delete ") + work);
-            return QString();
-        }
-    }
-    UtilForceFolder(folder);
-
-    if (!QFile::exists(source)) {
-        if (report || isArchive) {
-            LogTraceMarked(QStringLiteral("  IOCellarCopyFile from ") + source + QStringLiteral(" to ") + target);
-            ConfirmMsgText(QStringLiteral("Cannot read ") + source);
-        }
-        return QString();
-    }
-    if (isArchive) LogTraceMarked(source + QStringLiteral(" exists"));
-    if (!UtilFileCopy(source, work)) {
-        if (isArchive) LogTraceMarked(source + QStringLiteral(" NOT copied to ") + work);
-        QFile::remove(work);
-        return QString();
-    }
-    if (isArchive) {
-        LogTraceMarked(source + QStringLiteral(" copied to ") + work);
-        LogTraceMarked(QStringLiteral("About to rename ") + work + QStringLiteral(" to ") + target);
-    }
-    // The rename replaces the target in one step: it is never missing or half-written.
-    if (!platform::ReplaceFile(work, target)) {
-        if (isArchive) LogTraceMarked(work + QStringLiteral(" still exists after rename"));
-        QFile::remove(work);
-    } else if (isArchive) {
-        LogTraceMarked(QStringLiteral("Renamed to ") + target);
-    }
-    return QFile::exists(target) ? target : QString();
-}
-
-void IOCellarDeleteCellarFiles(const QString &cellarPath)
-{
-    const QFileInfo info(cellarPath);
-    const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
-    for (const QString &path : {cellarPath, base + QStringLiteral(".log"), base + QStringLiteral(".lok")})
-        if (QFile::exists(path)) QFile::remove(path);
-}
 
 QString IOCellarDisplayName(const QString &name)
 {

@@ -4,14 +4,6 @@
 
 // File services of the store that the rest of the program shares.
 
-// Copies source over target without ever writing the target in place: the copy goes to a work file
-// "Prewrite <name>" beside the target, which then replaces it. Returns the target's name when the
-// target exists afterwards, else an empty text. Never changes the source.
-QString IOCellarCopyFile(const QString &source, const QString &target, bool report);
-
-// Deletes a cellar file with its transaction log and lock file, when they exist.
-void IOCellarDeleteCellarFiles(const QString &cellarPath);
-
 // Names derived from a cellar file name; an empty name means the active cellar. The display name is the
 // file name without folder, proper-cased, every ".clr" removed; the cellar file name adds one ".clr".
 QString IOCellarDisplayName(const QString &name);

@@ -11,7 +11,6 @@
 #include "foundation/Util.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
-#include "reference/RefInit.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +25,8 @@ class StartUpFixture : public ::testing::Test
 {
 protected:
     static inline QStringList refLoads;
+    const TInitNeighbours loader_{[](const QString &code) { refLoads << code; }};
+    TInitNeighboursSeam::Scoped scopedLoader_{&loader_};
 
     void SetUp() override
     {
@@ -41,7 +42,6 @@ protected:
         InitResetFieldNames();
         InitResetCountries();
         refLoads.clear();
-        RefSetInitData([](const QString &code) { refLoads << code; });
         LogShutDown();
         LogSetFolder(QString());
         LogInit();
@@ -52,7 +52,6 @@ protected:
         LogTraceAndFlush(QString());
         LogShutDown();
         LogSetFolder(QString());
-        RefSetInitData(nullptr);
         dialogs_.reset();
         platform::TClockSeam::Install(nullptr);
         qputenv("HOME", savedHome_);
