@@ -70,7 +70,7 @@ struct TMainHooks {
     // the text of its search box.
     std::function<void()> ShowStatusText;
     std::function<void()> AddWineSearch;
-    // Whether a search of the Search page runs.
+    // The Search page (not built yet): whether its search runs.
     std::function<bool()> SearchPageSearchRunning;
 };
 // Installed as a whole (Install, or Scoped in tests); the default has every slot empty.
