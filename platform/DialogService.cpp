@@ -6,11 +6,11 @@ namespace platform
 DialogAnswer ScriptedDialogs::Run(const DialogRequest &request)
 {
     asked_.append(request);
-    if (script_.isEmpty()) {
+    if (script_.isEmpty() || (!script_.first().formName.isEmpty() && script_.first().formName != request.formName)) {
         ++unanswered_;
         return DialogAnswer{};
     }
-    return script_.takeFirst();
+    return script_.takeFirst().answer;
 }
 
 ScriptedDialogs &ScriptedDialogs::answer(int result, const QString &text, int index, bool checked)
@@ -20,7 +20,12 @@ ScriptedDialogs &ScriptedDialogs::answer(int result, const QString &text, int in
 
 ScriptedDialogs &ScriptedDialogs::answer(const DialogAnswer &a)
 {
-    script_.append(a);
+    return answer(a, QString());
+}
+
+ScriptedDialogs &ScriptedDialogs::answer(const DialogAnswer &a, const QString &formName)
+{
+    script_.append(Scripted{a, formName});
     return *this;
 }
 

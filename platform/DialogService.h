@@ -137,13 +137,14 @@ public:
 
     ScriptedDialogs &answer(int result, const QString &text = QString(), int index = -1, bool checked = false);
     ScriptedDialogs &answer(const DialogAnswer &a);
-    // Answers a form with its data model as the user would leave it.
-    template <class Payload> ScriptedDialogs &answerForm(TFormId<Payload>, int result, const Payload &payload)
+    // Answers that form, with its data model as the user would leave it. Another dialog asked while this
+    // answer is next is answered Cancel and counted as unanswered; the answer waits for its form.
+    template <class Payload> ScriptedDialogs &answerForm(TFormId<Payload> form, int result, const Payload &payload)
     {
         DialogAnswer a;
         a.result = result;
         a.payload = payload;
-        return answer(a);
+        return answer(a, QString::fromLatin1(form.name));
     }
 
     const QVector<DialogRequest> &asked() const { return asked_; }
@@ -152,7 +153,13 @@ public:
     void clear();
 
 private:
-    QVector<DialogAnswer> script_;
+    ScriptedDialogs &answer(const DialogAnswer &a, const QString &formName);
+
+    struct Scripted {
+        DialogAnswer answer;
+        QString formName; // empty: whatever is asked
+    };
+    QVector<Scripted> script_;
     QVector<DialogRequest> asked_;
     int unanswered_ = 0;
     bool earlyMessages_ = true;

@@ -68,6 +68,20 @@ TEST(DialogService, AFormCarriesItsDataModelBothWays)
     EXPECT_EQ(FormPayload(kOtherForm, asked), nullptr) << "another form's model is never read as this one";
 }
 
+TEST(DialogService, AScriptedFormAnswerWaitsForItsForm)
+{
+    ScriptedDialogs script;
+    script.answerForm(kRackForm, mrOk, TRackModel{"Cellar Wall", 12, {}});
+    TDialogSeam::Scoped scope(&script);
+    DialogRequest question;
+    question.buttons = YesNo;
+    EXPECT_EQ(Dialogs().Run(question).result, mrCancel) << "a question never takes a form's answer";
+    EXPECT_EQ(RunForm(kOtherForm, DialogRequest{}, 3).payload, 3);
+    EXPECT_EQ(script.unanswered(), 2);
+    EXPECT_EQ(RunForm(kRackForm, DialogRequest{}, TRackModel{}).payload.columns, 12);
+    EXPECT_EQ(script.pending(), 0);
+}
+
 TEST(DialogService, AFormAnsweredWithoutItsModelGivesTheModelBackUnchanged)
 {
     const TRackModel model{"Wall", 6, {"1"}};
