@@ -392,7 +392,6 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
     MainWaitCursorOff();
 }
 
-// While open, the store asks the open through its hook; CellarUserOpenCellar asks for the rebuild.
 QString heldPair()
 {
     return IniJoinPair(IOCellarReadOnlyPassword(), IOCellarAccessPassword());
@@ -748,6 +747,7 @@ bool IOCellarOpenForAccess(const QString &cellarName, QStringList &passwords)
         StrListFromCSV(heldPair(), passwords);
         return true;
     }
+    // The rebuild is what CellarUserOpenCellar asked for.
     const QString pair = IOCellarOpenTheCellar({cellarName, state().rebuildRequested});
     StrListFromCSV(pair, passwords);
     return IOCellarIsRead() && IOCellarIsOpen();

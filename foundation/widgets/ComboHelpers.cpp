@@ -1,6 +1,5 @@
 #include "foundation/widgets/ComboHelpers.h"
 
-#include "foundation/Main.h"
 #include "foundation/StrCase.h"
 #include "foundation/StrCsv.h"
 #include "platform/RtlText.h"
