@@ -3,14 +3,14 @@
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
-#include "foundation/Util.h"
 #include "foundation/TConfirm.h"
+#include "foundation/Util.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/DialogService.h"
+#include "platform/widgets/QtDialogService.h"
 #include "reference/RefInit.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarSave.h"
-#include "platform/widgets/QtDialogService.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -52,6 +52,7 @@ void ModulesStart()
     IOCellarInstallStoreQueries();
     IOCellarCreateLists();
     RefUnitInit();
+    RefInstallLoader();
     InitStartUp();
 }
 
@@ -75,7 +76,7 @@ int BroskRun(int argc, char **argv)
 
     // Questions and messages reach the user through real dialogs from here on.
     platform::QtDialogService dialogs;
-    platform::ScopedDialogs dialogScope(&dialogs);
+    platform::TDialogSeam::Scoped dialogScope(&dialogs);
 
     ModulesStart();
 

@@ -293,7 +293,7 @@ DialogRequest ConfirmCreateDialog(int number, const QString &text, int buttons, 
 {
     DialogRequest form;
     form.kind = DialogKind::Confirm;
-    form.formName = QStringLiteral("TOKBottomDlg1");
+    form.formName = QLatin1String(kConfirmForm.name);
     form.caption = programTitle();
     form.text = text;
     form.number = number;

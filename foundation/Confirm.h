@@ -58,6 +58,11 @@ inline constexpr int kErrorCellarFull = 322;
 void ErrorShowMessage(int code, const QString &text);
 bool IOResultOK(int code, const QString &context);
 
+// The program's own forms behind the dialog seam's confirmation and message kinds; the message form
+// also shows the bottle take-out confirmation.
+inline constexpr platform::TFormId<platform::TNoPayload> kConfirmForm{"TOKBottomDlg1"};
+inline constexpr platform::TFormId<platform::TNoPayload> kMsgForm{"TMsgForm"};
+
 // The general confirmation form for one call, as the dialog seam shows it (list may be null).
 platform::DialogRequest ConfirmCreateDialog(int number, const QString &text, int buttons, bool editBox, bool masked,
                                             const QString &fieldName, const QString &editText, const QStringList *list);

@@ -49,8 +49,6 @@ bool TConfirmBroskClass::ConfirmPopup()
     WaitCursorReset();
 
     platform::DialogRequest form;
-    form.kind = platform::DialogKind::Form;
-    form.formName = QStringLiteral("TMsgForm");
     form.caption = QString::fromLatin1(kProgramTitle);
     form.text = ConfirmMessageText(ThisIdPrompt, ThisMsg);
     form.number = ThisIdPrompt;
@@ -68,7 +66,7 @@ bool TConfirmBroskClass::ConfirmPopup()
     }
     form.memoText = noteText;
 
-    const platform::DialogAnswer answer = platform::Dialogs().Run(form);
+    const platform::DialogAnswer answer = platform::RunForm(kMsgForm, form, platform::TNoPayload{}).answer;
     const bool confirmed = answer.result == platform::mrOk || answer.result == platform::mrYes;
     if (ThisIdPrompt != 0 && answer.checked) {
         trace(QStringLiteral("Dont Show Again"));

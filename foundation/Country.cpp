@@ -2,6 +2,7 @@
 
 #include "foundation/Confirm.h"
 #include "foundation/IniSettings.h"
+#include "foundation/Init.h"
 #include "foundation/Logger.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrUtil.h"
@@ -9,7 +10,6 @@
 #include "platform/CaseInsensitivePath.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
-#include "reference/RefInit.h"
 
 #include <QFile>
 
@@ -147,7 +147,8 @@ void InitLoadCountryList()
 void InitRefSelectCountry(const QString &nameOrCode)
 {
     const QString code = InitCountryCodeOf(nameOrCode);
-    if (code != IniReference().Country && CountryState().InitCountryCodes.contains(code)) RefInitData(code);
+    if (code != IniReference().Country && CountryState().InitCountryCodes.contains(code))
+        InitLoadReferenceData(code);
 }
 
 QString InitCountryCodeCheck(const QString &text)

@@ -23,7 +23,6 @@
 
 #include <optional>
 
-TIniNeighbours IniNeighbours;
 
 namespace
 {
@@ -220,7 +219,7 @@ void IniReadWriteIniFile(const QString &readKey, const QString &fileName)
     if (s.writeMode) remove(kIniSectionReference, QStringLiteral("Sequence"));
 
     LogTrace(QStringLiteral("WebCheckIfUpdateToday"));
-    if (IniNeighbours.WebUpdateCheckDue) IniNeighbours.WebUpdateCheckDue();
+    if (IniNeighbours().WebUpdateCheckDue) IniNeighbours().WebUpdateCheckDue();
 
     if (s.writeMode && !fileName.isEmpty()) {
         if (s.doc) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/IniSettings.h"
+#include "platform/Seam.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,13 +25,22 @@ struct TIniMainFormGeometry {
     int wineDetailsHeight = 0;   // top of the add-wine page's splitter
 };
 struct TIniNeighbours {
-    std::function<bool(TIniMainFormGeometry &)> MainFormGeometry; // false: no main window
+    // The main window's geometry (mainwindow/TMainForm); false: no main window.
+    std::function<bool(TIniMainFormGeometry &)> MainFormGeometry;
+    // The main window's autosave countdown (not built yet).
     std::function<void(int seconds)> SetAutosaveCountdown;
-    std::function<void()> CompleteReportTemplates; // heading template, factory reports
+    // Reports: the heading template and the factory reports; the rule of previous wines (not built yet).
+    std::function<void()> CompleteReportTemplates;
     std::function<void()> CreatePreviousWinesRule;
+    // The web layer's daily update check (not built yet).
     std::function<void()> WebUpdateCheckDue;
 };
-extern TIniNeighbours IniNeighbours;
+// Installed as a whole (Install, or Scoped in tests); the default has every slot empty.
+using TIniNeighboursSeam = platform::TSeam<const TIniNeighbours>;
+inline const TIniNeighbours &IniNeighbours()
+{
+    return TIniNeighboursSeam::Get();
+}
 
 // One pass over every key: read mode when readKey is not empty, else write mode into fileName.
 void IniReadWriteIniFile(const QString &readKey, const QString &fileName);

@@ -117,8 +117,8 @@ TIniKeyTable IniCellarDisplayKeys()
         IniWithRepair(
             IniTextKey(s, QStringLiteral("Cellar Autosave Minutes"), p.CellarAutosaveMinutes, QStringLiteral("5")),
             [&p] {
-                if (IniNeighbours.SetAutosaveCountdown)
-                    IniNeighbours.SetAutosaveCountdown(StrToIntSafe(p.CellarAutosaveMinutes) * 60);
+                if (IniNeighbours().SetAutosaveCountdown)
+                    IniNeighbours().SetAutosaveCountdown(StrToIntSafe(p.CellarAutosaveMinutes) * 60);
             }),
         IniWithRepair(IniTextKey(s, QStringLiteral("www Search"), p.WwwSearch),
                       [&p] {

@@ -95,9 +95,9 @@ TIniKeyTable IniUpdateKeys()
                               p.UpdateState.clear();
                       }),
         IniStep([] {
-            if (IniNeighbours.CompleteReportTemplates) IniNeighbours.CompleteReportTemplates();
+            if (IniNeighbours().CompleteReportTemplates) IniNeighbours().CompleteReportTemplates();
             LogTrace(QStringLiteral("Init InitRules "));
-            if (IniNeighbours.CreatePreviousWinesRule) IniNeighbours.CreatePreviousWinesRule();
+            if (IniNeighbours().CreatePreviousWinesRule) IniNeighbours().CreatePreviousWinesRule();
             LogTrace(QStringLiteral("Init InitRules Done"));
         }),
         IniWithRepair(IniTextKey(s, QStringLiteral("Restore Plus Coded Cellar"), p.RestorePlusCodedCellar),

@@ -11,7 +11,7 @@ void windowGeometryDefaults()
 {
     TIniProgram &p = IniProgram();
     TIniMainFormGeometry g;
-    if (IniNeighbours.MainFormGeometry && IniNeighbours.MainFormGeometry(g)) {
+    if (IniNeighbours().MainFormGeometry && IniNeighbours().MainFormGeometry(g)) {
         LogTrace(QStringLiteral("Init Mainform not nil"));
         p.FormState = 0;
         p.FormTop = g.top;

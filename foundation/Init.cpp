@@ -3,6 +3,7 @@
 #include "foundation/CellarRecord.h"
 #include "foundation/Country.h"
 #include "foundation/FieldNames.h"
+#include "foundation/FileSafe.h"
 #include "foundation/Ini.h"
 #include "foundation/Logger.h"
 #include "foundation/StrCsv.h"
@@ -12,8 +13,6 @@
 #include "platform/Clock.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
-#include "reference/RefInit.h"
-#include "store/IOCellarFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -98,17 +97,26 @@ void firstRun()
     IniReference().Country = QStringLiteral("USA");
 }
 
+// The clipboard cellar with its log and lock file. Its name is proper-cased already, so its companions
+// carry its base name as the store names them.
+void deleteClipboardFiles(const QString &folder)
+{
+    const QString base = folder + kClipboardCellar.chopped(4); // without ".clr"
+    for (const char *ext : {".clr", ".log", ".lok"})
+        FileDeleteIfExists(base + QLatin1String(ext));
+}
+
 // The clipboard cellar never survives a start, neither in the Cellars folder nor beside the last cellar.
 void deleteClipboardCellar()
 {
     const QString cellars = UtilFolders().DataDir;
-    IOCellarDeleteCellarFiles(cellars + kClipboardCellar);
+    deleteClipboardFiles(cellars);
     // A name without a folder has none to clean: its "." would be the process's working directory.
     const QString &last = IniCellar().Cellar;
     const QString lastFolder = last.contains(QLatin1Char('/')) ? QFileInfo(last).path() : QString();
     if (!lastFolder.isEmpty() &&
         !platform::SameTextAscii(withoutTrailingSlash(lastFolder), withoutTrailingSlash(cellars)))
-        IOCellarDeleteCellarFiles(lastFolder + QLatin1Char('/') + kClipboardCellar);
+        deleteClipboardFiles(lastFolder + QLatin1Char('/'));
 }
 
 } // namespace
@@ -127,6 +135,11 @@ void InitStartDate()
     InitState().DecimalYear = monthPart / 12.0 + InitState().StartYear;
     InitState().StartYearShort = IOCellarYearToShortInt(InitState().StartYear);
     InitState().TodayText = StrDate(today);
+}
+
+void InitLoadReferenceData(const QString &countryCode)
+{
+    if (InitNeighbours().LoadReferenceData) InitNeighbours().LoadReferenceData(countryCode);
 }
 
 void InitStartUp()
@@ -211,7 +224,7 @@ void IniInitialiseVariables()
 
     LogTraceAndFlush(QStringLiteral("Init: ") + IniReference().Country);
     LogTrace(QStringLiteral("IniInitialiseVariables: RefInitData "));
-    RefInitData(IniReference().Country);
+    InitLoadReferenceData(IniReference().Country);
     InitBuildFieldNames();
     IniState().IniFileExists = QFile::exists(IniState().IniConfigPath);
     LogTraceAndFlush(QString());

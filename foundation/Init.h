@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/Seam.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // Program start-up and the values it keeps for the whole run.
 
@@ -31,6 +35,19 @@ TInitState &InitState();
 
 // Recomputes StartYear, StartYearShort, DecimalYear and TodayText from the clock.
 void InitStartDate();
+
+// What the start-up and the choice of a country need of the reference database, which sits above the
+// foundation: the reference module fills it at its start (RefInstallLoader). Empty: nothing is loaded.
+struct TInitNeighbours {
+    std::function<void(const QString &countryCode)> LoadReferenceData;
+};
+using TInitNeighboursSeam = platform::TSeam<const TInitNeighbours>;
+inline const TInitNeighbours &InitNeighbours()
+{
+    return TInitNeighboursSeam::Get();
+}
+// Loads the reference data of the country code through the installed loader.
+void InitLoadReferenceData(const QString &countryCode);
 
 // The foundation's start and end (module initialisation and finalisation).
 void InitStartUp();

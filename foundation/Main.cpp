@@ -56,15 +56,6 @@ const QString kClearReadOnly = QStringLiteral("To make modifications please clea
 
 } // namespace
 
-TMainHooks &MainHooks()
-{
-    return MainState().Hooks;
-}
-TMainStoreQueries &MainStoreQueries()
-{
-    return MainState().StoreQueries;
-}
-
 bool MainBusyEnter(int &counter)
 {
     return ++counter == 1;
@@ -100,7 +91,7 @@ void MainUpdateStatus(const QString &text)
     StrDecodeEntities(t);
     MainState().PendingStatusText = t;
     if (!text.isEmpty()) LogTraceMarked(QStringLiteral(">  MainUpdateStatus ") + text);
-    runHook(MainState().Hooks.ShowStatusText);
+    runHook(MainHooks().ShowStatusText);
 }
 
 void MainBeep(int kind, const QString &sound)
@@ -126,28 +117,28 @@ void MainDebugTrace(int, const QString &) {}
 
 void MainClearAll()
 {
-    runHook(MainState().Hooks.ClearAll);
+    runHook(MainHooks().ClearAll);
 }
 void MainSavePageChanges()
 {
-    runHook(MainState().Hooks.SavePageChanges);
+    runHook(MainHooks().SavePageChanges);
 }
 void MainWaitCursorOn()
 {
-    runHook(MainState().Hooks.WaitCursorOn);
+    runHook(MainHooks().WaitCursorOn);
 }
 void MainWaitCursorOff()
 {
-    runHook(MainState().Hooks.WaitCursorOff);
+    runHook(MainHooks().WaitCursorOff);
 }
 void MainClearCellarPage()
 {
-    runHook(MainState().Hooks.ClearCellarPage);
+    runHook(MainHooks().ClearCellarPage);
 }
 
 void MainUpdateMenus()
 {
-    if (MainBusyNotNested(MainState().MainDisplayCounter)) runHook(MainState().Hooks.UpdateMenus);
+    if (MainBusyNotNested(MainState().MainDisplayCounter)) runHook(MainHooks().UpdateMenus);
 }
 
 void MainRequestTimerDisplay(int n)
@@ -194,7 +185,7 @@ void MainRunAfterDelay(int ticks, TMainProc proc)
 
 void MainRunOrDelay(TMainProc proc)
 {
-    if (!ask(MainState().StoreQueries.SearchRunning)) {
+    if (!ask(MainHooks().SearchPageSearchRunning)) {
         if (proc) proc();
         return;
     }
@@ -223,7 +214,7 @@ void MainRunDelayedCalls()
 void MainRunAddWineSearch()
 {
     MainCancelTimerDisplay();
-    runHook(MainState().Hooks.AddWineSearch);
+    runHook(MainHooks().AddWineSearch);
 }
 
 void MainDelayedAddWineSearch()
@@ -356,7 +347,7 @@ bool MainConfirmSaveCellarChanges(const QString &action)
 
 bool MainRefuseIfGlobalReadOnly()
 {
-    if (!ask(MainState().StoreQueries.IsGlobalReadOnly)) return false;
+    if (!ask(MainStoreQueries().IsGlobalReadOnly)) return false;
     ConfirmMsgText(QStringLiteral("Sorry, Currently operating in Read-Only mode.") + kTwoLineBreaks + kClearReadOnly);
     return true;
 }
@@ -364,7 +355,7 @@ bool MainRefuseIfGlobalReadOnly()
 bool MainRefuseIfReadOnly()
 {
     if (MainRefuseIfGlobalReadOnly()) return true;
-    if (!ask(MainState().StoreQueries.IsReadOnly)) return false;
+    if (!ask(MainStoreQueries().IsReadOnly)) return false;
     ConfirmMsgText(QStringLiteral("Sorry, This Cellar is Read-Only.") + kTwoLineBreaks + kClearReadOnly);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/CellarRecord.h"
+#include "platform/Seam.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,9 @@ private:
     bool entered_;
 };
 
-// Procedures the main window installs when it starts; an empty slot is skipped.
+// What the logic asks of the main window. The main window (mainwindow/TMainForm) fills the slots it
+// has when it starts; the slots of its pages come with those pages (not built yet). An empty slot is
+// skipped.
 struct TMainHooks {
     std::function<void()> ClearAll;
     std::function<void()> SavePageChanges;
@@ -44,19 +47,27 @@ struct TMainHooks {
     // the text of its search box.
     std::function<void()> ShowStatusText;
     std::function<void()> AddWineSearch;
+    // The Search page (not built yet): whether its search runs.
+    std::function<bool()> SearchPageSearchRunning;
 };
-TMainHooks &MainHooks();
+// Installed as a whole (Install, or Scoped in tests); the default has every slot empty.
+using TMainHooksSeam = platform::TSeam<const TMainHooks>;
+inline const TMainHooks &MainHooks()
+{
+    return TMainHooksSeam::Get();
+}
 
-// Store calls the foundation makes (IOCellarIsGlobalReadOnly, IOCellarIsReadOnly, the incremental
-// search's running flag, IOCellarIndexOfProperName); the store installs them when it starts. Until
-// then the cellar counts as writable, no search as running, and no name list grows.
+// What the foundation asks of the store, which it may not include: the store fills it when it starts
+// (IOCellarInstallStoreQueries). Until then the cellar counts as writable.
 struct TMainStoreQueries {
     std::function<bool()> IsGlobalReadOnly;
     std::function<bool()> IsReadOnly;
-    std::function<bool()> SearchRunning;
-    std::function<int(QStringList &list, const QString &name)> IndexOfProperName;
 };
-TMainStoreQueries &MainStoreQueries();
+using TMainStoreSeam = platform::TSeam<const TMainStoreQueries>;
+inline const TMainStoreQueries &MainStoreQueries()
+{
+    return TMainStoreSeam::Get();
+}
 
 using TMainProc = std::function<void()>;
 
@@ -89,8 +100,6 @@ struct TMainState {
     TCellar MainCellarShownRecord = BlankCellarRecord();
     TCellar MainAddWinePageRecord = BlankCellarRecord();
 
-    TMainHooks Hooks;
-    TMainStoreQueries StoreQueries;
     TMainDelayedSlot Delayed[2];
     TMainProc KeptProc; // the one-place store of MainRunOrDelay
 };

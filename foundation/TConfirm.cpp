@@ -214,7 +214,7 @@ int TConfirm::ShowMsgNow(const QString &sAnyMessage)
     LogTraceAndFlush(QStringLiteral("TConfirm.ShowMsgNow ") + sAnyMessage);
     platform::DialogRequest form;
     form.kind = platform::DialogKind::Message;
-    form.formName = QStringLiteral("TMsgForm");
+    form.formName = QLatin1String(kMsgForm.name);
     form.caption = QString::fromLatin1(kProgramTitle);
     form.text = QString(sAnyMessage).replace(QLatin1String("\\n"), QLatin1String("."));
     form.number = iThisPromptId;

@@ -5,13 +5,12 @@
 #include "foundation/Logger.h"
 #include "foundation/StrListFile.h"
 #include "platform/DialogService.h"
+#include "platform/Http.h"
 #include "platform/MainWindowServices.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "platform/UrlOpener.h"
 #include "platform/Zip.h"
-#include "store/IOCellarFiles.h"
-#include "web/WebHttp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -242,8 +241,8 @@ bool UtilInstallDataArchive(const QString &name, const QString &checkFile, int s
         // Without a configured download address nothing is fetched; the unzip below then fails.
         if (downloadAddress.isEmpty())
             QFile::remove(workCopy);
-        else
-            WebHttpGetToFile(downloadAddress, workCopy);
+        else if (platform::HttpGetToFile(downloadAddress, workCopy) == platform::HttpResult::Refused)
+            LogTrace(QStringLiteral("WebHttpGetToFile refused ") + downloadAddress);
         result = QStringLiteral("Downloaded From Web");
     }
 

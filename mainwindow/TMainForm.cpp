@@ -35,7 +35,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     statusBar()->addPermanentWidget(ProgressBar);
     connect(ui->Exit1, &QAction::triggered, this, &QWidget::close);
 
-    platform::SetMainWindow(this);
+    platform::TMainWindowSeam::Install(this);
     InstallHooks();
     MainState().MainStartupCountdown = kStartupTicks;
 
@@ -50,17 +50,17 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
 
 TMainForm::~TMainForm()
 {
-    MainHooks() = TMainHooks{};
-    platform::SetMainWindow(nullptr);
+    TMainHooksSeam::Install(nullptr);
+    platform::TMainWindowSeam::Install(nullptr);
 }
 
 void TMainForm::InstallHooks()
 {
-    TMainHooks &hooks = MainHooks();
-    hooks.WaitCursorOn = [this] { SetCursor(platform::kCursorHourGlass); };
-    hooks.WaitCursorOff = [this] { SetCursor(platform::kCursorDefault); };
+    hooks_.WaitCursorOn = [this] { SetCursor(platform::kCursorHourGlass); };
+    hooks_.WaitCursorOff = [this] { SetCursor(platform::kCursorDefault); };
     // The pending status text reaches the status object; only its Tick paints the line.
-    hooks.ShowStatusText = [] { ConfirmObject().sThisStatusText = MainState().PendingStatusText; };
+    hooks_.ShowStatusText = [] { ConfirmObject().sThisStatusText = MainState().PendingStatusText; };
+    TMainHooksSeam::Install(&hooks_);
 }
 
 void TMainForm::Timer1Timer()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Main.h"
 #include "platform/MainWindowServices.h"
 
 #include <QMainWindow>
@@ -44,6 +45,7 @@ private:
     void InstallHooks();
 
     std::unique_ptr<Ui::TMainForm> ui;
+    TMainHooks hooks_;
     QTimer Timer1;
     QTimer TimerConfirm;
     QLabel *StatusLabel = nullptr;

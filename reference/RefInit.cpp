@@ -1,5 +1,7 @@
 #include "reference/RefInit.h"
 
+#include "foundation/Init.h"
+
 #include "foundation/Confirm.h"
 #include "foundation/Country.h"
 #include "foundation/IniSettings.h"
@@ -32,7 +34,6 @@ struct RefState {
     TRefDatabase db;
     TRefStringList varieties, barcodes, consensus, regions;
     TRefData data;
-    RefInitDataFunction loader = nullptr;
 };
 
 RefState &state()
@@ -177,18 +178,15 @@ void RefReadVintages(TRefDatabase &db, const QString &path)
     LogTrace(QStringLiteral("< Ref: RefInitData 4a Vintages"));
 }
 
-void RefSetInitData(RefInitDataFunction loader)
+void RefInstallLoader()
 {
-    state().loader = loader;
+    static const TInitNeighbours neighbours{[](const QString &countryCode) { RefInitData(countryCode); }};
+    TInitNeighboursSeam::Install(&neighbours);
 }
 
 void RefInitData(const QString &sCountry)
 {
     RefState &s = state();
-    if (s.loader) {
-        s.loader(sCountry);
-        return;
-    }
     TIOCellarBracket bracket(1007);
     TRefDatabase &db = s.db;
     LogTrace(QStringLiteral("> Ref: RefInitData ") + CountryState().InitRefFiles.Ref);
@@ -293,7 +291,6 @@ void RefUnitInit()
     LogTrace(QStringLiteral("RefUnitInit"));
     RefTextReset();
     RefWineryPrefixList();
-    SetRefLookups(&RefModuleLookups());
 }
 
 void RefUnitFinal()

@@ -16,10 +16,9 @@
 namespace
 {
 
-TIOCellarRecordNeighbours &neighbours()
+const TIOCellarRecordNeighbours &neighbours()
 {
-    static TIOCellarRecordNeighbours n;
-    return n;
+    return IOCellarRecordNeighbours();
 }
 
 bool isClipboard(const QString &fileName)
@@ -47,11 +46,6 @@ private:
 };
 
 } // namespace
-
-TIOCellarRecordNeighbours &IOCellarRecordNeighbours()
-{
-    return neighbours();
-}
 
 QString IOCellarWineClipboardFileName()
 {

@@ -22,6 +22,8 @@
 #include "store/IOCellarFiles.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarTexts.h"
+#include "store/IOCellarWinery.h"
+#include "store/IOCellarWinery.h"
 
 #include <array>
 #include <initializer_list>
@@ -782,8 +784,7 @@ const TRow kRows[] = {
      kBottle},
     {220, kNone,
      [](const TFieldAccess &a) {
-         const auto &details = IOCellarHooks().GetWineryDetails;
-         return platform::Trim(IOCellarFirstLink(details ? details(a.record) : QString()));
+         return platform::Trim(IOCellarFirstLink(IOCellarGetWineryDetails(QString(), a.record)));
      },
      nullptr, kComputed},
     {221, kNone,

@@ -10,6 +10,7 @@
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarScramble.h"
+#include "store/IOCellarWinery.h"
 #include "store/TransactionLog.h"
 #include "web/WebCellar.h"
 
@@ -350,7 +351,7 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
             ErrorShowMessage(kErrorCannotCreate, QStringLiteral("Unable to create ") + fileName);
             return false;
         }
-        if (!backup && IOCellarHooks().BackupWineries) IOCellarHooks().BackupWineries();
+        if (!backup) IOCellarBackupWineries();
         return true;
     } catch (const std::exception &) {
         ErrorShowMessage(kErrorCannotCreate,

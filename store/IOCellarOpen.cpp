@@ -56,10 +56,9 @@ TOpenState &OpenState()
     return state.get();
 }
 
-TIOCellarOpenNeighbours &neighbours()
+const TIOCellarOpenNeighbours &neighbours()
 {
-    static TIOCellarOpenNeighbours n;
-    return n;
+    return IOCellarOpenNeighbours();
 }
 
 bool closing()
@@ -395,14 +394,6 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
     MainWaitCursorOff();
 }
 
-// While open, the store asks the open through its hook; CellarUserOpenCellar asks for the rebuild.
-bool openThroughHook(const QString &cellarName, QStringList &passwords)
-{
-    const QString pair = IOCellarOpenTheCellar({cellarName, OpenState().rebuildRequested});
-    StrListFromCSV(pair, passwords);
-    return IOCellarIsRead() && IOCellarIsOpen();
-}
-
 QString heldPair()
 {
     return IniJoinPair(IOCellarReadOnlyPassword(), IOCellarAccessPassword());
@@ -415,11 +406,6 @@ struct TOpeningScope {
 };
 
 } // namespace
-
-TIOCellarOpenNeighbours &IOCellarOpenNeighbours()
-{
-    return neighbours();
-}
 
 QStringList &IOCellarDropdownList(TDropdownList list)
 {
@@ -756,12 +742,16 @@ bool IOCellarIsOpening()
     return OpenState().opening;
 }
 
-void IOCellarInstallOpenHooks()
+bool IOCellarOpenForAccess(const QString &cellarName, QStringList &passwords)
 {
-    TIOCellarHooks &h = IOCellarHooks();
-    h.OpenTheCellar = openThroughHook;
-    h.Export = [](bool flag) { return Export(IOCellarFileName(), flag); };
-    h.BackupWineries = [] { IOCellarBackupWineries(); };
-    h.DeleteTaglistFile = [] { FileDeleteIfExists(IOCellarTaglistFileName(QString())); };
-    h.GetWineryDetails = [](const TCellar &record) { return IOCellarGetWineryDetails(QString(), record); };
+    // The open cellar needs no open: it is available as it is, also while it is still being read.
+    const QString file = fullCellarPath(cellarName.isEmpty() ? IniProgram().ActiveCellar : cellarName);
+    if (!file.isEmpty() && !closing() && IOCellarIsOpen() && file == IOCellarFileName()) {
+        StrListFromCSV(heldPair(), passwords);
+        return true;
+    }
+    // The rebuild is what CellarUserOpenCellar asked for.
+    const QString pair = IOCellarOpenTheCellar({cellarName, OpenState().rebuildRequested});
+    StrListFromCSV(pair, passwords);
+    return IOCellarIsRead() && IOCellarIsOpen();
 }

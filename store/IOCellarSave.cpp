@@ -167,7 +167,7 @@ bool IOCellarCheckConsistency(bool progress)
     TIOCellarBracket bracket(3041);
     const QStringList &lines = IOCellarCellarLines();
     const int count = int(lines.size()) - 1;
-    TIOCellarOpenNeighbours &n = IOCellarOpenNeighbours();
+    const TIOCellarOpenNeighbours &n = IOCellarOpenNeighbours();
     if (progress)
         run(n.ProgressStart, kProgressCheck, 1, count, QStringLiteral("Checking Cellar"),
             QStringLiteral("Checking ") + name);
@@ -416,7 +416,6 @@ void IOCellarCreateLists()
 {
     if (SaveState().listsCreated) return;
     SaveState().listsCreated = true;
-    IOCellarInstallOpenHooks();
     IOCellarSetForcedReadOnly(false);
     IOCellarResetRackCaches();
     IOCellarSetOpen(false);

@@ -35,7 +35,7 @@ protected:
 
     TraceCapture trace;
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scoped{&dialogs};
+    platform::TDialogSeam::Scoped scoped{&dialogs};
     TConfirmBroskClass brosk;
 };
 
@@ -83,7 +83,7 @@ TEST_F(ConfirmBroskTest, TheFormShowsQuestionDateAndNoteChoice)
     ASSERT_EQ(dialogs.asked().size(), 1);
     const platform::DialogRequest &form = dialogs.asked().at(0);
     EXPECT_EQ(form.kind, platform::DialogKind::Form);
-    EXPECT_EQ(form.formName, "TMsgForm");
+    EXPECT_EQ(form.formName, kMsgForm.name);
     EXPECT_EQ(form.caption, "The Zurodoz Cellar");
     EXPECT_EQ(form.text, "Brosk one bottle of 2018 Hill Shiraz?");
     EXPECT_EQ(form.number, 15);

@@ -18,7 +18,7 @@ class ConfirmTest : public ::testing::Test
 protected:
     TraceCapture trace;
     ScriptedDialogs dialogs;
-    platform::ScopedDialogs scoped{&dialogs};
+    platform::TDialogSeam::Scoped scoped{&dialogs};
 };
 
 TEST_F(ConfirmTest, MessageNumbersComposeTheirTableTexts)
@@ -189,7 +189,7 @@ public:
 TEST_F(ConfirmTest, AQuestionAskedDuringAnotherIsCancelled)
 {
     NestedAsker asker;
-    platform::ScopedDialogs nested(&asker);
+    platform::TDialogSeam::Scoped nested(&asker);
     EXPECT_TRUE(ConfirmOK(11, QString()));
     EXPECT_FALSE(asker.inner);
     EXPECT_EQ(asker.runs, 1);

@@ -29,7 +29,7 @@ QString csvOfNames(std::initializer_list<int> numbers, bool emptyFirst)
 TEST_F(FieldNamesTest, TableHas275NamesEndingWithTheSentinel)
 {
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scope(&dialogs);
+    platform::TDialogSeam::Scoped scope(&dialogs);
     InitBuildFieldNames();
     EXPECT_TRUE(dialogs.asked().isEmpty()) << "a correct table reports nothing";
     const QStringList &names = InitFieldNames();

@@ -92,7 +92,7 @@ TEST_F(FileSafeTest, MissingFolderOrPreviousCopyFailureStopsBeforeTheTarget)
     const QString blocker = UtilFolders().TempDir + QStringLiteral("Prewrite Previous My Cellar.clr");
     ASSERT_TRUE(QDir().mkpath(blocker + QStringLiteral("/inside")));
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scope(&dialogs);
+    platform::TDialogSeam::Scoped scope(&dialogs);
     EXPECT_FALSE(save({QStringLiteral("new")}));
     EXPECT_EQ(readBytes(target), QByteArray("old"));
     EXPECT_TRUE(traced().contains(QStringLiteral("Write Rename to Previous not OK - ") + target));
@@ -153,7 +153,7 @@ TEST_F(FileSafeTest, SaveText)
         EXPECT_EQ(readBytes(file), r.bytes) << r.text.toStdString();
     }
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scope(&dialogs);
+    platform::TDialogSeam::Scoped scope(&dialogs);
     const QString nowhere = path(QStringLiteral("none/note.txt"));
     EXPECT_FALSE(FileSaveText(nowhere, QStringLiteral("x")));
     ASSERT_EQ(dialogs.asked().size(), 1);
@@ -180,7 +180,7 @@ TEST_F(FileSafeTest, HexWriterWritesEveryByteAndRefusesBadText)
         {"empty writes nothing", "", false, "<missing>"},
     };
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scope(&dialogs);
+    platform::TDialogSeam::Scoped scope(&dialogs);
     for (const auto &r : rows) {
         QFile::remove(file);
         dialogs.clear();

@@ -16,7 +16,7 @@ class LoggerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::SetClock(&clock);
+        platform::TClockSeam::Install(&clock);
         UtilSetAppTerminating(false);
         InitStartDate();
         LogSetFolder(home.userDir() + "/Log/");
@@ -25,7 +25,7 @@ protected:
     void TearDown() override
     {
         UtilSetAppTerminating(false);
-        platform::SetClock(nullptr);
+        platform::TClockSeam::Install(nullptr);
     }
     QString logFile() const { return home.userDir() + "/Log/Brosk 05 Mar 2021.log"; }
     QStringList fileLines() const

@@ -18,7 +18,11 @@ class MainTest : public ::testing::Test
 protected:
     TraceCapture trace;
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scoped{&dialogs};
+    platform::TDialogSeam::Scoped scoped{&dialogs};
+    TMainHooks hooks;
+    TMainHooksSeam::Scoped scopedHooks{&hooks};
+    TMainStoreQueries store;
+    TMainStoreSeam::Scoped scopedStore{&store};
 };
 
 TEST_F(MainTest, BusyCountersNeverGoBelowZero)
@@ -111,7 +115,7 @@ TEST_F(MainTest, RunOrDelayWaitsForARunningSearch)
     EXPECT_EQ(log.ran, QStringList{"now@0"});
 
     bool searching = true;
-    MainStoreQueries().SearchRunning = [&searching] { return searching; };
+    hooks.SearchPageSearchRunning = [&searching] { return searching; };
     MainRunOrDelay(log.note("later"));
     EXPECT_TRUE(MainState().MainDisplayInterrupt);
     EXPECT_EQ(log.ran.size(), 1);
@@ -155,7 +159,7 @@ TEST_F(MainTest, DisplayRequestsSetTheCountdown)
 TEST_F(MainTest, SearchRequestsRunNowOrAfterTheDisplay)
 {
     int searches = 0;
-    MainHooks().AddWineSearch = [&searches] { ++searches; };
+    hooks.AddWineSearch = [&searches] { ++searches; };
     MainState().MainPageDisplayCountdown = 5;
     MainDelayedAddWineSearch();
     EXPECT_EQ(searches, 1);
@@ -252,7 +256,7 @@ TEST_F(MainTest, WordAtAPosition)
 TEST_F(MainTest, TheStatusTextIsKeptForTheTimer)
 {
     int handOvers = 0;
-    MainHooks().ShowStatusText = [&handOvers] { ++handOvers; };
+    hooks.ShowStatusText = [&handOvers] { ++handOvers; };
     MainUpdateStatus("Saving\r\ncellar");
     EXPECT_EQ(MainState().PendingStatusText, "Saving cellar");
     EXPECT_EQ(handOvers, 1);
@@ -264,15 +268,17 @@ TEST_F(MainTest, TheStatusTextIsKeptForTheTimer)
 
 TEST_F(MainTest, HooksRunWhenInstalled)
 {
-    MainClearAll();
-    MainSavePageChanges();
-    MainWaitCursorOn();
-    MainWaitCursorOff();
-    MainUpdateMenus();
-    MainClearCellarPage();
+    {
+        TMainHooksSeam::Scoped none(nullptr);
+        MainClearAll();
+        MainSavePageChanges();
+        MainWaitCursorOn();
+        MainWaitCursorOff();
+        MainUpdateMenus();
+        MainClearCellarPage();
+    }
 
     QStringList calls;
-    TMainHooks &hooks = MainHooks();
     hooks.ClearAll = [&calls] { calls << "ClearAll"; };
     hooks.UpdateMenus = [&calls] { calls << "UpdateMenus"; };
     MainClearAll();
@@ -295,13 +301,13 @@ TEST_F(MainTest, SoundsAreTracedOnlyWhenEnabled)
 TEST_F(MainTest, OpenUrlGoesThroughTheCheckedOpener)
 {
     platform::RecordingOpener opener;
-    platform::SetOpener(&opener);
+    platform::TOpenerSeam::Install(&opener);
     int cursor = 0;
-    MainHooks().WaitCursorOn = [&cursor] { ++cursor; };
-    MainHooks().WaitCursorOff = [&cursor] { --cursor; };
+    hooks.WaitCursorOn = [&cursor] { ++cursor; };
+    hooks.WaitCursorOff = [&cursor] { --cursor; };
     MainOpenUrl("WWW.Winery.com/wines");
     MainOpenUrl(QString());
-    platform::SetOpener(nullptr);
+    platform::TOpenerSeam::Install(nullptr);
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(opener.opened.at(0).toString(), "http://www.winery.com/wines");
     EXPECT_EQ(cursor, 0);
@@ -312,8 +318,8 @@ TEST_F(MainTest, RefusalsShowTheirTexts)
     ScopedShownMessages shown;
     bool globalReadOnly = false;
     bool readOnly = false;
-    MainStoreQueries().IsGlobalReadOnly = [&globalReadOnly] { return globalReadOnly; };
-    MainStoreQueries().IsReadOnly = [&readOnly] { return readOnly; };
+    store.IsGlobalReadOnly = [&globalReadOnly] { return globalReadOnly; };
+    store.IsReadOnly = [&readOnly] { return readOnly; };
 
     EXPECT_FALSE(MainRefuseIfReadOnly());
     readOnly = true;
@@ -344,7 +350,7 @@ TEST_F(MainTest, SampleCellarRefusalNeedsExactlyY)
 TEST_F(MainTest, LosingAddWineChangesIsAskedOnlyWhenAWineIsEntered)
 {
     int cleared = 0;
-    MainHooks().ClearAll = [&cleared] { ++cleared; };
+    hooks.ClearAll = [&cleared] { ++cleared; };
     struct Row {
         const char *shows;
         int state;
@@ -383,7 +389,7 @@ TEST_F(MainTest, LosingAddWineChangesIsAskedOnlyWhenAWineIsEntered)
 TEST_F(MainTest, SavingCellarChangesAsksAgainForANewWinery)
 {
     int saved = 0;
-    MainHooks().SavePageChanges = [&saved] { ++saved; };
+    hooks.SavePageChanges = [&saved] { ++saved; };
     struct Row {
         const char *shows;
         int state;

@@ -53,7 +53,7 @@ TEST_F(StartUpConformanceTest, TheLastStartUpLineIsAPlainTrace)
 TEST(UtilShellOpenConformance, EachReplacementIsOnePassFromTheLeft)
 {
     platform::RecordingOpener opener;
-    platform::SetOpener(&opener);
+    platform::TOpenerSeam::Install(&opener);
     struct {
         const char *address;
         const char *opened;
@@ -64,7 +64,7 @@ TEST(UtilShellOpenConformance, EachReplacementIsOnePassFromTheLeft)
     };
     for (const auto &row : rows)
         UtilShellOpen(QString::fromLatin1(row.address));
-    platform::SetOpener(nullptr);
+    platform::TOpenerSeam::Install(nullptr);
     ASSERT_EQ(opener.opened.size(), qsizetype(std::size(rows)));
     for (qsizetype i = 0; i < opener.opened.size(); ++i)
         EXPECT_EQ(opener.opened.at(i).toString(), QString::fromLatin1(rows[i].opened)) << rows[i].address;

@@ -16,18 +16,20 @@ protected:
     void SetUp() override
     {
         MainState().MainUIReady = true;
-        MainHooks().WaitCursorOn = [this] { ++cursorOn; };
-        MainHooks().WaitCursorOff = [this] { ++cursorOff; };
+        hooks.WaitCursorOn = [this] { ++cursorOn; };
+        hooks.WaitCursorOff = [this] { ++cursorOff; };
     }
 
     TraceCapture trace;
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scoped{&dialogs};
+    platform::TDialogSeam::Scoped scoped{&dialogs};
     ScopedShownMessages shown;
     RecordingMainWindow &window = shown.window;
     TConfirm &confirm = ConfirmObject();
     int cursorOn = 0;
     int cursorOff = 0;
+    TMainHooks hooks;
+    TMainHooksSeam::Scoped scopedHooks{&hooks};
 };
 
 TEST_F(TConfirmTest, AProgressCaptionShowsAndHidesTheBar)
@@ -187,7 +189,7 @@ TEST_F(TConfirmTest, TheMessageFormRemembersATickedBox)
 
 TEST_F(TConfirmTest, ClearStatusEmptiesTheLineOnTheNextTick)
 {
-    MainHooks().ShowStatusText = [] { ConfirmObject().sThisStatusText = MainState().PendingStatusText; };
+    hooks.ShowStatusText = [] { ConfirmObject().sThisStatusText = MainState().PendingStatusText; };
     confirm.ClearStatus();
     confirm.Tick();
     EXPECT_EQ(MainState().PendingStatusText, "CLEAR");
@@ -227,7 +229,7 @@ public:
 TEST_F(TConfirmTest, TheWatchdogClosesAForgottenMessage)
 {
     UnansweredMessages nobody;
-    platform::ScopedDialogs away(&nobody);
+    platform::TDialogSeam::Scoped away(&nobody);
     TConfirmSetTimings(0, 500);
     confirm.ShowMsgAndWait(21, QString());
     EXPECT_EQ(nobody.closed, 1);

@@ -3,6 +3,7 @@
 
 #include "foundation/CellarRecord.h"
 #include "foundation/Country.h"
+#include "foundation/Init.h"
 #include "reference/RefFileCache.h"
 #include "reference/RefText.h"
 #include "reference/TRefDataClass.h"
@@ -210,4 +211,17 @@ TEST(RefFixture, EmptyOrUnknownCodeLoadsUsa)
         EXPECT_EQ(IniReference().Country, QStringLiteral("USA")) << code;
         EXPECT_EQ(RefDb()._iWines, 4) << code;
     }
+}
+
+// The foundation reaches the reference database only through the loader the reference module installs.
+TEST(RefFixture, TheFoundationLoadsAFixtureCountryThroughTheInstalledLoader)
+{
+    RefTestEnv env;
+    env.copyFixture();
+    InitLoadReferenceData(QStringLiteral("TST"));
+    EXPECT_EQ(RefDb()._iWines, 0) << "nothing installed: nothing loaded";
+    RefInstallLoader();
+    InitLoadReferenceData(QStringLiteral("TST"));
+    EXPECT_EQ(RefDb()._iWines, 4);
+    EXPECT_EQ(IniReference().Country, QStringLiteral("TST"));
 }

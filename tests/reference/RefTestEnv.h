@@ -38,9 +38,9 @@ public:
         QDir().mkpath(refDir);
         QDir().mkpath(home_.path() + QStringLiteral("/Log"));
         useRefFolder(refDir);
-        platform::SetClock(&clock_);
-        platform::SetDialogs(&dialogs);
-        platform::SetMainWindow(&status);
+        platform::TClockSeam::Install(&clock_);
+        platform::TDialogSeam::Install(&dialogs);
+        platform::TMainWindowSeam::Install(&status);
         LogShutDown();
         LogSetFolder(home_.path() + QStringLiteral("/Log/"));
         LogInit();
@@ -50,9 +50,9 @@ public:
     ~RefTestEnv()
     {
         LogShutDown();
-        platform::SetMainWindow(nullptr);
-        platform::SetDialogs(nullptr);
-        platform::SetClock(nullptr);
+        platform::TMainWindowSeam::Install(nullptr);
+        platform::TDialogSeam::Install(nullptr);
+        platform::TClockSeam::Install(nullptr);
         qputenv("HOME", oldHome_);
     }
 

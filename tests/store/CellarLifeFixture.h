@@ -18,7 +18,8 @@
 #include "store/IOCellarWinery.h"
 
 // The life of a cellar file: the store file test's folders, clock and scripted dialogs, plus a fake web
-// layer, the open and save hooks installed, short waits, and the open, save and winery state fresh.
+// layer, the store's neighbours and hooks empty for a test to fill, short waits, and the open, save and
+// winery state fresh.
 class CellarLifeTest : public StoreFileTest
 {
 protected:
@@ -26,17 +27,13 @@ protected:
     {
         StoreFileTest::SetUp();
         InitStartDate();
-        IOCellarHooks() = TIOCellarHooks();
-        IOCellarInstallOpenHooks();
         IOCellarWaits() = TIOCellarWaits{3, 1, 3, 1};
-        WebSetCellarLayer(&web);
+        TWebCellarSeam::Install(&web);
     }
 
     void TearDown() override
     {
-        WebSetCellarLayer(nullptr);
-        IOCellarOpenNeighbours() = TIOCellarOpenNeighbours();
-        IOCellarHooks() = TIOCellarHooks();
+        TWebCellarSeam::Install(nullptr);
         StoreFileTest::TearDown();
     }
 
@@ -112,4 +109,8 @@ protected:
     }
 
     FakeWebCellar web;
+    TIOCellarOpenNeighbours neighbours;
+    TIOCellarOpenSeam::Scoped scopedNeighbours{&neighbours};
+    TIOCellarHooks hooks;
+    TIOCellarHooksSeam::Scoped scopedHooks{&hooks};
 };

@@ -203,7 +203,7 @@ TEST_F(FieldTable, EveryFieldReadsAsPinned)
 {
     IOCellarSections().Racks = {u("Main"), u("Side")};
     NamingLookups lookups;
-    SetRefLookups(&lookups);
+    TRefLookupSeam::Install(&lookups);
     QString text;
     for (int n = 0; n < kFieldNameCount; ++n) {
         TCellar r = richRecord();
@@ -214,7 +214,7 @@ TEST_F(FieldTable, EveryFieldReadsAsPinned)
     text.replace(QLatin1Char('\r'), u("\\r"));
     const QString path = cellarPath(u("reads.txt"));
     writeText(path, text);
-    SetRefLookups(nullptr);
+    TRefLookupSeam::Install(nullptr);
     ExpectMatchesGolden(path, u("FieldReads.txt"));
 }
 

@@ -283,7 +283,7 @@ TEST_F(Fields, BottleListsByBottle)
 TEST_F(Fields, RackLabelsComeFromTheRacks)
 {
     LetterRacks racks;
-    SetRackServices(&racks);
+    TRackSeam::Install(&racks);
     TCellar r = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
     Set(r, 204, QStringLiteral("Main;Side"));
     Set(r, 217, QStringLiteral("c"), 0);

@@ -77,6 +77,46 @@ TEST_F(IOCellarSaveTest, AFailedSaveIsReportedStaysDirtyAndALaterSaveSucceeds)
                                       QStringLiteral("UNLOCK,") + log + QLatin1Char(',')}));
 }
 
+// A save does nothing inside a sort or for a read-only cellar (the pending record still reaches its
+// line), and clears the changes mark only once the file was written.
+TEST_F(IOCellarSaveTest, SavingNeedsTheGuardAWritableCellarAndAWrittenFile)
+{
+    const QString path = openCellar(QStringLiteral("Guarded.clr"), 40);
+    const QByteArray before = ReadFileBytes(path);
+    ASSERT_GT(before.size(), 2000);
+    setStock(1, 9);
+    {
+        TIOCellarSaveOrSortGuard sorting(3100, TIOCellarSaveOrSortGuard::Plain);
+        IOCellarSaveIfDirty(false);
+        EXPECT_EQ(ReadFileBytes(path), before) << "a save inside a sort does nothing";
+        EXPECT_TRUE(IOCellarIsDirty());
+    }
+    EXPECT_FALSE(IOCellarIsSavingOrSorting());
+
+    IOCellarSetForcedReadOnly(true);
+    IOCellarSaveIfDirty(false);
+    EXPECT_EQ(ReadFileBytes(path), before) << "a read-only cellar is never written";
+    EXPECT_TRUE(IOCellarIsDirty());
+    EXPECT_EQ(IOCellarPendingRow(), 0) << "but the pending record reached its line";
+    IOCellarSetForcedReadOnly(false);
+
+    {
+        FileSizeLimit full(1000);
+        IOCellarSaveIfDirty(false);
+    }
+    EXPECT_TRUE(IOCellarIsDirty()) << "a failed write keeps the changes marked";
+
+    IOCellarSaveIfDirty(false);
+    EXPECT_FALSE(IOCellarIsDirty());
+    EXPECT_FALSE(IOCellarSaveRunning());
+    const QByteArray saved = ReadFileBytes(path);
+    ASSERT_TRUE(WriteFileBytes(path, "untouched"));
+    IOCellarSaveIfDirty(false);
+    EXPECT_EQ(ReadFileBytes(path), "untouched") << "nothing to save";
+    ASSERT_TRUE(WriteFileBytes(path, saved));
+    EXPECT_EQ(stockInFile(path, 1), QStringLiteral("9"));
+}
+
 TEST_F(IOCellarSaveTest, ClosingWaitsForASaveOrSortAndIsRefusedWhenItDoesNotEnd)
 {
     const QString path = openCellar(QStringLiteral("Busy.clr"), 3);

@@ -71,7 +71,7 @@ TEST_F(Texts, ThePlaceOfABottle)
 TEST_F(Texts, CellarCaption)
 {
     QString shown;
-    IOCellarHooks().ShowCellarCaption = [&](const QString &caption) { shown = caption; };
+    hooks_.ShowCellarCaption = [&](const QString &caption) { shown = caption; };
     IOCellarSetFileName(QStringLiteral("/cellars/my cellar.clr"));
     EXPECT_EQ(IOCellarCaptionText(), QStringLiteral("My Cellar"));
     EXPECT_EQ(shown, QStringLiteral("My Cellar"));

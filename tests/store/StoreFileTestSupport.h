@@ -61,8 +61,8 @@ protected:
         UtilSetDefaultFolders();
         LogInit();
         IniCellar().BackupDirectory = UtilFolders().BackupDir;
-        platform::SetClock(&clock);
-        platform::SetDialogs(&dialogs);
+        platform::TClockSeam::Install(&clock);
+        platform::TDialogSeam::Install(&dialogs);
         // The store reads today's year from the start date, which start-up takes from the clock.
         savedStart = {InitState().StartYear, InitState().StartYearShort, InitState().DecimalYear,
                       InitState().TodayText};
@@ -72,8 +72,8 @@ protected:
     {
         std::tie(InitState().StartYear, InitState().StartYearShort, InitState().DecimalYear, InitState().TodayText) =
             savedStart;
-        platform::SetDialogs(nullptr);
-        platform::SetClock(nullptr);
+        platform::TDialogSeam::Install(nullptr);
+        platform::TClockSeam::Install(nullptr);
         LogShutDown();
         UtilFoldersForUpdate() = TProgramFolders();
     }
@@ -106,6 +106,7 @@ protected:
         IniProgram().ActiveCellar = cellar;
         IOCellarSetFileName(cellar);
         IOCellarSetOpen(true);
+        IOCellarSetRead(true);
         IOCellarSetTitleLine(QString());
     }
 
@@ -119,7 +120,9 @@ protected:
     // Stores the record as the next row and turns it into its line; returns the row.
     static int addRecord(TCellar r)
     {
-        const int row = IOCellarRecordCount(QString(), r) + 1;
+        // A cellar that was read takes writes to its rows only: the new row starts empty.
+        IOCellarCellarLines().append(QString());
+        const int row = IOCellarRecordCount(QString(), r);
         r.wID = qint16(row);
         IOCellarWriteRecord(QString(), r, row, false, false);
         IOCellarFlushPendingRecord();

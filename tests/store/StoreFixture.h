@@ -65,9 +65,8 @@ class StoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform::SetClock(&clock_);
+        platform::TClockSeam::Install(&clock_);
         InitStartDate();
-        IOCellarHooks() = TIOCellarHooks();
         InitUserFieldLabels();
         IniProgram().HideDecimalsAbove = QStringLiteral("99999");
         IniProgram().Password.clear();
@@ -85,10 +84,9 @@ protected:
 
     void TearDown() override
     {
-        IOCellarHooks() = TIOCellarHooks();
-        SetRackServices(nullptr);
-        SetRefLookups(nullptr);
-        platform::SetClock(nullptr);
+        TRackSeam::Install(nullptr);
+        TRefLookupSeam::Install(nullptr);
+        platform::TClockSeam::Install(nullptr);
     }
 
     bool traced(const QString &part) const { return trace_.contains(part); }
@@ -96,5 +94,7 @@ protected:
     TraceCapture trace_; // HOME in a temporary folder and a fresh trace log
     platform::FixedClock clock_{QDateTime(QDate(2021, 6, 5), QTime(10, 0))};
     platform::ScriptedDialogs dialogs_;
-    platform::ScopedDialogs scopedDialogs_{&dialogs_};
+    platform::TDialogSeam::Scoped scopedDialogs_{&dialogs_};
+    TIOCellarHooks hooks_;
+    TIOCellarHooksSeam::Scoped scopedHooks_{&hooks_};
 };

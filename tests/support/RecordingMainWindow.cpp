@@ -8,11 +8,11 @@ ScopedShownMessages::ScopedShownMessages()
     TConfirmSetTimings(0, 10000);
     ConfirmObject().IsThisTimerRunning = true;
     MainState().MainUIReady = true;
-    platform::SetMainWindow(&window);
+    platform::TMainWindowSeam::Install(&window);
 }
 
 ScopedShownMessages::~ScopedShownMessages()
 {
-    platform::SetMainWindow(nullptr);
+    platform::TMainWindowSeam::Install(nullptr);
     MainState().MainUIReady = false;
 }

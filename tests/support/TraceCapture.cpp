@@ -10,7 +10,7 @@
 TraceCapture::TraceCapture() : previousHome_(qgetenv("HOME")), clock_(QDateTime(QDate(2021, 3, 5), QTime(9, 30, 0)))
 {
     qputenv("HOME", home_.path().toLocal8Bit());
-    platform::SetClock(&clock_);
+    platform::TClockSeam::Install(&clock_);
     InitStartDate();
     QDir().mkpath(home_.path() + QStringLiteral("/Log"));
     LogShutDown();
@@ -22,7 +22,7 @@ TraceCapture::~TraceCapture()
 {
     LogShutDown();
     LogSetFolder(QString());
-    platform::SetClock(nullptr);
+    platform::TClockSeam::Install(nullptr);
     qputenv("HOME", previousHome_);
 }
 
