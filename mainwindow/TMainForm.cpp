@@ -10,6 +10,7 @@
 #include "foundation/Util.h"
 #include "mainwindow/DoMain.h"
 #include "platform/ModuleState.h"
+#include "platform/RtlText.h"
 #include "platform/widgets/StringGrid.h"
 #include "ui_MainForm.h"
 
@@ -491,6 +492,27 @@ const std::vector<TBinding> &TMainForm::Bindings()
 {
     static const std::vector<TBinding> bindings = makeBindings();
     return bindings;
+}
+
+const QStringList &TMainForm::ArrayDSFields()
+{
+    static const QStringList fields = [] {
+        QStringList names = {QStringLiteral("QRHeading0")};
+        for (int i = 0; i <= 19; ++i)
+            names << QStringLiteral("QRLabel") + QString::number(i);
+        names << QStringLiteral("QRMemoAbove") << QStringLiteral("QRMemoBelow") << QStringLiteral("QRMenuLabel")
+              << QStringLiteral("QRBarcode2");
+        return names;
+    }();
+    return fields;
+}
+
+void TMainForm::ArrayDSGetValue(const QString &name, int recordNumber, QString &value)
+{
+    if (platform::SameTextAscii(name, QStringLiteral("element")))
+        value = QStringLiteral("Rec:") + QString::number(recordNumber);
+    else if (name == QLatin1String("QRLabel0"))
+        value = QStringLiteral("QR:") + QString::number(recordNumber);
 }
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TMainForm>())

@@ -3,6 +3,7 @@
 #include "platform/MainWindowServices.h"
 
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
 #include <memory>
 #include <vector>
@@ -90,6 +91,11 @@ public:
         int arg = 0;
     };
     static const std::vector<TBinding> &Bindings();
+
+    // The report data set "ArrayDS": its field names, and the two values the form answers itself
+    // ("element" and "QRLabel0" carry the current record number); other names keep their value.
+    static const QStringList &ArrayDSFields();
+    static void ArrayDSGetValue(const QString &name, int recordNumber, QString &value);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -560,3 +560,19 @@ TEST_F(TMainFormTest, ResizingAColumnOfAMainGridKeepsItsWidthInTheSettings)
 }
 
 } // namespace
+
+TEST(TMainFormArrayDSTest, TheFormAnswersOnlyItsTwoNamesWithTheRecordNumber)
+{
+    struct Case {
+        const char *name;
+        const char *expected;
+    } cases[] = {
+        {"ELEMENT", "Rec:3"}, {"element", "Rec:3"}, {"QRLabel0", "QR:3"}, {"QRLabel1", "kept"}, {"qrlabel0", "kept"}};
+    for (const Case &c : cases) {
+        QString value = QStringLiteral("kept");
+        TMainForm::ArrayDSGetValue(QString::fromLatin1(c.name), 3, value);
+        EXPECT_EQ(value, QString::fromLatin1(c.expected)) << c.name;
+    }
+    EXPECT_EQ(TMainForm::ArrayDSFields().size(), 25);
+    EXPECT_EQ(TMainForm::ArrayDSFields().last(), QStringLiteral("QRBarcode2"));
+}
