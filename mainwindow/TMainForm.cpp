@@ -515,6 +515,12 @@ void TMainForm::ArrayDSGetValue(const QString &name, int recordNumber, QString &
         value = QStringLiteral("QR:") + QString::number(recordNumber);
 }
 
+// The Add-Wine picture takes every drop; the Cellar picture only while a stored wine is shown.
+bool TMainForm::PictureAcceptsDrop(const QString &dragOverHandler)
+{
+    return dragOverHandler == QLatin1String("AddWineLabelImageDragOver") || MainCellarPageRecord.wID > 0;
+}
+
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TMainForm>())
 {
     DoMainInitialization();
@@ -621,7 +627,7 @@ void TMainForm::Bind(const TBinding &binding)
         else if (auto *button = qobject_cast<QAbstractButton *>(control))
             connect(button, &QAbstractButton::clicked, this, forward);
         else
-            filtered_.emplace_back(control, &binding);
+            break; // a label or picture: its click is a left release, seen by the event filter
         return;
     case TEvent::Change:
         if (auto *tabs = qobject_cast<QTabWidget *>(control))
@@ -768,11 +774,8 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *qtEvent)
         }
         if (auto *drop = dynamic_cast<QDropEvent *>(qtEvent)) event.files = droppedFiles(drop->mimeData());
         if (kind == TEvent::DragOver) {
-            // The Add-Wine picture takes every drop; the Cellar picture only while a stored wine is shown.
             auto *drag = static_cast<QDragMoveEvent *>(qtEvent);
-            const bool accept =
-                binding->handler == QLatin1String("AddWineLabelImageDragOver") || MainCellarPageRecord.wID > 0;
-            if (accept) {
+            if (PictureAcceptsDrop(binding->handler)) {
                 drag->setDropAction(Qt::LinkAction);
                 drag->accept();
             } else {

@@ -97,6 +97,9 @@ public:
     static const QStringList &ArrayDSFields();
     static void ArrayDSGetValue(const QString &name, int recordNumber, QString &value);
 
+    // The answer of a picture's drag-over handler: whether it takes a dropped file.
+    static bool PictureAcceptsDrop(const QString &dragOverHandler);
+
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -9,12 +9,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -560,6 +562,39 @@ TEST_F(TMainFormTest, ResizingAColumnOfAMainGridKeepsItsWidthInTheSettings)
 }
 
 } // namespace
+
+TEST_F(TMainFormTest, MousePositionsAreTruncatedAndTheGridsLookOnePixelFurther)
+{
+    create();
+    std::vector<std::tuple<QString, int, int>> reached;
+    DoMainSetOperationObserver(
+        [&](const QString &operation, const TMainEvent &event) { reached.emplace_back(operation, event.x, event.y); });
+    auto press = [](QWidget *target, QPointF at) {
+        QMouseEvent down(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &up);
+    };
+    press(child<platform::TStringGrid>("StringGridCellarWines")->viewport(), QPointF(10.7, 20.2));
+    press(child<QWidget>("CellarLabelImage"), QPointF(10.7, 20.2));
+    press(child<QWidget>("sCellarOption3Label"), QPointF(2.5, 2.5));
+    const std::vector<std::tuple<QString, int, int>> expected = {{"DoMainStringGridCellarWinesMouseDown", 11, 21},
+                                                                 {"DoMainCellarLabelImageMouseDown", 10, 20},
+                                                                 {"DoMainsCellarOption3LabelClick", 2, 2}};
+    EXPECT_EQ(reached, expected);
+}
+
+TEST(TMainFormPictureTest, TheCellarPictureTakesADropOnlyWhileAStoredWineIsShown)
+{
+    MainCellarPageRecord.wID = 0;
+    EXPECT_FALSE(TMainForm::PictureAcceptsDrop(QStringLiteral("CellarLabelImageDragOver")));
+    EXPECT_TRUE(TMainForm::PictureAcceptsDrop(QStringLiteral("AddWineLabelImageDragOver")));
+    MainCellarPageRecord.wID = 7;
+    EXPECT_TRUE(TMainForm::PictureAcceptsDrop(QStringLiteral("CellarLabelImageDragOver")));
+    MainCellarPageRecord.wID = 0;
+}
 
 TEST(TMainFormArrayDSTest, TheFormAnswersOnlyItsTwoNamesWithTheRecordNumber)
 {
