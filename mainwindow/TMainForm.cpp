@@ -698,7 +698,19 @@ void TMainForm::Forward(const TBinding &binding, QObject *sender, TMainEvent &ev
     event.command = binding.event == TEvent::Click;
     const QString operation =
         binding.operation.isEmpty() ? QStringLiteral("DoMain") + binding.handler : binding.operation;
-    DoMainRun(operation, event);
+    if (binding.handler == QLatin1String("MainDefaultKeyUpRestartDisplay")) {
+        // A failing redisplay request must not stop the key event.
+        try {
+            DoMainRun(operation, event);
+        } catch (...) {
+        }
+    } else if (binding.handler == QLatin1String("StringGridAddWineWinesMouseDown")) {
+        LogTraceAndFlush(QStringLiteral("> Addwine Mouse Down"));
+        DoMainRun(operation, event);
+        LogTrace(QStringLiteral("< Addwine Mouse Down"));
+    } else {
+        DoMainRun(operation, event);
+    }
     // The varietal's change first shows its notes, then runs the label's change (which is guarded).
     if (binding.handler == QLatin1String("sFieldCellarvarietyChange"))
         RunHandler(QStringLiteral("sFieldCellarlabelChange"), sender);

@@ -586,6 +586,22 @@ TEST_F(TMainFormTest, MousePositionsAreTruncatedAndTheGridsLookOnePixelFurther)
     EXPECT_EQ(reached, expected);
 }
 
+TEST_F(TMainFormTest, TheSearchPageIsCrossedWithTabInThePartsOrder)
+{
+    create();
+    QStringList order;
+    QWidget *at = child<QWidget>("SearchFor");
+    const QStringList searchPage = {"SearchFor",
+                                    "ButtonSearchCellar",
+                                    "ButtonSearchCountry",
+                                    "ButtonSearchAllCountries",
+                                    "ButtonSearchCellarAll",
+                                    "ButtonSearchSelectCountry"};
+    for (int step = 0; step < 200 && order.size() < searchPage.size(); step++, at = at->nextInFocusChain())
+        if (searchPage.contains(at->objectName())) order << at->objectName();
+    EXPECT_EQ(order, searchPage);
+}
+
 TEST(TMainFormPictureTest, TheCellarPictureTakesADropOnlyWhileAStoredWineIsShown)
 {
     MainCellarPageRecord.wID = 0;
