@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -600,6 +601,39 @@ TEST_F(TMainFormTest, TheSearchPageIsCrossedWithTabInThePartsOrder)
     for (int step = 0; step < 200 && order.size() < searchPage.size(); step++, at = at->nextInFocusChain())
         if (searchPage.contains(at->objectName())) order << at->objectName();
     EXPECT_EQ(order, searchPage);
+}
+
+TEST_F(TMainFormTest, TheWebSearchSiteFallsBackToGoogleAndThenToTheFirstSite)
+{
+    struct Case {
+        const char *name;
+        QStringList sites;
+        QString setting;
+        QString shown;
+        QString stored;
+    } cases[] = {
+        {"a listed site stays", {"Bing,https://b.example", "Google,https://g.example"}, "Bing", "Bing", "Bing"},
+        {"an unknown site becomes Google",
+         {"Bing,https://b.example", "Google,https://g.example"},
+         "Nowhere",
+         "Google",
+         "Google"},
+        {"without Google the first site shows",
+         {"Bing,https://b.example", "Ask,https://a.example"},
+         "Nowhere",
+         "Bing",
+         "Nowhere"},
+    };
+    for (const Case &c : cases) {
+        IniSearchWwwList = c.sites;
+        IniProgram.WwwSearch = c.setting;
+        create();
+        EXPECT_EQ(child<QComboBox>("SearchWWWCombo")->currentText(), c.shown) << c.name;
+        EXPECT_EQ(IniProgram.WwwSearch, c.stored) << c.name;
+        form.reset();
+    }
+    IniSearchWwwList.clear();
+    IniProgram.WwwSearch.clear();
 }
 
 TEST(TMainFormPictureTest, TheCellarPictureTakesADropOnlyWhileAStoredWineIsShown)
