@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <cmath>
@@ -456,6 +457,43 @@ std::vector<TBinding> makeBindings()
     return b;
 }
 
+// The tool buttons show the style's standard pictures until the program's own are drawn.
+void setToolBarIcons(Ui::TMainForm &c)
+{
+    const std::vector<std::pair<QToolButton *, QStyle::StandardPixmap>> icons = {
+        {c.SpeedButtonClearAll, QStyle::SP_DialogResetButton},
+        {c.SpeedButtonNew, QStyle::SP_FileIcon},
+        {c.SpeedButtonOpen, QStyle::SP_DialogOpenButton},
+        {c.MainPictureButton, QStyle::SP_FileLinkIcon},
+        {c.ExportButton, QStyle::SP_DialogSaveButton},
+        {c.RestoreButton, QStyle::SP_BrowserReload},
+        {c.PrintButton, QStyle::SP_FileDialogDetailedView},
+        {c.SpeedButtonReports, QStyle::SP_FileDialogContentsView},
+        {c.RuleBtn, QStyle::SP_FileDialogInfoView},
+        {c.SpeedButtonSort, QStyle::SP_ArrowDown},
+        {c.SpeedButtonGraph, QStyle::SP_ComputerIcon},
+        {c.SpeedButtonUndo, QStyle::SP_ArrowBack},
+        {c.SpeedButtonClearMost, QStyle::SP_LineEditClearButton},
+        {c.SpeedButtonBarcode, QStyle::SP_FileDialogListView},
+        {c.SpeedButtonEmail, QStyle::SP_MessageBoxInformation},
+        {c.SpeedButtonWWW, QStyle::SP_DriveNetIcon},
+        {c.SpeedButtonBroskWww, QStyle::SP_DriveNetIcon},
+        {c.SpeedButtonWebCellar, QStyle::SP_DirHomeIcon},
+        {c.SpeedButtonViewWine, QStyle::SP_FileDialogContentsView},
+        {c.SpeedButtonMap, QStyle::SP_DirIcon},
+        {c.SpeedButtonDelete, QStyle::SP_TrashIcon},
+        {c.SpeedButtonUpdate, QStyle::SP_DialogApplyButton},
+        {c.SpeedButtonBroskOrModify, QStyle::SP_ArrowUp},
+        {c.SpeedButtonAddAWine, QStyle::SP_DialogYesButton},
+        {c.SpeedButtonClearOtherWines, QStyle::SP_DialogDiscardButton},
+        {c.SearchWWWButton, QStyle::SP_FileDialogContentsView},
+    };
+    for (const auto &[button, icon] : icons) {
+        button->setIcon(button->style()->standardIcon(icon));
+        button->setToolButtonStyle(button->text().isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    }
+}
+
 bool isTracedQuietly(TEvent event)
 {
     return event == TEvent::MouseMove || event == TEvent::Resize;
@@ -527,6 +565,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     MainFormState().MainFormCreating = true;
     ui->setupUi(this);
     setWindowTitle(QString::fromLatin1(kProgramTitle));
+    setToolBarIcons(*ui);
     // A caption "-" is a separator.
     for (QAction *action : findChildren<QAction *>())
         if (action->text() == QLatin1String("-")) action->setSeparator(true);
