@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 
@@ -513,6 +514,32 @@ TEST_F(TMainFormTest, AChangeDuringCreationReachesNoGuardedHandler)
     EXPECT_EQ(after, QStringList{"DoMainCellarDetailsChanged"});
     EXPECT_EQ(last.arg, -1);
     EXPECT_EQ(last.sender, child("sCellarVintage"));
+}
+
+TEST_F(TMainFormTest, EveryBindingFindsItsControlAndEveryHandlerHasOneGuard)
+{
+    create();
+    std::map<QString, bool> guardOf;
+    for (const TMainForm::TBinding &binding : TMainForm::Bindings()) {
+        if (binding.control != QLatin1String("TMainForm"))
+            EXPECT_NE(child(binding.control), nullptr) << binding.control.toStdString();
+        const auto [at, added] = guardOf.emplace(binding.handler, binding.guarded);
+        EXPECT_TRUE(added || at->second == binding.guarded) << binding.handler.toStdString();
+    }
+    const std::pair<const char *, bool> samples[] = {{"CellarDetailsChanged", true},
+                                                     {"AddWineDateTimePicker5Change", false},
+                                                     {"AddWineDateTimePicker11Change", true},
+                                                     {"FileOpen", true},
+                                                     {"FileExit", true},
+                                                     {"FileNew", false},
+                                                     {"sFieldCellarvarietyChange", false},
+                                                     {"MainPopupCellarMenuPopup", true},
+                                                     {"SearchWWWComboChange", true},
+                                                     {"SearchWWWButtonClick", false}};
+    for (const auto &[handler, guarded] : samples) {
+        ASSERT_EQ(guardOf.count(QString::fromLatin1(handler)), 1u) << handler;
+        EXPECT_EQ(guardOf[QString::fromLatin1(handler)], guarded) << handler;
+    }
 }
 
 TEST_F(TMainFormTest, HandlersForwardTheirFixedArgumentsToTheSharedOperation)
