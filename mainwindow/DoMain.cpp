@@ -111,7 +111,7 @@ void comboClosePopup(TMainEvent &event)
 using TOperation = std::function<void(TMainEvent &)>;
 
 // The operations built so far, by the name the form's bindings give them. Every other operation
-// belongs to a later part of the main window.
+// belongs to a module of the main window not built yet.
 const std::map<QString, TOperation> &operations()
 {
     static const std::map<QString, TOperation> table = {

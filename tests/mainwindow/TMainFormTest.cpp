@@ -614,7 +614,7 @@ TEST_F(TMainFormTest, MousePositionsAreTruncatedAndTheGridsLookOnePixelFurther)
     EXPECT_EQ(reached, expected);
 }
 
-TEST_F(TMainFormTest, TheSearchPageIsCrossedWithTabInThePartsOrder)
+TEST_F(TMainFormTest, TheSearchPageIsCrossedWithTabInItsDesignedOrder)
 {
     create();
     QStringList order;
