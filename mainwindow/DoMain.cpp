@@ -53,7 +53,11 @@ public:
     {
         if (MainForm() != nullptr) MainForm()->close();
     }
-    void CloseSplashScreen() override { StartupCloseSplashScreen(); }
+    void CloseSplashScreen() override
+    {
+        StartupCloseSplashScreen();
+        MainFocusSearchField();
+    }
     void Relayout() override { MainLayoutPages(); }
 };
 
@@ -274,6 +278,25 @@ int MainStartPageIndex(const QString &startPage)
     if (startPage == QLatin1String("Cellar")) return kPageCellar;
     if (startPage == QLatin1String("Add Wine")) return kPageAddWine;
     return kPageSearch;
+}
+
+void MainFocusSearchField()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    switch (c->WinePages->currentIndex()) {
+    case kPageSearch:
+        c->SearchFor->setFocus();
+        break;
+    case kPageCellar:
+        c->sFieldCellarSearch->setFocus();
+        break;
+    case kPageAddWine:
+        c->sFieldAddWineSearch->setFocus();
+        break;
+    default:
+        break;
+    }
 }
 
 void MainSelectStartPage()

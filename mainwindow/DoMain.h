@@ -57,6 +57,8 @@ void MainSetPrintButtonHint();
 void MainSetPopupSmallFonts();
 void MainSetSearchCountryCaption();
 void MainSelectStartPage();
+// Puts the keyboard focus into the search field of the page shown.
+void MainFocusSearchField();
 int MainStartPageIndex(const QString &startPage);
 
 // The page index of each tab of WinePages.
