@@ -11,7 +11,8 @@
 #include <csignal>
 
 // Starts the real program with HOME in a fresh folder, ends it with SIGTERM as a logout would.
-class ProgramStartTest : public ::testing::Test {
+class ProgramStartTest : public ::testing::Test
+{
 protected:
     QString logText() const
     {
@@ -30,8 +31,7 @@ protected:
         env.insert("HOME", home.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("BROSK_RESOURCE_DIR");
-        if (!resourceDir.isEmpty())
-            env.insert("BROSK_RESOURCE_DIR", resourceDir);
+        if (!resourceDir.isEmpty()) env.insert("BROSK_RESOURCE_DIR", resourceDir);
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(BROSK_BINARY_DIR) + "/brosk", {});
         EXPECT_TRUE(program.waitForStarted(10000));
@@ -55,17 +55,24 @@ TEST_F(ProgramStartTest, FirstStartBuildsTheFoldersUnzipsTheArchivesAndEndsClean
 {
     const QString log = runOnce();
     const QString u = home.userDir();
-    for (const QString &folder : {u + "/Cellars/Wineries", u + "/Config/Templates", u + "/Images", u + "/Log",
-                                  u + "/Temp", u + "/Backups", u + "/Config/Ref", u + "/Config/Images",
-                                  u + "/Config/Help-Mac"})
+    for (const QString &folder :
+         {u + "/Cellars/Wineries", u + "/Config/Templates", u + "/Images", u + "/Log", u + "/Temp", u + "/Backups",
+          u + "/Config/Ref", u + "/Config/Images", u + "/Config/Help-Mac"})
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
     for (const char *stamp : {"Help-MacDate.txt", "ImagesDate.txt", "RefDate.txt", "TemplatesDate.txt"})
         EXPECT_TRUE(QFile::exists(u + "/Config/" + stamp)) << stamp;
     EXPECT_TRUE(QFile::exists(u + "/Config/Ref/Country.txt"));
     EXPECT_EQ(count(log, " unzipped "), 4);
-    const QStringList header = {"About to create folders... ", "_LOG_DIR          = ", "UtilSetDefaultFolders done",
-                                "=========== Program Started ============", "Date      = ", "Run folder= ",
-                                "Program   = brosk", "Build     = 202108231", "Memory    = ", "User Name = "};
+    const QStringList header = {"About to create folders... ",
+                                "_LOG_DIR          = ",
+                                "UtilSetDefaultFolders done",
+                                "=========== Program Started ============",
+                                "Date      = ",
+                                "Run folder= ",
+                                "Program   = brosk",
+                                "Build     = 202108231",
+                                "Memory    = ",
+                                "User Name = "};
     qsizetype at = 0;
     for (const QString &line : header) {
         const qsizetype next = log.indexOf(line, at);
@@ -91,4 +98,20 @@ TEST_F(ProgramStartTest, MissingReferenceDataIsReportedAndSigtermStillEndsThePro
     const QString log = runOnce(noArchives.path(), QStringLiteral("TConfirm.ShowMsgNow"));
     EXPECT_TRUE(log.contains("Required data files are missing! "));
     EXPECT_FALSE(QFile::exists(home.userDir() + "/Config/Ref/Country.txt"));
+}
+
+TEST_F(ProgramStartTest, TheMainFormStartsInItsOrderAndClosesThroughTheCloseQuery)
+{
+    const QString log = runOnce(QString(), QStringLiteral("******* MainBgndInit Complete ******"));
+    qsizetype at = 0;
+    for (const char *line :
+         {"StartupShowSplashScreen - Home Path = [", "Init Init done", "DoMain Initialization", "TMainForm.FormCreate",
+          "About to select start page", "Main Create - Open", "About to enable timers", "Timers enabled",
+          "TMainForm.FormActivate", "--> MainBgndInit", "******* MainBgndInit Complete ******",
+          "Close requested by signal", "> Close Query", "  Closing"}) {
+        const qsizetype next = log.indexOf(QString::fromLatin1(line), at);
+        EXPECT_GE(next, at) << "missing or out of order: " << line;
+        at = std::max(at, next);
+    }
+    EXPECT_TRUE(QFile::exists(home.userDir() + "/Config/Brosk.ini"));
 }
