@@ -118,6 +118,15 @@ QString folderOf(const QString &path)
     return slash < 0 ? QString() : path.left(slash + 1);
 }
 
+// A bottle list as one text: joined with ";", unless an item holds a comma, which the reader would split
+// on: then joined with "," and quoted, as the reader splits it back.
+QString joinedBottles(const QStringList &list)
+{
+    for (const QString &item : list)
+        if (item.contains(QLatin1Char(','))) return StrListToCSV(list);
+    return StrListJoin(kSemicolon, list, true);
+}
+
 } // namespace
 
 TListRecord::TListRecord() = default;
@@ -167,7 +176,7 @@ QString TListRecord::GetBottleStr(TRecordFieldIndex xIDx, int iBottle)
         if (x >= kFirstBottleField && x < kFirstBottleField + kBottleListCount) {
             const int which = x - kFirstBottleField;
             if (bottleListChanged(which)) {
-                setItem(x, StrListJoin(kSemicolon, bottleList(which), true));
+                setItem(x, joinedBottles(bottleList(which)));
                 bottleListChanged(which) = false;
             }
         }
@@ -447,7 +456,7 @@ QString TListRecord::bottleListItem(int which, int bottle)
 {
     AlignBottleLists();
     const QStringList &list = bottleList(which);
-    if (bottle < 0) return StrListJoin(kSemicolon, list, true);
+    if (bottle < 0) return joinedBottles(list);
     return bottle < list.size() ? list.at(bottle) : QString();
 }
 
@@ -464,7 +473,7 @@ void TListRecord::setBottleListItem(int which, int bottle, const QString &value)
 QString TListRecord::joinedBottleList(int which)
 {
     AlignBottleLists();
-    return StrListJoin(kSemicolon, bottleList(which), true);
+    return joinedBottles(bottleList(which));
 }
 
 void TListRecord::setJoinedBottleList(int which, const QString &text)
@@ -598,7 +607,7 @@ QString TListRecord::ToCsv()
 {
     AlignBottleLists();
     for (int which = 0; which < kBottleListCount; ++which) {
-        setItem(kFirstBottleField + which, StrListJoin(kSemicolon, bottleList(which), true));
+        setItem(kFirstBottleField + which, joinedBottles(bottleList(which)));
         bottleListChanged(which) = false;
     }
     return StrEscapeIfNeeded(IOCellarItemsToRecordLine(ThisListOfFields));
@@ -783,26 +792,24 @@ void TListRecord::FromRefIndex(int iWineIndex, int iVintage)
     Set_rValue(wine.rValue);
     Set_bRedOrWhite(wine.bRedOrWhite);
     Set_sDataYr(IOCellarYearText(wine.iWineDataYr));
-    Set_iBroskID(RefWineGetBroskID(wine));
     Set_sBroskID(IntToStrOrEmpty(RefWineGetBroskID(wine)));
     Set_iVrlID(wine.iVRLWineID);
     Set_sVRLConsensusCsv(listItem(RefConsensus().StringList(), int(RefWineGetConsensusID(wine))));
     Set_sUserWinemakerNotes(displayText(RefReadTextAt(wine.ilText, CountryState().InitRefFiles.Hxt)));
 
-    // The vintage entry of the year asked for, else the last one.
+    // The vintage of the year asked for (the wine's last one for no year); a year outside the wine's run
+    // leaves the vintage empty. Vintage k of the run is the year of its first vintage plus k.
     if (wine.nbVintages == 0) return;
-    TVintage entry = RefVintageEntry(wine.wIDVintages, wine.nbVintages - 1);
-    for (int k = 0; iVintage >= 1 && k < wine.nbVintages; ++k) {
-        const TVintage candidate = RefVintageEntry(wine.wIDVintages, k);
-        if (IOCellarYearOfShortInt(candidate.iVintage) == iVintage) {
-            entry = candidate;
-            break;
-        }
+    int k = wine.nbVintages - 1;
+    if (iVintage >= 1) {
+        const TVintage first = RefVintageEntry(wine.wIDVintages, 0);
+        k = iVintage - IOCellarYearOfShortInt(first.iVintage);
+        if (k < 0 || k >= wine.nbVintages) return;
     }
+    const TVintage entry = RefVintageEntry(wine.wIDVintages, k);
     Set_sVintage(IOCellarYearText(entry.iVintage));
     Set_sBest(IOCellarYearText(entry.iBest));
     Set_sMerit(IntToStrOrEmpty(entry.iVR));
-    Set_sAlc(FloatToStrOrEmpty(1, entry.iAlcohol10 / 10.0));
 }
 
 // Maturity.

@@ -6,6 +6,8 @@
 #include "reference/RefIds.h"
 #include "reference/RefInit.h"
 #include "reference/RefMatch.h"
+#include "reference/TRefDataClass.h"
+#include "reference/TRefStringListClass.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarColours.h"
 #include "store/IOCellarOpen.h"
@@ -346,6 +348,21 @@ TEST_F(TListRecordTest, ATagTextWithACommaSplitsOnTheComma)
     back.FromCsv(line);
     EXPECT_EQ(back.GetBottleTag(0), u("A;1"));
     EXPECT_EQ(back.GetBottleTag(1), u("B;2"));
+
+    // A tag holding a comma stays one tag, in the record's own line and through the store.
+    TListRecord comma;
+    comma.Set_sWinery(u("Hill"));
+    comma.Set_sQty(u("2"));
+    comma.SetBottleTag(0, u("A,1"));
+    comma.SetBottleTag(1, u("B"));
+    TListRecord read;
+    read.FromCsv(comma.ToCsv());
+    EXPECT_EQ(read.GetBottleTag(0), u("A,1"));
+    EXPECT_EQ(read.GetBottleTag(1), u("B"));
+    TCellar stored = BlankCellarRecord();
+    IOCellarRecordFromCsvLine(QString(), stored, comma.ToCsv());
+    EXPECT_EQ(Get(stored, 215, 0), u("A,1"));
+    EXPECT_EQ(Get(stored, 215, 1), u("B"));
 }
 
 TEST_F(TListRecordTest, SettingABottleBeyondTheStockPadsTheList)
@@ -756,6 +773,69 @@ TEST_F(TListRecordTest, MakersIdIsFoundInTheReference)
     match.found = 0;
     atZero.SearchForBroskId();
     EXPECT_EQ(atZero.sBroskID(), QString());
+    db = TRefDatabase();
+}
+
+TEST_F(TListRecordTest, AReferenceWineFillsTheRecord)
+{
+    IniReference().Country = u("AUS");
+    TRefDatabase &db = RefDb();
+    db._amWine.assign(4, TWine());
+    db._iWines = 3;
+    TWine &wine = db._amWine[2];
+    wine.wIDWinery = 1;
+    wine.wIDLabel = 1;
+    wine.wIDVariety = 2;
+    wine.wIDBarcode = 1;
+    wine.rValue = 24.5f;
+    wine.bRedOrWhite = kColourWhite;
+    wine.iWineDataYr = 23;
+    wine.iVRLWineID = 555;
+    wine.wIDVintages = 1;
+    wine.nbVintages = 3;
+    RefWineSetBroskID(wine, 4242);
+    RefWineSetConsensusID(wine, 1);
+    db.RefLabels = {QString(), u("Reserve")};
+    db._amVintage = {TVintage4{}, TVintage4{15, 20, 92, 0x80}, TVintage4{16, 21, 90, 0}, TVintage4{17, 22, 0, 0}};
+    db._iVintages = 4;
+    TRefData &data = RefData();
+    data.TRef_sWineryName = {QString(), u("Ch&#226;teau Hill")};
+    data.TRef_fWineryNameLoaded = true;
+    data.TRef_siWineryRegion = {u("0"), u("1")};
+    data.TRef_fiWineryRegionLoaded = true;
+    RefRegions().StringList() = {QString(), u("AUS Barossa")};
+    RefVarieties().StringList() = {QString(), u("Shiraz"), u("Riesling")};
+    RefBarcodes().StringList() = {QString(), u("9300001")};
+    RefConsensus().StringList() = {QString(), u("91 points")};
+
+    TListRecord r;
+    r.FromRefIndex(2, 2016);
+    EXPECT_EQ(r.sCountry(), u("AUS"));
+    EXPECT_EQ(r.sWinery(), u("Ch\u00e2teau Hill"));
+    EXPECT_EQ(r.sLabel(), u("Reserve"));
+    EXPECT_EQ(r.sVariety(), u("Riesling"));
+    EXPECT_EQ(r.sRegion(), u("AUS Barossa"));
+    EXPECT_EQ(r.sBarcode(), u("9300001"));
+    EXPECT_EQ(r.sValue(), u("24.50"));
+    EXPECT_EQ(r.sRWSF(), u("W"));
+    EXPECT_EQ(r.sDataYr(), u("2023"));
+    EXPECT_EQ(r.sBroskID(), u("4242"));
+    EXPECT_EQ(r.iVrlID(), 555u);
+    EXPECT_EQ(r.sVRLConsensusCsv(), u("91 points"));
+    EXPECT_EQ(r.sVintage(), u("2016"));
+    EXPECT_EQ(r.sBest(), u("2021"));
+    EXPECT_EQ(r.sMerit(), u("90"));
+
+    r.FromRefIndex(2, 0);
+    EXPECT_EQ(r.sVintage(), u("2017"));
+    r.FromRefIndex(2, 2030);
+    EXPECT_EQ(r.sVintage(), QString());
+    EXPECT_EQ(r.sWinery(), u("Ch\u00e2teau Hill"));
+
+    r.FromRefIndex(3, 0);
+    EXPECT_EQ(r.sWinery(), QString());
+    EXPECT_EQ(r.sCountry(), u("AUS"));
+    EXPECT_TRUE(traced(u(" iWineIndex>_iWines ... 3>3")));
     db = TRefDatabase();
 }
 
