@@ -92,6 +92,7 @@ struct TMainState {
     int MainCurrentProgressId = 0;
     int MainCellarPageState = 0;   // 0 no wine, 1 shown, 2 edited, 3 sorting
     int MainAddWinePageState = 0;  // 1 while a wine is being entered
+    int MainCurrentRecordRow = 0;  // the row the record services read last and may write back
     QString PendingStatusText;     // handed to the status object on every tick
     bool MainSoundsEnabled = true; // off while the sample cellar is built
     // The page records: the Cellar page's record filled from its controls, the same record as it was

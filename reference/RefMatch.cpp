@@ -75,3 +75,18 @@ TCellar RefMatchServices::RefRecordOfBroskID(quint32, int)
 {
     return BlankCellarRecord();
 }
+
+int RefMatchServices::RefIndexOfBarcode(const QString &)
+{
+    return -1;
+}
+
+int RefMatchServices::RefIndexOfVRLID(qint32)
+{
+    return -1;
+}
+
+int RefMatchServices::RefIndexOfWineNames(const QString &, const QString &, const QString &)
+{
+    return 0;
+}

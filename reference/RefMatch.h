@@ -3,6 +3,8 @@
 #include "foundation/CellarRecord.h"
 #include "platform/Seam.h"
 
+#include <QString>
+
 // The match of a cellar wine to the reference and the name normaliser. For now this holds the vintage
 // look-up; the rest of the match and the normaliser fill RefMatchServices when they are built.
 
@@ -22,5 +24,10 @@ public:
     virtual int RefConsensusIndexOfVRLIDorBarcode(TCellar &record);
     // The reference wine with that own id as a record, with the vintage of the year; the blank record when none.
     virtual TCellar RefRecordOfBroskID(quint32 id, int year);
+    // The reference wine of a barcode, or of a rating service id: -1 when none.
+    virtual int RefIndexOfBarcode(const QString &barcode);
+    virtual int RefIndexOfVRLID(qint32 vrlId);
+    // The reference wine with exactly these names: 0 when none.
+    virtual int RefIndexOfWineNames(const QString &winery, const QString &label, const QString &variety);
 };
 using TRefMatchSeam = platform::TSeam<RefMatchServices>;

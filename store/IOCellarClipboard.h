@@ -21,6 +21,13 @@ struct TIOCellarRecordNeighbours {
     std::function<void(TCellar &into, const TCellar &from)> MergeRecordInto;
     // The reference's winery details text of the record.
     std::function<QString(const TCellar &record)> WineryDetailsText;
+    // The store's modify operation: replaces the row with the record (left as written), checking that the row
+    // still holds the wine of the record before the change, with the winery details and the old log text.
+    std::function<void(const QString &cellarName, TCellar &record, int row, const TCellar &before,
+                       const QString &wineryDetails, const QString &oldLogText, bool deleteBlankDetails)>
+        ModifyRecord;
+    // The rules: runs the rules of an event ("Modified") for a row.
+    std::function<void(const QString &event, int row)> RuleProcessEvent;
 };
 // Installed as a whole (Install, or Scoped in tests); the default has every slot empty.
 using TIOCellarRecordSeam = platform::TSeam<const TIOCellarRecordNeighbours>;

@@ -305,6 +305,18 @@ void IOCellarSplitStoredLine(QStringView line, QStringList &items)
         items.append(reader.next());
 }
 
+QString IOCellarItemsToRecordLine(const QStringList &items)
+{
+    QString line;
+    line.reserve(512);
+    for (qsizetype c = 0; c < items.size(); ++c) {
+        if (c > 0) line += kComma;
+        appendItem(line,
+                   c < kCellarFileColumnCount && kLineBreakColumns[c] ? encodeLineBreaks(items.at(c)) : items.at(c));
+    }
+    return line;
+}
+
 QString IOCellarRecordToCsvLine(const QString &cellarName, TCellar &record, TColumnTable table)
 {
     TIOCellarBracket bracket(3010);

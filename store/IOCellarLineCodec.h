@@ -31,6 +31,10 @@ void IOCellarSplitRecordLine(QStringView line, QStringList &items);
 // separator adds no item.
 void IOCellarSplitStoredLine(QStringView line, QStringList &items);
 
+// A line from items in display form, column by column as the record line writes them (line-break codes in
+// the note and log columns, quotes where needed); not yet escaped for storage.
+QString IOCellarItemsToRecordLine(const QStringList &items);
+
 QString IOCellarRecordToCsvLine(const QString &cellarName, TCellar &record, TColumnTable table);
 void IOCellarRecordFromItems(const QString &cellarName, TCellar &record, TColumnTable table, const QStringList &items);
 void IOCellarRecordFromCsvLine(const QString &cellarName, TCellar &record, const QString &line);
