@@ -1,11 +1,13 @@
 #include "app/ProgramEntry.h"
 
+#include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
 #include "foundation/Util.h"
 #include "foundation/TConfirm.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/DialogService.h"
+#include "reference/RefInit.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarSave.h"
 #include "platform/widgets/QtDialogService.h"
@@ -49,6 +51,7 @@ void ModulesStart()
     // The store answers the main-window services' questions (read-only, search running).
     IOCellarInstallStoreQueries();
     IOCellarCreateLists();
+    RefUnitInit();
     InitStartUp();
 }
 
@@ -57,6 +60,7 @@ void ModulesStop()
 {
     TConfirmShutDown();
     InitShutDown();
+    RefUnitFinal();
     LogShutDown();
 }
 
@@ -91,6 +95,8 @@ int BroskRun(int argc, char **argv)
         });
         mainForm.show();
         status = app.exec();
+        // The settings reach the configuration file at every end of a run, one asked for by a signal too.
+        IniWrite();
         UtilSetAppTerminating(true);
     }
     ModulesStop();

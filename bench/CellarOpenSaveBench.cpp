@@ -3,8 +3,10 @@
 #include "foundation/Init.h"
 #include "foundation/StrListFile.h"
 #include "foundation/Util.h"
+#include "platform/ModuleState.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarSave.h"
@@ -67,13 +69,13 @@ TGeneratedCellar &generated()
 {
     static TGeneratedCellar g;
     if (!g.path.isEmpty()) return g;
+    platform::ResetAllModules();
     qputenv("HOME", QFile::encodeName(g.home.path()));
     IniResetForTests();
     UtilSetDefaultFolders();
     InitStartDate();
     CellarRecordBuildBlanks();
     InitUserFieldLabels();
-    IOCellarResetState();
     IOCellarCreateLists();
     g.path = UtilFolders().DataDir + QStringLiteral("Bench.clr");
     IOCellarSetFileName(g.path);

@@ -3,8 +3,10 @@
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/StrListFile.h"
+#include "platform/ModuleState.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 
 #include <benchmark/benchmark.h>
@@ -22,9 +24,9 @@ void setField(TCellar &r, int field, const QString &text)
 // A full cellar in the store: every record with names, notes, a log and bottle lists.
 void openGeneratedCellar()
 {
+    platform::ResetAllModules();
     InitStartDate();
     CellarRecordBuildBlanks();
-    IOCellarResetState();
     InitUserFieldLabels();
     IniProgram.HideDecimalsAbove = QStringLiteral("99999");
     InitCountryNames = {QStringLiteral("Australia"), QStringLiteral("France"), QStringLiteral("New Zealand")};

@@ -4,10 +4,8 @@
 #include "ui_OKBottomDlg1.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QStyle>
-#include <QtMath>
 
 namespace
 {
@@ -23,7 +21,6 @@ void placeButton(QPushButton *button, const TConfirmFormButton &b)
 {
     button->setText(b.caption);
     button->setProperty(kResultProperty, b.result);
-    button->move(b.x, button->y());
     button->setVisible(b.visible);
 }
 
@@ -43,10 +40,7 @@ TOKBottomDlg1::TOKBottomDlg1(const platform::DialogRequest &request, QWidget *pa
     LayOut(request);
 }
 
-TOKBottomDlg1::~TOKBottomDlg1()
-{
-    delete ui;
-}
+TOKBottomDlg1::~TOKBottomDlg1() = default;
 
 void TOKBottomDlg1::LayOut(const platform::DialogRequest &request)
 {
@@ -55,10 +49,8 @@ void TOKBottomDlg1::LayOut(const platform::DialogRequest &request)
         request.buttons == platform::OkOnly ? QStyle::SP_MessageBoxInformation : QStyle::SP_MessageBoxQuestion;
     ui->Image1->setPixmap(style()->standardIcon(icon).pixmap(48, 48));
 
-    const QString text = displayText(request.text);
-    ui->Label1->setText(text);
+    ui->Label1->setText(displayText(request.text));
     ui->LabelFieldname->setText(request.fieldName);
-    ui->LabelFieldname->adjustSize();
     ui->ComboBox->clear();
     ui->ComboBox->addItems(request.items);
     ui->ComboBox->setCurrentIndex(request.itemIndex);
@@ -68,39 +60,26 @@ void TOKBottomDlg1::LayOut(const platform::DialogRequest &request)
     ui->CheckBox->setChecked(false);
     ui->DatePicker->setVisible(false);
 
-    TConfirmFormMetrics m;
-    m.text = QFontMetricsF(ui->Label1->font()).size(0, text);
-    m.label1Top = ui->Label1->y();
-    m.fieldName = ui->LabelFieldname->size();
-    m.comboBox = ui->ComboBox->size();
-    m.editBox = ui->EditBox->size();
-    m.checkBox = ui->CheckBox->size();
-    m.button = ui->ButtonMiddle->size();
-    m.buttonLeftX = ui->ButtonLeft->x();
-    m.buttonMiddleX = ui->ButtonMiddle->x();
-    m.buttonRightX = ui->ButtonRight->x();
-    m.panelTopHeight = ui->PanelTop->maximumHeight();
-    m.panelLeftWidth = ui->PanelLeft->maximumWidth();
-    m.panelRightWidth = ui->PanelRight->maximumWidth();
-    m.panelButtonsHeight = ui->PanelButtons->maximumHeight();
-    const TConfirmFormLayout l = ConfirmLayoutDialog(request, m);
-
-    ui->Label1->resize(qCeil(m.text.width()) + 1, qCeil(m.text.height()) + 1);
+    // The form's rules say what shows and what each button answers; the layouts of the form place them.
+    const TConfirmFormLayout l = ConfirmLayoutDialog(request, TConfirmFormMetrics());
     ui->Label1->setVisible(l.label1Visible);
-    ui->LabelFieldname->move(l.fieldNamePos);
     ui->LabelFieldname->setVisible(l.fieldNameVisible);
-    ui->ComboBox->move(l.comboBoxPos);
     ui->ComboBox->setVisible(l.comboBoxVisible);
-    ui->EditBox->move(l.editBoxPos);
     ui->EditBox->setVisible(l.editBoxVisible);
-    ui->CheckBox->move(l.checkBoxPos);
     ui->CheckBox->setVisible(l.checkBoxVisible);
-    ui->PanelBody->setMinimumHeight(l.bodyHeight);
+    // OK alone stands centred; otherwise a hidden button keeps its room, so the others keep their places.
+    const bool centred = request.buttons == platform::OkOnly;
+    for (QPushButton *button : {ui->ButtonLeft, ui->ButtonMiddle, ui->ButtonRight}) {
+        QSizePolicy policy = button->sizePolicy();
+        policy.setRetainSizeWhenHidden(!centred);
+        button->setSizePolicy(policy);
+    }
+    ui->LayoutButtons->setStretch(0, centred ? 1 : 0);
+    ui->LayoutButtons->setStretch(4, 1);
     placeButton(ui->ButtonLeft, l.buttonLeft);
     placeButton(ui->ButtonMiddle, l.buttonMiddle);
     placeButton(ui->ButtonRight, l.buttonRight);
     ui->ButtonMiddle->setDefault(true);
-    setFixedSize(l.client);
     if (l.editBoxVisible) ui->EditBox->setFocus();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui
 {
 class OKBottomDlg1;
@@ -31,5 +33,5 @@ protected:
 private:
     void LayOut(const platform::DialogRequest &request);
 
-    Ui::OKBottomDlg1 *ui;
+    std::unique_ptr<Ui::OKBottomDlg1> ui;
 };

@@ -30,13 +30,9 @@ TMsgForm::TMsgForm(const platform::DialogRequest &request, QWidget *parent) : QD
         ShowAsMessage(request);
     else
         ShowAsTakeOut(request);
-    setFixedSize(size());
 }
 
-TMsgForm::~TMsgForm()
-{
-    delete ui;
-}
+TMsgForm::~TMsgForm() = default;
 
 void TMsgForm::ShowAsMessage(const platform::DialogRequest &)
 {
@@ -44,10 +40,12 @@ void TMsgForm::ShowAsMessage(const platform::DialogRequest &)
                        static_cast<QWidget *>(ui->DateSelectPicker), static_cast<QWidget *>(ui->sDlgAppendBroskText),
                        static_cast<QWidget *>(ui->ComboBoxAppendNote), static_cast<QWidget *>(ui->BtnCancel)})
         w->setVisible(false);
-    QCheckBox *check = ui->CheckBoxDontShowAgain;
-    check->move(check->x(), ui->ComboBoxAppendNote->y());
-    ui->BtnOk->move(ui->BtnOk->x(), check->y() + 3 * check->height());
-    resize(width(), ui->BtnOk->y() + 3 * ui->BtnOk->height());
+    // The reminder box takes the note choice's row, which keeps its room while the choice is hidden.
+    QSizePolicy policy = ui->ComboBoxAppendNote->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    ui->ComboBoxAppendNote->setSizePolicy(policy);
+    ui->LayoutForm->removeWidget(ui->CheckBoxDontShowAgain);
+    ui->LayoutForm->addWidget(ui->CheckBoxDontShowAgain, 2, 1, 1, 4, Qt::AlignTop);
 }
 
 void TMsgForm::ShowAsTakeOut(const platform::DialogRequest &request)

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui
 {
 class MsgForm;
@@ -37,5 +39,5 @@ private:
     void DateSelectPickerEnter();
     void ComboBoxAppendNoteChange();
 
-    Ui::MsgForm *ui;
+    std::unique_ptr<Ui::MsgForm> ui;
 };

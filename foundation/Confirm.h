@@ -42,6 +42,12 @@ void ConfirmError(const QString &text);
 QString ConfirmInput(const QString &caption, const QString &prompt, const QString &defaultText);
 QString ConfirmPassword(const QString &caption, const QString &prompt, const QString &defaultText);
 QString ConfirmCombo(const QString &caption, const QString &prompt, const QStringList &items);
+
+// Codes of file and store failures, shown with their text.
+inline constexpr int kErrorCannotRead = 311;
+inline constexpr int kErrorCannotFind = 314;
+inline constexpr int kErrorCannotCreate = 315;
+inline constexpr int kErrorCellarFull = 322;
 void ErrorShowMessage(int code, const QString &text);
 bool IOResultOK(int code, const QString &context);
 

@@ -126,7 +126,7 @@ void InitLoadCountryList()
     if (!QFile::exists(f.Country)) return;
     QFile file(f.Country);
     if (!file.open(QIODevice::ReadOnly)) {
-        IOResultOK(314, QStringLiteral("Cannot find ") + f.Country);
+        IOResultOK(kErrorCannotFind, QStringLiteral("Cannot find ") + f.Country);
         return;
     }
     InitCountryNames.clear();

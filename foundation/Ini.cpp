@@ -690,7 +690,7 @@ void IniReadWriteIniFile(const QString &readKey, const QString &fileName)
             if (s.doc->Save(fileName, true))
                 LogTrace(QStringLiteral("<Init: IniReadWriteIniFile ") + name + QStringLiteral(" saved"));
             else
-                ErrorShowMessage(315, QStringLiteral("Cannot Create ") + fileName);
+                ErrorShowMessage(kErrorCannotCreate, QStringLiteral("Cannot Create ") + fileName);
         } else {
             LogTraceAndFlush(QStringLiteral("No fIniIniFile to save"));
         }

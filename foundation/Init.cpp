@@ -106,7 +106,9 @@ void deleteClipboardCellar()
 {
     const QString cellars = UtilFolders().DataDir;
     IOCellarDeleteCellarFiles(cellars + kClipboardCellar);
-    const QString lastFolder = IniCellar.Cellar.isEmpty() ? QString() : QFileInfo(IniCellar.Cellar).path();
+    // A name without a folder has none to clean: its "." would be the process's working directory.
+    const QString &last = IniCellar.Cellar;
+    const QString lastFolder = last.contains(QLatin1Char('/')) ? QFileInfo(last).path() : QString();
     if (!lastFolder.isEmpty() &&
         !platform::SameTextAscii(withoutTrailingSlash(lastFolder), withoutTrailingSlash(cellars)))
         IOCellarDeleteCellarFiles(lastFolder + QLatin1Char('/') + kClipboardCellar);
@@ -144,7 +146,7 @@ void InitStartUp()
     IniInitialiseVariables();
     const QString webErrorLog = UtilFolders().LogDir + QStringLiteral("BroskWebError.Log");
     if (QFile::exists(webErrorLog)) QFile::remove(webErrorLog);
-    LogTraceAndFlush(QStringLiteral("Init Init done"));
+    LogTrace(QStringLiteral("Init Init done"));
 }
 
 void IniInitialiseVariables()

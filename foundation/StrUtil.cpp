@@ -10,8 +10,6 @@
 namespace
 {
 
-constexpr int kHourGlassCursor = -11;
-constexpr int kDefaultCursor = 0;
 constexpr int kMaxIntSafeLength = 9;
 constexpr int kMaxIntSafe10Length = 10;
 constexpr qint64 kDigitsToIntLimit = 4200000000LL;
@@ -427,7 +425,7 @@ quint32 ColorRGB2(quint32 c)
 
 void WaitCursorBegin()
 {
-    platform::MainWindow().SetCursor(kHourGlassCursor);
+    platform::MainWindow().SetCursor(platform::kCursorHourGlass);
     ++state().waitCursorCount;
 }
 
@@ -435,13 +433,13 @@ void WaitCursorEnd()
 {
     StrUtilState &s = state();
     if (s.waitCursorCount > 0) --s.waitCursorCount;
-    platform::MainWindow().SetCursor(s.waitCursorCount > 0 ? kHourGlassCursor : kDefaultCursor);
+    platform::MainWindow().SetCursor(s.waitCursorCount > 0 ? platform::kCursorHourGlass : platform::kCursorDefault);
 }
 
 void WaitCursorReset()
 {
     state().waitCursorCount = 0;
-    platform::MainWindow().SetCursor(kDefaultCursor);
+    platform::MainWindow().SetCursor(platform::kCursorDefault);
 }
 
 void WaitCursorSet(int cursor)

@@ -335,11 +335,10 @@ void SendEmail(const QString &address, const QString &subject, const QString &bo
 
 void UtilShellOpen(const QString &address)
 {
+    // One left-to-right pass each: "?&&" keeps one "&", "+++" keeps "++".
     QString text = address;
-    while (text.contains(QLatin1String("?&")))
-        text.replace(QLatin1String("?&"), QLatin1String("?"));
-    while (text.contains(QLatin1String("++")))
-        text.replace(QLatin1String("++"), QLatin1String("+"));
+    text.replace(QLatin1String("?&"), QLatin1String("?"));
+    text.replace(QLatin1String("++"), QLatin1String("+"));
     const TProgramFolders &f = UtilFolders();
     QString refusal;
     const platform::OpenResult r = platform::OpenCheckedAddress(

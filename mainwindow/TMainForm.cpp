@@ -57,8 +57,8 @@ TMainForm::~TMainForm()
 void TMainForm::InstallHooks()
 {
     TMainHooks &hooks = MainHooks();
-    hooks.WaitCursorOn = [this] { SetCursor(-11); };
-    hooks.WaitCursorOff = [this] { SetCursor(0); };
+    hooks.WaitCursorOn = [this] { SetCursor(platform::kCursorHourGlass); };
+    hooks.WaitCursorOff = [this] { SetCursor(platform::kCursorDefault); };
     // The pending status text reaches the status object; only its Tick paints the line.
     hooks.ShowStatusText = [] { ConfirmObject().sThisStatusText = PendingStatusText; };
 }
@@ -132,15 +132,14 @@ void TMainForm::SetProgressBarValues(double min, double max, double value)
 int TMainForm::SetCursor(int cursor)
 {
     const int before = cursorShown;
-    if (cursor == -1 || cursor == before)
-        return before;
-    if (before == -11 || before == -21)
-        QApplication::restoreOverrideCursor();
-    if (cursor == -11)
+    using namespace platform;
+    if (cursor == kCursorUnchanged || cursor == before) return before;
+    if (before == kCursorHourGlass || before == kCursorHandPoint) QApplication::restoreOverrideCursor();
+    if (cursor == kCursorHourGlass)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (cursor == -21)
+    else if (cursor == kCursorHandPoint)
         QApplication::setOverrideCursor(Qt::PointingHandCursor);
-    cursorShown = (cursor == -11 || cursor == -21) ? cursor : 0;
+    cursorShown = (cursor == kCursorHourGlass || cursor == kCursorHandPoint) ? cursor : kCursorDefault;
     return before;
 }
 

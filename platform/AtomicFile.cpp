@@ -21,15 +21,6 @@ QString errnoText()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-void syncFolder(const QByteArray &folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 struct FaultState {
     std::mutex lock;
     AtomicFileFaults faults;
@@ -46,6 +37,21 @@ AtomicFileFaults currentFaults()
     FaultState &s = faultState();
     std::lock_guard<std::mutex> guard(s.lock);
     return s.faults;
+}
+
+void observe(const char *step, const QString &path)
+{
+    const AtomicFileFaults faults = currentFaults();
+    if (faults.observe) faults.observe(QString::fromLatin1(step), path);
+}
+
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        if (::fsync(fd) == 0) observe("fsync folder", folder);
+        ::close(fd);
+    }
 }
 
 const QString kInjected = QStringLiteral("injected fault");
@@ -138,6 +144,7 @@ bool AtomicWriter::finish()
         return fail();
     }
     if (::fsync(fd_) != 0) return fail();
+    observe("fsync file", target_);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return fail();
@@ -157,7 +164,8 @@ bool AtomicWriter::commit()
     if (::rename(QFile::encodeName(workPath_).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
         return fail();
     committed_ = true;
-    syncFolder(QFile::encodeName(info.absolutePath()));
+    observe("rename", target_);
+    syncFolder(info.absolutePath());
     return true;
 }
 
@@ -175,7 +183,8 @@ bool ReplaceFile(const QString &from, const QString &to, QString *errorText)
         if (errorText) *errorText = errnoText();
         return false;
     }
-    syncFolder(QFile::encodeName(QFileInfo(to).absolutePath()));
+    observe("rename", to);
+    syncFolder(QFileInfo(to).absolutePath());
     return true;
 }
 

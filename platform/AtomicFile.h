@@ -57,6 +57,9 @@ struct AtomicFileFaults {
     bool failRename = false;
     // Called just before the work file is renamed over the target.
     std::function<void(const QString &workPath, const QString &target)> beforeRename;
+    // Told each durable step as it is done: "fsync file" and "rename" with the target's path, "fsync folder"
+    // with its folder.
+    std::function<void(const QString &step, const QString &path)> observe;
 };
 void SetAtomicFileFaults(const AtomicFileFaults &faults);
 void ResetAtomicFileFaults();

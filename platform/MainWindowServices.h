@@ -7,6 +7,12 @@
 // when it starts; until then (and in headless tests) every call does nothing.
 namespace platform {
 
+// Cursor numbers of the main window. Asking for kCursorUnchanged only answers the cursor shown.
+inline constexpr int kCursorDefault = 0;
+inline constexpr int kCursorUnchanged = -1;
+inline constexpr int kCursorHourGlass = -11;
+inline constexpr int kCursorHandPoint = -21;
+
 class MainWindowServices {
 public:
     virtual ~MainWindowServices() = default;
@@ -21,8 +27,8 @@ public:
     virtual void SetProgressBarVisible(bool) {}
     virtual void SetProgressBarValues(double /*min*/, double /*max*/, double /*value*/) {}
 
-    // Cursor numbers: -11 hour-glass, -21 pointing hand, 0 default. Returns the cursor shown before.
-    virtual int SetCursor(int /*cursor*/) { return 0; }
+    // Shows one of the cursor numbers below; returns the cursor shown before.
+    virtual int SetCursor(int /*cursor*/) { return kCursorDefault; }
 
     // Media player: false when the main window has none.
     virtual bool HasMediaPlayer() const { return false; }

@@ -10,9 +10,12 @@
 #include "platform/MainWindowServices.h"
 #include "platform/RtlText.h"
 #include "reference/RefFileCache.h"
+#include "reference/RefLookups.h"
 #include "reference/RefText.h"
+#include "reference/RefWinery.h"
 #include "reference/TRefDataClass.h"
 #include "reference/TRefStringListClass.h"
+#include "store/IOCellar.h"
 
 #include <QFile>
 
@@ -185,6 +188,7 @@ void RefInitData(const QString &sCountry)
         s.loader(sCountry);
         return;
     }
+    TIOCellarBracket bracket(1007);
     TRefDatabase &db = s.db;
     LogTrace(QStringLiteral("> Ref: RefInitData ") + InitRefFiles.Ref);
 
@@ -284,12 +288,16 @@ QString RefVarietyFileName()
 
 void RefUnitInit()
 {
+    TIOCellarBracket bracket(1001);
     LogTrace(QStringLiteral("RefUnitInit"));
     RefTextReset();
+    RefWineryPrefixList();
+    SetRefLookups(&RefModuleLookups());
 }
 
 void RefUnitFinal()
 {
+    TIOCellarBracket bracket(1001);
     RefCloseTextFile();
     RefTextReset();
 }

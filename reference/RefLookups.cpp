@@ -1,52 +1,65 @@
 #include "reference/RefLookups.h"
 
+#include "reference/RefMatch.h"
+#include "reference/RefRegion.h"
+#include "reference/RefWinery.h"
+#include "reference/TFood.h"
+
+#include "platform/Seam.h"
+
 namespace
 {
-RefLookups defaultLookups;
-RefLookups *installed = nullptr;
+// Nothing installed: the reference module answers all the same.
+using TRefLookupsSeam = platform::TSeam<RefLookups, TRefLookups>;
 } // namespace
 
-QString RefLookups::RefRegionFull(const QString &, const TCellar &)
+QString TRefLookups::RefRegionFull(const QString &, const TCellar &record)
 {
-    return QString();
+    return ::RefRegionFull(record);
 }
 
-QString RefLookups::RefRegionDisplayName(const TCellar &)
+QString TRefLookups::RefRegionDisplayName(const TCellar &record)
 {
-    return QString();
+    return ::RefRegionDisplayName(record);
 }
 
-QString RefLookups::RefRegionName(const QString &)
+QString TRefLookups::RefRegionName(const QString &region)
 {
-    return QString();
+    return ::RefRegionName(region);
 }
 
-QString RefLookups::RefWinerySummary(const QString &, const TCellar &)
+QString TRefLookups::RefWinerySummary(const QString &, const TCellar &record)
 {
-    return QString();
+    return ::RefWinerySummary(record);
 }
 
-QString RefLookups::RefWineryDetailsItem(const QString &, const TCellar &, int)
+QString TRefLookups::RefWineryDetailsItem(const QString &, const TCellar &record, int item)
 {
-    return QString();
+    return ::RefWineryDetailsItem(record, item);
 }
 
-QString RefLookups::RefFoodGroupsOfVarietal(const QString &)
+QString TRefLookups::RefFoodGroupsOfVarietal(const QString &varietal)
 {
-    return QString();
+    return ::RefFoodGroupsOfVarietal(varietal);
 }
 
-TCellar RefLookups::RefRecordOfBroskID(quint32, int)
+TCellar TRefLookups::RefRecordOfBroskID(quint32 id, int year)
 {
-    return BlankCellarRecord;
+    return TRefMatchSeam::Get().RefRecordOfBroskID(id, year);
+}
+
+TRefLookups &RefModuleLookups()
+{
+    static TRefLookups lookups;
+    return lookups;
 }
 
 RefLookups &RefLookup()
 {
-    return installed ? *installed : defaultLookups;
+    return TRefLookupsSeam::Get();
 }
 
 void SetRefLookups(RefLookups *lookups)
 {
-    installed = lookups;
+    TRefLookupsSeam::Install(lookups);
 }

@@ -4,29 +4,43 @@
 
 #include <QString>
 
-// Look-ups of the reference database that the store's field texts use. The reference module installs
-// its implementation when it has one; the default knows nothing and answers with empty texts and the
-// blank record.
+// Look-ups of the reference database that the store's field texts use. The reference module's start
+// installs TRefLookups; until then (and in tests that install nothing) the same implementation answers.
 class RefLookups
 {
 public:
     virtual ~RefLookups() = default;
 
     // The record's region for the default display mode, and for the region display mode.
-    virtual QString RefRegionFull(const QString &cellarName, const TCellar &record);
-    virtual QString RefRegionDisplayName(const TCellar &record);
+    virtual QString RefRegionFull(const QString &cellarName, const TCellar &record) = 0;
+    virtual QString RefRegionDisplayName(const TCellar &record) = 0;
     // A stored region without its leading country code (and state abbreviation).
-    virtual QString RefRegionName(const QString &region);
+    virtual QString RefRegionName(const QString &region) = 0;
     // "Established in ..." from the reference winery details.
-    virtual QString RefWinerySummary(const QString &cellarName, const TCellar &record);
+    virtual QString RefWinerySummary(const QString &cellarName, const TCellar &record) = 0;
     // One trimmed item of the reference winery details of the record's winery.
-    virtual QString RefWineryDetailsItem(const QString &cellarName, const TCellar &record, int item);
+    virtual QString RefWineryDetailsItem(const QString &cellarName, const TCellar &record, int item) = 0;
     // The food groups (comma text) that suit a varietal.
-    virtual QString RefFoodGroupsOfVarietal(const QString &varietal);
+    virtual QString RefFoodGroupsOfVarietal(const QString &varietal) = 0;
     // The reference wine with that id as a record; the blank record when there is none.
-    virtual TCellar RefRecordOfBroskID(quint32 id, int year);
+    virtual TCellar RefRecordOfBroskID(quint32 id, int year) = 0;
+};
+
+// The reference module's answers.
+class TRefLookups : public RefLookups
+{
+public:
+    QString RefRegionFull(const QString &cellarName, const TCellar &record) override;
+    QString RefRegionDisplayName(const TCellar &record) override;
+    QString RefRegionName(const QString &region) override;
+    QString RefWinerySummary(const QString &cellarName, const TCellar &record) override;
+    QString RefWineryDetailsItem(const QString &cellarName, const TCellar &record, int item) override;
+    QString RefFoodGroupsOfVarietal(const QString &varietal) override;
+    TCellar RefRecordOfBroskID(quint32 id, int year) override;
 };
 
 RefLookups &RefLookup();
-// Not owned; nullptr restores the default.
+// Not owned; nullptr restores the reference module's answers. Every module reset does so too.
 void SetRefLookups(RefLookups *lookups);
+// The reference module's own implementation (what RefUnitInit installs).
+TRefLookups &RefModuleLookups();

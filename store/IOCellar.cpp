@@ -1,4 +1,5 @@
 #include "store/IOCellar.h"
+#include "store/IOCellarInternal.h"
 
 #include "foundation/Confirm.h"
 #include "foundation/Ini.h"
@@ -11,6 +12,7 @@
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "racks/RackServices.h"
 #include "reference/RefIds.h"
@@ -65,10 +67,10 @@ struct TStoreState {
     TPasswordCheck cellarCheck;
 };
 
-TStoreState &state()
+TStoreState &StoreState()
 {
-    static TStoreState s;
-    return s;
+    static platform::TModuleState<TStoreState> state("IOCellar");
+    return state.get();
 }
 
 TIOCellarHooks &hooks()
@@ -122,7 +124,7 @@ void refuse(const QString &trace, const QString &message)
 void writeClipboardRecord(const TCellar &record)
 {
     TIOCellarBracket bracket(3024);
-    QStringList &lines = state().clipboardLines;
+    QStringList &lines = StoreState().clipboardLines;
     if (lines.isEmpty()) IOCellarSetTitleLine(QString());
     TCellar work = record;
     if (work.wID >= lines.size()) {
@@ -131,7 +133,7 @@ void writeClipboardRecord(const TCellar &record)
     }
     const int row = std::max<int>(work.wID, 0);
     lines[row] = StrEscapeIfNeeded(IOCellarRecordToCsvLine(QString(), work, IOCellarCellarFileColumns()));
-    state().clipboardChanged = true;
+    StoreState().clipboardChanged = true;
 }
 
 // The stored record of a row as its line holds it (the pending record flushed already).
@@ -146,133 +148,145 @@ TCellar storedRecord(const QString &cellarName, int row)
 
 QStringList &IOCellarCellarLines()
 {
-    return state().cellarLines;
+    return StoreState().cellarLines;
 }
 QStringList &IOCellarClipboardLines()
 {
-    return state().clipboardLines;
+    return StoreState().clipboardLines;
 }
 TCellarSections &IOCellarSections()
 {
-    return state().sections;
+    return StoreState().sections;
+}
+const QStringList &IOCellarRecordLines()
+{
+    return StoreState().cellarLines;
+}
+const QStringList &IOCellarClipboardRecordLines()
+{
+    return StoreState().clipboardLines;
+}
+const TCellarSections &IOCellarSectionLists()
+{
+    return StoreState().sections;
 }
 QString IOCellarFileName()
 {
-    return state().fileName;
+    return StoreState().fileName;
 }
 void IOCellarSetFileName(const QString &fileName)
 {
-    state().fileName = fileName;
+    StoreState().fileName = fileName;
 }
 bool IOCellarIsOpen()
 {
-    return state().open;
+    return StoreState().open;
 }
 void IOCellarSetOpen(bool open)
 {
-    state().open = open;
+    StoreState().open = open;
 }
 bool IOCellarIsRead()
 {
-    return state().read;
+    return StoreState().read;
 }
 void IOCellarSetRead(bool read)
 {
-    state().read = read;
+    StoreState().read = read;
 }
 bool IOCellarClipboardSelected()
 {
-    return state().clipboardSelected;
+    return StoreState().clipboardSelected;
 }
 void IOCellarUseWineClipboard()
 {
-    state().clipboardSelected = true;
+    StoreState().clipboardSelected = true;
 }
 void IOCellarLeaveWineClipboard()
 {
-    state().clipboardSelected = false;
+    StoreState().clipboardSelected = false;
 }
 bool IOCellarClipboardChanged()
 {
-    return state().clipboardChanged;
+    return StoreState().clipboardChanged;
 }
 void IOCellarSetClipboardChanged(bool changed)
 {
-    state().clipboardChanged = changed;
+    StoreState().clipboardChanged = changed;
 }
 
 bool IOCellarIsDirty()
 {
-    return state().dirty;
+    return StoreState().dirty;
 }
 
 void IOCellarSetDirty()
 {
     TIOCellarBracket bracket(3017);
-    if (!state().dirtySuspended) state().dirty = true;
+    if (!StoreState().dirtySuspended) StoreState().dirty = true;
 }
 
 void IOCellarClearDirty()
 {
-    state().dirty = false;
+    StoreState().dirty = false;
 }
 void IOCellarSuspendDirtyMarking(bool suspend)
 {
-    state().dirtySuspended = suspend;
+    StoreState().dirtySuspended = suspend;
 }
 bool IOCellarDirtyMarkingSuspended()
 {
-    return state().dirtySuspended;
+    return StoreState().dirtySuspended;
 }
 
 void IOCellarSetCellarPasswords(const QString &readOnly, const QString &access)
 {
-    state().readOnlyPassword = readOnly;
-    state().accessPassword = access;
+    StoreState().readOnlyPassword = readOnly;
+    StoreState().accessPassword = access;
 }
 
 QString IOCellarReadOnlyPassword()
 {
-    return state().readOnlyPassword;
+    return StoreState().readOnlyPassword;
 }
 QString IOCellarAccessPassword()
 {
-    return state().accessPassword;
+    return StoreState().accessPassword;
 }
 void IOCellarSetEnteredCellarPassword(const QString &typed)
 {
-    state().enteredCellarPassword = typed;
+    StoreState().enteredCellarPassword = typed;
 }
 void IOCellarSetForcedReadOnly(bool readOnly)
 {
-    state().forcedReadOnly = readOnly;
+    StoreState().forcedReadOnly = readOnly;
 }
 bool IOCellarForcedReadOnly()
 {
-    return state().forcedReadOnly;
+    return StoreState().forcedReadOnly;
 }
 
 bool IOCellarIsGlobalReadOnly()
 {
-    return passwordDiffers(state().globalCheck, IniProgram.Password, IniEnteredPassword);
+    return passwordDiffers(StoreState().globalCheck, IniProgram.Password, IniEnteredPassword);
 }
 
 bool IOCellarIsPasswordReadOnly()
 {
-    TStoreState &s = state();
+    TStoreState &s = StoreState();
     return IOCellarIsGlobalReadOnly() || passwordDiffers(s.cellarCheck, s.readOnlyPassword, s.enteredCellarPassword);
 }
 
 bool IOCellarIsReadOnly()
 {
-    TStoreState &s = state();
+    TStoreState &s = StoreState();
     return IOCellarIsGlobalReadOnly() || s.forcedReadOnly ||
            passwordDiffers(s.cellarCheck, s.readOnlyPassword, s.enteredCellarPassword);
 }
 
 void IOCellarEnter(int procedureNumber)
 {
-    TStoreState &s = state();
+    TStoreState &s = StoreState();
     if (!UtilAppTerminating() && s.depth >= 0 && s.depth < kProcedureStackSize &&
         s.procedures[s.depth] != procedureNumber) {
         s.procedures[s.depth + 1] = procedureNumber;
@@ -284,17 +298,23 @@ void IOCellarEnter(int procedureNumber)
 void IOCellarLeave(const QString &traceText)
 {
     if (!traceText.isEmpty()) LogTrace(QStringLiteral("< ") + traceText);
-    MainBusyLeave(state().depth);
+    MainBusyLeave(StoreState().depth);
 }
 
 int IOCellarNestingDepth()
 {
-    return state().depth;
+    return StoreState().depth;
+}
+
+int IOCellarProcedureAt(int level)
+{
+    const auto &procedures = StoreState().procedures;
+    return level >= 0 && level < int(procedures.size()) ? procedures[std::size_t(level)] : 0;
 }
 
 bool IOCellarSaveOrSortEnter(int procedureNumber)
 {
-    TStoreState &s = state();
+    TStoreState &s = StoreState();
     const bool wasFree = MainBusyEnter(s.saveOrSortCounter);
     if (s.holderCount < kSaveOrSortHolderSize) s.holders[s.holderCount++] = procedureNumber;
     return wasFree;
@@ -302,7 +322,7 @@ bool IOCellarSaveOrSortEnter(int procedureNumber)
 
 void IOCellarSaveOrSortLeave(int)
 {
-    TStoreState &s = state();
+    TStoreState &s = StoreState();
     MainBusyLeave(s.saveOrSortCounter);
     if (s.holderCount > 0) --s.holderCount;
 }
@@ -316,11 +336,11 @@ bool IOCellarTrySaveOrSortEnter(int procedureNumber)
 
 bool IOCellarIsSavingOrSorting()
 {
-    return state().saveOrSortCounter > 0;
+    return StoreState().saveOrSortCounter > 0;
 }
 bool IOCellarSaveRunning()
 {
-    return state().saveRunning;
+    return StoreState().saveRunning;
 }
 
 TIOCellarSaveOrSortGuard::TIOCellarSaveOrSortGuard(int procedureNumber, Mode mode) : number_(procedureNumber)
@@ -347,7 +367,7 @@ TIOCellarHooks &IOCellarHooks()
 bool IOCellarAccessOpen(const QString &cellarName, const TCellar &, bool)
 {
     TIOCellarBracket bracket(3056);
-    TStoreState &s = state();
+    TStoreState &s = StoreState();
     if (s.accessOpenRunning) return true;
     if (!hooks().OpenTheCellar) return s.open;
     s.accessOpenRunning = true;
@@ -364,7 +384,7 @@ bool IOCellarAccessOpen(const QString &cellarName, const TCellar &, bool)
 
 int IOCellarRecordCount(const QString &cellarName, const TCellar &record)
 {
-    TStoreState &s = state();
+    TStoreState &s = StoreState();
     if (s.clipboardSelected) return std::max<int>(int(s.clipboardLines.size()) - 1, 0);
     IOCellarAccessOpen(cellarName, record, false);
     return std::max<int>(int(s.cellarLines.size()) - 1, 0);
@@ -372,7 +392,7 @@ int IOCellarRecordCount(const QString &cellarName, const TCellar &record)
 
 bool IOCellarReadDisplayRecord(const QString &cellarName, TCellar &record, int row, bool withNotes)
 {
-    TStoreState &s = state();
+    TStoreState &s = StoreState();
     if (s.pendingRow != 0 && row == s.pendingRow) {
         record = s.pendingRecord;
     } else {
@@ -394,7 +414,7 @@ bool IOCellarReadDisplayRecord(const QString &cellarName, TCellar &record, int r
 
 bool IOCellarReadRecord(const QString &cellarName, TCellar &record, int row)
 {
-    TStoreState &s = state();
+    TStoreState &s = StoreState();
     if (s.clipboardSelected) {
         TIOCellarBracket bracket(3058);
         if (row == 0 || (row == 1 && s.clipboardLines.isEmpty())) {
@@ -433,7 +453,7 @@ void IOCellarWriteRecord(const QString &cellarName, const TCellar &record, int r
         LogTrace(QStringLiteral("Attempt to write blank cellar record ") + QString::number(row));
         return;
     }
-    TStoreState &s = state();
+    TStoreState &s = StoreState();
     if (s.clipboardSelected) {
         writeClipboardRecord(record);
         return;
@@ -517,20 +537,20 @@ void IOCellarModifyRecordSameWine(const QString &cellarName, const TCellar &reco
 
 int IOCellarPendingRow()
 {
-    return state().pendingRow;
+    return StoreState().pendingRow;
 }
 const TCellar &IOCellarPendingRecord()
 {
-    return state().pendingRecord;
+    return StoreState().pendingRecord;
 }
 QString IOCellarPendingCellarName()
 {
-    return state().pendingCellarName;
+    return StoreState().pendingCellarName;
 }
 
 void IOCellarFlushPendingRecord()
 {
-    TStoreState &s = state();
+    TStoreState &s = StoreState();
     if (!s.open || s.pendingRow == 0) return;
     TIOCellarBracket bracket(3018);
     const QString line =
@@ -544,12 +564,12 @@ void IOCellarFlushPendingRecord()
 
 void IOCellarDropPendingRecord()
 {
-    state().pendingRow = 0;
+    StoreState().pendingRow = 0;
 }
 
 void IOCellarSaveIfDirty(bool flag)
 {
-    TStoreState &s = state();
+    TStoreState &s = StoreState();
     if (s.saveRunning) return;
     TIOCellarBracket bracket(3023);
     s.saveRunning = true;
@@ -598,10 +618,4 @@ void IOCellarInstallStoreQueries()
     q.IsGlobalReadOnly = [] { return IOCellarIsGlobalReadOnly(); };
     q.IsReadOnly = [] { return IOCellarIsReadOnly(); };
     q.IndexOfProperName = [](QStringList &list, const QString &name) { return IOCellarIndexOfProperName(list, name); };
-}
-
-void IOCellarResetState()
-{
-    state() = TStoreState();
-    IOCellarClearBottleListCache();
 }

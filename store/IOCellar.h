@@ -12,11 +12,14 @@
 
 inline constexpr int kMaxCellarRecords = 4000;
 
+// Lines, sections and flags change only through the store (store/IOCellarInternal.h), so every change
+// of a record goes through the record API below with its dirty flag, log and undo.
+
 // The open cellar as its file holds it. Line 0 is the column-title line, line n record n in its
 // stored form (escaped, 51 columns).
-QStringList &IOCellarCellarLines();
+const QStringList &IOCellarRecordLines();
 // The wine clipboard: the same form, its own titles in line 0.
-QStringList &IOCellarClipboardLines();
+const QStringList &IOCellarClipboardRecordLines();
 
 // The cellar's other sections, each one list of lines as the file holds them.
 struct TCellarSections {
@@ -29,37 +32,28 @@ struct TCellarSections {
     QStringList Config;             // "Config": the configuration copy, one line
     QString HeaderCarriedItem;      // header item 4, written back unchanged
 };
-TCellarSections &IOCellarSections();
+const TCellarSections &IOCellarSectionLists();
 
 // The open cellar's file, and whether it is open and has been read completely.
 QString IOCellarFileName();
-void IOCellarSetFileName(const QString &fileName);
 bool IOCellarIsOpen();
-void IOCellarSetOpen(bool open);
 bool IOCellarIsRead();
-void IOCellarSetRead(bool read);
 
 // The wine clipboard takes the place of the open cellar for count, read and write while selected.
 bool IOCellarClipboardSelected();
 void IOCellarUseWineClipboard();
 void IOCellarLeaveWineClipboard();
 bool IOCellarClipboardChanged();
-void IOCellarSetClipboardChanged(bool changed);
 
 // Unsaved changes. Marking is suspended while lines are parsed (a repair made by reading is no change).
 bool IOCellarIsDirty();
 void IOCellarSetDirty();
-void IOCellarClearDirty();
-void IOCellarSuspendDirtyMarking(bool suspend);
 bool IOCellarDirtyMarkingSuspended();
 
 // Passwords of the open cellar: the read-only and the access password as the open returned them
-// (stored form, or empty), and what the user typed for the read-only one.
-void IOCellarSetCellarPasswords(const QString &readOnly, const QString &access);
+// (stored form, or empty).
 QString IOCellarReadOnlyPassword();
 QString IOCellarAccessPassword();
-void IOCellarSetEnteredCellarPassword(const QString &typed);
-void IOCellarSetForcedReadOnly(bool readOnly);
 bool IOCellarForcedReadOnly();
 
 bool IOCellarIsGlobalReadOnly();
@@ -70,6 +64,8 @@ bool IOCellarIsReadOnly();
 void IOCellarEnter(int procedureNumber);
 void IOCellarLeave(const QString &traceText = QString());
 int IOCellarNestingDepth();
+// The procedure number entered last at a nesting level (1 the outermost); 0 when none. Diagnosis only.
+int IOCellarProcedureAt(int level);
 
 // Enters the nesting bracket for a scope; leaves it (with the trace text, when one was set) on every way out.
 class TIOCellarBracket
@@ -146,8 +142,6 @@ int IOCellarPendingRow();
 const TCellar &IOCellarPendingRecord();
 QString IOCellarPendingCellarName();
 void IOCellarFlushPendingRecord();
-// Forgets a pending write without storing it (closing the cellar).
-void IOCellarDropPendingRecord();
 
 void IOCellarSaveIfDirty(bool flag);
 
@@ -161,6 +155,3 @@ quint8 IOCellarColourBitOfLetter(QChar letter);
 
 // Gives the foundation the store's answers (read-only state, proper-name lists); called at the store's start.
 void IOCellarInstallStoreQueries();
-
-// Tests: the store back to its start (no cellar, no lines, no flags, no cached bottle lists); hooks stay.
-void IOCellarResetState();

@@ -11,6 +11,7 @@
 #include "store/IOCellar.h"
 #include "store/IOCellarFile.h"
 #include "store/IOCellarFiles.h"
+#include "store/IOCellarInternal.h"
 
 #include <QDate>
 #include <QFile>

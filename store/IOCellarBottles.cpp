@@ -11,6 +11,7 @@
 #include "foundation/Util.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "racks/RackServices.h"
 #include "reference/RefIds.h"
@@ -38,10 +39,10 @@ struct TBottlesState {
     bool refWineNotesRunning = false;
 };
 
-TBottlesState &state()
+TBottlesState &BottlesState()
 {
-    static TBottlesState s;
-    return s;
+    static platform::TModuleState<TBottlesState> state("IOCellarBottles");
+    return state.get();
 }
 
 QStringList &cached(TBottleListCache &cache, const QString &csv)
@@ -82,27 +83,28 @@ int referenceDataYear()
 
 QStringList &IOCellarCacheTagList(const QString &tagCsv)
 {
-    return cached(state().tags, tagCsv);
+    return cached(BottlesState().tags, tagCsv);
 }
 
 QStringList &IOCellarCacheRackNameList(const QString &rackNameCsv)
 {
-    return cached(state().rackNames, rackNameCsv);
+    return cached(BottlesState().rackNames, rackNameCsv);
 }
 
 QStringList &IOCellarCacheRackColList(const QString &rackColCsv)
 {
-    return cached(state().rackCols, rackColCsv);
+    return cached(BottlesState().rackCols, rackColCsv);
 }
 
 QStringList &IOCellarCacheRackRowList(const QString &rackRowCsv)
 {
-    return cached(state().rackRows, rackRowCsv);
+    return cached(BottlesState().rackRows, rackRowCsv);
 }
 
 void IOCellarClearBottleListCache()
 {
-    for (TBottleListCache *cache : {&state().tags, &state().rackNames, &state().rackCols, &state().rackRows}) {
+    for (TBottleListCache *cache :
+         {&BottlesState().tags, &BottlesState().rackNames, &BottlesState().rackCols, &BottlesState().rackRows}) {
         cache->source.clear();
         cache->list.clear();
     }
@@ -220,7 +222,7 @@ void IOCellarSetWineryDetailItem(TCellar &record, int item, const QString &text)
 
 QString IOCellarRefWineNotes(const TCellar &record)
 {
-    TBottlesState &s = state();
+    TBottlesState &s = BottlesState();
     if (s.refWineNotesRunning) return QString();
     s.refWineNotesRunning = true;
     QString notes;

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFile.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarTexts.h"
 #include "store/TransactionLog.h"

@@ -9,6 +9,7 @@
 #include "foundation/StrUtil.h"
 #include "platform/Numbers.h"
 #include "platform/RtlText.h"
+#include "platform/StringList.h"
 #include "racks/RackServices.h"
 #include "reference/RefIds.h"
 #include "reference/RefInit.h"
@@ -19,90 +20,14 @@
 #include "store/IOCellarBottles.h"
 #include "store/IOCellarColours.h"
 #include "store/IOCellarFiles.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarTexts.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace
 {
-
-// Winery detail items 1 to 20, by field number.
-constexpr std::array<int, 20> kWineryDetailFields = {57, 33, 34, 42, 43, 44, 37, 38, 48, 49,
-                                                     50, 51, 39, 40, 41, 45, 46, 47, 56, 58};
-
-// Winery detail item of a field number (0 when the field is none).
-int wineryDetailItem(int field)
-{
-    for (int i = 0; i < int(kWineryDetailFields.size()); ++i)
-        if (kWineryDetailFields[i] == field) return i + 1;
-    return 0;
-}
-
-QString *userFieldText(TCellarData &c, int field)
-{
-    switch (field) {
-    case 16:
-    case 183:
-    case 151:
-    case 153:
-        return &c.sLocation;
-    case 13:
-    case 184:
-    case 152:
-    case 154:
-        return &c.sBottleSize;
-    case 24:
-    case 185:
-    case 155:
-        return &c.sUserField3;
-    case 77:
-    case 186:
-        return &c.sUserField4;
-    case 78:
-    case 187:
-        return &c.sUserField5;
-    case 79:
-    case 188:
-        return &c.sUserField6;
-    case 189:
-        return &c.sUserField7;
-    case 190:
-        return &c.sUserField8;
-    case 191:
-        return &c.sUserField9;
-    case 192:
-        return &c.sUserField10;
-    default:
-        return nullptr;
-    }
-}
-
-QString *dateText(TCellarData &c, int field)
-{
-    switch (field) {
-    case 12:
-    case 199:
-        return &c.sModified;
-    case 17:
-    case 194:
-        return &c.sPurchased;
-    case 31:
-    case 200:
-        return &c.sTasteNext;
-    case 80:
-    case 201:
-        return &c.sHoldTil;
-    case 81:
-    case 202:
-        return &c.sDrinkBy;
-    case 267:
-        return &c.sDateAdded;
-    case 268:
-        return &c.sDateZurodoz;
-    default:
-        return nullptr;
-    }
-}
 
 QString singleBlanks(const QString &text)
 {
@@ -223,11 +148,19 @@ QString referenceWineText(const TCellar &record)
     return RefWineNotesText(position);
 }
 
+// The record's own notes stand in only when there is no reference text position, not when its text is empty.
 QString wineNotesText(const TCellar &record)
 {
-    QString text = referenceWineText(record);
-    if (text.isEmpty()) text = record.sWinemakerNotes;
-    return text;
+    const qint32 position = record.WineData.Wine.ilText;
+    const bool hasPosition = position != 0 && !(record.wID != 0 && position == record.wID);
+    return hasPosition ? referenceWineText(record) : record.sWinemakerNotes;
+}
+
+// A code the country list does not hold (or none) has no name here, not the reference country's.
+QString listedCountryName(const QString &code)
+{
+    const QString name = InitCountryNameOfCode(code);
+    return !name.isEmpty() && platform::SameTextAscii(InitCountryCodeOfName(name), code) ? name : QString();
 }
 
 // The year of the start-up date, as the store reads it everywhere; the clock until start-up set it.
@@ -248,538 +181,739 @@ void setAlcohol(TVintage &vintage, const QString &text, bool negativeIsZero)
     vintage.iAlcohol10 = a < 251 ? quint8(a) : 0;
 }
 
-QString getField(const QString &cellarName, TCellar &record, int field, int bottle)
+// Shapes of the readers and setters that many fields share.
+using TDataText = QString TCellarData::*;
+using TWineText = QString TWineStrings::*;
+
+template <TDataText Text> QString readText(const TFieldAccess &a)
 {
-    const TWine &wine = record.WineData.Wine;
-    const TVintage &vintage = record.WineData.Vintage;
-    const TWineStrings &names = record.WineData.Text;
-    TCellarData &c = record.CellarData;
-
-    if (QString *user = userFieldText(c, field);
-        user && field != 151 && field != 152 && field != 153 && field != 154 && field != 155)
-        return *user;
-    if (QString *date = dateText(c, field)) return IOCellarGuardedText(record, *date);
-    if (const int item = wineryDetailItem(field)) {
-        QString text = IOCellarWineryDetailText(record, item);
-        if (field == 44 || field == 45 || field == 51) text.remove(QLatin1Char(' '));
-        return text;
-    }
-    if (field >= 89 && field <= 100) return getField(cellarName, record, 215, field - 89);
-
-    switch (field) {
-    case 4:
-    case 170:
-        return names.sWinery;
-    case 5:
-    case 171:
-        return IOCellarGuardedText(record, names.sLabel);
-    case 6:
-    case 172:
-        return IOCellarGuardedText(record, names.sVariety);
-    case 7:
-    case 75:
-    case 173:
-        return names.sRegion;
-    case 0:
-    case 169:
-        return IOCellarGuardedText(record, IOCellarYearText(vintage.iVintage));
-    case 1:
-    case 160:
-    case 178:
-        return IOCellarGuardedText(record, IOCellarYearText(vintage.iBest));
-    case 54:
-        return IOCellarYearText(wine.iWineDataYr);
-    case 168:
-        return IntToStrSafe(IOCellarYearOfShortInt(wine.iWineDataYr));
-    case 102:
-        return IntToStrSafe(todayYear());
-    case 2: {
-        const int r = RatingTo7(vintage.iVR != 0 ? vintage.iVR : wine.iVR, wine.nbRating);
-        return IOCellarGuardedText(record, IntToStrOrEmpty(r));
-    }
-    case 70: {
-        if (wine.rValue < 0.5f || vintage.iVR == 0) return QString();
-        const int m = RatingTo100(vintage.iVR, wine.nbRating);
-        return IOCellarGuardedText(record, m >= 51 ? IntToStrSafe(m) : QString());
-    }
-    case 176: {
-        const int m = RatingTo100(vintage.iVR, wine.nbRating);
-        return IOCellarGuardedText(record, m < 51 || m == 68 ? QString() : IntToStrSafe(m));
-    }
-    case 103:
-        return IntToStrSafe(wine.nbRating != 0 ? wine.nbRating : (vintage.iAvgRatingMarkV & 0x7F));
-    case 273:
-        return IntToStrSafe(vintage.iAvgRatingMarkV & 0x7F);
-    case 3:
-    case 163:
-    case 177:
-        return IOCellarMoneyText(record, wine.rValue);
-    case 18:
-    case 195:
-        return IOCellarMoneyText(record, c.rPrice);
-    case 212:
-        return IOCellarMoneyText(record, c.rActualCost);
-    case 28:
-        return IOCellarMoneyText(record, moneyProduct(c.nwQty, c.rPrice));
-    case 29:
-        return IOCellarMoneyText(record, moneyProduct(c.nwQty, wine.rValue));
-    case 253:
-        return IOCellarMoneyText(record, moneyProduct(c.nwQty, c.rActualCost));
-    case 30:
-        return IOCellarMoneyText(record, double(float(c.nwQty) * wine.rValue - float(c.nwQty) * c.rActualCost));
-    case 8:
-    case 85:
-    case 148:
-    case 180:
-        return IntToStrSafe(c.nwQty);
-    case 161:
-        return IntToStrOrEmpty(c.nwQty);
-    case 82:
-    case 181:
-        return IntToStrSafe(c.nwBottlesPerCase);
-    case 162:
-        return IntToStrOrEmpty(c.nwBottlesPerCase);
-    case 83:
-        return IntToStrSafe(IntDivSafe(c.nwQty, c.nwBottlesPerCase));
-    case 84:
-        return IntToStrSafe(c.nwQty - IntDivSafe(c.nwQty, c.nwBottlesPerCase) * c.nwBottlesPerCase);
-    case 101:
-    case 167:
-        return IntToStrSafe(record.wID);
-    case 225:
-        return IntToStrSafe(wine.nbVintages);
-    case 55:
-        return IOCellarGuardedText(record, IntToStrOrEmpty(wine.ixMyRating));
-    case 241:
-        return IntToStrOrEmpty(wine.iCriticRating2);
-    case 242:
-        return IntToStrOrEmpty(wine.iCriticRating3);
-    case 243:
-        return IntToStrOrEmpty(wine.iCriticRating1);
-    case 208:
-        return UIntToStrOrEmpty(wine.iVRLWineID);
-    case 53:
-        return IOCellarGuardedText(record, FloatToStrOrEmpty(1, vintage.iAlcohol10 / 10.0));
-    case 104:
-    case 179:
-        return FloatToStrOrEmpty(1, vintage.iAlcohol10 / 10.0);
-    case 14:
-        return IOCellarGuardedText(record, IOCellarColourName(QLatin1Char(' '), wine.bRedOrWhite));
-    case 71:
-    case 175:
-        return IOCellarGuardedText(record, WineTypeLetter(wine.bRedOrWhite));
-    case 9:
-        return IOCellarGuardedText(record, maturityWord(IOCellarMaturityColour(record)));
-    case 86:
-        return IOCellarEstimatedYear(record, 1);
-    case 87:
-        return IOCellarEstimatedYear(record, 2);
-    case 88:
-        return IOCellarEstimatedYear(record, 4);
-    case 209:
-        return c.sDateValued;
-    case 15:
-    case 105:
-    case 196:
-        return IOCellarNotesText(record, c.sUserNotes1);
-    case 193:
-        return IOCellarNotesText(record, c.sUserNotes2);
-    case 210:
-        return c.sUserWinemakerNotes;
-    case 11:
-        return StrCSVFirst(c.sBarcode);
-    case 182:
-        return c.sBarcode;
-    case 211:
-        return c.sSKU;
-    case 213:
-        return c.sVrlCurrency;
-    case 207:
-        return c.sContributed;
-    case 106:
-    case 197:
-        return c.sImageFilename;
-    case 107:
-    case 198:
-        return c.sWineLog;
-    case 35:
-    case 174:
-        return InitCountryNameOfCode(c.sCountry);
-    case 238:
-        return c.sCountry;
-    case 272:
-        return InitCountryNameOfCode(c.sCountry) + QLatin1Char(' ') + RefLookup().RefRegionDisplayName(record);
-    case 76:
-        return RefLookup().RefRegionFull(cellarName, record);
-    case 166:
-        return singleBlanks(platform::Trim(
-            joinedName({IOCellarYearText(vintage.iVintage), names.sWinery, names.sLabel, names.sVariety})));
-    case 240: {
-        QString t = joinedName({names.sWinery, names.sLabel, names.sVariety});
-        for (int i = 0; i < 6; ++i)
-            t = singleBlanks(t);
-        return platform::Trim(t);
-    }
-    case 257:
-        return IOCellarWineName(record);
-    case 271:
-        return StrCSVFirst(IOCellarGuardedText(record, names.sVariety));
-    case 23:
-    case 215: {
-        QStringList &tags = IOCellarCacheTagList(c.sTagCSV);
-        if (bottle >= tags.size() && bottle >= 0) {
-            padList(tags, bottle);
-            c.sTagCSV = StrListToCSV(tags);
-            IOCellarCacheTagList(c.sTagCSV);
-        }
-        return bottleItem(tags, bottle);
-    }
-    case 216:
-        return platform::Trim(bottleItem(IOCellarCacheRackNameList(c.sRackNameCSV), bottle));
-    case 217:
-    case 218: {
-        const QString rack = IOCellarReadBottleRack(record, bottle);
-        const QStringList &list =
-            field == 217 ? IOCellarCacheRackColList(c.sRackColCSV) : IOCellarCacheRackRowList(c.sRackRowCSV);
-        const int index = Racks().RackLabelToIndex(bottleItem(list, bottle));
-        return field == 217 ? Racks().RackColumnLabel(rack, index) : Racks().RackRowLabel(rack, index);
-    }
-    case 219:
-        return bottleItem(IOCellarSections().Racks, bottle);
-    case 203:
-        return fileFormList(c.sTagCSV);
-    case 204:
-        return fileFormList(c.sRackNameCSV);
-    case 205:
-        return relabelledList(record, bottle, c.sRackColCSV, true);
-    case 206:
-        return relabelledList(record, bottle, c.sRackRowCSV, false);
-    case 214:
-        return rackListText();
-    case 249:
-        return IOCellarBottleLocationList(record, true, true);
-    case 251:
-        return IOCellarBottleLocationList(record, true, false);
-    case 250:
-        return IOCellarBottleLocation(record, bottle, true);
-    case 252:
-        return IOCellarBottleLocation(record, bottle, false);
-    case 52: {
-        const QString text = referenceWineryText(record);
-        return text.isEmpty() ? record.sWineryNotes : text;
-    }
-    case 72: {
-        const QString text = referenceWineryText(record);
-        return text.isEmpty() ? RefLookup().RefWinerySummary(cellarName, record) : text;
-    }
-    case 73:
-        return IOCellarGuardedText(record, wineNotesText(record));
-    case 74: {
-        QString text = wineNotesText(record);
-        if (text.isEmpty()) text = referenceWineryText(record);
-        if (text.isEmpty()) text = IOCellarRefWineNotes(record);
-        if (text.isEmpty() && names.sVariety.isEmpty()) text = RefLookup().RefWinerySummary(cellarName, record);
-        return IOCellarGuardedText(record, text);
-    }
-    case 244:
-        return bottleItem(RefConsensus().StringList(), int(RefWineGetConsensusID(wine)));
-    case 245:
-        return RefBroskIDText(record);
-    case 254:
-        return RefLookup().RefFoodGroupsOfVarietal(names.sVariety);
-    case 220:
-        return platform::Trim(
-            IOCellarFirstLink(IOCellarHooks().GetWineryDetails ? IOCellarHooks().GetWineryDetails(record) : QString()));
-    case 221:
-        return platform::Trim(IOCellarFirstLink(IOCellarWineryDetailText(record, 16)));
-    case 222:
-        return platform::Trim(StrCSVFirst(platform::Trim(c.sCellarWwwCsv)));
-    case 223:
-        return platform::Trim(c.sCellarWwwCsv);
-    case 224:
-        return platform::Trim(IOCellarCellarWww(cellarName, record));
-    case 269:
-    case 270:
-        return IOCellarCellarFileName(cellarName.isEmpty() ? IOCellarFileName() : cellarName);
-    case 239:
-        return bottleSizeNormal(c.sBottleSize);
-    default:
-        return QString();
-    }
+    return a.record.CellarData.*Text;
+}
+template <TDataText Text> QString readGuarded(const TFieldAccess &a)
+{
+    return IOCellarGuardedText(a.record, a.record.CellarData.*Text);
+}
+template <TDataText Text> void setText(const TFieldAccess &a, const QString &text)
+{
+    a.record.CellarData.*Text = text;
+}
+// Fields of the rating service: a change of theirs is a change of the cellar even when the record is not written.
+template <TDataText Text> void setTextAndMark(const TFieldAccess &a, const QString &text)
+{
+    a.record.CellarData.*Text = text;
+    IOCellarSetDirty();
+}
+template <TWineText Name> QString readName(const TFieldAccess &a)
+{
+    return a.record.WineData.Text.*Name;
+}
+template <TWineText Name> QString readGuardedName(const TFieldAccess &a)
+{
+    return IOCellarGuardedText(a.record, a.record.WineData.Text.*Name);
+}
+template <TWineText Name> void setName(const TFieldAccess &a, const QString &text)
+{
+    a.record.WineData.Text.*Name = text;
 }
 
-void setField(const QString &cellarName, TCellar &record, int field, int bottle, const QString &text)
+// Items 1 to 20 of the winery's extra details; some are read without blanks.
+template <int Item> QString readDetail(const TFieldAccess &a)
 {
-    TWine &wine = record.WineData.Wine;
-    TVintage &vintage = record.WineData.Vintage;
-    TWineStrings &names = record.WineData.Text;
+    return IOCellarWineryDetailText(a.record, Item);
+}
+template <int Item> QString readDetailWithoutBlanks(const TFieldAccess &a)
+{
+    QString text = IOCellarWineryDetailText(a.record, Item);
+    text.remove(QLatin1Char(' '));
+    return text;
+}
+template <int Item> void setDetail(const TFieldAccess &a, const QString &text)
+{
+    IOCellarSetWineryDetailItem(a.record, Item, text);
+}
+
+QString readTag(TCellar &record, int bottle)
+{
     TCellarData &c = record.CellarData;
-    // Most fields are texts: the number is read only for the fields that hold one.
-    const auto n = [&text] { return StrToIntSafe(text); };
+    QStringList &tags = IOCellarCacheTagList(c.sTagCSV);
+    if (bottle >= tags.size() && bottle >= 0) {
+        padList(tags, bottle);
+        c.sTagCSV = StrListToCSV(tags);
+        IOCellarCacheTagList(c.sTagCSV);
+    }
+    return bottleItem(tags, bottle);
+}
+void setTag(TCellar &record, int bottle, const QString &text)
+{
+    setBottleItem(IOCellarCacheTagList(record.CellarData.sTagCSV), record.CellarData.sTagCSV, bottle, text);
+}
+QString readTagOfBottle(const TFieldAccess &a)
+{
+    return readTag(a.record, a.bottle);
+}
+void setTagOfBottle(const TFieldAccess &a, const QString &text)
+{
+    setTag(a.record, a.bottle, text);
+}
+// The tag fields that name their bottle: the first tag, tag 1 to tag 12.
+template <int Bottle> QString readTagAt(const TFieldAccess &a)
+{
+    return readTag(a.record, Bottle);
+}
+template <int Bottle> void setTagAt(const TFieldAccess &a, const QString &text)
+{
+    setTag(a.record, Bottle, StrExpToFixed(text));
+}
 
-    if (QString *user = userFieldText(c, field)) {
-        *user = field == 24 ? StrExpToFixed(text) : text;
-        return;
-    }
-    if (QString *date = dateText(c, field)) {
-        *date = text;
-        return;
-    }
-    if (const int item = wineryDetailItem(field)) {
-        IOCellarSetWineryDetailItem(record, item, text);
-        return;
-    }
-    if (field >= 89 && field <= 100) {
-        setField(cellarName, record, 215, field - 89, StrExpToFixed(text));
-        return;
-    }
+// Rack column (217) and row (218) of a bottle, as the labels of its rack.
+template <bool Column> QString readRackPlace(const TFieldAccess &a)
+{
+    const TCellarData &c = a.record.CellarData;
+    const QString rack = IOCellarReadBottleRack(a.record, a.bottle);
+    const QStringList &list =
+        Column ? IOCellarCacheRackColList(c.sRackColCSV) : IOCellarCacheRackRowList(c.sRackRowCSV);
+    const int index = Racks().RackLabelToIndex(bottleItem(list, a.bottle));
+    return Column ? Racks().RackColumnLabel(rack, index) : Racks().RackRowLabel(rack, index);
+}
+template <bool Column> void setRackPlace(const TFieldAccess &a, const QString &text)
+{
+    TCellarData &c = a.record.CellarData;
+    const QString rack = IOCellarReadBottleRack(a.record, a.bottle);
+    QString label = Column ? Racks().RackColumnLabelOfText(rack, text) : Racks().RackRowLabelOfText(rack, text);
+    if (label == QLatin1String("0")) label.clear();
+    if (Column)
+        setBottleItem(IOCellarCacheRackColList(c.sRackColCSV), c.sRackColCSV, a.bottle, label);
+    else
+        setBottleItem(IOCellarCacheRackRowList(c.sRackRowCSV), c.sRackRowCSV, a.bottle, label);
+}
+// A whole bottle list in file form: items joined with ";", quotes dropped.
+template <TDataText List> void setBottleList(const TFieldAccess &a, const QString &text)
+{
+    QString list = text;
+    list.remove(QLatin1Char('\''));
+    list.replace(QLatin1Char(';'), QLatin1Char(','));
+    a.record.CellarData.*List = list;
+}
+template <TDataText List> QString readBottleListFileForm(const TFieldAccess &a)
+{
+    return fileFormList(a.record.CellarData.*List);
+}
+template <bool Columns> QString readRelabelledList(const TFieldAccess &a)
+{
+    const TCellarData &c = a.record.CellarData;
+    return relabelledList(a.record, a.bottle, Columns ? c.sRackColCSV : c.sRackRowCSV, Columns);
+}
+template <bool RowFirst> QString readLocationList(const TFieldAccess &a)
+{
+    return IOCellarBottleLocationList(a.record, true, RowFirst);
+}
+template <bool RowFirst> QString readLocation(const TFieldAccess &a)
+{
+    return IOCellarBottleLocation(a.record, a.bottle, RowFirst);
+}
 
-    switch (field) {
-    case 0:
-    case 169: {
-        const qint8 y = IOCellarYearToShortInt(n());
-        vintage.iVintage = y;
-        wine.iVintage = y;
-        break;
-    }
-    case 1:
-    case 160:
-    case 178:
-        vintage.iBest = IOCellarYearToShortInt(n());
-        break;
-    case 54:
-    case 102:
-    case 168:
-        wine.iWineDataYr = IOCellarYearToShortInt(n());
-        break;
-    case 2:
-    case 70:
-        vintage.iVR = qint8(n());
-        if (wine.iVR == 0) wine.iVR = quint8(n());
-        break;
-    case 176:
-        vintage.iVR = qint8(n());
-        break;
-    case 103:
-        wine.nbRating = quint8(n());
-        break;
-    case 273:
-        vintage.iAvgRatingMarkV = quint8((vintage.iAvgRatingMarkV & 0x80) | (n() & 0x7F));
-        break;
-    case 3:
-    case 141:
-    case 163:
-        wine.rValue = float(StrToFloatSafe(StrNormaliseDecimal(text)));
-        break;
-    case 177:
-        wine.rValue = float(StrToFloatSafe(StrNormaliseDecimal(text)));
-        wine.iWineDataYr = IOCellarYearToShortInt(todayYear());
-        break;
-    case 18:
-    case 195:
-        c.rPrice = float(StrToFloatSafe(text));
-        break;
-    case 212:
-        c.rActualCost = float(StrToFloatSafe(text));
-        break;
-    case 53:
-    case 104:
-        setAlcohol(vintage, text, false);
-        break;
-    case 179:
-        setAlcohol(vintage, text, true);
-        break;
-    case 8:
-    case 85:
-    case 161:
-    case 180:
-        c.nwQty = qint16(n());
-        break;
-    case 82:
-    case 162:
-        c.nwBottlesPerCase = quint16(n() == 0 ? 12 : n());
-        break;
-    case 181:
-        c.nwBottlesPerCase = quint16(n());
-        break;
-    case 101:
-    case 167:
-        record.wID = qint16(n());
-        break;
-    case 55:
-        wine.ixMyRating = quint8(n());
-        break;
-    case 241:
-        wine.iCriticRating2 = quint8(n());
-        break;
-    case 242:
-        wine.iCriticRating3 = quint8(n());
-        break;
-    case 243:
-        wine.iCriticRating1 = quint8(n());
-        break;
-    case 208:
-        wine.iVRLWineID = quint32(StrDigitsToInt(text));
-        IOCellarSetDirty();
-        break;
-    case 4:
-    case 170:
-        names.sWinery = text;
-        break;
-    case 5:
-    case 171:
-        names.sLabel = text;
-        break;
-    case 6:
-    case 172:
-        names.sVariety = text;
-        break;
-    case 75:
-    case 173:
-        names.sRegion = text;
-        break;
-    case 7:
-        names.sRegion = platform::Trim(text);
-        break;
-    case 76:
-        names.sRegion = platform::Trim(platform::Trim(names.sRegion) + QLatin1Char(' ') + text);
-        break;
-    case 14:
-    case 71:
-    case 175:
-        wine.bRedOrWhite = IOCellarWineColourBit(text);
-        break;
-    case 11:
-        c.sBarcode = StrExpToFixed(text);
-        break;
-    case 182:
-        c.sBarcode = text;
-        break;
-    case 209:
-        c.sDateValued = text;
-        IOCellarSetDirty();
-        break;
-    case 207:
-        c.sContributed = text;
-        IOCellarSetDirty();
-        break;
-    case 213:
-        c.sVrlCurrency = text;
-        IOCellarSetDirty();
-        break;
-    case 210:
-        c.sUserWinemakerNotes = text;
-        break;
-    case 211:
-        c.sSKU = text;
-        break;
-    case 197:
-        c.sImageFilename = text;
-        break;
-    case 198:
-        c.sWineLog = text;
-        break;
-    case 105:
-        c.sUserNotes1 = StrSlashNToLineBreak(text).replace(QLatin1Char('~'), QLatin1Char('\r'));
-        break;
-    case 107:
-        c.sWineLog = StrSlashNToLineBreak(text).replace(QLatin1Char('~'), QLatin1Char('\r'));
-        break;
-    case 196:
-        c.sUserNotes1 = IOCellarNotesDisplayText(text);
-        break;
-    case 193:
-        c.sUserNotes2 = IOCellarNotesDisplayText(text);
-        break;
-    case 23:
-        setField(cellarName, record, 215, 0, StrExpToFixed(text));
-        break;
-    case 215:
-        setBottleItem(IOCellarCacheTagList(c.sTagCSV), c.sTagCSV, bottle, text);
-        break;
-    case 216:
-        setBottleItem(IOCellarCacheRackNameList(c.sRackNameCSV), c.sRackNameCSV, bottle, platform::Trim(text));
-        break;
-    case 217:
-    case 218: {
-        const QString rack = IOCellarReadBottleRack(record, bottle);
-        QString label =
-            field == 217 ? Racks().RackColumnLabelOfText(rack, text) : Racks().RackRowLabelOfText(rack, text);
-        if (label == QLatin1String("0")) label.clear();
-        if (field == 217)
-            setBottleItem(IOCellarCacheRackColList(c.sRackColCSV), c.sRackColCSV, bottle, label);
-        else
-            setBottleItem(IOCellarCacheRackRowList(c.sRackRowCSV), c.sRackRowCSV, bottle, label);
-        break;
-    }
-    case 203:
-    case 204:
-    case 205:
-    case 206: {
-        QString list = text;
-        list.remove(QLatin1Char('\''));
-        list.replace(QLatin1Char(';'), QLatin1Char(','));
-        QString &target = field == 203   ? c.sTagCSV
-                          : field == 204 ? c.sRackNameCSV
-                          : field == 205 ? c.sRackColCSV
-                                         : c.sRackRowCSV;
-        target = list;
-        break;
-    }
-    case 214:
-        StrListFromCSV(text, IOCellarSections().Racks);
-        IOCellarSetDirty();
-        break;
-    case 219:
-        if (bottle >= 0) {
-            StrListSetItem(text, bottle, IOCellarSections().Racks);
-            IOCellarSetDirty();
-        }
-        break;
-    case 222:
-    case 223:
-        c.sCellarWwwCsv = text;
-        break;
-    case 238:
-        c.sCountry = text;
-        break;
-    case 174:
-        c.sCountry = text.size() > 3 ? InitCountryCodeOf(text) : text;
-        break;
-    case 239:
-        c.sBottleSize = bottleSizeStored(text);
-        break;
-    case 244: {
-        QStringList &list = RefConsensus().StringList();
-        qsizetype k = 0;
-        if (!text.isEmpty()) {
-            k = list.indexOf(text);
-            if (k < 0) {
-                list.append(text);
-                k = list.size() - 1;
-            }
-        }
-        RefWineSetConsensusID(wine, quint32(k));
-        break;
-    }
-    case 245:
-        RefSetBroskIDFromText(record, text);
-        break;
-    default:
-        break;
-    }
+QString readVintage(const TFieldAccess &a)
+{
+    return IOCellarGuardedText(a.record, IOCellarYearText(a.record.WineData.Vintage.iVintage));
+}
+void setVintage(const TFieldAccess &a, const QString &text)
+{
+    const qint8 y = IOCellarYearToShortInt(StrToIntSafe(text));
+    a.record.WineData.Vintage.iVintage = y;
+    a.record.WineData.Wine.iVintage = y;
+}
+QString readBest(const TFieldAccess &a)
+{
+    return IOCellarGuardedText(a.record, IOCellarYearText(a.record.WineData.Vintage.iBest));
+}
+void setBest(const TFieldAccess &a, const QString &text)
+{
+    a.record.WineData.Vintage.iBest = IOCellarYearToShortInt(StrToIntSafe(text));
+}
+void setDataYear(const TFieldAccess &a, const QString &text)
+{
+    a.record.WineData.Wine.iWineDataYr = IOCellarYearToShortInt(StrToIntSafe(text));
+}
+void setMerit(const TFieldAccess &a, const QString &text)
+{
+    const int n = StrToIntSafe(text);
+    a.record.WineData.Vintage.iVR = qint8(n);
+    if (a.record.WineData.Wine.iVR == 0) a.record.WineData.Wine.iVR = quint8(n);
+}
+QString readMeritOf100(const TFieldAccess &a)
+{
+    const TWine &wine = a.record.WineData.Wine;
+    const TVintage &vintage = a.record.WineData.Vintage;
+    if (wine.rValue < 0.5f || vintage.iVR == 0) return QString();
+    const int m = RatingTo100(vintage.iVR, wine.nbRating);
+    return IOCellarGuardedText(a.record, m >= 51 ? IntToStrSafe(m) : QString());
+}
+QString readValue(const TFieldAccess &a)
+{
+    return IOCellarMoneyText(a.record, a.record.WineData.Wine.rValue);
+}
+void setValue(const TFieldAccess &a, const QString &text)
+{
+    a.record.WineData.Wine.rValue = float(StrToFloatSafe(StrNormaliseDecimal(text)));
+}
+QString readPrice(const TFieldAccess &a)
+{
+    return IOCellarMoneyText(a.record, a.record.CellarData.rPrice);
+}
+void setPrice(const TFieldAccess &a, const QString &text)
+{
+    a.record.CellarData.rPrice = float(StrToFloatSafe(text));
+}
+QString readAlcohol(const TFieldAccess &a)
+{
+    return FloatToStrOrEmpty(1, a.record.WineData.Vintage.iAlcohol10 / 10.0);
+}
+void setAlcoholKeepingSign(const TFieldAccess &a, const QString &text)
+{
+    setAlcohol(a.record.WineData.Vintage, text, false);
+}
+QString readStock(const TFieldAccess &a)
+{
+    return IntToStrSafe(a.record.CellarData.nwQty);
+}
+void setStock(const TFieldAccess &a, const QString &text)
+{
+    a.record.CellarData.nwQty = qint16(StrToIntSafe(text));
+}
+QString readPerCase(const TFieldAccess &a)
+{
+    return IntToStrSafe(a.record.CellarData.nwBottlesPerCase);
+}
+// A case of no size is taken as a dozen.
+void setPerCaseOrDozen(const TFieldAccess &a, const QString &text)
+{
+    const int n = StrToIntSafe(text);
+    a.record.CellarData.nwBottlesPerCase = quint16(n == 0 ? 12 : n);
+}
+QString readRecordId(const TFieldAccess &a)
+{
+    return IntToStrSafe(a.record.wID);
+}
+void setRecordId(const TFieldAccess &a, const QString &text)
+{
+    a.record.wID = qint16(StrToIntSafe(text));
+}
+QString readTypeLetter(const TFieldAccess &a)
+{
+    return IOCellarGuardedText(a.record, WineTypeLetter(a.record.WineData.Wine.bRedOrWhite));
+}
+void setColour(const TFieldAccess &a, const QString &text)
+{
+    a.record.WineData.Wine.bRedOrWhite = IOCellarWineColourBit(text);
+}
+QString readRegion(const TFieldAccess &a)
+{
+    return a.record.WineData.Text.sRegion;
+}
+QString readNotes1(const TFieldAccess &a)
+{
+    return IOCellarNotesText(a.record, a.record.CellarData.sUserNotes1);
+}
+void setNotes1Display(const TFieldAccess &a, const QString &text)
+{
+    a.record.CellarData.sUserNotes1 = IOCellarNotesDisplayText(text);
+}
+QString readCountryName(const TFieldAccess &a)
+{
+    return listedCountryName(a.record.CellarData.sCountry);
+}
+QString readCellarWww(const TFieldAccess &a)
+{
+    return platform::Trim(a.record.CellarData.sCellarWwwCsv);
+}
+QString readFullName(const TFieldAccess &a)
+{
+    const TWineStrings &names = a.record.WineData.Text;
+    return singleBlanks(platform::Trim(joinedName(
+        {IOCellarYearText(a.record.WineData.Vintage.iVintage), names.sWinery, names.sLabel, names.sVariety})));
+}
+QString readNameWithoutVintage(const TFieldAccess &a)
+{
+    const TWineStrings &names = a.record.WineData.Text;
+    QString t = joinedName({names.sWinery, names.sLabel, names.sVariety});
+    for (int i = 0; i < 6; ++i)
+        t = singleBlanks(t);
+    return platform::Trim(t);
+}
+QString readCellarFileName(const TFieldAccess &a)
+{
+    return IOCellarCellarFileName(a.cellarName.isEmpty() ? IOCellarFileName() : a.cellarName);
+}
+QString readWineLog(const TFieldAccess &a)
+{
+    return a.record.CellarData.sWineLog;
+}
+QString readImage(const TFieldAccess &a)
+{
+    return a.record.CellarData.sImageFilename;
+}
+
+// A row of the table: the field number, its position in the wine record, reader, setter and flags.
+struct TRow {
+    int number;
+    int recordIndex;
+    TFieldReader read = nullptr;
+    TFieldSetter set = nullptr;
+    unsigned flags = 0;
+};
+
+constexpr int kNone = RecordFieldIndexValue(kRecordFieldNone);
+constexpr unsigned kBottle = kFieldPerBottle;
+constexpr unsigned kComputed = kFieldComputed;
+
+// Every field number that reads, sets or has a place in the wine record, in order; the others read empty,
+// set nothing and have no place.
+const TRow kRows[] = {
+    {0, 2, readVintage, setVintage},
+    {1, 11, readBest, setBest},
+    {2, 9,
+     [](const TFieldAccess &a) {
+         const TWine &wine = a.record.WineData.Wine;
+         const int r = RatingTo7(a.record.WineData.Vintage.iVR != 0 ? a.record.WineData.Vintage.iVR : wine.iVR,
+                                 wine.nbRating);
+         return IOCellarGuardedText(a.record, IntToStrOrEmpty(r));
+     },
+     setMerit},
+    {3, 10, readValue, setValue},
+    {4, 3, readName<&TWineStrings::sWinery>, setName<&TWineStrings::sWinery>},
+    {5, 4, readGuardedName<&TWineStrings::sLabel>, setName<&TWineStrings::sLabel>},
+    {6, 5, readGuardedName<&TWineStrings::sVariety>, setName<&TWineStrings::sVariety>},
+    {7, 6, readRegion,
+     [](const TFieldAccess &a, const QString &text) { a.record.WineData.Text.sRegion = platform::Trim(text); }},
+    {8, 13, readStock, setStock},
+    {9, 54,
+     [](const TFieldAccess &a) {
+         return IOCellarGuardedText(a.record, maturityWord(IOCellarMaturityColour(a.record)));
+     },
+     nullptr, kComputed},
+    {11, 15, [](const TFieldAccess &a) { return StrCSVFirst(a.record.CellarData.sBarcode); },
+     [](const TFieldAccess &a, const QString &text) { a.record.CellarData.sBarcode = StrExpToFixed(text); }},
+    {12, 27, readGuarded<&TCellarData::sModified>, setText<&TCellarData::sModified>},
+    {13, 17, readText<&TCellarData::sBottleSize>, setText<&TCellarData::sBottleSize>},
+    {14, 8,
+     [](const TFieldAccess &a) {
+         return IOCellarGuardedText(a.record, IOCellarColourName(QLatin1Char(' '), a.record.WineData.Wine.bRedOrWhite));
+     },
+     setColour},
+    {15, 24, readNotes1},
+    {16, 16, readText<&TCellarData::sLocation>, setText<&TCellarData::sLocation>},
+    {17, 22, readGuarded<&TCellarData::sPurchased>, setText<&TCellarData::sPurchased>},
+    {18, 23, readPrice, setPrice},
+    {23, 66, readTagOfBottle,
+     [](const TFieldAccess &a, const QString &text) { setTag(a.record, 0, StrExpToFixed(text)); }, kBottle},
+    {24, 18, readText<&TCellarData::sUserField3>,
+     [](const TFieldAccess &a, const QString &text) { a.record.CellarData.sUserField3 = StrExpToFixed(text); }},
+    {28, 69,
+     [](const TFieldAccess &a) {
+         const TCellarData &c = a.record.CellarData;
+         return IOCellarMoneyText(a.record, moneyProduct(c.nwQty, c.rPrice));
+     },
+     nullptr, kComputed},
+    {29, 70,
+     [](const TFieldAccess &a) {
+         return IOCellarMoneyText(a.record, moneyProduct(a.record.CellarData.nwQty, a.record.WineData.Wine.rValue));
+     },
+     nullptr, kComputed},
+    {30, 68,
+     [](const TFieldAccess &a) {
+         const TCellarData &c = a.record.CellarData;
+         const float value = a.record.WineData.Wine.rValue;
+         return IOCellarMoneyText(a.record, double(float(c.nwQty) * value - float(c.nwQty) * c.rActualCost));
+     },
+     nullptr, kComputed},
+    {31, 28, readGuarded<&TCellarData::sTasteNext>, setText<&TCellarData::sTasteNext>},
+    {33, kNone, readDetail<2>, setDetail<2>},
+    {34, kNone, readDetail<3>, setDetail<3>},
+    {35, 7, readCountryName},
+    {37, kNone, readDetail<7>, setDetail<7>},
+    {38, kNone, readDetail<8>, setDetail<8>},
+    {39, kNone, readDetail<13>, setDetail<13>},
+    {40, kNone, readDetail<14>, setDetail<14>},
+    {41, kNone, readDetail<15>, setDetail<15>},
+    {42, kNone, readDetail<4>, setDetail<4>},
+    {43, kNone, readDetail<5>, setDetail<5>},
+    {44, kNone, readDetailWithoutBlanks<6>, setDetail<6>},
+    {45, 48, readDetailWithoutBlanks<16>, setDetail<16>},
+    {46, kNone, readDetail<17>, setDetail<17>},
+    {47, kNone, readDetail<18>, setDetail<18>},
+    {48, kNone, readDetail<9>, setDetail<9>},
+    {49, kNone, readDetail<10>, setDetail<10>},
+    {50, kNone, readDetail<11>, setDetail<11>},
+    {51, kNone, readDetailWithoutBlanks<12>, setDetail<12>},
+    {52, kNone,
+     [](const TFieldAccess &a) {
+         // The winery's text index decides, not whether its text came out empty.
+         const qint32 winery = a.record.WineData.Wine.wIDWinery;
+         return winery != 0 && RefWineryILText(winery) != 0 ? referenceWineryText(a.record) : a.record.sWineryNotes;
+     },
+     nullptr, kComputed},
+    {53, kNone, [](const TFieldAccess &a) { return IOCellarGuardedText(a.record, readAlcohol(a)); },
+     setAlcoholKeepingSign},
+    {54, 1, [](const TFieldAccess &a) { return IOCellarYearText(a.record.WineData.Wine.iWineDataYr); }, setDataYear},
+    {55, kNone,
+     [](const TFieldAccess &a) {
+         return IOCellarGuardedText(a.record, IntToStrOrEmpty(a.record.WineData.Wine.ixMyRating));
+     },
+     [](const TFieldAccess &a, const QString &text) { a.record.WineData.Wine.ixMyRating = quint8(StrToIntSafe(text)); }},
+    {56, kNone, readDetail<19>, setDetail<19>},
+    {57, kNone, readDetail<1>, setDetail<1>},
+    {58, kNone, readDetail<20>, setDetail<20>},
+    {70, 9, readMeritOf100, setMerit},
+    {71, 73, readTypeLetter, setColour},
+    {72, kNone,
+     [](const TFieldAccess &a) {
+         const QString text = referenceWineryText(a.record);
+         return text.isEmpty() ? RefLookup().RefWinerySummary(a.cellarName, a.record) : text;
+     },
+     nullptr, kComputed},
+    {73, kNone, [](const TFieldAccess &a) { return IOCellarGuardedText(a.record, wineNotesText(a.record)); }, nullptr,
+     kComputed},
+    {74, kNone,
+     [](const TFieldAccess &a) {
+         QString text = wineNotesText(a.record);
+         if (text.isEmpty()) text = referenceWineryText(a.record);
+         if (text.isEmpty()) text = IOCellarRefWineNotes(a.record);
+         if (text.isEmpty() && a.record.WineData.Text.sVariety.isEmpty())
+             text = RefLookup().RefWinerySummary(a.cellarName, a.record);
+         return IOCellarGuardedText(a.record, text);
+     },
+     nullptr, kComputed},
+    {75, kNone, readRegion, setName<&TWineStrings::sRegion>},
+    {76, kNone, [](const TFieldAccess &a) { return RefLookup().RefRegionFull(a.cellarName, a.record); },
+     [](const TFieldAccess &a, const QString &text) {
+         QString &region = a.record.WineData.Text.sRegion;
+         region = platform::Trim(platform::Trim(region) + QLatin1Char(' ') + text);
+     }},
+    {77, 19, readText<&TCellarData::sUserField4>, setText<&TCellarData::sUserField4>},
+    {78, 20, readText<&TCellarData::sUserField5>, setText<&TCellarData::sUserField5>},
+    {79, 21, readText<&TCellarData::sUserField6>, setText<&TCellarData::sUserField6>},
+    {80, 29, readGuarded<&TCellarData::sHoldTil>, setText<&TCellarData::sHoldTil>},
+    {81, 30, readGuarded<&TCellarData::sDrinkBy>, setText<&TCellarData::sDrinkBy>},
+    {82, 14, readPerCase, setPerCaseOrDozen},
+    {83, 74,
+     [](const TFieldAccess &a) {
+         const TCellarData &c = a.record.CellarData;
+         return IntToStrSafe(IntDivSafe(c.nwQty, c.nwBottlesPerCase));
+     },
+     nullptr, kComputed},
+    {84, 75,
+     [](const TFieldAccess &a) {
+         const TCellarData &c = a.record.CellarData;
+         return IntToStrSafe(c.nwQty - IntDivSafe(c.nwQty, c.nwBottlesPerCase) * c.nwBottlesPerCase);
+     },
+     nullptr, kComputed},
+    {85, 13, readStock, setStock},
+    {86, 76, [](const TFieldAccess &a) { return IOCellarEstimatedYear(a.record, 1); }, nullptr, kComputed},
+    {87, 77, [](const TFieldAccess &a) { return IOCellarEstimatedYear(a.record, 2); }, nullptr, kComputed},
+    {88, 78, [](const TFieldAccess &a) { return IOCellarEstimatedYear(a.record, 4); }, nullptr, kComputed},
+    {89, 66, readTagAt<0>, setTagAt<0>},
+    {90, kNone, readTagAt<1>, setTagAt<1>},
+    {91, kNone, readTagAt<2>, setTagAt<2>},
+    {92, kNone, readTagAt<3>, setTagAt<3>},
+    {93, kNone, readTagAt<4>, setTagAt<4>},
+    {94, kNone, readTagAt<5>, setTagAt<5>},
+    {95, kNone, readTagAt<6>, setTagAt<6>},
+    {96, kNone, readTagAt<7>, setTagAt<7>},
+    {97, kNone, readTagAt<8>, setTagAt<8>},
+    {98, kNone, readTagAt<9>, setTagAt<9>},
+    {99, kNone, readTagAt<10>, setTagAt<10>},
+    {100, kNone, readTagAt<11>, setTagAt<11>},
+    {101, 0, readRecordId, setRecordId},
+    {102, 1, [](const TFieldAccess &) { return IntToStrSafe(todayYear()); }, setDataYear},
+    {103, 9,
+     [](const TFieldAccess &a) {
+         const TWine &wine = a.record.WineData.Wine;
+         return IntToStrSafe(wine.nbRating != 0 ? wine.nbRating : (a.record.WineData.Vintage.iAvgRatingMarkV & 0x7F));
+     },
+     [](const TFieldAccess &a, const QString &text) { a.record.WineData.Wine.nbRating = quint8(StrToIntSafe(text)); }},
+    {104, 12, readAlcohol, setAlcoholKeepingSign},
+    {105, 24, readNotes1,
+     [](const TFieldAccess &a, const QString &text) {
+         a.record.CellarData.sUserNotes1 = StrSlashNToLineBreak(text).replace(QLatin1Char('~'), QLatin1Char('\r'));
+     }},
+    {106, 25, readImage},
+    {107, 26, readWineLog,
+     [](const TFieldAccess &a, const QString &text) {
+         a.record.CellarData.sWineLog = StrSlashNToLineBreak(text).replace(QLatin1Char('~'), QLatin1Char('\r'));
+     }},
+    {109, 4},
+    {110, 8},
+    {111, 9},
+    {112, 17},
+    {113, 22},
+    {114, 66},
+    {115, 7},
+    {119, 2},
+    {120, 3},
+    {121, 4},
+    {122, 5},
+    {123, 11},
+    {124, 16},
+    {125, 17},
+    {126, 45},
+    {127, 26},
+    {128, 7},
+    {129, 22},
+    {130, 18},
+    {131, 19},
+    {132, 20},
+    {133, 28},
+    {134, 21},
+    {139, 13},
+    {141, kNone, nullptr, setValue},
+    {148, 13, readStock},
+    {149, 4},
+    {150, 8},
+    {151, 16, nullptr, setText<&TCellarData::sLocation>},
+    {152, 13, nullptr, setText<&TCellarData::sBottleSize>},
+    {153, 16, nullptr, setText<&TCellarData::sLocation>},
+    {154, 13, nullptr, setText<&TCellarData::sBottleSize>},
+    {155, 24, nullptr, setText<&TCellarData::sUserField3>},
+    {160, 11, readBest, setBest},
+    {161, 13, [](const TFieldAccess &a) { return IntToStrOrEmpty(a.record.CellarData.nwQty); }, setStock},
+    {162, 14, [](const TFieldAccess &a) { return IntToStrOrEmpty(a.record.CellarData.nwBottlesPerCase); },
+     setPerCaseOrDozen},
+    {163, 10, readValue, setValue},
+    {164, RecordFieldIndexValue(kRecordFieldEndMarker)},
+    {165, RecordFieldIndexValue(kRecordFieldEndMarker)},
+    {166, 71, readFullName, nullptr, kComputed},
+    {167, 0, readRecordId, setRecordId},
+    {168, 1, [](const TFieldAccess &a) { return IntToStrSafe(IOCellarYearOfShortInt(a.record.WineData.Wine.iWineDataYr)); },
+     setDataYear},
+    {169, 2, readVintage, setVintage},
+    {170, 3, readName<&TWineStrings::sWinery>, setName<&TWineStrings::sWinery>},
+    {171, 4, readGuardedName<&TWineStrings::sLabel>, setName<&TWineStrings::sLabel>},
+    {172, 5, readGuardedName<&TWineStrings::sVariety>, setName<&TWineStrings::sVariety>},
+    {173, 6, readRegion, setName<&TWineStrings::sRegion>},
+    {174, 7, readCountryName,
+     [](const TFieldAccess &a, const QString &text) {
+         a.record.CellarData.sCountry = text.size() > 3 ? InitCountryCodeOf(text) : text;
+     }},
+    {175, 8, readTypeLetter, setColour},
+    {176, 9,
+     [](const TFieldAccess &a) {
+         const int m = RatingTo100(a.record.WineData.Vintage.iVR, a.record.WineData.Wine.nbRating);
+         return IOCellarGuardedText(a.record, m < 51 || m == 68 ? QString() : IntToStrSafe(m));
+     },
+     [](const TFieldAccess &a, const QString &text) { a.record.WineData.Vintage.iVR = qint8(StrToIntSafe(text)); }},
+    // Setting the value dates it to this year's data.
+    {177, 10, readValue,
+     [](const TFieldAccess &a, const QString &text) {
+         setValue(a, text);
+         a.record.WineData.Wine.iWineDataYr = IOCellarYearToShortInt(todayYear());
+     }},
+    {178, 11, readBest, setBest},
+    {179, 12, readAlcohol,
+     [](const TFieldAccess &a, const QString &text) { setAlcohol(a.record.WineData.Vintage, text, true); }},
+    {180, 13, readStock, setStock},
+    {181, 14, readPerCase,
+     [](const TFieldAccess &a, const QString &text) {
+         a.record.CellarData.nwBottlesPerCase = quint16(StrToIntSafe(text));
+     }},
+    {182, 15, readText<&TCellarData::sBarcode>, setText<&TCellarData::sBarcode>},
+    {183, 16, readText<&TCellarData::sLocation>, setText<&TCellarData::sLocation>},
+    {184, 17, readText<&TCellarData::sBottleSize>, setText<&TCellarData::sBottleSize>},
+    {185, 18, readText<&TCellarData::sUserField3>, setText<&TCellarData::sUserField3>},
+    {186, 19, readText<&TCellarData::sUserField4>, setText<&TCellarData::sUserField4>},
+    {187, 20, readText<&TCellarData::sUserField5>, setText<&TCellarData::sUserField5>},
+    {188, 21, readText<&TCellarData::sUserField6>, setText<&TCellarData::sUserField6>},
+    {189, 36, readText<&TCellarData::sUserField7>, setText<&TCellarData::sUserField7>},
+    {190, 37, readText<&TCellarData::sUserField8>, setText<&TCellarData::sUserField8>},
+    {191, 38, readText<&TCellarData::sUserField9>, setText<&TCellarData::sUserField9>},
+    {192, 39, readText<&TCellarData::sUserField10>, setText<&TCellarData::sUserField10>},
+    {193, 40, [](const TFieldAccess &a) { return IOCellarNotesText(a.record, a.record.CellarData.sUserNotes2); },
+     [](const TFieldAccess &a, const QString &text) {
+         a.record.CellarData.sUserNotes2 = IOCellarNotesDisplayText(text);
+     }},
+    {194, 22, readGuarded<&TCellarData::sPurchased>, setText<&TCellarData::sPurchased>},
+    {195, 23, readPrice, setPrice},
+    {196, 24, readNotes1, setNotes1Display},
+    {197, 25, readImage, setText<&TCellarData::sImageFilename>},
+    {198, 26, readWineLog, setText<&TCellarData::sWineLog>},
+    {199, 27, readGuarded<&TCellarData::sModified>, setText<&TCellarData::sModified>},
+    {200, 28, readGuarded<&TCellarData::sTasteNext>, setText<&TCellarData::sTasteNext>},
+    {201, 29, readGuarded<&TCellarData::sHoldTil>, setText<&TCellarData::sHoldTil>},
+    {202, 30, readGuarded<&TCellarData::sDrinkBy>, setText<&TCellarData::sDrinkBy>},
+    {203, 31, readBottleListFileForm<&TCellarData::sTagCSV>, setBottleList<&TCellarData::sTagCSV>},
+    {204, 32, readBottleListFileForm<&TCellarData::sRackNameCSV>, setBottleList<&TCellarData::sRackNameCSV>},
+    {205, 33, readRelabelledList<true>, setBottleList<&TCellarData::sRackColCSV>, kBottle},
+    {206, 34, readRelabelledList<false>, setBottleList<&TCellarData::sRackRowCSV>, kBottle},
+    {207, 35, readText<&TCellarData::sContributed>, setTextAndMark<&TCellarData::sContributed>},
+    {208, 41, [](const TFieldAccess &a) { return UIntToStrOrEmpty(a.record.WineData.Wine.iVRLWineID); },
+     [](const TFieldAccess &a, const QString &text) {
+         a.record.WineData.Wine.iVRLWineID = quint32(StrDigitsToInt(text));
+         IOCellarSetDirty();
+     }},
+    {209, 42, readText<&TCellarData::sDateValued>, setTextAndMark<&TCellarData::sDateValued>},
+    {210, 43, readText<&TCellarData::sUserWinemakerNotes>, setText<&TCellarData::sUserWinemakerNotes>},
+    {211, 44, readText<&TCellarData::sSKU>, setText<&TCellarData::sSKU>},
+    {212, 45, [](const TFieldAccess &a) { return IOCellarMoneyText(a.record, a.record.CellarData.rActualCost); },
+     [](const TFieldAccess &a, const QString &text) { a.record.CellarData.rActualCost = float(StrToFloatSafe(text)); }},
+    {213, kNone, readText<&TCellarData::sVrlCurrency>, setTextAndMark<&TCellarData::sVrlCurrency>},
+    // The open cellar's rack list, not the record's.
+    {214, 80, [](const TFieldAccess &) { return rackListText(); },
+     [](const TFieldAccess &, const QString &text) {
+         StrListFromCSV(text, IOCellarSections().Racks);
+         IOCellarSetDirty();
+     }},
+    {215, 66, readTagOfBottle, setTagOfBottle, kBottle},
+    {216, 58,
+     [](const TFieldAccess &a) {
+         return platform::Trim(bottleItem(IOCellarCacheRackNameList(a.record.CellarData.sRackNameCSV), a.bottle));
+     },
+     [](const TFieldAccess &a, const QString &text) {
+         TCellarData &c = a.record.CellarData;
+         setBottleItem(IOCellarCacheRackNameList(c.sRackNameCSV), c.sRackNameCSV, a.bottle, platform::Trim(text));
+     },
+     kBottle},
+    {217, 59, readRackPlace<true>, setRackPlace<true>, kBottle},
+    {218, 60, readRackPlace<false>, setRackPlace<false>, kBottle},
+    {219, kNone, [](const TFieldAccess &a) { return bottleItem(IOCellarSections().Racks, a.bottle); },
+     [](const TFieldAccess &a, const QString &text) {
+         if (a.bottle < 0) return;
+         StrListSetItem(text, a.bottle, IOCellarSections().Racks);
+         IOCellarSetDirty();
+     },
+     kBottle},
+    {220, kNone,
+     [](const TFieldAccess &a) {
+         const auto &details = IOCellarHooks().GetWineryDetails;
+         return platform::Trim(IOCellarFirstLink(details ? details(a.record) : QString()));
+     },
+     nullptr, kComputed},
+    {221, kNone,
+     [](const TFieldAccess &a) { return platform::Trim(IOCellarFirstLink(IOCellarWineryDetailText(a.record, 16))); },
+     nullptr, kComputed},
+    {222, kNone,
+     [](const TFieldAccess &a) { return platform::Trim(StrCSVFirst(platform::Trim(a.record.CellarData.sCellarWwwCsv))); },
+     setText<&TCellarData::sCellarWwwCsv>},
+    {223, kNone, readCellarWww, setText<&TCellarData::sCellarWwwCsv>},
+    {224, 79, [](const TFieldAccess &a) { return platform::Trim(IOCellarCellarWww(a.cellarName, a.record)); }, nullptr,
+     kComputed},
+    {225, kNone, [](const TFieldAccess &a) { return IntToStrSafe(a.record.WineData.Wine.nbVintages); }},
+    {238, kNone, readText<&TCellarData::sCountry>, setText<&TCellarData::sCountry>},
+    {239, kNone, [](const TFieldAccess &a) { return bottleSizeNormal(a.record.CellarData.sBottleSize); },
+     [](const TFieldAccess &a, const QString &text) { a.record.CellarData.sBottleSize = bottleSizeStored(text); }},
+    {240, 71, readNameWithoutVintage, nullptr, kComputed},
+    {241, kNone, [](const TFieldAccess &a) { return IntToStrOrEmpty(a.record.WineData.Wine.iCriticRating2); },
+     [](const TFieldAccess &a, const QString &text) {
+         a.record.WineData.Wine.iCriticRating2 = quint8(StrToIntSafe(text));
+     }},
+    {242, kNone, [](const TFieldAccess &a) { return IntToStrOrEmpty(a.record.WineData.Wine.iCriticRating3); },
+     [](const TFieldAccess &a, const QString &text) {
+         a.record.WineData.Wine.iCriticRating3 = quint8(StrToIntSafe(text));
+     }},
+    {243, kNone, [](const TFieldAccess &a) { return IntToStrOrEmpty(a.record.WineData.Wine.iCriticRating1); },
+     [](const TFieldAccess &a, const QString &text) {
+         a.record.WineData.Wine.iCriticRating1 = quint8(StrToIntSafe(text));
+     }},
+    // The consensus text is kept as its position in the reference list, which learns new texts.
+    {244, kNone,
+     [](const TFieldAccess &a) {
+         return bottleItem(RefConsensus().StringList(), int(RefWineGetConsensusID(a.record.WineData.Wine)));
+     },
+     [](const TFieldAccess &a, const QString &text) {
+         QStringList &list = RefConsensus().StringList();
+         qsizetype k = 0;
+         if (!text.isEmpty()) {
+             k = platform::ListIndexOf(list, text);
+             if (k < 0) {
+                 list.append(text);
+                 k = list.size() - 1;
+             }
+         }
+         RefWineSetConsensusID(a.record.WineData.Wine, quint32(k));
+     }},
+    {245, 50, [](const TFieldAccess &a) { return RefBroskIDText(a.record); },
+     [](const TFieldAccess &a, const QString &text) { RefSetBroskIDFromText(a.record, text); }},
+    {246, 9},
+    {247, 9},
+    {249, 63, readLocationList<true>, nullptr, kComputed},
+    {250, 64, readLocation<true>, nullptr, kComputed | kBottle},
+    {251, 61, readLocationList<false>, nullptr, kComputed},
+    {252, 62, readLocation<false>, nullptr, kComputed | kBottle},
+    {253, 67,
+     [](const TFieldAccess &a) {
+         const TCellarData &c = a.record.CellarData;
+         return IOCellarMoneyText(a.record, moneyProduct(c.nwQty, c.rActualCost));
+     },
+     nullptr, kComputed},
+    {254, 65, [](const TFieldAccess &a) { return RefLookup().RefFoodGroupsOfVarietal(a.record.WineData.Text.sVariety); },
+     nullptr, kComputed},
+    {257, 71, [](const TFieldAccess &a) { return IOCellarWineName(a.record); }, nullptr, kComputed},
+    {267, 46, readGuarded<&TCellarData::sDateAdded>, setText<&TCellarData::sDateAdded>},
+    {268, 47, readGuarded<&TCellarData::sDateZurodoz>, setText<&TCellarData::sDateZurodoz>},
+    {269, kNone, readCellarFileName, nullptr, kComputed},
+    {270, kNone, readCellarFileName, nullptr, kComputed},
+    {271, kNone,
+     [](const TFieldAccess &a) {
+         return StrCSVFirst(IOCellarGuardedText(a.record, a.record.WineData.Text.sVariety));
+     },
+     nullptr, kComputed},
+    {272, kNone,
+     [](const TFieldAccess &a) {
+         return listedCountryName(a.record.CellarData.sCountry) + QLatin1Char(' ') +
+                RefLookup().RefRegionDisplayName(a.record);
+     },
+     nullptr, kComputed},
+    {273, 49, [](const TFieldAccess &a) { return IntToStrSafe(a.record.WineData.Vintage.iAvgRatingMarkV & 0x7F); },
+     [](const TFieldAccess &a, const QString &text) {
+         quint8 &mark = a.record.WineData.Vintage.iAvgRatingMarkV;
+         mark = quint8((mark & 0x80) | (StrToIntSafe(text) & 0x7F));
+     }},
+};
+
+constexpr int kFieldCount = kFieldNameCount - 1;
+
+using TTable = std::array<TFieldDefinition, kFieldCount>;
+
+TTable buildTable()
+{
+    TTable table;
+    for (int n = 0; n < kFieldCount; ++n)
+        table[n].number = TFieldNumber(n);
+    for (const TRow &row : kRows)
+        table[row.number] = {TFieldNumber(row.number), TRecordFieldIndex(row.recordIndex), row.read, row.set,
+                             row.flags};
+    return table;
+}
+
+const TTable &table()
+{
+    static const TTable built = buildTable();
+    return built;
 }
 
 } // namespace
 
+std::span<const TFieldDefinition> IOCellarFieldDefinitions()
+{
+    return table();
+}
+
+const TFieldDefinition &IOCellarFieldDefinition(TFieldNumber field)
+{
+    static const TFieldDefinition none;
+    const int n = FieldNumberValue(field);
+    return n >= 0 && n < kFieldCount ? table()[n] : none;
+}
+
 QString IOCellarGetFieldText(const QString &cellarName, TCellar &record, TFieldNumber field, int bottle)
 {
-    return StrDecodeIfAny(getField(cellarName, record, FieldNumberValue(field), bottle));
+    const TFieldDefinition &definition = IOCellarFieldDefinition(field);
+    if (!definition.read) return QString();
+    return StrDecodeIfAny(definition.read({cellarName, record, field, bottle}));
 }
 
 void IOCellarSetFieldText(const QString &cellarName, TCellar &record, TFieldNumber field, int bottle,
                           const QString &text)
 {
     TIOCellarBracket bracket(3124);
-    setField(cellarName, record, FieldNumberValue(field), bottle, StrEscapeIfNeeded(text));
+    const TFieldDefinition &definition = IOCellarFieldDefinition(field);
+    if (definition.set) definition.set({cellarName, record, field, bottle}, StrEscapeIfNeeded(text));
 }

@@ -7,6 +7,7 @@
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarScramble.h"
 #include "store/TransactionLog.h"
@@ -26,7 +27,6 @@ const QChar kApostrophe = QLatin1Char('\'');
 const QChar kQuote = QLatin1Char('"');
 
 constexpr int kHeaderItemCount = 5;
-constexpr int kSaveErrorCode = 315;
 
 int barcodeColumn()
 {
@@ -347,13 +347,14 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
         const bool written = IOCellarWriteCellarFile(fileName, file);
         sections.CellarLog.clear();
         if (!written) {
-            ErrorShowMessage(kSaveErrorCode, QStringLiteral("Unable to create ") + fileName);
+            ErrorShowMessage(kErrorCannotCreate, QStringLiteral("Unable to create ") + fileName);
             return false;
         }
         if (!backup && IOCellarHooks().BackupWineries) IOCellarHooks().BackupWineries();
         return true;
     } catch (const std::exception &) {
-        ErrorShowMessage(kSaveErrorCode, QStringLiteral("Exception occurred when attempting to save to ") + fileName);
+        ErrorShowMessage(kErrorCannotCreate,
+                         QStringLiteral("Exception occurred when attempting to save to ") + fileName);
         return false;
     }
 }

@@ -7,6 +7,9 @@
 #include "foundation/Util.h"
 #include "platform/AtomicFile.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarInternal.h"
+#include "store/IOCellarOpen.h"
+#include "store/TransactionLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,21 +18,25 @@
 QString IOCellarCopyFile(const QString &source, const QString &target, bool report)
 {
     const bool isArchive = source.contains(QLatin1String(".zip"), Qt::CaseInsensitive);
+    // Archive copies report every step to the user.
+    const auto stepReport = [isArchive](const QString &text) {
+        if (isArchive) ConfirmMsgText(text);
+    };
     const QFileInfo targetInfo(target);
-    const QString folder = targetInfo.path() + QLatin1Char('/');
-    QString work = folder + QStringLiteral("Prewrite ") + targetInfo.fileName();
-    if (work.compare(source, Qt::CaseInsensitive) == 0)
-        work = folder + QStringLiteral("Pre write ") + targetInfo.fileName();
-
-    if (QFile::exists(work)) {
-        QFile::remove(work);
-        if (QFile::exists(work)) {
-            ConfirmMsgText(QStringLiteral("Cannot delete ") + work);
-            return QString();
-        }
+    QString folder = targetInfo.path();
+    if (!QFileInfo(folder).isDir()) {
+        folder = target.contains(QLatin1String(".csv"), Qt::CaseInsensitive) ? UtilFolders().BackupDir
+                                                                             : UtilFolders().DataDir;
+        UtilForceFolder(folder);
     }
-    UtilForceFolder(folder);
+    QString work = folder + QStringLiteral("/Prewrite ") + targetInfo.fileName();
+    work.replace(QLatin1String("//"), QLatin1String("/"));
+    if (work.compare(source, Qt::CaseInsensitive) == 0) {
+        work = folder + QStringLiteral("/Pre write ") + targetInfo.fileName();
+        work.replace(QLatin1String("//"), QLatin1String("/"));
+    }
 
+    // Nothing is deleted for a copy that cannot happen.
     if (!QFile::exists(source)) {
         if (report || isArchive) {
             LogTraceMarked(QStringLiteral("  IOCellarCopyFile from ") + source + QStringLiteral(" to ") + target);
@@ -37,32 +44,34 @@ QString IOCellarCopyFile(const QString &source, const QString &target, bool repo
         }
         return QString();
     }
-    if (isArchive) LogTraceMarked(source + QStringLiteral(" exists"));
+    if (QFile::exists(work)) {
+        QFile::remove(work);
+        if (QFile::exists(work)) ConfirmMsgText(QStringLiteral("Cannot delete ") + work);
+    }
     if (!UtilFileCopy(source, work)) {
-        if (isArchive) LogTraceMarked(source + QStringLiteral(" NOT copied to ") + work);
+        stepReport(source + QStringLiteral(" NOT copied to ") + work);
         QFile::remove(work);
         return QString();
     }
-    if (isArchive) {
-        LogTraceMarked(source + QStringLiteral(" copied to ") + work);
-        LogTraceMarked(QStringLiteral("About to rename ") + work + QStringLiteral(" to ") + target);
-    }
+    stepReport(source + QStringLiteral(" copied to ") + work);
+    if (QFile::exists(source)) stepReport(source + QStringLiteral(" exists"));
+    stepReport(QStringLiteral("About to rename ") + work + QStringLiteral(" to ") + target);
     // The rename replaces the target in one step: it is never missing or half-written.
     if (!platform::ReplaceFile(work, target)) {
-        if (isArchive) LogTraceMarked(work + QStringLiteral(" still exists after rename"));
+        stepReport(work + QStringLiteral(" still exists after rename"));
         QFile::remove(work);
-    } else if (isArchive) {
-        LogTraceMarked(QStringLiteral("Renamed to ") + target);
+    } else {
+        stepReport(QStringLiteral("Renamed to ") + target);
     }
     return QFile::exists(target) ? target : QString();
 }
 
 void IOCellarDeleteCellarFiles(const QString &cellarPath)
 {
-    const QFileInfo info(cellarPath);
-    const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
-    for (const QString &path : {cellarPath, base + QStringLiteral(".log"), base + QStringLiteral(".lok")})
-        if (QFile::exists(path)) QFile::remove(path);
+    if (cellarPath.isEmpty()) return;
+    // The log is named from the proper-cased name: only its own routine finds it.
+    for (const QString &path : {cellarPath, LogFilename(cellarPath), IOCellarLockFileName(cellarPath)})
+        if (!path.isEmpty() && QFile::exists(path)) QFile::remove(path);
 }
 
 QString IOCellarDisplayName(const QString &name)

@@ -1,4 +1,5 @@
 #include "store/IOCellarLineCodec.h"
+#include "store/IOCellarInternal.h"
 
 #include "foundation/StrCase.h"
 #include "foundation/StrCsv.h"

@@ -2,6 +2,7 @@
 
 #include "foundation/CellarRecord.h"
 #include "foundation/FieldNames.h"
+#include "store/IOCellarFields.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,14 +12,6 @@
 
 // The record line: one record as the comma-separated line of the cellar file, its columns fixed by a
 // table of field numbers. In the store's line lists every line is held escaped for storage.
-
-// A column of the record line, which is also the record field index of the record object: 0 the id,
-// 2 the vintage, 3 the winery. Never a field number.
-enum class TRecordFieldIndex : int {};
-constexpr int RecordFieldIndexValue(TRecordFieldIndex c)
-{
-    return int(c);
-}
 
 inline constexpr int kCellarFileColumnCount = 51;
 // The terminator that ends a column table ("EndExport").

@@ -1,4 +1,5 @@
 #include "store/IOCellarMaturity.h"
+#include "store/IOCellarInternal.h"
 
 #include "foundation/Country.h"
 #include "foundation/Init.h"

@@ -1,4 +1,5 @@
 #include "store/IOCellarOpen.h"
+#include "store/IOCellarInternal.h"
 
 #include "foundation/Confirm.h"
 #include "foundation/FieldNames.h"
@@ -11,6 +12,7 @@
 #include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "reference/RefLookups.h"
 #include "store/IOCellar.h"
@@ -48,10 +50,10 @@ struct TOpenState {
     std::array<QStringList, int(TDropdownList::Count)> lists;
 };
 
-TOpenState &state()
+TOpenState &OpenState()
 {
-    static TOpenState s;
-    return s;
+    static platform::TModuleState<TOpenState> state("IOCellarOpen");
+    return state.get();
 }
 
 TIOCellarOpenNeighbours &neighbours()
@@ -113,7 +115,7 @@ void addSorted(QStringList &list, const QString &text)
 void addDecoded(TDropdownList which, const QString &stored)
 {
     const QString text = platform::Trim(StrDecodeIfAny(stored));
-    if (!text.isEmpty()) addSorted(state().lists[int(which)], text);
+    if (!text.isEmpty()) addSorted(OpenState().lists[int(which)], text);
 }
 
 // Asks for a read-only password until the entry is blank (read-only mode) or matches the stored one;
@@ -176,15 +178,15 @@ TLockResult takeLock(const QString &fileName)
         if (!ConfirmOK(0, text)) return TLockResult::Refused;
     }
     if (!FileSaveText(lock, user)) return TLockResult::Failed;
-    state().heldLock = lock;
+    OpenState().heldLock = lock;
     return TLockResult::Written;
 }
 
 void releaseHeldLock()
 {
-    if (state().heldLock.isEmpty()) return;
-    QFile::remove(state().heldLock);
-    state().heldLock.clear();
+    if (OpenState().heldLock.isEmpty()) return;
+    QFile::remove(OpenState().heldLock);
+    OpenState().heldLock.clear();
 }
 
 void forgetOpenCellar()
@@ -201,7 +203,7 @@ bool firstLineIsCellar(const QString &fileName)
     LogTrace(QStringLiteral("> IO 2: IOCellarOpen ") + fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        IOResultOK(314, QStringLiteral("Cannot open ") + fileName);
+        IOResultOK(kErrorCannotFind, QStringLiteral("Cannot open ") + fileName);
         return false;
     }
     QByteArray first = file.read(kFirstLineBytes);
@@ -396,7 +398,7 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
 // While open, the store asks the open through its hook; CellarUserOpenCellar asks for the rebuild.
 bool openThroughHook(const QString &cellarName, QStringList &passwords)
 {
-    const QString pair = IOCellarOpenTheCellar({cellarName, state().rebuildRequested});
+    const QString pair = IOCellarOpenTheCellar({cellarName, OpenState().rebuildRequested});
     StrListFromCSV(pair, passwords);
     return IOCellarIsRead() && IOCellarIsOpen();
 }
@@ -408,8 +410,8 @@ QString heldPair()
 
 // Ends the opening flag on every way out of the user-level open.
 struct TOpeningScope {
-    TOpeningScope() { state().opening = true; }
-    ~TOpeningScope() { state().opening = false; }
+    TOpeningScope() { OpenState().opening = true; }
+    ~TOpeningScope() { OpenState().opening = false; }
 };
 
 } // namespace
@@ -421,20 +423,20 @@ TIOCellarOpenNeighbours &IOCellarOpenNeighbours()
 
 QStringList &IOCellarDropdownList(TDropdownList list)
 {
-    return state().lists[int(list)];
+    return OpenState().lists[int(list)];
 }
 
 void IOCellarResetDropdownLists()
 {
     for (int i = 0; i < int(TDropdownList::Count); ++i) {
-        QStringList &list = state().lists[i];
+        QStringList &list = OpenState().lists[i];
         list.clear();
         if (TDropdownList(i) != TDropdownList::Barcode) list.append(QString());
     }
     if (IniCellar.UserFieldCaptions.value(1) == QLatin1String("Bottle Size"))
         for (const char *size : {"200 ml", "375 ml", "500 ml", "750 ml", "1.0 l", "1.5 l", "2.25 l", "3.0 l", "4.5 l",
                                  "6.0 l", "9.0 l", "12.0 l", "18.0 l"})
-            addSorted(state().lists[int(TDropdownList::BottleSize)], QString::fromLatin1(size));
+            addSorted(OpenState().lists[int(TDropdownList::BottleSize)], QString::fromLatin1(size));
 }
 
 void IOCellarAddRecordToDropdownLists(const QString &, const TCellar &record)
@@ -539,10 +541,10 @@ bool CellarUserOpenCellar(const QString &fileName)
         if (!IniProgram.Password.isEmpty())
             IniEnteredPassword = askReadOnlyPassword(QStringLiteral("Global read-only mode"), IniProgram.Password);
         const QString readOnly = StrCSVItem(0, passwords);
-        if (!readOnly.isEmpty() && !IniPasswordMatches(readOnly, state().typedCellarPassword)) {
-            state().typedCellarPassword =
+        if (!readOnly.isEmpty() && !IniPasswordMatches(readOnly, OpenState().typedCellarPassword)) {
+            OpenState().typedCellarPassword =
                 askReadOnlyPassword(IOCellarCellarFileName(file) + QStringLiteral(" is read-only"), readOnly);
-            IOCellarSetEnteredCellarPassword(state().typedCellarPassword);
+            IOCellarSetEnteredCellarPassword(OpenState().typedCellarPassword);
         }
     } else {
         notice = QStringLiteral("This Raz Idiriz is locked by ") + who + kCrLf + kCrLf +
@@ -553,9 +555,9 @@ bool CellarUserOpenCellar(const QString &fileName)
     LogTrace(QStringLiteral(" CellarUserOpenCellar OK to Open ") + reply);
     progressStep(kProgressOpen, 4);
 
-    state().rebuildRequested = true;
+    OpenState().rebuildRequested = true;
     IOCellarAccessOpen(file, BlankCellarRecord, true);
-    state().rebuildRequested = false;
+    OpenState().rebuildRequested = false;
     const bool opened = IOCellarIsOpen() && IOCellarIsRead() && IOCellarFileName() == file;
 
     MainCellarPageState = 0;
@@ -686,7 +688,7 @@ QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
     const TCellarFileStatus status = IOCellarLoadCellarFile(file, header);
     LogTrace(QStringLiteral("  IO 2.3"));
     if (status != TCellarFileStatus::Ok) {
-        IOResultOK(314, QStringLiteral("Cannot open ") + file);
+        IOResultOK(kErrorCannotFind, QStringLiteral("Cannot open ") + file);
         forgetOpenCellar();
         return QString();
     }
@@ -702,8 +704,8 @@ QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
 
     LogTrace(QStringLiteral("  IO 4"));
     if (closing()) return result;
+    // The bracket's leave writes "< IOCellarOpenTheCellar", once on every way out.
     consistencyPass(file, request.rebuild, StrToIntSafe(header.buildStamp));
-    LogTrace(QStringLiteral("< IOCellarOpenTheCellar ") + file);
     return result;
 }
 
@@ -732,7 +734,7 @@ QString IOCellarLockFileName(const QString &fileName)
 void IOCellarDeleteLock(const QString &fileName)
 {
     LogTrace(QStringLiteral("> Delete Lock"));
-    TOpenState &s = state();
+    TOpenState &s = OpenState();
     const QString lock = IOCellarLockFileName(fileName.isEmpty() ? IOCellarFileName() : fileName);
     if (s.heldLock.isEmpty() || s.heldLock != lock) {
         LogTrace(IOCellarIsReadOnly() ? QStringLiteral("  Cellar was R/O") : QStringLiteral("  No lockfile"));
@@ -745,12 +747,12 @@ void IOCellarDeleteLock(const QString &fileName)
 
 bool IOCellarHoldsLock()
 {
-    return !state().heldLock.isEmpty();
+    return !OpenState().heldLock.isEmpty();
 }
 
 bool IOCellarIsOpening()
 {
-    return state().opening;
+    return OpenState().opening;
 }
 
 void IOCellarInstallOpenHooks()
@@ -761,9 +763,4 @@ void IOCellarInstallOpenHooks()
     h.BackupWineries = [] { IOCellarBackupWineries(); };
     h.DeleteTaglistFile = [] { FileDeleteIfExists(IOCellarTaglistFileName(QString())); };
     h.GetWineryDetails = [](const TCellar &record) { return IOCellarGetWineryDetails(QString(), record); };
-}
-
-void IOCellarOpenResetState()
-{
-    state() = TOpenState();
 }

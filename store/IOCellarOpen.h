@@ -104,6 +104,3 @@ bool IOCellarIsOpening();
 
 // Gives the store its open, save and winery hooks.
 void IOCellarInstallOpenHooks();
-
-// Tests: no lock held, no typed cellar password, not opening, the lists empty, the neighbours kept.
-void IOCellarOpenResetState();

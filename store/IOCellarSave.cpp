@@ -1,4 +1,5 @@
 #include "store/IOCellarSave.h"
+#include "store/IOCellarInternal.h"
 
 #include "foundation/Confirm.h"
 #include "foundation/FileSafe.h"
@@ -7,6 +8,7 @@
 #include "foundation/Main.h"
 #include "foundation/StrCase.h"
 #include "foundation/Util.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarBackup.h"
@@ -38,10 +40,10 @@ struct TSaveState {
     TIOCellarWaits waits;
 };
 
-TSaveState &state()
+TSaveState &SaveState()
 {
-    static TSaveState s;
-    return s;
+    static platform::TModuleState<TSaveState> state("IOCellarSave");
+    return state.get();
 }
 
 template <typename F, typename... Args> void run(const F &hook, Args &&...args)
@@ -50,8 +52,8 @@ template <typename F, typename... Args> void run(const F &hook, Args &&...args)
 }
 
 struct TCloseScope {
-    TCloseScope() { state().closeRunning = true; }
-    ~TCloseScope() { state().closeRunning = false; }
+    TCloseScope() { SaveState().closeRunning = true; }
+    ~TCloseScope() { SaveState().closeRunning = false; }
 };
 
 QString blankRowsText(int first, const QString &further, const QString &name)
@@ -130,7 +132,7 @@ bool downloadWebCellar(const QString &fileName)
 
 TIOCellarWaits &IOCellarWaits()
 {
-    return state().waits;
+    return SaveState().waits;
 }
 
 bool Export(const QString &fileName, bool check)
@@ -171,28 +173,34 @@ bool IOCellarCheckConsistency(bool progress)
             QStringLiteral("Checking ") + name);
     int firstBlank = 0;
     QString further;
-    for (int i = 1; i <= count; ++i) {
-        if (i % kStepEvery == 0) {
-            if (progress) run(n.ProgressStep, kProgressCheck, i);
-            MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
-            run(n.ProcessEvents);
+    try {
+        for (int i = 1; i <= count; ++i) {
+            if (i % kStepEvery == 0) {
+                if (progress) run(n.ProgressStep, kProgressCheck, i);
+                MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
+                run(n.ProcessEvents);
+            }
+            const qsizetype emptyRun = lines.at(i).indexOf(QLatin1String(",,,,"));
+            if (emptyRun > kLastEmptyRunStart) continue;
+            TCellar record;
+            IOCellarParseLine(QString(), record, i, false);
+            const TWineStrings &t = record.WineData.Text;
+            if (!platform::Trim(t.sWinery).isEmpty() || !platform::Trim(t.sLabel).isEmpty() ||
+                !platform::Trim(t.sVariety).isEmpty())
+                continue;
+            if (firstBlank == 0)
+                firstBlank = i;
+            else
+                further = QStringLiteral("+") + QString::number(i);
+            LogTrace(QStringLiteral("Blank csv=") + lines.at(i));
         }
-        const qsizetype emptyRun = lines.at(i).indexOf(QLatin1String(",,,,"));
-        if (emptyRun > kLastEmptyRunStart) continue;
-        TCellar record;
-        IOCellarParseLine(QString(), record, i, false);
-        const TWineStrings &t = record.WineData.Text;
-        if (!platform::Trim(t.sWinery).isEmpty() || !platform::Trim(t.sLabel).isEmpty() ||
-            !platform::Trim(t.sVariety).isEmpty())
-            continue;
-        if (firstBlank == 0)
-            firstBlank = i;
-        else
-            further = QStringLiteral("+") + QString::number(i);
-        LogTrace(QStringLiteral("Blank csv=") + lines.at(i));
+        if (progress) run(n.ProgressEnd, kProgressCheck);
+        if (firstBlank != 0) ConfirmMsgText(blankRowsText(firstBlank, further, name));
+    } catch (...) {
+        // A failed check never stops the save it precedes.
+        LogTrace(QStringLiteral("  Corruption Check Exception"));
+        if (progress) run(n.ProgressEnd, kProgressCheck);
     }
-    if (progress) run(n.ProgressEnd, kProgressCheck);
-    if (firstBlank != 0) ConfirmMsgText(blankRowsText(firstBlank, further, name));
     LogTrace(QStringLiteral("  Corruption Check Done"));
     MainUpdateStatus(QString());
     return firstBlank == 0;
@@ -205,7 +213,7 @@ void IOCellarQueueWebUpload(const QString &fileName)
 
 bool IOCellarClose()
 {
-    TSaveState &s = state();
+    TSaveState &s = SaveState();
     if (s.closeRunning) return false;
     TCloseScope scope;
     for (int pass = 0; pass < s.waits.closePasses && IOCellarIsSavingOrSorting(); ++pass)
@@ -340,7 +348,7 @@ bool IOCellarCreateEmptyCellar(const QString &fileName)
     const bool written = IOCellarWriteCellarFile(fileName, empty);
     LogTrace(QStringLiteral("  CreateEmptycellar <= Str8ListsSaveToFile ") + fileName);
     if (!written) {
-        ErrorShowMessage(315, QStringLiteral("Unable to create ") + fileName);
+        ErrorShowMessage(kErrorCannotCreate, QStringLiteral("Unable to create ") + fileName);
         return false;
     }
     LogTrace(QStringLiteral("Created ") + fileName);
@@ -360,7 +368,7 @@ void CellarDeleteAllWines()
 void IOCellarWaitForWebQueue()
 {
     LogTrace(QStringLiteral("> IOCellarWaitForWebQueue"));
-    const TIOCellarWaits &w = state().waits;
+    const TIOCellarWaits &w = SaveState().waits;
     for (int pass = 0; pass < w.webQueuePasses && !WebCellarLayer().QueuedLines().isEmpty(); ++pass) {
         LogTrace(QStringLiteral("  Web step ") + WebCellarLayer().QueuedLines().constFirst());
         WebAlwaysDoWebThreadTick(true);
@@ -406,8 +414,8 @@ QString IOCellarTaglistFileName(const QString &name)
 
 void IOCellarCreateLists()
 {
-    if (state().listsCreated) return;
-    state().listsCreated = true;
+    if (SaveState().listsCreated) return;
+    SaveState().listsCreated = true;
     IOCellarInstallOpenHooks();
     IOCellarSetForcedReadOnly(false);
     IOCellarResetRackCaches();
@@ -416,9 +424,4 @@ void IOCellarCreateLists()
     IOCellarDropPendingRecord();
     IOCellarClearDirty();
     IOCellarResetDropdownLists();
-}
-
-void IOCellarSaveResetState()
-{
-    state() = TSaveState();
 }

@@ -51,6 +51,3 @@ QString IOCellarTaglistFileName(const QString &name);
 
 // The store's one-time setup: hooks installed, no cellar open, the lists empty.
 void IOCellarCreateLists();
-
-// Tests: no close running, standard waits.
-void IOCellarSaveResetState();

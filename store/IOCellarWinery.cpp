@@ -9,6 +9,7 @@
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
 #include "foundation/Util.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "reference/RefText.h"
 #include "store/IOCellarBackup.h"
@@ -27,10 +28,10 @@ struct TWineryState {
     bool readOnly = false;
 };
 
-TWineryState &state()
+TWineryState &WineryState()
 {
-    static TWineryState s;
-    return s;
+    static platform::TModuleState<TWineryState> state("IOCellarWinery");
+    return state.get();
 }
 
 // The key of a line as the look-up compares it: decoded, a to z without case.
@@ -57,23 +58,23 @@ QString IOCellarWineryKey(const TCellar &record)
 int IOCellarWineryIndex(const QString &key)
 {
     if (key.isEmpty()) return -1;
-    const int index = StrListIndexOfCSVKey(key, state().details);
+    const int index = StrListIndexOfCSVKey(key, WineryState().details);
     if (index >= 0) return index;
     const QString decoded = StrDecodeIfAny(key);
-    return decoded == key ? -1 : StrListIndexOfCSVKey(decoded, state().details);
+    return decoded == key ? -1 : StrListIndexOfCSVKey(decoded, WineryState().details);
 }
 
 QString IOCellarGetWineryDetails(const QString &, const TCellar &record)
 {
     const int index = IOCellarWineryIndex(IOCellarWineryKey(record));
-    return index < 0 ? QString() : StrCSVItem(1, state().details.at(index));
+    return index < 0 ? QString() : StrCSVItem(1, WineryState().details.at(index));
 }
 
 void IOCellarSetWineryDetails(const QString &, const TCellar &record, const QString &text, bool removeWhenEmpty)
 {
     const QString key = IOCellarWineryKey(record);
     if (key.isEmpty()) return;
-    TWineryState &s = state();
+    TWineryState &s = WineryState();
     const QString line = StrListToCSV({key, text});
     const bool empty = platform::Trim(text).isEmpty();
     const int index = IOCellarWineryIndex(key);
@@ -92,7 +93,7 @@ void IOCellarSetWineryDetails(const QString &, const TCellar &record, const QStr
 
 void IOCellarMergeWineriesCsv()
 {
-    TWineryState &s = state();
+    TWineryState &s = WineryState();
     const QString shared = IOCellarWineriesFileName();
     MainUpdateStatus(QStringLiteral("Please wait... Reading Winery Information"));
     LogTrace(QStringLiteral("Reading Winery.csv - OldCount=") + QString::number(s.details.size()) + QLatin1Char(':') +
@@ -125,7 +126,7 @@ void IOCellarMergeWineriesCsv()
 
 void IOCellarBackupWineries()
 {
-    TWineryState &s = state();
+    TWineryState &s = WineryState();
     for (qsizetype i = 0; i + 1 < s.details.size();) {
         if (isEmptyDetails(s.details.at(i))) {
             s.details.removeAt(i);
@@ -166,19 +167,19 @@ int IOCellarRefWineryTextIndex(const TCellar &record)
 
 const QStringList &IOCellarWineryDetailsList()
 {
-    return state().details;
+    return WineryState().details;
 }
 bool IOCellarWineryDetailsChanged()
 {
-    return state().changed;
+    return WineryState().changed;
 }
 void IOCellarSetWineryDetailsChanged(bool changed)
 {
-    state().changed = changed;
+    WineryState().changed = changed;
 }
 bool IOCellarWineryDetailsReadOnly()
 {
-    return state().readOnly;
+    return WineryState().readOnly;
 }
 
 QString IOCellarWineriesFileName()
@@ -188,9 +189,4 @@ QString IOCellarWineriesFileName()
 QString IOCellarLocalWineryFileName()
 {
     return UtilFolders().TempDir + QStringLiteral("Local_Winery.csv");
-}
-
-void IOCellarResetWineryDetails()
-{
-    state() = TWineryState();
 }

@@ -38,6 +38,3 @@ bool IOCellarWineryDetailsReadOnly();
 // The shared file and the local copy.
 QString IOCellarWineriesFileName();
 QString IOCellarLocalWineryFileName();
-
-// Tests: an empty list, no flags.
-void IOCellarResetWineryDetails();

@@ -8,8 +8,10 @@
 #include "foundation/StrDate.h"
 #include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
+#include "foundation/Util.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
+#include "platform/ModuleState.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarFile.h"
@@ -18,6 +20,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <array>
 
@@ -84,10 +87,10 @@ struct TLogState {
     bool busy = false;
 };
 
-TLogState &state()
+TLogState &LogState()
 {
-    static TLogState s;
-    return s;
+    static platform::TModuleState<TLogState> state("TransactionLog");
+    return state.get();
 }
 
 QString itemAt(const QStringList &fields, int n)
@@ -186,12 +189,14 @@ bool tooLargeToRead(const QString &fileName)
     return true;
 }
 
-QStringList loadLogFile(const QString &fileName)
+QStringList loadLogFile(const QString &fileName, bool *readFailed = nullptr)
 {
     if (tooLargeToRead(fileName)) return {};
     QString first;
     QStringList lines;
-    StrListLoadFromFile(fileName, first, lines);
+    // The loader answers true with no first line only for a file it could not read (or a missing one).
+    const bool failed = StrListLoadFromFile(fileName, first, lines) && first.isEmpty() && QFile::exists(fileName);
+    if (readFailed) *readFailed = failed;
     IOCellarLinesFromFileForm(lines);
     return lines;
 }
@@ -223,7 +228,11 @@ QString LogFilename(const QString &cellarName)
     if (file.isEmpty()) return QString();
     file.chop(4);
     QString folder = IOCellarFolderOf(name);
-    if (folder.isEmpty()) folder = IOCellarFolderOf(QString());
+    if (folder.isEmpty()) {
+        // Not the active cellar's folder: the default cellar folder.
+        folder = UtilFolders().DataDir;
+        if (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+    }
     return folder + QLatin1Char('/') + file + QStringLiteral(".log");
 }
 
@@ -237,12 +246,12 @@ QString LogColumnHeader()
 void LogSetBeforeRecord(const TCellar &record)
 {
     LogWritePendingLines();
-    state().before = record;
+    LogState().before = record;
 }
 
 void LogSetAfterRecord(const QString &cellarName, const TCellar &record, const QString &dateText)
 {
-    TLogState &s = state();
+    TLogState &s = LogState();
     s.pendingCellar = cellarName;
     s.pendingDate = dateText;
     s.after = record;
@@ -250,17 +259,17 @@ void LogSetAfterRecord(const QString &cellarName, const TCellar &record, const Q
 
 void LogDropPending()
 {
-    state().pendingDate.clear();
+    LogState().pendingDate.clear();
 }
 
 bool LogHasPending()
 {
-    return !state().pendingDate.isEmpty();
+    return !LogState().pendingDate.isEmpty();
 }
 
 void LogWritePendingLines()
 {
-    TLogState &s = state();
+    TLogState &s = LogState();
     if (s.busy) return;
     s.busy = true;
     if (!s.pendingDate.isEmpty()) {
@@ -352,7 +361,7 @@ void LogWriteLine(const QString &cellarName, const TCellar &after, const TCellar
     } else {
         // Nothing moved: the totals stand as the last line left them.
         QStringList last;
-        StrListFromCSV(state().lines.isEmpty() ? LogColumnHeader() : state().lines.last(), last);
+        StrListFromCSV(LogState().lines.isEmpty() ? LogColumnHeader() : LogState().lines.last(), last);
         for (int c = 0; c < 6; ++c)
             totals[c] = StrToFloatSafe(itemAt(last, kFirstTotal + c));
     }
@@ -377,13 +386,13 @@ void LogWriteLine(const QString &cellarName, const TCellar &after, const TCellar
         StrEscapeEntities(field);
     const QString line = StrListToCSV(fields);
     LogOpenLogfile(cellarName);
-    if (state().currentName == LogFilename(cellarName)) state().lines.append(line);
+    if (LogState().currentName == LogFilename(cellarName)) LogState().lines.append(line);
 }
 
 void LogCommit()
 {
     LogWritePendingLines();
-    TLogState &s = state();
+    TLogState &s = LogState();
     // A log whose write failed stays held, so its lines are written by a later commit, never dropped.
     if (!LogFlushDirtyLogfile()) return;
     s.currentName.clear();
@@ -393,7 +402,7 @@ void LogCommit()
 
 void LogOpenLogfile(const QString &cellarName)
 {
-    TLogState &s = state();
+    TLogState &s = LogState();
     const QString name = LogFilename(cellarName);
     LogTrace(QStringLiteral("LogOpenLogfile"));
     LogTrace(QStringLiteral("LogOpenLogfile filename = ") + name);
@@ -404,7 +413,14 @@ void LogOpenLogfile(const QString &cellarName)
     s.lines.clear();
     if (QFile::exists(name) && tooLargeToRead(name)) return;
     if (QFile::exists(name)) {
-        s.lines = loadLogFile(name);
+        bool readFailed = false;
+        s.lines = loadLogFile(name, &readFailed);
+        if (readFailed) {
+            // Another program may hold the file for a moment.
+            QThread::msleep(1);
+            LogTrace(QStringLiteral("LogOpenLogfile retry"));
+            s.lines = loadLogFile(name);
+        }
     } else {
         const QFileInfo info(name);
         QString recovery = info.path() + QStringLiteral("/Prewrite ") + info.fileName();
@@ -425,7 +441,7 @@ void LogOpenLogfile(const QString &cellarName)
 
 bool LogFlushDirtyLogfile()
 {
-    TLogState &s = state();
+    TLogState &s = LogState();
     if (s.currentName.isEmpty()) return true;
     LogTrace(QStringLiteral("LogFlushDirtyLogfile"));
     if (s.lines.size() == s.linesAtLastWrite) return true;
@@ -458,21 +474,21 @@ void LogDeleteLogfile(const QString &cellarName)
 void LogAddLine(const QString &cellarName, const QString &line)
 {
     LogOpenLogfile(cellarName);
-    if (!state().currentName.isEmpty()) state().lines.append(line);
+    if (!LogState().currentName.isEmpty()) LogState().lines.append(line);
 }
 
 QString LogGetLine(const QString &cellarName, int index)
 {
     LogOpenLogfile(cellarName);
-    const QString line = StrListItem(index, state().lines);
+    const QString line = StrListItem(index, LogState().lines);
     return line.isEmpty() ? QString(kEof) : line;
 }
 
 QString LogReadNextLine(const QString &cellarName)
 {
     LogOpenLogfile(cellarName);
-    const QString line = LogGetLine(cellarName, state().readPosition);
-    if (line != kEof) ++state().readPosition;
+    const QString line = LogGetLine(cellarName, LogState().readPosition);
+    if (line != kEof) ++LogState().readPosition;
     return line;
 }
 
@@ -484,7 +500,7 @@ void LogReadRecord(const QString &cellarName, TCellar &record, int index)
 int LogLastLineIndex(const QString &cellarName)
 {
     LogOpenLogfile(cellarName);
-    TLogState &s = state();
+    TLogState &s = LogState();
     if (s.lines.size() == s.linesAtLastWrite) return int(s.lines.size()) - 1;
     const QString name = s.currentName;
     LogFlushDirtyLogfile();
@@ -593,15 +609,18 @@ void LogConvertOldLogfile(const QString &cellarName)
                 QStringList fields;
                 StrListFromCSV(current, fields);
                 // A line broken in the old layout continues on the next lines until it has all its fields.
-                while (fields.size() <= kOldLayoutFieldLimit) {
+                // An empty continuation is appended and ends only this line: the transactions after it stay.
+                bool continued = true;
+                while (continued && fields.size() <= kOldLayoutFieldLimit) {
                     QString next;
-                    if (!readLine(next) || next.isEmpty() || next == kEof) {
+                    if (!readLine(next) || next == kEof) {
                         more = false;
                         break;
                     }
                     StrDecodeEntities(next);
                     current.back() = QChar(char16_t(current.back().unicode() + 128));
                     current += next;
+                    continued = !next.isEmpty();
                     StrListFromCSV(current, fields);
                 }
                 converted.append(current);
@@ -618,10 +637,5 @@ void LogConvertOldLogfile(const QString &cellarName)
 
 QStringList LogHeldLines()
 {
-    return state().lines;
-}
-
-void LogResetState()
-{
-    state() = TLogState();
+    return LogState().lines;
 }

@@ -54,5 +54,3 @@ void LogConvertOldLogfile(const QString &cellarName);
 
 // The lines of the log held in memory (item 0 the column header).
 QStringList LogHeldLines();
-// Tests: the module back to its start.
-void LogResetState();

@@ -345,7 +345,8 @@ quint32 ObjFontColor(QObject *control, quint32 colour)
 
 int ObjCursor(QObject *control, int cursor)
 {
-    if (!as<QLabel>(control) && !as<QToolButton>(control)) return platform::MainWindow().SetCursor(-1);
+    if (!as<QLabel>(control) && !as<QToolButton>(control))
+        return platform::MainWindow().SetCursor(platform::kCursorUnchanged);
     auto *w = as<QWidget>(control);
     const int previous = cursorNumber(w);
     if (cursor != kNoCursorChange) setCursorNumber(w, cursor);

@@ -3,6 +3,7 @@
 
 #include "RefGen.h"
 #include "RefGenCoding.h"
+#include "RefGenerated.h"
 #include "foundation/Country.h"
 #include "foundation/StrListFile.h"
 #include "reference/RefFileCache.h"
@@ -20,29 +21,11 @@
 namespace
 {
 
-// One generated data set per profile for the whole run.
-struct DataSet {
-    QTemporaryDir dir;
-    QJsonObject manifest;
-};
+using DataSet = RefGeneratedSet;
 
 const DataSet &Generated(refgen::Profile profile)
 {
-    static std::map<refgen::Profile, std::unique_ptr<DataSet>> sets;
-    auto &set = sets[profile];
-    if (!set) {
-        set = std::make_unique<DataSet>();
-        refgen::Options options;
-        options.profile = profile;
-        options.outDir = set->dir.path() + QStringLiteral("/Ref");
-        options.manifestPath = set->dir.path() + QStringLiteral("/manifest.json");
-        QString error;
-        EXPECT_TRUE(refgen::Generate(options, &error)) << error.toStdString();
-        QFile f(options.manifestPath);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        set->manifest = QJsonDocument::fromJson(f.readAll()).object();
-    }
-    return *set;
+    return RefGenerated(profile);
 }
 
 QString DigestOf(const QStringList &list)

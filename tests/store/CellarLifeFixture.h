@@ -11,6 +11,7 @@
 #include "foundation/TConfirm.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarFile.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarSave.h"
@@ -29,9 +30,6 @@ protected:
         ConfirmReset();
         TConfirmReset();
         IOCellarHooks() = TIOCellarHooks();
-        IOCellarOpenResetState();
-        IOCellarSaveResetState();
-        IOCellarResetWineryDetails();
         IOCellarInstallOpenHooks();
         IOCellarWaits() = TIOCellarWaits{3, 1, 3, 1};
         WebSetCellarLayer(&web);
@@ -42,9 +40,6 @@ protected:
         WebSetCellarLayer(nullptr);
         IOCellarOpenNeighbours() = TIOCellarOpenNeighbours();
         IOCellarHooks() = TIOCellarHooks();
-        IOCellarOpenResetState();
-        IOCellarSaveResetState();
-        IOCellarResetWineryDetails();
         TConfirmReset();
         ConfirmReset();
         StoreFileTest::TearDown();

@@ -2,6 +2,7 @@
 
 #include "foundation/StrDate.h"
 #include "store/IOCellarBackup.h"
+#include "store/IOCellarInternal.h"
 
 namespace
 {

@@ -7,7 +7,7 @@ namespace
 
 using Bottles = StoreTest;
 
-class FakeReference : public RefLookups
+class FakeReference : public TRefLookups
 {
 public:
     QString RefWineryDetailsItem(const QString &, const TCellar &, int item) override

@@ -1,6 +1,7 @@
 #include "CellarLifeFixture.h"
 
 #include "store/IOCellarClipboard.h"
+#include "store/IOCellarInternal.h"
 
 namespace
 {

@@ -199,7 +199,7 @@ TEST_F(Fields, ColoursCountriesAndNames)
         {"country name of the code", sets({{238, "AUS"}}), 174, QStringLiteral("Australia")},
         {"a name becomes its code", sets({{174, "New Zealand"}}), 238, QStringLiteral("NZ")},
         {"three characters stay", sets({{174, "Fra"}}), 238, QStringLiteral("Fra")},
-        {"an unlisted code reads as the reference country", sets({{238, "XYZ"}}), 35, QStringLiteral("Australia")},
+        {"an unlisted code has no name", sets({{238, "XYZ"}}), 35, QString()},
         {"full name", sets({{172, "Shiraz,  Viognier"}}), 166, QStringLiteral("2015 Alpha Reserve Shiraz, Viognier")},
         {"wine name tidies the variety", sets({{172, "Shiraz,Viognier,"}}), 257,
          QStringLiteral("2015 Alpha Reserve Shiraz, Viognier")},

@@ -1,9 +1,10 @@
 #include "StoreFileTestSupport.h"
 
 #include "foundation/FileSafe.h"
-#include "foundation/StrCsv.h"
 #include "foundation/Ini.h"
+#include "foundation/StrCsv.h"
 #include "store/IOCellarFile.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarScramble.h"
 
 #include <QFile>
@@ -263,7 +264,8 @@ TEST_F(IOCellarFileTest, RecordAndSectionTextsWithEveryHazardReadBackUnchanged)
                       "[Reference]&#013;&#010;Country=AUS&#013;&#010;\r\nEOF\r\n");
     EXPECT_TRUE(sections.CellarLog.isEmpty()) << "the log list is cleared after the save";
 
-    IOCellarResetState();
+    IOCellarCellarLines().clear();
+    IOCellarSections() = TCellarSections();
     TCellarFileHeader header;
     ASSERT_EQ(IOCellarLoadCellarFile(cellar, header), TCellarFileStatus::Ok);
     EXPECT_EQ(IOCellarCellarLines(), lines);
@@ -307,7 +309,8 @@ TEST_F(IOCellarFileTest, AProtectedCellarHidesItsRecordsButNotItsTitles)
     EXPECT_FALSE(bytes.contains("Hidden Winery"));
     EXPECT_FALSE(bytes.contains("9300000123456"));
 
-    IOCellarResetState();
+    IOCellarCellarLines().clear();
+    IOCellarSections() = TCellarSections();
     TCellarFileHeader header;
     ASSERT_EQ(IOCellarLoadCellarFile(path, header), TCellarFileStatus::Ok);
     EXPECT_EQ(IOCellarCellarLines(), lines);

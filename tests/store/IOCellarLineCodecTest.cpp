@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include "foundation/StrCsv.h"
+#include "store/IOCellarInternal.h"
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include "platform/RtlText.h"
 #include "store/IOCellarBackup.h"
 #include "store/IOCellarFiles.h"
+#include "store/IOCellarInternal.h"
 
 namespace
 {

@@ -3,6 +3,7 @@
 #include "foundation/Main.h"
 #include "foundation/StrCsv.h"
 #include "reference/RefIds.h"
+#include "store/IOCellarInternal.h"
 
 #include <stdexcept>
 
@@ -126,7 +127,8 @@ TEST_F(Store, ReadingNormalisesMeritAndRepairsValues)
         {"a value of 0", QStringLiteral("90"), QStringLiteral("0"), 90, 0.0f, false},
     };
     for (const auto &row : rows) {
-        IOCellarResetState();
+        IOCellarCellarLines().clear();
+        IOCellarDropPendingRecord();
         IOCellarSetOpen(true);
         IOCellarSetRead(true);
         IOCellarSetTitleLine(QString());

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarTexts.h"
 
 namespace

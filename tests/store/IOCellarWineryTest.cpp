@@ -2,6 +2,7 @@
 
 #include "foundation/Country.h"
 #include "foundation/StrDate.h"
+#include "platform/ModuleState.h"
 #include "store/IOCellarBackup.h"
 
 namespace
@@ -78,7 +79,9 @@ TEST_F(IOCellarWineryTest, BackupWritesLocalCopySharedFileAndDatedBackup)
 
     // A second run reads back what the first wrote.
     const QStringList written = IOCellarWineryDetailsList();
-    IOCellarResetWineryDetails();
+    TearDown();
+    platform::ResetAllModules();
+    SetUp();
     IOCellarMergeWineriesCsv();
     EXPECT_EQ(IOCellarWineryDetailsList(), written);
     EXPECT_EQ(IOCellarGetWineryDetails(QString(), wineryOf(QStringLiteral("New+Co"), QStringLiteral("AUS"))),

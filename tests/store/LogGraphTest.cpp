@@ -1,5 +1,6 @@
 #include "StoreFileTestSupport.h"
 
+#include "store/IOCellarInternal.h"
 #include "store/LogGraph.h"
 
 namespace
@@ -93,7 +94,7 @@ TEST_F(LogGraphTest, AnUnknownModeLeavesTheTableClearedAndNoCellarLeavesItAlone)
         for (int c = 1; c <= 6; ++c)
             EXPECT_EQ(table[r][c], 0);
 
-    IOCellarResetState();
+    IOCellarSetFileName(QString());
     IniProgram.ActiveCellar.clear();
     TLogGraphTable untouched = filled(7);
     LogGraph('B', u("+"), untouched);

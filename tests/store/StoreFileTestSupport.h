@@ -9,6 +9,7 @@
 #include "platform/DialogService.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/TransactionLog.h"
 
@@ -61,8 +62,6 @@ protected:
         LogInit();
         IniResetForTests();
         IniCellar.BackupDirectory = UtilFolders().BackupDir;
-        IOCellarResetState();
-        LogResetState();
         platform::SetClock(&clock);
         platform::SetDialogs(&dialogs);
         // The store reads today's year from the start date, which start-up takes from the clock.
@@ -74,8 +73,6 @@ protected:
         std::tie(StartYear, StartYearShort, DecimalYear, TodayText) = savedStart;
         platform::SetDialogs(nullptr);
         platform::SetClock(nullptr);
-        LogResetState();
-        IOCellarResetState();
         IniResetForTests();
         LogShutDown();
         UtilFoldersForUpdate() = TProgramFolders();

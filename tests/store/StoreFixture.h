@@ -13,6 +13,7 @@
 #include "reference/RefLookups.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "support/TraceCapture.h"
 
@@ -67,7 +68,6 @@ protected:
         platform::SetClock(&clock_);
         InitStartDate();
         CellarRecordBuildBlanks();
-        IOCellarResetState();
         IOCellarHooks() = TIOCellarHooks();
         InitUserFieldLabels();
         IniProgram.HideDecimalsAbove = QStringLiteral("99999");
@@ -85,7 +85,6 @@ protected:
 
     void TearDown() override
     {
-        IOCellarResetState();
         IOCellarHooks() = TIOCellarHooks();
         SetRackServices(nullptr);
         SetRefLookups(nullptr);

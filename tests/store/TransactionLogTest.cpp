@@ -4,6 +4,7 @@
 #include "foundation/StrDate.h"
 #include "store/IOCellarFile.h"
 #include "store/IOCellarFiles.h"
+#include "store/IOCellarInternal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -65,7 +66,7 @@ TEST_F(TransactionLogTest, TheLogLivesBesideItsCellar)
     EXPECT_EQ(LogFilename(QString()), UtilFolders().DataDir + u("My Cellar.log"));
     EXPECT_EQ(LogFilename(u("/x/y/other cellar.clr.clr")), u("/x/y/Other Cellar.log"));
     EXPECT_EQ(LogFilename(u("Loose.clr")), UtilFolders().DataDir + u("Loose.log"));
-    IOCellarResetState();
+    IOCellarSetFileName(QString());
     IniProgram.ActiveCellar.clear();
     EXPECT_EQ(LogFilename(QString()), QString());
 }

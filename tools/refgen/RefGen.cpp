@@ -223,6 +223,41 @@ struct SharedState {
     QJsonArray varietalNotes;
 };
 
+// The region as a reader shows it without its code: countries with states drop the state token too;
+// elsewhere a region holding "Unknown" shows nothing.
+QString RegionNameOf(const QString &code, const QString &region)
+{
+    static const QStringList withStates = {QStringLiteral("AUS"), QStringLiteral("USA"), QStringLiteral("CAN")};
+    if (withStates.contains(code)) {
+        const int blank = int(region.indexOf(QLatin1Char(' ')));
+        const bool keepsFirstWord = region.startsWith(QLatin1String("San "), Qt::CaseInsensitive) ||
+                                    region.startsWith(QLatin1String("Bay "), Qt::CaseInsensitive);
+        return blank >= 0 && blank <= 3 && !keepsFirstWord ? region.mid(blank + 1) : region;
+    }
+    return region.contains(QLatin1String("unknown"), Qt::CaseInsensitive) ? QString() : region;
+}
+
+// The lines of a detail record as the details text shows them, label first, "n/a" and empty left out.
+QString WineryDetailsText(const std::array<QString, 24> &it)
+{
+    QString address = it[2];
+    if (!it[3].isEmpty()) address = address.isEmpty() ? it[3] : address + QLatin1Char(',') + it[3];
+    const QList<QPair<QString, QString>> lines = {{QString(), it[0]},
+                                                  {QString(), address},
+                                                  {QStringLiteral("Phone: "), it[4]},
+                                                  {QStringLiteral("Fax: "), it[5]},
+                                                  {QStringLiteral("Email: "), it[6]},
+                                                  {QString(), it[16]},
+                                                  {QStringLiteral("Winemaker: "), it[8]},
+                                                  {QStringLiteral("Established "), it[13]},
+                                                  {QStringLiteral("Cases/year: "), it[14]},
+                                                  {QStringLiteral("Open: "), it[15]}};
+    QString text;
+    for (const auto &[label, value] : lines)
+        if (!value.isEmpty() && value != QLatin1String("n/a")) text += label + value + QStringLiteral("\r\n");
+    return text;
+}
+
 QJsonArray ToJson(const QStringList &list)
 {
     QJsonArray a;
@@ -854,6 +889,11 @@ void CountryGen::writeWineryRecord(Winery &w)
         if (rng_.chance(50)) mask |= 1u << i;
     if (serial == 1) mask = 0x000011;
     if (serial == 2) mask = 0xFFFFFF;
+    if (serial == 3) {
+        // A detail the guide marks as not available: the details text leaves its line out.
+        it[5] = QStringLiteral("n/a");
+        mask |= 1u << 5;
+    }
     w.mask = mask;
     hxt_.byte(quint8(mask));
     hxt_.byte(quint8(mask >> 8));
@@ -1138,10 +1178,49 @@ QJsonObject CountryGen::manifest() const
             items.append(w.items[std::size_t(k)]);
             completed.append(done[std::size_t(k)]);
         }
-        records.append(QJsonObject{
-            {"line", i}, {"pos", w.textPos}, {"mask", int(w.mask)}, {"items", items}, {"completed", completed}});
+        const QString regionName = RegionNameOf(plan_.code, info_.regions.value(w.region - 1));
+        QString summary;
+        if (!regionName.isEmpty()) {
+            if (!done[13].isEmpty()) summary = QStringLiteral("Established in ") + done[13] + QStringLiteral(", ");
+            summary += w.stored + QStringLiteral(" produces wines from ") + regionName + QStringLiteral(".\r\n");
+        }
+        records.append(QJsonObject{{"line", i},
+                                   {"winery", w.stored},
+                                   {"pos", w.textPos},
+                                   {"mask", int(w.mask)},
+                                   {"items", items},
+                                   {"completed", completed},
+                                   {"region", regions.at(w.region)},
+                                   {"details", WineryDetailsText(done)},
+                                   {"summary", summary}});
     }
     m["wineryRecords"] = records;
+
+    // Each region as shown without its code, after and before its dash; and regions typed without
+    // their code, found as the shortest line of the list that holds them as whole words.
+    QJsonArray regionFacts, regionLookups;
+    for (int i = 1; i < regions.size(); ++i) {
+        const QString name = RegionNameOf(plan_.code, info_.regions.at(i - 1));
+        const int dash = int(name.indexOf(QLatin1String(" - ")));
+        regionFacts.append(QJsonObject{{"stored", regions.at(i)},
+                                       {"name", name},
+                                       {"after", dash < 0 ? name : name.mid(dash + 3)},
+                                       {"before", dash < 0 ? name : name.left(dash).trimmed()}});
+        const QString typed = name.section(QLatin1Char(' '), -1);
+        if (typed.isEmpty() || i > 12) continue;
+        QString found = typed;
+        for (int j = 1; j < regions.size(); ++j) {
+            const QString &line = regions.at(j);
+            const bool holds = (QLatin1Char(' ') + line + QLatin1Char(' '))
+                                   .contains(QLatin1Char(' ') + typed + QLatin1Char(' '), Qt::CaseInsensitive);
+            if (holds && line.startsWith(plan_.code, Qt::CaseInsensitive) &&
+                (found == typed || line.size() < found.size()))
+                found = line;
+        }
+        regionLookups.append(QJsonObject{{"typed", typed}, {"line", found}});
+    }
+    m["regionNames"] = regionFacts;
+    m["regionLookups"] = regionLookups;
 
     QJsonArray exists;
     if (wineries_.size() > 3) {

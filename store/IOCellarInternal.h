@@ -1,0 +1,33 @@
+#pragma once
+
+#include "store/IOCellar.h"
+
+#include <QString>
+#include <QStringList>
+
+// The open cellar's lines, sections and flags as the store's own modules change them (open, save,
+// codec, clipboard, import). No module outside store/ includes this header: they change records through
+// the record API of IOCellar.h, which keeps the dirty flag, the log and undo.
+
+QStringList &IOCellarCellarLines();
+QStringList &IOCellarClipboardLines();
+TCellarSections &IOCellarSections();
+
+void IOCellarSetFileName(const QString &fileName);
+void IOCellarSetOpen(bool open);
+void IOCellarSetRead(bool read);
+void IOCellarSetClipboardChanged(bool changed);
+
+// Only a written file or a closed cellar clears the flag. Marking is suspended while lines are parsed (a
+// repair made by reading is no change).
+void IOCellarClearDirty();
+void IOCellarSuspendDirtyMarking(bool suspend);
+
+// What the open found: the stored passwords, what the user typed for the read-only one, and a read-only
+// decision of its own (web lock, refused password).
+void IOCellarSetCellarPasswords(const QString &readOnly, const QString &access);
+void IOCellarSetEnteredCellarPassword(const QString &typed);
+void IOCellarSetForcedReadOnly(bool readOnly);
+
+// Forgets a pending write without storing it (closing the cellar).
+void IOCellarDropPendingRecord();
