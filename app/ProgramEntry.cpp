@@ -1,27 +1,30 @@
 #include "app/ProgramEntry.h"
 
+#include "forms/DoStartup.h"
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
-#include "foundation/Util.h"
 #include "foundation/TConfirm.h"
+#include "foundation/Util.h"
+#include "mainwindow/DoMain.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/DialogService.h"
+#include "platform/widgets/QtDialogService.h"
 #include "reference/RefInit.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarSave.h"
-#include "platform/widgets/QtDialogService.h"
 
 #include <QApplication>
-#include <QWidget>
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 int g_signalPipe[2] = {-1, -1};
 
@@ -34,8 +37,7 @@ void onSignal(int)
 
 void installSignalHandlers()
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
-        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
     struct sigaction sa = {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
@@ -44,20 +46,31 @@ void installSignalHandlers()
     sigaction(SIGINT, &sa, nullptr);
 }
 
+// While the splash box is the only window it shows the data refresh steps.
+class TSplashServices : public platform::MainWindowServices
+{
+public:
+    void StartupShowUpdateStep(int step, int count) override { ::StartupShowUpdateStep(step, count); }
+};
+
 // Module start-up, in dependency order; the foundation's start comes among the last.
 void ModulesStart()
 {
     LogInit();
+    StartupShowSplashScreen();
     // The store answers the main-window services' questions (read-only, search running).
     IOCellarInstallStoreQueries();
     IOCellarCreateLists();
     RefUnitInit();
+    RefInstallLoader();
     InitStartUp();
+    DoMainInitialization();
 }
 
 // Module finalisation, in reverse order.
 void ModulesStop()
 {
+    DoMainFinalization();
     TConfirmShutDown();
     InitShutDown();
     RefUnitFinal();
@@ -75,8 +88,10 @@ int BroskRun(int argc, char **argv)
 
     // Questions and messages reach the user through real dialogs from here on.
     platform::QtDialogService dialogs;
-    platform::ScopedDialogs dialogScope(&dialogs);
+    platform::TDialogSeam::Scoped dialogScope(&dialogs);
 
+    TSplashServices splashServices;
+    platform::TMainWindowSeam::Install(&splashServices);
     ModulesStart();
 
     int status = 0;

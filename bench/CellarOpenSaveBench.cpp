@@ -71,10 +71,9 @@ TGeneratedCellar &generated()
     if (!g.path.isEmpty()) return g;
     platform::ResetAllModules();
     qputenv("HOME", QFile::encodeName(g.home.path()));
-    IniResetForTests();
+    platform::ResetAllModules();
     UtilSetDefaultFolders();
     InitStartDate();
-    CellarRecordBuildBlanks();
     InitUserFieldLabels();
     IOCellarCreateLists();
     g.path = UtilFolders().DataDir + QStringLiteral("Bench.clr");
@@ -83,7 +82,7 @@ TGeneratedCellar &generated()
     IOCellarSetRead(true);
     IOCellarSetTitleLine(g.path);
     for (int i = 1; i <= kRecords; ++i) {
-        TCellar r = BlankCellarRecord;
+        TCellar r = BlankCellarRecord();
         r.wID = qint16(i);
         for (const auto &f : kFieldTexts)
             IOCellarSetFieldText(QString(), r, TFieldNumber(f.field), 0,

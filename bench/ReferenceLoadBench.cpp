@@ -4,6 +4,7 @@
 #include "foundation/Country.h"
 #include "foundation/Init.h"
 #include "foundation/Util.h"
+#include "platform/ModuleState.h"
 #include "reference/RefFileCache.h"
 #include "reference/RefInit.h"
 #include "reference/RefMatch.h"
@@ -37,12 +38,19 @@ const QString &StressRefFolder()
     return folder;
 }
 
+// Every module back to its start, then the stress folder again: a cold load reads every file.
+void ColdStart()
+{
+    platform::ResetAllModules();
+    UtilFoldersForUpdate().RefDir = StressRefFolder() + QLatin1Char('/');
+}
+
 // Every file read from disk: the first load of a country.
 void BM_RefInitDataCold(benchmark::State &state)
 {
     StressRefFolder();
     for (auto _ : state) {
-        RefResetForTests();
+        ColdStart();
         RefInitData(QStringLiteral("USA"));
         benchmark::DoNotOptimize(RefDb()._iWines);
     }
@@ -55,7 +63,7 @@ BENCHMARK(BM_RefInitDataCold)->Unit(benchmark::kMillisecond);
 void BM_RefInitDataCached(benchmark::State &state)
 {
     StressRefFolder();
-    RefResetForTests();
+    ColdStart();
     RefInitData(QStringLiteral("USA"));
     for (auto _ : state) {
         RefData().clear();
@@ -68,11 +76,9 @@ BENCHMARK(BM_RefInitDataCached)->Unit(benchmark::kMillisecond);
 // The stress country loaded once, with the country list, blank records and today's date.
 void LoadStressCountry()
 {
-    StressRefFolder();
-    CellarRecordBuildBlanks();
+    ColdStart();
     InitStartDate();
     InitLoadCountryList();
-    RefResetForTests();
     RefInitData(QStringLiteral("USA"));
 }
 
@@ -85,7 +91,7 @@ void BM_RefEstimateEveryWine(benchmark::State &state)
         double total = 0.0;
         for (int i = 1; i <= db._iWines; ++i) {
             const TWine &w = db._amWine[std::size_t(i)];
-            const TVintage v = w.nbVintages ? RefVintageEntry(w.wIDVintages, w.nbVintages - 1) : BlankVintage;
+            const TVintage v = w.nbVintages ? RefVintageEntry(w.wIDVintages, w.nbVintages - 1) : BlankVintage();
             total += RefEstimateWineValue(w, v, ValueFactorsDefault, true);
         }
         benchmark::DoNotOptimize(total);
@@ -104,7 +110,7 @@ void BM_RefCompose1000WineryTexts(benchmark::State &state)
     const QStringList &regions = RefRegions().StringList();
     QList<TCellar> wineries;
     for (int i = 1; i < names.size(); ++i) {
-        TCellar r = BlankCellarRecord;
+        TCellar r = BlankCellarRecord();
         r.WineData.Text.sWinery = names.at(i);
         r.WineData.Text.sRegion = regions.value(regionOfWinery.value(i).toInt());
         r.CellarData.sCountry = QStringLiteral("USA");

@@ -26,17 +26,17 @@ void openGeneratedCellar()
 {
     platform::ResetAllModules();
     InitStartDate();
-    CellarRecordBuildBlanks();
     InitUserFieldLabels();
-    IniProgram.HideDecimalsAbove = QStringLiteral("99999");
-    InitCountryNames = {QStringLiteral("Australia"), QStringLiteral("France"), QStringLiteral("New Zealand")};
-    InitCountryCodes = {QStringLiteral("AUS"), QStringLiteral("FR"), QStringLiteral("NZ")};
+    IniProgram().HideDecimalsAbove = QStringLiteral("99999");
+    CountryState().InitCountryNames = {QStringLiteral("Australia"), QStringLiteral("France"),
+                                       QStringLiteral("New Zealand")};
+    CountryState().InitCountryCodes = {QStringLiteral("AUS"), QStringLiteral("FR"), QStringLiteral("NZ")};
     IOCellarSetOpen(true);
     IOCellarSetRead(true);
     IOCellarSetTitleLine(QString());
     QStringList &lines = IOCellarCellarLines();
     for (int i = 1; i <= kCellarRecords; ++i) {
-        TCellar r = BlankCellarRecord;
+        TCellar r = BlankCellarRecord();
         r.wID = qint16(i);
         setField(r, 169, QString::number(1990 + i % 30));
         setField(r, 178, QString::number(2000 + i % 30));

@@ -7,10 +7,6 @@
 
 #include <cstring>
 
-TVintage BlankVintage;
-TCellar BlankCellarRecord;
-TWineFilter BlankWineFilter;
-
 namespace
 {
 
@@ -49,9 +45,6 @@ void writeInt3(char *p, const Int3Byte &n)
     for (int i = 0; i < 3; ++i)
         p[i] = char(n[i]);
 }
-
-// Built once at load so that callers running before start-up still see the blank records.
-const bool blanksBuilt = (CellarRecordBuildBlanks(), true);
 
 } // namespace
 
@@ -130,22 +123,41 @@ QByteArray TVintageToBytes(const TVintage &v)
     return QByteArray(bytes, TVintage::kSize);
 }
 
-void CellarRecordBuildBlanks()
+// Made on first use and never changed afterwards, so they are constants rather than module state.
+const TVintage &BlankVintage()
 {
-    BlankVintage = TVintage{};
-    BlankVintage.iVintage = kNoYear;
-    BlankVintage.iBest = kNoYear;
+    static const TVintage blank = [] {
+        TVintage v;
+        v.iVintage = kNoYear;
+        v.iBest = kNoYear;
+        return v;
+    }();
+    return blank;
+}
 
-    BlankCellarRecord = TCellar{};
-    BlankCellarRecord.WineData.Vintage = BlankVintage;
-    BlankCellarRecord.WineData.Wine.iVintage = kNoYear;
+const TCellar &BlankCellarRecord()
+{
+    static const TCellar blank = [] {
+        TCellar c;
+        c.WineData.Vintage = BlankVintage();
+        c.WineData.Wine.iVintage = kNoYear;
+        return c;
+    }();
+    return blank;
+}
 
-    BlankWineFilter = TWineFilter{};
-    BlankWineFilter.Wine.bRedOrWhite = kColourAll;
-    BlankWineFilter.Vintage.iVintage = kNoYear;
-    BlankWineFilter.Vintage.iBest = kNoYear;
-    BlankWineFilter.CellarData.nwQty = 0;
-    BlankWineFilter.FilterList.reset();
+const TWineFilter &BlankWineFilter()
+{
+    static const TWineFilter blank = [] {
+        TWineFilter f;
+        f.Wine.bRedOrWhite = kColourAll;
+        f.Vintage.iVintage = kNoYear;
+        f.Vintage.iBest = kNoYear;
+        f.CellarData.nwQty = 0;
+        f.FilterList.reset();
+        return f;
+    }();
+    return blank;
 }
 
 qint8 IOCellarYearToShortInt(int year)

@@ -175,11 +175,9 @@ struct TWineFilter {
 };
 
 // The blank records every caller starts from (no vintage, no best year; every colour for the filter).
-extern TVintage BlankVintage;
-extern TCellar BlankCellarRecord;
-extern TWineFilter BlankWineFilter;
-// Builds the three blank records again, in this order.
-void CellarRecordBuildBlanks();
+const TVintage &BlankVintage();
+const TCellar &BlankCellarRecord();
+const TWineFilter &BlankWineFilter();
 
 // Year bytes.
 qint8 IOCellarYearToShortInt(int year);

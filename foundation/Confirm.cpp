@@ -5,6 +5,7 @@
 #include "foundation/Main.h"
 #include "foundation/TConfirm.h"
 #include "foundation/Util.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 
 #include <algorithm>
@@ -13,8 +14,11 @@ using platform::DialogAnswer;
 using platform::DialogKind;
 using platform::DialogRequest;
 
-QString ReminderFlags = QString(kReminderFlagsMinLength, QLatin1Char('Y'));
-int ConfirmBusy = 0;
+TConfirmState &ConfirmState()
+{
+    static platform::TModuleState<TConfirmState> state("Confirm");
+    return state.get();
+}
 
 namespace
 {
@@ -98,19 +102,6 @@ const MessageEntry kMessages[] = {
     {89, R"(List the empty (Available) locations?)"},
 };
 
-struct ConfirmState {
-    bool dialogsEnabled = true;
-    bool checkBoxState = false; // the form's check box when it last closed
-    QString inputText;
-    QString passwordText;
-};
-
-ConfirmState &state()
-{
-    static ConfirmState s;
-    return s;
-}
-
 QString programTitle()
 {
     return QString::fromLatin1(kProgramTitle);
@@ -125,15 +116,16 @@ int cut(double value)
 
 QChar ConfirmReminderFlag(int number)
 {
-    if (number <= 0 || number > ReminderFlags.size()) return QLatin1Char('Y');
-    return ReminderFlags.at(number - 1);
+    if (number <= 0 || number > ConfirmState().ReminderFlags.size()) return QLatin1Char('Y');
+    return ConfirmState().ReminderFlags.at(number - 1);
 }
 
 void ConfirmSetReminderFlag(int number, QChar flag)
 {
     if (number <= 0) return;
-    if (ReminderFlags.size() < number) ReminderFlags = ReminderFlags.leftJustified(number, QLatin1Char('Y'));
-    ReminderFlags[number - 1] = flag;
+    if (ConfirmState().ReminderFlags.size() < number)
+        ConfirmState().ReminderFlags = ConfirmState().ReminderFlags.leftJustified(number, QLatin1Char('Y'));
+    ConfirmState().ReminderFlags[number - 1] = flag;
 }
 
 void ConfirmRememberAnswer(int number, int modalResult)
@@ -166,12 +158,12 @@ QString ConfirmTableText(int number)
 
 bool ConfirmDialogsEnabled()
 {
-    return state().dialogsEnabled;
+    return ConfirmState().dialogsEnabled;
 }
 
 void ConfirmSetDialogsEnabled(bool enabled)
 {
-    state().dialogsEnabled = enabled;
+    ConfirmState().dialogsEnabled = enabled;
 }
 
 QString ConfirmMessageText(int number, const QString &text)
@@ -184,12 +176,12 @@ QString ConfirmMessageText(int number, const QString &text)
 
 int ConfirmAsk(int number, const QString &text, int buttons)
 {
-    ConfirmState &s = state();
+    TConfirmState &s = ConfirmState();
     if (!s.dialogsEnabled) return platform::mrYes;
     const QChar flag = ConfirmReminderFlag(number);
     if (flag != QLatin1Char('Y')) return flag == QLatin1Char('n') ? platform::mrNo : platform::mrYes;
 
-    TMainBusyGuard busy(ConfirmBusy);
+    TMainBusyGuard busy(ConfirmState().ConfirmBusy);
     if (!busy.entered()) {
         // A timer or handler inside another dialog's modal loop must never get a silent agreement.
         const int refused = buttons == platform::YesNo ? platform::mrNo : platform::mrCancel;
@@ -255,7 +247,7 @@ QString inputBox(const QString &caption, const QString &prompt, const QString &d
         ConfirmCreateDialog(0, prompt, platform::OkOnly, true, masked, QString(), defaultText, nullptr);
     form.caption = caption.isEmpty() ? programTitle() : caption;
     const DialogAnswer answer = platform::Dialogs().Run(form);
-    state().checkBoxState = answer.checked;
+    ConfirmState().checkBoxState = answer.checked;
     if (answer.result == platform::mrOk) kept = answer.text;
     return kept;
 }
@@ -264,12 +256,12 @@ QString inputBox(const QString &caption, const QString &prompt, const QString &d
 
 QString ConfirmInput(const QString &caption, const QString &prompt, const QString &defaultText)
 {
-    return inputBox(caption, prompt, defaultText, false, state().inputText);
+    return inputBox(caption, prompt, defaultText, false, ConfirmState().inputText);
 }
 
 QString ConfirmPassword(const QString &caption, const QString &prompt, const QString &defaultText)
 {
-    return inputBox(caption, prompt, defaultText, true, state().passwordText);
+    return inputBox(caption, prompt, defaultText, true, ConfirmState().passwordText);
 }
 
 QString ConfirmCombo(const QString &caption, const QString &prompt, const QStringList &items)
@@ -278,7 +270,7 @@ QString ConfirmCombo(const QString &caption, const QString &prompt, const QStrin
     DialogRequest form = ConfirmCreateDialog(0, prompt, platform::OkOnly, false, false, QString(), QString(), &items);
     form.caption = caption.isEmpty() ? programTitle() : caption;
     const DialogAnswer answer = platform::Dialogs().Run(form);
-    state().checkBoxState = answer.checked;
+    ConfirmState().checkBoxState = answer.checked;
     if (answer.result != platform::mrOk || answer.index < 0 || answer.index >= items.size()) return QString();
     return items.at(answer.index);
 }
@@ -301,7 +293,7 @@ DialogRequest ConfirmCreateDialog(int number, const QString &text, int buttons, 
 {
     DialogRequest form;
     form.kind = DialogKind::Confirm;
-    form.formName = QStringLiteral("TOKBottomDlg1");
+    form.formName = QLatin1String(kConfirmForm.name);
     form.caption = programTitle();
     form.text = text;
     form.number = number;
@@ -380,11 +372,4 @@ TConfirmFormLayout ConfirmLayoutDialog(const DialogRequest &form, const TConfirm
     l.client = QSize(w + 8 + cut(m.panelLeftWidth) + cut(m.panelRightWidth) + 8,
                      y + 8 + cut(m.panelTopHeight) + cut(m.panelButtonsHeight) + 8);
     return l;
-}
-
-void ConfirmReset()
-{
-    state() = ConfirmState{};
-    ReminderFlags = QString(kReminderFlagsMinLength, QLatin1Char('Y'));
-    ConfirmBusy = 0;
 }

@@ -10,13 +10,20 @@
 
 // Numbered messages, questions and input boxes; every one goes through the dialog seam.
 
-// Reminder flags, one letter per message or prompt number n (letter n counted from 1): 'Y' shown,
-// 'N' not shown, 'y' / 'n' not shown and answered Yes / No. Kept with the settings under "Prompts".
-extern QString ReminderFlags;
 inline constexpr int kReminderFlagsMinLength = 101;
 
-// Held while a question or the take-out confirmation is on screen; no second one is shown meanwhile.
-extern int ConfirmBusy;
+struct TConfirmState {
+    // Reminder flags, one letter per message or prompt number n (letter n counted from 1): 'Y' shown,
+    // 'N' not shown, 'y' / 'n' not shown and answered Yes / No. Kept with the settings under "Prompts".
+    QString ReminderFlags = QString(kReminderFlagsMinLength, QLatin1Char('Y'));
+    // Held while a question or the take-out confirmation is on screen; no second one is shown meanwhile.
+    int ConfirmBusy = 0;
+    bool dialogsEnabled = true; // off: questions are answered without being shown
+    bool checkBoxState = false; // the form's check box when it last closed
+    QString inputText;
+    QString passwordText;
+};
+TConfirmState &ConfirmState();
 
 // The letter of a number; 'Y' for 0 and for numbers the text does not reach yet.
 QChar ConfirmReminderFlag(int number);
@@ -50,6 +57,11 @@ inline constexpr int kErrorCannotCreate = 315;
 inline constexpr int kErrorCellarFull = 322;
 void ErrorShowMessage(int code, const QString &text);
 bool IOResultOK(int code, const QString &context);
+
+// The program's own forms behind the dialog seam's confirmation and message kinds; the message form
+// also shows the bottle take-out confirmation.
+inline constexpr platform::TFormId<platform::TNoPayload> kConfirmForm{"TOKBottomDlg1"};
+inline constexpr platform::TFormId<platform::TNoPayload> kMsgForm{"TMsgForm"};
 
 // The general confirmation form for one call, as the dialog seam shows it (list may be null).
 platform::DialogRequest ConfirmCreateDialog(int number, const QString &text, int buttons, bool editBox, bool masked,
@@ -99,6 +111,3 @@ struct TConfirmFormLayout {
 
 // Lays the confirmation form out from top to bottom for the form ConfirmCreateDialog described.
 TConfirmFormLayout ConfirmLayoutDialog(const platform::DialogRequest &form, const TConfirmFormMetrics &metrics);
-
-// Tests and program end: dialogs on, every reminder shown, no question held, input texts empty.
-void ConfirmReset();

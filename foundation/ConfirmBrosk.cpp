@@ -2,7 +2,7 @@
 
 #include "foundation/Confirm.h"
 #include "foundation/FieldNames.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
@@ -22,15 +22,16 @@ void trace(const QString &text)
 
 } // namespace
 
-TConfirmBroskClass::TConfirmBroskClass() : ThissFieldName(QStringLiteral("Date Zurodoz")), ThissFieldValue(TodayText)
+TConfirmBroskClass::TConfirmBroskClass()
+    : ThissFieldName(QStringLiteral("Date Zurodoz")), ThissFieldValue(InitState().TodayText)
 {
     trace(QStringLiteral("Create"));
 }
 
 bool TConfirmBroskClass::ConfirmPopup()
 {
-    QString &noteTo = IniProgram.BroskAppendNoteTo;
-    QString &noteText = IniProgram.BroskAppendNoteText;
+    QString &noteTo = IniProgram().BroskAppendNoteTo;
+    QString &noteText = IniProgram().BroskAppendNoteText;
     ThissFieldResult = ThissFieldValue;
     ThissAddNoteResult = noteText;
 
@@ -39,7 +40,7 @@ bool TConfirmBroskClass::ConfirmPopup()
     const QChar flag = ConfirmReminderFlag(ThisIdPrompt);
     if (flag != QLatin1Char('Y')) return flag != QLatin1Char('n');
 
-    TMainBusyGuard busy(ConfirmBusy);
+    TMainBusyGuard busy(ConfirmState().ConfirmBusy);
     if (!busy.entered()) {
         // Taking a bottle out is never confirmed for the user by a dialog that could not be shown.
         trace(QStringLiteral("not shown while another dialog is open - answered Cancel"));
@@ -48,8 +49,6 @@ bool TConfirmBroskClass::ConfirmPopup()
     WaitCursorReset();
 
     platform::DialogRequest form;
-    form.kind = platform::DialogKind::Form;
-    form.formName = QStringLiteral("TMsgForm");
     form.caption = QString::fromLatin1(kProgramTitle);
     form.text = ConfirmMessageText(ThisIdPrompt, ThisMsg);
     form.number = ThisIdPrompt;
@@ -67,7 +66,7 @@ bool TConfirmBroskClass::ConfirmPopup()
     }
     form.memoText = noteText;
 
-    const platform::DialogAnswer answer = platform::Dialogs().Run(form);
+    const platform::DialogAnswer answer = platform::RunForm(kMsgForm, form, platform::TNoPayload{}).answer;
     const bool confirmed = answer.result == platform::mrOk || answer.result == platform::mrYes;
     if (ThisIdPrompt != 0 && answer.checked) {
         trace(QStringLiteral("Dont Show Again"));
@@ -95,6 +94,6 @@ QString MsgFormDateText(const QDate &date)
 
 QDate MsgFormPickerDate(QString &fieldValue)
 {
-    if (fieldValue.isEmpty()) fieldValue = TodayText;
+    if (fieldValue.isEmpty()) fieldValue = InitState().TodayText;
     return platform::SerialToDate(StrToDateTolerant(fieldValue));
 }

@@ -1,22 +1,23 @@
 #include "foundation/Country.h"
 
 #include "foundation/Confirm.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
+#include "foundation/Init.h"
 #include "foundation/Logger.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
 #include "platform/CaseInsensitivePath.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
-#include "reference/RefInit.h"
 
 #include <QFile>
 
-QStringList InitCountryNames;
-QStringList InitCountryCodes;
-QStringList InitCountryRates;
-double InitExchangeRate = 1.0;
-TRefFileNames InitRefFiles;
+TCountryState &CountryState()
+{
+    static platform::TModuleState<TCountryState> state("Country");
+    return state.get();
+}
 
 namespace
 {
@@ -58,9 +59,9 @@ QString codeOf(const QString &text, bool emptyWhenUnknown)
     if (platform::SameTextAscii(text, testCode())) return text;
     QString s = platform::Trim(text);
     if (s.size() <= 3) s = InitCountryNameOfCode(s);
-    const int i = indexOfNoCase(InitCountryNames, s);
+    const int i = indexOfNoCase(CountryState().InitCountryNames, s);
     if (i < 0 && emptyWhenUnknown) return QString();
-    s = i >= 0 ? InitCountryCodes.value(i) : IniReference.Country;
+    s = i >= 0 ? CountryState().InitCountryCodes.value(i) : IniReference().Country;
     return InitCountryCodeCheck(s);
 }
 
@@ -68,23 +69,19 @@ QString codeOf(const QString &text, bool emptyWhenUnknown)
 
 void InitResetCountries()
 {
-    InitCountryNames.clear();
-    InitCountryCodes.clear();
-    InitCountryRates.clear();
-    InitExchangeRate = 1.0;
-    InitRefFiles = TRefFileNames{};
+    CountryState() = TCountryState{};
 }
 
 void InitRefCountryDefault()
 {
-    QString &country = IniReference.Country;
+    QString &country = IniReference().Country;
     if (country.isEmpty() || country == QLatin1String("?")) country = QStringLiteral("USA");
     InitRefFileNames(country);
 }
 
 void InitRefFileNames(const QString &code)
 {
-    TRefFileNames &f = InitRefFiles;
+    TRefFileNames &f = CountryState().InitRefFiles;
     f.Ref = refPath(code + QStringLiteral("wine.ref"));
     f.Hxt = refPath(code + QStringLiteral("wine.hxt"));
     f.Vint = refPath(code + QStringLiteral("vint.dat"));
@@ -104,16 +101,16 @@ void InitRefFileNames(const QString &code)
     f.Reseller = refPath(QStringLiteral("Reseller.txt"));
     f.SearchWww = refPath(QStringLiteral("BroskSearchWww.csv"));
 
-    InitExchangeRate = 1.0;
-    const int i = indexOfNoCase(InitCountryCodes, code);
-    if (i >= 0) InitExchangeRate = StrToFloatSafe(InitCountryRates.value(i));
-    if (InitExchangeRate <= kSmallestRate) InitExchangeRate = 1.0;
+    CountryState().InitExchangeRate = 1.0;
+    const int i = indexOfNoCase(CountryState().InitCountryCodes, code);
+    if (i >= 0) CountryState().InitExchangeRate = StrToFloatSafe(CountryState().InitCountryRates.value(i));
+    if (CountryState().InitExchangeRate <= kSmallestRate) CountryState().InitExchangeRate = 1.0;
 }
 
 void InitLoadCountryList()
 {
     InitRefCountryDefault();
-    const TRefFileNames &f = InitRefFiles;
+    const TRefFileNames &f = CountryState().InitRefFiles;
     const std::pair<const char *, const QString *> traced[] = {
         {">Init:Ref file=", &f.Ref},     {">Init:Hxt file=", &f.Hxt},     {">Init:Vint file=", &f.Vint},
         {">Init:Labl file=", &f.Labl},   {">Init:Type file=", &f.Type},   {">Init:Winy1 file=", &f.Winy1},
@@ -129,9 +126,9 @@ void InitLoadCountryList()
         IOResultOK(kErrorCannotFind, QStringLiteral("Cannot find ") + f.Country);
         return;
     }
-    InitCountryNames.clear();
-    InitCountryCodes.clear();
-    InitCountryRates.clear();
+    CountryState().InitCountryNames.clear();
+    CountryState().InitCountryCodes.clear();
+    CountryState().InitCountryRates.clear();
     // An 8-bit text file: every byte is one character; the CSV split decodes "&#" references.
     const QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
     for (QString line : lines) {
@@ -140,17 +137,18 @@ void InitLoadCountryList()
         QStringList items;
         StrListFromCSV(line, items);
         const QString name = items.value(0);
-        if (indexOfNoCase(InitCountryNames, name) >= 0) continue;
-        InitCountryNames << name;
-        InitCountryCodes << items.value(1);
-        InitCountryRates << rateOf(items);
+        if (indexOfNoCase(CountryState().InitCountryNames, name) >= 0) continue;
+        CountryState().InitCountryNames << name;
+        CountryState().InitCountryCodes << items.value(1);
+        CountryState().InitCountryRates << rateOf(items);
     }
 }
 
 void InitRefSelectCountry(const QString &nameOrCode)
 {
     const QString code = InitCountryCodeOf(nameOrCode);
-    if (code != IniReference.Country && InitCountryCodes.contains(code)) RefInitData(code);
+    if (code != IniReference().Country && CountryState().InitCountryCodes.contains(code))
+        InitLoadReferenceData(code);
 }
 
 QString InitCountryCodeCheck(const QString &text)
@@ -158,18 +156,18 @@ QString InitCountryCodeCheck(const QString &text)
     if (text == testCode()) return text;
     const QString c = platform::Trim(text.left(3));
     // The list's own spelling is returned, so a code typed in lower case is stored as listed.
-    const int i = c.isEmpty() ? -1 : indexOfNoCase(InitCountryCodes, c);
-    if (i >= 0) return InitCountryCodes.at(i);
-    if (indexOfNoCase(InitCountryCodes, IniReference.Country) >= 0) return IniReference.Country;
+    const int i = c.isEmpty() ? -1 : indexOfNoCase(CountryState().InitCountryCodes, c);
+    if (i >= 0) return CountryState().InitCountryCodes.at(i);
+    if (indexOfNoCase(CountryState().InitCountryCodes, IniReference().Country) >= 0) return IniReference().Country;
     return QStringLiteral("AUS");
 }
 
 QString InitCountryNameOfCode(const QString &code)
 {
     if (platform::SameTextAscii(code, testCode())) return code;
-    int i = indexOfNoCase(InitCountryCodes, code);
-    if (i < 0) i = indexOfNoCase(InitCountryCodes, InitCountryCodeCheck(code));
-    return i < 0 ? QString() : InitCountryNames.value(i);
+    int i = indexOfNoCase(CountryState().InitCountryCodes, code);
+    if (i < 0) i = indexOfNoCase(CountryState().InitCountryCodes, InitCountryCodeCheck(code));
+    return i < 0 ? QString() : CountryState().InitCountryNames.value(i);
 }
 
 QString InitCountryCodeOf(const QString &nameOrCode)

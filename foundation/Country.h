@@ -5,13 +5,6 @@
 
 // The country list of "Country.txt" and the paths of the reference files of the reference country.
 
-// Three parallel lists, index for index, never sorted: names, codes and exchange rates (texts).
-extern QStringList InitCountryNames;
-extern QStringList InitCountryCodes;
-extern QStringList InitCountryRates;
-// The exchange rate of the reference country.
-extern double InitExchangeRate;
-
 // The reference files of one country, and those shared by all countries, in the Ref folder.
 struct TRefFileNames {
     QString Ref;
@@ -33,7 +26,17 @@ struct TRefFileNames {
     QString Reseller;
     QString SearchWww;
 };
-extern TRefFileNames InitRefFiles;
+
+struct TCountryState {
+    // Three parallel lists, index for index, never sorted: names, codes and exchange rates (texts).
+    QStringList InitCountryNames;
+    QStringList InitCountryCodes;
+    QStringList InitCountryRates;
+    // The exchange rate of the reference country.
+    double InitExchangeRate = 1.0;
+    TRefFileNames InitRefFiles;
+};
+TCountryState &CountryState();
 
 // The test country code that every lookup accepts unchanged.
 inline constexpr const char *kTestCountryCode = "TST";
@@ -47,5 +50,5 @@ QString InitCountryCodeOfName(const QString &nameOrCode);
 QString InitCountryNameOfCode(const QString &code);
 QString InitCountryCodeCheck(const QString &text);
 
-// Empties the lists and paths (start-up and tests).
+// Empties the lists and paths (start-up and shut-down).
 void InitResetCountries();

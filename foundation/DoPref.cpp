@@ -1,11 +1,11 @@
 #include "foundation/DoPref.h"
 
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Util.h"
 
 void PrefDefaultReportHeader()
 {
-    TIniProgram &p = IniProgram;
+    TIniProgram &p = IniProgram();
     p.ReportLogo = UtilFolders().ImgDir + QStringLiteral("zurodoz.jpg");
     p.ReportHeaderTopCentre = QStringLiteral("Custom Text");
     p.ReportHeaderTopRight = QStringLiteral("Date");

@@ -4,6 +4,7 @@
 #include "foundation/Ini.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrUtil.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 
 #include <array>
@@ -130,8 +131,8 @@ struct FieldNameState {
 
 FieldNameState &state()
 {
-    static FieldNameState s;
-    return s;
+    static platform::TModuleState<FieldNameState> moduleState("FieldNames");
+    return moduleState.get();
 }
 
 void buildIfNeeded()
@@ -159,7 +160,7 @@ int userCaptionIndexOfNumber(int n)
 
 QString userCaption(int captionIndex)
 {
-    const QStringList &captions = IniCellar.UserFieldCaptions;
+    const QStringList &captions = IniCellar().UserFieldCaptions;
     return captionIndex >= 0 && captionIndex < captions.size() ? captions.at(captionIndex) : QString();
 }
 
@@ -251,7 +252,7 @@ TFieldNumber InitFieldIndexOfNameExact(const QString &name)
 QString InitFieldNameOfCaption(const QString &text)
 {
     const QString u = platform::UpperAscii(text);
-    const QStringList &captions = IniCellar.UserFieldCaptions;
+    const QStringList &captions = IniCellar().UserFieldCaptions;
     for (int i = 0; i < captions.size() && i < 12; ++i) {
         if (platform::UpperAscii(captions.at(i)) != u) continue;
         if (i <= 9) return InitFieldNameOfIndex(16_fn).chopped(1) + QString::number(i + 1);
@@ -263,7 +264,7 @@ QString InitFieldNameOfCaption(const QString &text)
 QString InitFieldCaptionOfIndex(TFieldNumber n)
 {
     const int captionIndex = userCaptionIndexOfNumber(FieldNumberValue(n));
-    if (captionIndex >= 0 && captionIndex < IniCellar.UserFieldCaptions.size()) return userCaption(captionIndex);
+    if (captionIndex >= 0 && captionIndex < IniCellar().UserFieldCaptions.size()) return userCaption(captionIndex);
     return InitFieldNameOfIndex(n);
 }
 

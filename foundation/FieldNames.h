@@ -55,5 +55,5 @@ QString InitFieldDecoratedName(const QString &name);
 void InitListPlainFieldNames(QStringList &list);
 void InitListFieldCaptions(QStringList &list);
 
-// Empties the names and derived lists (start-up and tests); the next use builds them again.
+// Empties the names and derived lists (start-up and shut-down); the next use builds them again.
 void InitResetFieldNames();

@@ -4,7 +4,6 @@
 #include "foundation/Logger.h"
 #include "foundation/Util.h"
 #include "platform/AtomicFile.h"
-#include "store/IOCellarFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,4 +157,55 @@ bool FileExistsNonEmpty(const QString &fileName)
         return false;
     }
     return true;
+}
+
+QString IOCellarCopyFile(const QString &source, const QString &target, bool report)
+{
+    const bool isArchive = source.contains(QLatin1String(".zip"), Qt::CaseInsensitive);
+    // Archive copies report every step to the user.
+    const auto stepReport = [isArchive](const QString &text) {
+        if (isArchive) ConfirmMsgText(text);
+    };
+    const QFileInfo targetInfo(target);
+    QString folder = targetInfo.path();
+    if (!QFileInfo(folder).isDir()) {
+        folder = target.contains(QLatin1String(".csv"), Qt::CaseInsensitive) ? UtilFolders().BackupDir
+                                                                             : UtilFolders().DataDir;
+        UtilForceFolder(folder);
+    }
+    QString work = folder + QStringLiteral("/Prewrite ") + targetInfo.fileName();
+    work.replace(QLatin1String("//"), QLatin1String("/"));
+    if (work.compare(source, Qt::CaseInsensitive) == 0) {
+        work = folder + QStringLiteral("/Pre write ") + targetInfo.fileName();
+        work.replace(QLatin1String("//"), QLatin1String("/"));
+    }
+
+    // Nothing is deleted for a copy that cannot happen.
+    if (!QFile::exists(source)) {
+        if (report || isArchive) {
+            LogTraceMarked(QStringLiteral("  IOCellarCopyFile from ") + source + QStringLiteral(" to ") + target);
+            ConfirmMsgText(QStringLiteral("Cannot read ") + source);
+        }
+        return QString();
+    }
+    if (QFile::exists(work)) {
+        QFile::remove(work);
+        if (QFile::exists(work)) ConfirmMsgText(QStringLiteral("Cannot delete ") + work);
+    }
+    if (!UtilFileCopy(source, work)) {
+        stepReport(source + QStringLiteral(" NOT copied to ") + work);
+        QFile::remove(work);
+        return QString();
+    }
+    stepReport(source + QStringLiteral(" copied to ") + work);
+    if (QFile::exists(source)) stepReport(source + QStringLiteral(" exists"));
+    stepReport(QStringLiteral("About to rename ") + work + QStringLiteral(" to ") + target);
+    // The rename replaces the target in one step: it is never missing or half-written.
+    if (!platform::ReplaceFile(work, target)) {
+        stepReport(work + QStringLiteral(" still exists after rename"));
+        QFile::remove(work);
+    } else {
+        stepReport(QStringLiteral("Renamed to ") + target);
+    }
+    return QFile::exists(target) ? target : QString();
 }

@@ -27,3 +27,10 @@ void FileDeleteIfExists(const QString &fileName);
 qint64 FileSizeOf(const QString &fileName);
 // False for a missing file; an empty file is deleted and gives false.
 bool FileExistsNonEmpty(const QString &fileName);
+
+// Copies source over target without ever writing the target in place: the copy goes to a work file
+// "Prewrite <name>" beside the target (in the backups folder for a ".csv" target, else the cellar folder,
+// when the target's folder does not exist), which then replaces it. Nothing is deleted when the source is
+// missing. Returns the target's name when the target exists afterwards, else an empty text. Never changes
+// the source. A ".zip" source reports each step to the user.
+QString IOCellarCopyFile(const QString &source, const QString &target, bool report);

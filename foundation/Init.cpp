@@ -3,6 +3,7 @@
 #include "foundation/CellarRecord.h"
 #include "foundation/Country.h"
 #include "foundation/FieldNames.h"
+#include "foundation/FileSafe.h"
 #include "foundation/Ini.h"
 #include "foundation/Logger.h"
 #include "foundation/StrCsv.h"
@@ -10,24 +11,18 @@
 #include "foundation/StrListFile.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
-#include "reference/RefInit.h"
-#include "store/IOCellarFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
-int StartYear = 0;
-qint8 StartYearShort = 0;
-double DecimalYear = 0.0;
-QString TodayText;
-bool NewVersionInstalled = false;
-QChar RackFreePlaceChar = QLatin1Char('o');
-QChar RackFreePlaceCharUpper = QLatin1Char('O');
-bool ThumbLargeLogo = false;
-QStringList ThumbPicturePaths;
-double ReportPixelsPerMillimetre = 0.0;
+TInitState &InitState()
+{
+    static platform::TModuleState<TInitState> state("Init");
+    return state.get();
+}
 
 namespace
 {
@@ -52,10 +47,11 @@ void createProgramLists()
     InitResetFieldNames();
     InitResetCountries();
     for (QStringList *list :
-         {&IniCellar.UserFieldCaptions, &IniCellar.UserFieldDefaults, &IniProgram.ShowFields, &IniCellar.Columns,
-          &IniCellar.ColumnWidths, &IniReference.AddWineColumns, &IniReference.ColumnWidths, &IniProgram.SortBy,
-          &IniProgram.ReSortBy, &IniProgram.RuleTable, &IniProgram.ReportTemplates, &IniProgram.RecentCellars,
-          &IniProgram.CustomSearchFieldNames, &IniSearchWwwList, &ThumbPicturePaths})
+         {&IniCellar().UserFieldCaptions, &IniCellar().UserFieldDefaults, &IniProgram().ShowFields,
+          &IniCellar().Columns, &IniCellar().ColumnWidths, &IniReference().AddWineColumns, &IniReference().ColumnWidths,
+          &IniProgram().SortBy, &IniProgram().ReSortBy, &IniProgram().RuleTable, &IniProgram().ReportTemplates,
+          &IniProgram().RecentCellars, &IniProgram().CustomSearchFieldNames, &IniState().IniSearchWwwList,
+          &InitState().ThumbPicturePaths})
         StrListCreate(*list);
 }
 
@@ -79,39 +75,48 @@ void writeTraceHeader()
 void moveLegacyConfiguration()
 {
     const QString old = UtilFolders().RefDir + QStringLiteral("Brosk.ini");
-    if (IniFileExists || !QFile::exists(old)) return;
-    LogTrace(QStringLiteral("Init: Copy ") + old + QStringLiteral(" to ") + IniConfigPath);
-    if (!IOCellarCopyFile(old, IniConfigPath, false).isEmpty()) {
+    if (IniState().IniFileExists || !QFile::exists(old)) return;
+    LogTrace(QStringLiteral("Init: Copy ") + old + QStringLiteral(" to ") + IniState().IniConfigPath);
+    if (!IOCellarCopyFile(old, IniState().IniConfigPath, false).isEmpty()) {
         // The file holds the web account password: only its user may read it.
-        QFile::setPermissions(IniConfigPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::setPermissions(IniState().IniConfigPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QFile::remove(old);
         LogTrace(QStringLiteral("Init: ") + old + QStringLiteral(" deleted "));
     }
-    IniFileExists = QFile::exists(IniConfigPath);
+    IniState().IniFileExists = QFile::exists(IniState().IniConfigPath);
 }
 
 void firstRun()
 {
-    NewVersionInstalled = false;
-    IniReference.Run = 0;
+    InitState().NewVersionInstalled = false;
+    IniReference().Run = 0;
     LogTraceAndFlush(QStringLiteral(">Init: 1st run after installation"));
-    IniFirstRun = true;
-    LogTrace(QStringLiteral("IniInitialiseVariables: save ") + IniConfigPath);
-    IniReadWriteIniFile(QString(), IniConfigPath);
-    IniReference.Country = QStringLiteral("USA");
+    IniState().IniFirstRun = true;
+    LogTrace(QStringLiteral("IniInitialiseVariables: save ") + IniState().IniConfigPath);
+    IniReadWriteIniFile(QString(), IniState().IniConfigPath);
+    IniReference().Country = QStringLiteral("USA");
+}
+
+// The clipboard cellar with its log and lock file. Its name is proper-cased already, so its companions
+// carry its base name as the store names them.
+void deleteClipboardFiles(const QString &folder)
+{
+    const QString base = folder + kClipboardCellar.chopped(4); // without ".clr"
+    for (const char *ext : {".clr", ".log", ".lok"})
+        FileDeleteIfExists(base + QLatin1String(ext));
 }
 
 // The clipboard cellar never survives a start, neither in the Cellars folder nor beside the last cellar.
 void deleteClipboardCellar()
 {
     const QString cellars = UtilFolders().DataDir;
-    IOCellarDeleteCellarFiles(cellars + kClipboardCellar);
+    deleteClipboardFiles(cellars);
     // A name without a folder has none to clean: its "." would be the process's working directory.
-    const QString &last = IniCellar.Cellar;
+    const QString &last = IniCellar().Cellar;
     const QString lastFolder = last.contains(QLatin1Char('/')) ? QFileInfo(last).path() : QString();
     if (!lastFolder.isEmpty() &&
         !platform::SameTextAscii(withoutTrailingSlash(lastFolder), withoutTrailingSlash(cellars)))
-        IOCellarDeleteCellarFiles(lastFolder + QLatin1Char('/') + kClipboardCellar);
+        deleteClipboardFiles(lastFolder + QLatin1Char('/'));
 }
 
 } // namespace
@@ -124,24 +129,29 @@ QString InitProgramVersion()
 void InitStartDate()
 {
     const QDate today = platform::Today();
-    StartYear = today.year();
+    InitState().StartYear = today.year();
     // January counts as a small part of a month so that the decimal year never equals the year alone.
     const double monthPart = today.month() == 1 ? 0.01 : double(today.month() - 1);
-    DecimalYear = monthPart / 12.0 + StartYear;
-    StartYearShort = IOCellarYearToShortInt(StartYear);
-    TodayText = StrDate(today);
+    InitState().DecimalYear = monthPart / 12.0 + InitState().StartYear;
+    InitState().StartYearShort = IOCellarYearToShortInt(InitState().StartYear);
+    InitState().TodayText = StrDate(today);
+}
+
+void InitLoadReferenceData(const QString &countryCode)
+{
+    if (InitNeighbours().LoadReferenceData) InitNeighbours().LoadReferenceData(countryCode);
 }
 
 void InitStartUp()
 {
-    ThumbLargeLogo = true;
+    InitState().ThumbLargeLogo = true;
     InitStartDate();
-    LogTraceAndFlush(QStringLiteral("Date Read - ") + TodayText);
-    IniFirstRun = false;
-    IniBusy = false;
+    LogTraceAndFlush(QStringLiteral("Date Read - ") + InitState().TodayText);
+    IniState().IniFirstRun = false;
+    IniState().IniBusy = false;
     createProgramLists();
-    RackFreePlaceChar = QLatin1Char('o');
-    RackFreePlaceCharUpper = QLatin1Char('O');
+    InitState().RackFreePlaceChar = QLatin1Char('o');
+    InitState().RackFreePlaceCharUpper = QLatin1Char('O');
     LogTrace(QStringLiteral("Init Variables"));
     IniInitialiseVariables();
     const QString webErrorLog = UtilFolders().LogDir + QStringLiteral("BroskWebError.Log");
@@ -156,14 +166,13 @@ void IniInitialiseVariables()
     download.replace(QLatin1String("[mid]"), QLatin1String("-mid"));
     UtilSetDataDownloadAddress(download);
 
-    IniProgram.AccessPassword.clear();
-    IniEnteredPassword.clear();
-    IniProgram.CellarColor = 0;
-    IniProgram.AlternateCellarColor = 0;
-    IniProgram.ReferenceColor = 0;
-    InitExchangeRate = 1.0;
+    IniProgram().AccessPassword.clear();
+    IniState().IniEnteredPassword.clear();
+    IniProgram().CellarColor = 0;
+    IniProgram().AlternateCellarColor = 0;
+    IniProgram().ReferenceColor = 0;
+    CountryState().InitExchangeRate = 1.0;
 
-    CellarRecordBuildBlanks();
     InitStartDate();
 
     UtilSetRunFolder();
@@ -177,13 +186,14 @@ void IniInitialiseVariables()
     if (QFile::exists(oldLog)) QFile::remove(oldLog);
     writeTraceHeader();
 
-    IniConfigPath = UtilFolders().ConfigDir + QStringLiteral("Brosk.ini");
-    IniFileExists = QFile::exists(IniConfigPath);
-    const QString existsText = QStringLiteral("Init: ") + IniConfigPath +
-                               (IniFileExists ? QStringLiteral(" Exists") : QStringLiteral(" does not exist"));
+    IniState().IniConfigPath = UtilFolders().ConfigDir + QStringLiteral("Brosk.ini");
+    IniState().IniFileExists = QFile::exists(IniState().IniConfigPath);
+    const QString existsText =
+        QStringLiteral("Init: ") + IniState().IniConfigPath +
+        (IniState().IniFileExists ? QStringLiteral(" Exists") : QStringLiteral(" does not exist"));
     LogTrace(existsText);
     LogTraceAndFlush(existsText);
-    LogTrace(QStringLiteral("IniInitialiseVariables: Create New Logfile ") + IniConfigPath);
+    LogTrace(QStringLiteral("IniInitialiseVariables: Create New Logfile ") + IniState().IniConfigPath);
     LogTraceAndFlush(QStringLiteral("Init: Create New Logfile "));
     moveLegacyConfiguration();
 
@@ -194,36 +204,37 @@ void IniInitialiseVariables()
     IniReadWriteIniFile(QString::fromLatin1(kIniReadKey), QString());
     LogTrace(QStringLiteral("<Init: Read INI"));
 
-    const QString searchWww = InitRefFiles.SearchWww;
+    const QString searchWww = CountryState().InitRefFiles.SearchWww;
     LogTrace(QStringLiteral("IniInitialiseVariables: SearchWWW ") + searchWww);
     if (QFile::exists(searchWww)) {
         QString header;
-        StrListLoadFromFile(searchWww, header, IniSearchWwwList);
+        StrListLoadFromFile(searchWww, header, IniState().IniSearchWwwList);
         LogTrace(QStringLiteral("Init: Loaded ") + searchWww);
     }
 
-    NewVersionInstalled = platform::Trim(IniProgram.Version) != platform::Trim(QString::fromLatin1(kProgramVersion)) ||
-                          platform::Trim(IniProgram.Build) != platform::Trim(QString::fromLatin1(kProgramBuild));
+    InitState().NewVersionInstalled =
+        platform::Trim(IniProgram().Version) != platform::Trim(QString::fromLatin1(kProgramVersion)) ||
+        platform::Trim(IniProgram().Build) != platform::Trim(QString::fromLatin1(kProgramBuild));
 
     LogTrace(QStringLiteral("IniInitialiseVariables: IniReadReseller "));
     IniReadReseller();
     LogTrace(QStringLiteral("Init: Reseller Read"));
 
-    if (IniProgram.CreateSampleCellar == QLatin1String("Y")) firstRun();
+    if (IniProgram().CreateSampleCellar == QLatin1String("Y")) firstRun();
 
-    LogTraceAndFlush(QStringLiteral("Init: ") + IniReference.Country);
+    LogTraceAndFlush(QStringLiteral("Init: ") + IniReference().Country);
     LogTrace(QStringLiteral("IniInitialiseVariables: RefInitData "));
-    RefInitData(IniReference.Country);
+    InitLoadReferenceData(IniReference().Country);
     InitBuildFieldNames();
-    IniFileExists = QFile::exists(IniConfigPath);
+    IniState().IniFileExists = QFile::exists(IniState().IniConfigPath);
     LogTraceAndFlush(QString());
 
     deleteClipboardCellar();
 
-    ThumbPicturePaths.clear();
+    InitState().ThumbPicturePaths.clear();
     for (const char *file : kPictureFiles)
-        ThumbPicturePaths << UtilFolders().ImgDir + QString::fromLatin1(file).toLower();
-    ReportPixelsPerMillimetre = UtilPixelsPerInch() / kMillimetresPerInch;
+        InitState().ThumbPicturePaths << UtilFolders().ImgDir + QString::fromLatin1(file).toLower();
+    InitState().ReportPixelsPerMillimetre = UtilPixelsPerInch() / kMillimetresPerInch;
     LogTraceAndFlush(QStringLiteral("<Init: IniInitialiseVariables"));
 }
 
@@ -231,6 +242,6 @@ void InitShutDown()
 {
     InitResetFieldNames();
     InitResetCountries();
-    IniSearchWwwList.clear();
-    ThumbPicturePaths.clear();
+    IniState().IniSearchWwwList.clear();
+    InitState().ThumbPicturePaths.clear();
 }

@@ -3,6 +3,7 @@
 #include "foundation/Init.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
+#include "platform/ModuleState.h"
 
 #include <QFile>
 #include <QStringList>
@@ -16,18 +17,27 @@ constexpr int kMaxPendingBeforeAppend = 100; // a line is appended while at most
 constexpr int kLinesPerPass = 50;
 constexpr int kPassInterval = 10;
 
+// One lock for the state below, taken by every thread that traces; it is not part of the state a
+// reset assigns.
+std::mutex &logLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 struct LoggerState {
-    std::mutex lock;
-    std::unique_ptr<QStringList> pending;
+    std::unique_ptr<QStringList> pending; // none: the log is not started and lines are dropped
     int countdown = 0;
     bool writing = false;
     QString folder;
 };
 
+// A reset leaves the log collecting into an empty list with no folder, as a test expects to find it.
 LoggerState &state()
 {
-    static LoggerState s;
-    return s;
+    static platform::TModuleState<LoggerState> moduleState(
+        "Logger", [](LoggerState &s) { s.pending = std::make_unique<QStringList>(); });
+    return moduleState.get();
 }
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
@@ -48,7 +58,7 @@ void LogTrace(const QString &text)
         return;
     LoggerState &s = state();
     const QString line = LogTimeStamp() + text;
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<std::mutex> guard(logLock());
     if (s.writing || !s.pending || s.pending->size() > kMaxPendingBeforeAppend)
         return;
     s.pending->append(line);
@@ -63,7 +73,7 @@ void LogTraceFlush()
     LoggerState &s = state();
     bool due = false;
     {
-        std::lock_guard<std::mutex> guard(s.lock);
+        std::lock_guard<std::mutex> guard(logLock());
         if (!s.pending || s.writing)
             return;
         s.writing = true;
@@ -83,12 +93,12 @@ void LogTraceFlush()
         InitStartDate();
     }
     if (due) {
-        QFile file(s.folder + QStringLiteral("Brosk ") + TodayText + QStringLiteral(".log"));
+        QFile file(s.folder + QStringLiteral("Brosk ") + InitState().TodayText + QStringLiteral(".log"));
         if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
             for (int i = 0; i < kLinesPerPass; ++i) {
                 QString line;
                 {
-                    std::lock_guard<std::mutex> guard(s.lock);
+                    std::lock_guard<std::mutex> guard(logLock());
                     if (s.pending->isEmpty())
                         break;
                     line = s.pending->first();
@@ -96,13 +106,13 @@ void LogTraceFlush()
                 const QByteArray bytes = line.toUtf8() + '\n';
                 if (file.write(bytes) != bytes.size())
                     break; // this line and the later ones wait for the next pass
-                std::lock_guard<std::mutex> guard(s.lock);
+                std::lock_guard<std::mutex> guard(logLock());
                 s.pending->removeFirst();
             }
             file.close();
         }
     }
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<std::mutex> guard(logLock());
     s.writing = false;
 }
 
@@ -112,7 +122,7 @@ void LogTraceAndFlush(const QString &text)
         return;
     LoggerState &s = state();
     {
-        std::lock_guard<std::mutex> guard(s.lock);
+        std::lock_guard<std::mutex> guard(logLock());
         if (s.writing)
             return;
         if (!s.pending)
@@ -122,7 +132,7 @@ void LogTraceAndFlush(const QString &text)
         LogTrace(text);
     for (int i = 0; i < 100; ++i) {
         {
-            std::lock_guard<std::mutex> guard(s.lock);
+            std::lock_guard<std::mutex> guard(logLock());
             if (!s.pending || s.pending->isEmpty())
                 break;
         }
@@ -134,7 +144,7 @@ void LogInit()
 {
     LoggerState &s = state();
     {
-        std::lock_guard<std::mutex> guard(s.lock);
+        std::lock_guard<std::mutex> guard(logLock());
         if (!s.pending)
             s.pending = std::make_unique<QStringList>();
         s.writing = false;
@@ -146,7 +156,7 @@ void LogInit()
 void LogShutDown()
 {
     LoggerState &s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<std::mutex> guard(logLock());
     s.pending.reset();
     s.countdown = 0;
     s.writing = false;
@@ -155,30 +165,20 @@ void LogShutDown()
 void LogSetFolder(const QString &folder)
 {
     LoggerState &s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<std::mutex> guard(logLock());
     s.folder = folder;
 }
 
 QString LogFolder()
 {
     LoggerState &s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<std::mutex> guard(logLock());
     return s.folder;
 }
 
 QStringList LogPendingLines()
 {
     LoggerState &s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<std::mutex> guard(logLock());
     return s.pending ? *s.pending : QStringList();
-}
-
-void LogResetForTests()
-{
-    LoggerState &s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.pending = std::make_unique<QStringList>();
-    s.countdown = 0;
-    s.writing = false;
-    s.folder.clear();
 }

@@ -19,6 +19,5 @@ void LogShutDown();
 void LogSetFolder(const QString &folder);
 QString LogFolder();
 
-// For tests: the pending lines, oldest first; a fresh empty state with no folder.
+// For tests: the pending lines, oldest first.
 QStringList LogPendingLines();
-void LogResetForTests();

@@ -1,51 +1,21 @@
 #include "foundation/Main.h"
 
 #include "foundation/Confirm.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/StrListFile.h"
 #include "foundation/Util.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 
-bool MainUIReady = false;
-int MainCommandCounter = 0;
-int MainMenuCommandCounter = 0;
-int MainDisplayCounter = 0;
-int MainColWidthCounter = 0;
-bool MainDisplayRunning = false;
-bool MainDisplayInterrupt = false;
-int MainStartupCountdown = 0;
-int MainPageDisplayCountdown = 0;
-int MainCellarSearchCountdown = 0;
-int MainCurrentProgressId = 0;
-int MainCellarPageState = 0;
-int MainAddWinePageState = 0;
-QString PendingStatusText;
-bool MainSoundsEnabled = true;
-TCellar MainCellarPageRecord;
-TCellar MainCellarShownRecord;
-TCellar MainAddWinePageRecord;
+TMainState &MainState()
+{
+    static platform::TModuleState<TMainState> state("Main");
+    return state.get();
+}
 
 namespace
 {
-
-struct DelayedSlot {
-    int count = 0;
-    TMainProc proc;
-};
-
-struct MainState {
-    TMainHooks hooks;
-    TMainStoreQueries store;
-    DelayedSlot delayed[2];
-    TMainProc keptProc; // the one-place store of MainRunOrDelay
-};
-
-MainState &state()
-{
-    static MainState s;
-    return s;
-}
 
 void runHook(const std::function<void()> &hook)
 {
@@ -86,15 +56,6 @@ const QString kClearReadOnly = QStringLiteral("To make modifications please clea
 
 } // namespace
 
-TMainHooks &MainHooks()
-{
-    return state().hooks;
-}
-TMainStoreQueries &MainStoreQueries()
-{
-    return state().store;
-}
-
 bool MainBusyEnter(int &counter)
 {
     return ++counter == 1;
@@ -128,14 +89,14 @@ void MainUpdateStatus(const QString &text)
     t.replace(QLatin1Char('\r'), QLatin1Char(' '));
     t.replace(QLatin1Char('\n'), QLatin1Char(' '));
     StrDecodeEntities(t);
-    PendingStatusText = t;
+    MainState().PendingStatusText = t;
     if (!text.isEmpty()) LogTraceMarked(QStringLiteral(">  MainUpdateStatus ") + text);
-    runHook(state().hooks.ShowStatusText);
+    runHook(MainHooks().ShowStatusText);
 }
 
 void MainBeep(int kind, const QString &sound)
 {
-    if (!MainSoundsEnabled) return;
+    if (!MainState().MainSoundsEnabled) return;
     LogTrace(QStringLiteral(">  MainBeep ") + sound);
     UtilBeep(kind, sound);
     LogTrace(QStringLiteral("<  MainBeep ") + sound);
@@ -144,72 +105,73 @@ void MainBeep(int kind, const QString &sound)
 // The sound settings hold "Y" or "N", not a file: handed on as they are, they leave only the trace.
 void MainBeepBrosk()
 {
-    MainBeep(4, IniSoundBrosk);
+    MainBeep(4, IniState().IniSoundBrosk);
 }
 
 void MainBeepAdd()
 {
-    MainBeep(4, IniSoundAdd);
+    MainBeep(4, IniState().IniSoundAdd);
 }
 
 void MainDebugTrace(int, const QString &) {}
 
 void MainClearAll()
 {
-    runHook(state().hooks.ClearAll);
+    runHook(MainHooks().ClearAll);
 }
 void MainSavePageChanges()
 {
-    runHook(state().hooks.SavePageChanges);
+    runHook(MainHooks().SavePageChanges);
 }
 void MainWaitCursorOn()
 {
-    runHook(state().hooks.WaitCursorOn);
+    runHook(MainHooks().WaitCursorOn);
 }
 void MainWaitCursorOff()
 {
-    runHook(state().hooks.WaitCursorOff);
+    runHook(MainHooks().WaitCursorOff);
 }
 void MainClearCellarPage()
 {
-    runHook(state().hooks.ClearCellarPage);
+    runHook(MainHooks().ClearCellarPage);
 }
 
 void MainUpdateMenus()
 {
-    if (MainBusyNotNested(MainDisplayCounter)) runHook(state().hooks.UpdateMenus);
+    if (MainBusyNotNested(MainState().MainDisplayCounter)) runHook(MainHooks().UpdateMenus);
 }
 
 void MainRequestTimerDisplay(int n)
 {
-    MainPageDisplayCountdown = n;
+    MainState().MainPageDisplayCountdown = n;
 }
 
 void MainRequestDisplaySoon()
 {
-    MainDisplayInterrupt = true;
-    MainPageDisplayCountdown = MainPageDisplayCountdown > 0 ? 10 : 6;
+    MainState().MainDisplayInterrupt = true;
+    MainState().MainPageDisplayCountdown = MainState().MainPageDisplayCountdown > 0 ? 10 : 6;
 }
 
 void MainRequestDisplayIfIdle()
 {
-    if (MainBusyNotNested(MainCommandCounter) && !MainDisplayRunning)
-        MainPageDisplayCountdown = MainPageDisplayCountdown > 0 ? 5 : 3;
+    if (MainBusyNotNested(MainState().MainCommandCounter) && !MainState().MainDisplayRunning)
+        MainState().MainPageDisplayCountdown = MainState().MainPageDisplayCountdown > 0 ? 5 : 3;
 }
 
 void MainRequestDisplayNow()
 {
-    if (MainBusyNotNested(MainCommandCounter) && !MainDisplayRunning) MainPageDisplayCountdown = 3;
+    if (MainBusyNotNested(MainState().MainCommandCounter) && !MainState().MainDisplayRunning)
+        MainState().MainPageDisplayCountdown = 3;
 }
 
 void MainCancelTimerDisplay()
 {
-    MainPageDisplayCountdown = 0;
+    MainState().MainPageDisplayCountdown = 0;
 }
 
 void MainRunAfterDelay(int ticks, TMainProc proc)
 {
-    DelayedSlot *delayed = state().delayed;
+    TMainDelayedSlot *delayed = MainState().Delayed;
     if (delayed[0].count != 0) {
         // The count goes last: a tick that runs meanwhile sees the slot idle until the call is complete.
         delayed[1].count = 0;
@@ -223,21 +185,21 @@ void MainRunAfterDelay(int ticks, TMainProc proc)
 
 void MainRunOrDelay(TMainProc proc)
 {
-    if (!ask(state().store.SearchRunning)) {
+    if (!ask(MainHooks().SearchPageSearchRunning)) {
         if (proc) proc();
         return;
     }
-    MainDisplayInterrupt = true;
-    state().keptProc = std::move(proc);
+    MainState().MainDisplayInterrupt = true;
+    MainState().KeptProc = std::move(proc);
     MainRunAfterDelay(2, [] {
-        if (state().keptProc) state().keptProc();
+        if (MainState().KeptProc) MainState().KeptProc();
     });
 }
 
 void MainRunDelayedCalls()
 {
-    DelayedSlot *delayed = state().delayed;
-    DelayedSlot &slot = delayed[0].count > 0 ? delayed[0] : delayed[1];
+    TMainDelayedSlot *delayed = MainState().Delayed;
+    TMainDelayedSlot &slot = delayed[0].count > 0 ? delayed[0] : delayed[1];
     if (slot.count <= 0) return;
     --slot.count;
     if (slot.count != 1 || !slot.proc) return;
@@ -252,13 +214,13 @@ void MainRunDelayedCalls()
 void MainRunAddWineSearch()
 {
     MainCancelTimerDisplay();
-    runHook(state().hooks.AddWineSearch);
+    runHook(MainHooks().AddWineSearch);
 }
 
 void MainDelayedAddWineSearch()
 {
-    if (MainDisplayRunning) MainDisplayInterrupt = true;
-    if (MainDisplayCounter > 0)
+    if (MainState().MainDisplayRunning) MainState().MainDisplayInterrupt = true;
+    if (MainState().MainDisplayCounter > 0)
         MainRunAfterDelay(2, MainRunAddWineSearch);
     else
         MainRunAddWineSearch();
@@ -267,14 +229,14 @@ void MainDelayedAddWineSearch()
 void MainRequestCellarSearch()
 {
     MainCancelTimerDisplay();
-    if (MainBusyNotNested(MainCommandCounter) && MainStartupCountdown <= 0)
-        MainCellarSearchCountdown = MainCellarSearchCountdown > 0 ? 7 : 5;
+    if (MainBusyNotNested(MainState().MainCommandCounter) && MainState().MainStartupCountdown <= 0)
+        MainState().MainCellarSearchCountdown = MainState().MainCellarSearchCountdown > 0 ? 7 : 5;
 }
 
 void MainDelayedCellarSearch()
 {
-    MainDisplayInterrupt = true;
-    if (MainDisplayCounter > 0)
+    MainState().MainDisplayInterrupt = true;
+    if (MainState().MainDisplayCounter > 0)
         MainRunAfterDelay(2, MainRequestCellarSearch);
     else
         MainRequestCellarSearch();
@@ -349,25 +311,26 @@ void MainOpenUrl(const QString &text)
 
 bool MainConfirmLoseAddWineChanges(const QString &action)
 {
-    if (MainAddWinePageState != 1 || MainAddWinePageRecord.WineData.Vintage.iVintage == kNoYear) return true;
+    if (MainState().MainAddWinePageState != 1 || MainState().MainAddWinePageRecord.WineData.Vintage.iVintage == kNoYear)
+        return true;
     const QString question = ConfirmMessageText(3, QString()) + kTwoLineBreaks +
                              QStringLiteral("Do you want to lose these changes and ") + platform::LowerAscii(action) +
                              QLatin1Char('?');
     if (!ConfirmOK(3, question)) return false;
     MainClearAll();
-    MainAddWinePageState = 0;
+    MainState().MainAddWinePageState = 0;
     return true;
 }
 
 bool MainConfirmSaveCellarChanges(const QString &action)
 {
-    if (MainCellarPageState == 2) {
+    if (MainState().MainCellarPageState == 2) {
         const QString question = ConfirmMessageText(3, QString()) + kTwoLineBreaks +
                                  QStringLiteral("Do you want to save these changes before you ") +
                                  platform::LowerAscii(action) + QLatin1Char('?');
         int answer = ConfirmYesNo(3, question, true);
-        const QString &oldWinery = MainCellarShownRecord.WineData.Text.sWinery;
-        const QString &newWinery = MainCellarPageRecord.WineData.Text.sWinery;
+        const QString &oldWinery = MainState().MainCellarShownRecord.WineData.Text.sWinery;
+        const QString &newWinery = MainState().MainCellarPageRecord.WineData.Text.sWinery;
         if (answer == platform::mrYes && oldWinery != newWinery)
             answer = ConfirmYesNo(0,
                                   QStringLiteral("Do you really want to change the WINERY name from ") + oldWinery +
@@ -378,13 +341,13 @@ bool MainConfirmSaveCellarChanges(const QString &action)
         else if (answer != platform::mrNo)
             return false;
     }
-    MainCellarShownRecord = MainCellarPageRecord;
+    MainState().MainCellarShownRecord = MainState().MainCellarPageRecord;
     return true;
 }
 
 bool MainRefuseIfGlobalReadOnly()
 {
-    if (!ask(state().store.IsGlobalReadOnly)) return false;
+    if (!ask(MainStoreQueries().IsGlobalReadOnly)) return false;
     ConfirmMsgText(QStringLiteral("Sorry, Currently operating in Read-Only mode.") + kTwoLineBreaks + kClearReadOnly);
     return true;
 }
@@ -392,37 +355,14 @@ bool MainRefuseIfGlobalReadOnly()
 bool MainRefuseIfReadOnly()
 {
     if (MainRefuseIfGlobalReadOnly()) return true;
-    if (!ask(state().store.IsReadOnly)) return false;
+    if (!ask(MainStoreQueries().IsReadOnly)) return false;
     ConfirmMsgText(QStringLiteral("Sorry, This Cellar is Read-Only.") + kTwoLineBreaks + kClearReadOnly);
     return true;
 }
 
 bool MainRefuseIfSampleCellarPending()
 {
-    if (IniProgram.CreateSampleCellar != QLatin1String("Y")) return false;
+    if (IniProgram().CreateSampleCellar != QLatin1String("Y")) return false;
     ConfirmMsgText(QStringLiteral("Please wait until the sample cellar has been created"));
     return true;
-}
-
-void MainResetState()
-{
-    MainUIReady = false;
-    MainCommandCounter = 0;
-    MainMenuCommandCounter = 0;
-    MainDisplayCounter = 0;
-    MainColWidthCounter = 0;
-    MainDisplayRunning = false;
-    MainDisplayInterrupt = false;
-    MainStartupCountdown = 0;
-    MainPageDisplayCountdown = 0;
-    MainCellarSearchCountdown = 0;
-    MainCurrentProgressId = 0;
-    MainCellarPageState = 0;
-    MainAddWinePageState = 0;
-    PendingStatusText.clear();
-    MainSoundsEnabled = true;
-    MainCellarPageRecord = BlankCellarRecord;
-    MainCellarShownRecord = BlankCellarRecord;
-    MainAddWinePageRecord = BlankCellarRecord;
-    state() = MainState{};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/CellarRecord.h"
+#include "platform/Seam.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,30 +32,9 @@ private:
     bool entered_;
 };
 
-// Main-window state the services read; the main window writes it.
-extern bool MainUIReady;           // the main form has been activated; cleared while closing
-extern int MainCommandCounter;     // held while a main-window command runs
-extern int MainMenuCommandCounter; // shared by the menu commands
-extern int MainDisplayCounter;     // held while the background grid display or a menu refresh runs
-extern int MainColWidthCounter;
-extern bool MainDisplayRunning;   // a background search display runs
-extern bool MainDisplayInterrupt; // tells a running search display to stop
-extern int MainStartupCountdown;  // tick countdowns of the 100 ms timer, 0 = none
-extern int MainPageDisplayCountdown;
-extern int MainCellarSearchCountdown;
-extern int MainCurrentProgressId;
-extern int MainCellarPageState;   // 0 no wine, 1 shown, 2 edited, 3 sorting
-extern int MainAddWinePageState;  // 1 while a wine is being entered
-extern QString PendingStatusText; // handed to the status object on every tick
-extern bool MainSoundsEnabled;    // off while the sample cellar is built
-
-// The page records: the Cellar page's record filled from its controls, the same record as it was
-// shown, and the Add Wine page's record (no vintage: nothing entered).
-extern TCellar MainCellarPageRecord;
-extern TCellar MainCellarShownRecord;
-extern TCellar MainAddWinePageRecord;
-
-// Procedures the main window installs when it starts; an empty slot is skipped.
+// What the logic asks of the main window. The main window (mainwindow/TMainForm) fills the slots it
+// has when it starts; the slots of its pages come with those pages (not built yet). An empty slot is
+// skipped.
 struct TMainHooks {
     std::function<void()> ClearAll;
     std::function<void()> SavePageChanges;
@@ -67,19 +47,63 @@ struct TMainHooks {
     // the text of its search box.
     std::function<void()> ShowStatusText;
     std::function<void()> AddWineSearch;
+    // The Search page (not built yet): whether its search runs.
+    std::function<bool()> SearchPageSearchRunning;
 };
-TMainHooks &MainHooks();
+// Installed as a whole (Install, or Scoped in tests); the default has every slot empty.
+using TMainHooksSeam = platform::TSeam<const TMainHooks>;
+inline const TMainHooks &MainHooks()
+{
+    return TMainHooksSeam::Get();
+}
 
-// Store calls the foundation makes (IOCellarIsGlobalReadOnly, IOCellarIsReadOnly, the incremental
-// search's running flag, IOCellarIndexOfProperName); the store installs them when it starts. Until
-// then the cellar counts as writable, no search as running, and no name list grows.
+// What the foundation asks of the store, which it may not include: the store fills it when it starts
+// (IOCellarInstallStoreQueries). Until then the cellar counts as writable.
 struct TMainStoreQueries {
     std::function<bool()> IsGlobalReadOnly;
     std::function<bool()> IsReadOnly;
-    std::function<bool()> SearchRunning;
-    std::function<int(QStringList &list, const QString &name)> IndexOfProperName;
 };
-TMainStoreQueries &MainStoreQueries();
+using TMainStoreSeam = platform::TSeam<const TMainStoreQueries>;
+inline const TMainStoreQueries &MainStoreQueries()
+{
+    return TMainStoreSeam::Get();
+}
+
+using TMainProc = std::function<void()>;
+
+// One slot for a delayed call: the ticks still to wait and the call.
+struct TMainDelayedSlot {
+    int count = 0;
+    TMainProc proc;
+};
+
+// Main-window state the services read; the main window writes it.
+struct TMainState {
+    bool MainUIReady = false;       // the main form has been activated; cleared while closing
+    int MainCommandCounter = 0;     // held while a main-window command runs
+    int MainMenuCommandCounter = 0; // shared by the menu commands
+    int MainDisplayCounter = 0;     // held while the background grid display or a menu refresh runs
+    int MainColWidthCounter = 0;
+    bool MainDisplayRunning = false;   // a background search display runs
+    bool MainDisplayInterrupt = false; // tells a running search display to stop
+    int MainStartupCountdown = 0;      // tick countdowns of the 100 ms timer, 0 = none
+    int MainPageDisplayCountdown = 0;
+    int MainCellarSearchCountdown = 0;
+    int MainCurrentProgressId = 0;
+    int MainCellarPageState = 0;   // 0 no wine, 1 shown, 2 edited, 3 sorting
+    int MainAddWinePageState = 0;  // 1 while a wine is being entered
+    QString PendingStatusText;     // handed to the status object on every tick
+    bool MainSoundsEnabled = true; // off while the sample cellar is built
+    // The page records: the Cellar page's record filled from its controls, the same record as it was
+    // shown, and the Add Wine page's record (no vintage: nothing entered).
+    TCellar MainCellarPageRecord = BlankCellarRecord();
+    TCellar MainCellarShownRecord = BlankCellarRecord();
+    TCellar MainAddWinePageRecord = BlankCellarRecord();
+
+    TMainDelayedSlot Delayed[2];
+    TMainProc KeptProc; // the one-place store of MainRunOrDelay
+};
+TMainState &MainState();
 
 bool MainIsTerminated();
 void MainUpdateStatus(const QString &text);
@@ -103,7 +127,6 @@ void MainRequestDisplayNow();
 void MainCancelTimerDisplay();
 
 // Two slots for delayed calls; the 100 ms timer serves them with MainRunDelayedCalls.
-using TMainProc = std::function<void()>;
 void MainRunAfterDelay(int ticks, TMainProc proc);
 void MainRunOrDelay(TMainProc proc);
 void MainRunDelayedCalls();
@@ -128,6 +151,3 @@ bool MainConfirmSaveCellarChanges(const QString &action);
 bool MainRefuseIfGlobalReadOnly();
 bool MainRefuseIfReadOnly();
 bool MainRefuseIfSampleCellarPending();
-
-// Tests: the state above, the hooks, the store queries and both delayed-call slots back to the start.
-void MainResetState();

@@ -3,6 +3,7 @@
 #include "foundation/Confirm.h"
 #include "foundation/Logger.h"
 #include "foundation/StrBuffer.h"
+#include "platform/ModuleState.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -33,8 +34,8 @@ struct RefBufState {
 
 RefBufState &refBuf()
 {
-    static RefBufState s;
-    return s;
+    static platform::TModuleState<RefBufState> state("RefBuf");
+    return state.get();
 }
 
 bool nextByte(QFile &file, uchar &b)

@@ -1,6 +1,7 @@
 #include "foundation/StrUtil.h"
 
 #include "platform/MainWindowServices.h"
+#include "platform/ModuleState.h"
 #include "platform/Numbers.h"
 #include "platform/RtlText.h"
 
@@ -23,8 +24,8 @@ struct StrUtilState {
 
 StrUtilState &state()
 {
-    static StrUtilState s;
-    return s;
+    static platform::TModuleState<StrUtilState> moduleState("StrUtil");
+    return moduleState.get();
 }
 
 enum class IntLimit { Cap, Zero, None };

@@ -7,6 +7,7 @@
 #include "foundation/Util.h"
 #include "platform/DialogService.h"
 #include "platform/MainWindowServices.h"
+#include "platform/ModuleState.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>
@@ -83,24 +84,37 @@ private:
     QSemaphore wake_;
 };
 
-struct TConfirmState {
-    TConfirm confirm;
+// The watchdog thread lives from its first use to the program's end; a reset of the module only
+// disarms it, since a running thread cannot be dropped by an assignment.
+struct TWatchdogHolder {
     std::unique_ptr<TAntiFreezeThread> watchdog;
     bool postRoutineAdded = false;
+};
+
+TWatchdogHolder &watchdogHolder()
+{
+    static TWatchdogHolder holder;
+    return holder;
+}
+
+struct TConfirmObjectState {
+    TConfirm confirm;
     int waitMsecs = kDefaultWaitMsecs;
     int watchdogMsecs = kDefaultWatchdogMsecs;
 };
 
-TConfirmState &state()
+TConfirmObjectState &state()
 {
-    static TConfirmState s;
-    return s;
+    static platform::TModuleState<TConfirmObjectState> moduleState("TConfirm", [](TConfirmObjectState &) {
+        if (TAntiFreezeThread *w = watchdogHolder().watchdog.get()) w->_IsActive = false;
+    });
+    return moduleState.get();
 }
 
 // The watchdog starts with the first waiting message: a thread needs the application object.
 TAntiFreezeThread *watchdog()
 {
-    TConfirmState &s = state();
+    TWatchdogHolder &s = watchdogHolder();
     if (!s.watchdog && QCoreApplication::instance() && !UtilAppTerminating()) {
         s.watchdog = std::make_unique<TAntiFreezeThread>();
         s.watchdog->start();
@@ -127,26 +141,17 @@ void TConfirmSetTimings(int waitMsecs, int watchdogMsecs)
 
 int TConfirmWatchdogTimeLeft()
 {
-    const TAntiFreezeThread *w = state().watchdog.get();
+    const TAntiFreezeThread *w = watchdogHolder().watchdog.get();
     return (w && w->_IsActive) ? int(w->_iTimeoutMsecs) : 0;
 }
 
 void TConfirmShutDown()
 {
-    TConfirmState &s = state();
+    TWatchdogHolder &s = watchdogHolder();
     if (s.watchdog) {
         s.watchdog->Stop();
         s.watchdog.reset();
     }
-}
-
-void TConfirmReset()
-{
-    TConfirmState &s = state();
-    if (s.watchdog) s.watchdog->_IsActive = false;
-    s.confirm = TConfirm{};
-    s.waitMsecs = kDefaultWaitMsecs;
-    s.watchdogMsecs = kDefaultWatchdogMsecs;
 }
 
 void TConfirm::ClearStatus()
@@ -169,7 +174,7 @@ void TConfirm::ShowMsgAndWait(int iPrompt, const QString &sMessage)
     iThisPopupMessageId = iPrompt;
     iThisPromptId = iPrompt;
     sThisPopupText = sMessage.isEmpty() ? ConfirmMessageText(iPrompt, QString()) : sMessage;
-    IsThisPopupWaiting = !sThisPopupText.isEmpty() && IsThisTimerRunning && MainUIReady;
+    IsThisPopupWaiting = !sThisPopupText.isEmpty() && IsThisTimerRunning && MainState().MainUIReady;
     LogTraceAndFlush(QStringLiteral("TConfirm.ShowMsgAndWait ") + sThisPopupText);
 
     QString status = QString(sThisPopupText).replace(QLatin1String("\\n"), QLatin1String("."));
@@ -177,7 +182,7 @@ void TConfirm::ShowMsgAndWait(int iPrompt, const QString &sMessage)
         status = QStringLiteral("All optional reminders will be shown");
     MainUpdateStatus(status);
 
-    TConfirmState &s = state();
+    TConfirmObjectState &s = state();
     TAntiFreezeThread *w = watchdog();
     const bool early = !IsThisPopupWaiting && !sThisPopupText.isEmpty() && platform::Dialogs().ShowsEarlyMessages();
     if (w) {
@@ -209,7 +214,7 @@ int TConfirm::ShowMsgNow(const QString &sAnyMessage)
     LogTraceAndFlush(QStringLiteral("TConfirm.ShowMsgNow ") + sAnyMessage);
     platform::DialogRequest form;
     form.kind = platform::DialogKind::Message;
-    form.formName = QStringLiteral("TMsgForm");
+    form.formName = QLatin1String(kMsgForm.name);
     form.caption = QString::fromLatin1(kProgramTitle);
     form.text = QString(sAnyMessage).replace(QLatin1String("\\n"), QLatin1String("."));
     form.number = iThisPromptId;
@@ -231,7 +236,7 @@ void TConfirm::Tick()
         main.ShowProgressCaption(QLatin1Char(' ') + sThisProgressText);
         if (sThisProgressText.isEmpty()) {
             main.SetProgressBarVisible(false);
-            MainCurrentProgressId = 0;
+            MainState().MainCurrentProgressId = 0;
             MainWaitCursorOff();
         } else if (sThisPreviousProgressText.isEmpty()) {
             main.SetProgressBarVisible(true);

@@ -44,6 +44,3 @@ int TConfirmWatchdogTimeLeft();
 
 // Stops the watchdog thread (program end; also run when the application object goes).
 void TConfirmShutDown();
-
-// Tests: a fresh status object and the standard timings.
-void TConfirmReset();

@@ -5,12 +5,12 @@
 #include "foundation/Logger.h"
 #include "foundation/StrListFile.h"
 #include "platform/DialogService.h"
+#include "platform/Http.h"
 #include "platform/MainWindowServices.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "platform/UrlOpener.h"
 #include "platform/Zip.h"
-#include "store/IOCellarFiles.h"
-#include "web/WebHttp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,13 +31,18 @@ struct UtilState {
     QString makerSite;
 };
 
-UtilState &state()
+// Read from any thread, so it is an atomic beside the state rather than a member of it.
+std::atomic<bool> &terminating()
 {
-    static UtilState s;
-    return s;
+    static std::atomic<bool> flag{false};
+    return flag;
 }
 
-std::atomic<bool> g_terminating{false};
+UtilState &state()
+{
+    static platform::TModuleState<UtilState> moduleState("Util", [](UtilState &) { terminating().store(false); });
+    return moduleState.get();
+}
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -236,8 +241,8 @@ bool UtilInstallDataArchive(const QString &name, const QString &checkFile, int s
         // Without a configured download address nothing is fetched; the unzip below then fails.
         if (downloadAddress.isEmpty())
             QFile::remove(workCopy);
-        else
-            WebHttpGetToFile(downloadAddress, workCopy);
+        else if (platform::HttpGetToFile(downloadAddress, workCopy) == platform::HttpResult::Refused)
+            LogTrace(QStringLiteral("WebHttpGetToFile refused ") + downloadAddress);
         result = QStringLiteral("Downloaded From Web");
     }
 
@@ -355,10 +360,13 @@ void UtilShellOpen(const QString &address)
 
 bool UtilAppTerminating()
 {
-    return g_terminating.load() || QCoreApplication::instance() == nullptr || QCoreApplication::closingDown();
+    return terminating().load() || QCoreApplication::instance() == nullptr || QCoreApplication::closingDown();
 }
 
-void UtilSetAppTerminating(bool terminating) { g_terminating.store(terminating); }
+void UtilSetAppTerminating(bool value)
+{
+    terminating().store(value);
+}
 
 QString UtilUserName()
 {

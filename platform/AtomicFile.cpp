@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/ModuleState.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -21,22 +23,27 @@ QString errnoText()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// Writers may run on any thread; the lock is kept apart from the state a reset assigns.
+std::mutex &faultLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 struct FaultState {
-    std::mutex lock;
     AtomicFileFaults faults;
 };
 
 FaultState &faultState()
 {
-    static FaultState s;
-    return s;
+    static TModuleState<FaultState> state("AtomicFile");
+    return state.get();
 }
 
 AtomicFileFaults currentFaults()
 {
-    FaultState &s = faultState();
-    std::lock_guard<std::mutex> guard(s.lock);
-    return s.faults;
+    std::lock_guard<std::mutex> guard(faultLock());
+    return faultState().faults;
 }
 
 void observe(const char *step, const QString &path)
@@ -60,14 +67,8 @@ const QString kInjected = QStringLiteral("injected fault");
 
 void SetAtomicFileFaults(const AtomicFileFaults &faults)
 {
-    FaultState &s = faultState();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.faults = faults;
-}
-
-void ResetAtomicFileFaults()
-{
-    SetAtomicFileFaults(AtomicFileFaults());
+    std::lock_guard<std::mutex> guard(faultLock());
+    faultState().faults = faults;
 }
 
 AtomicWriter::AtomicWriter(const QString &target, bool ownerOnly) : target_(target), ownerOnly_(ownerOnly) {}

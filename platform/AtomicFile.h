@@ -62,6 +62,5 @@ struct AtomicFileFaults {
     std::function<void(const QString &step, const QString &path)> observe;
 };
 void SetAtomicFileFaults(const AtomicFileFaults &faults);
-void ResetAtomicFileFaults();
 
 } // namespace platform

@@ -1,21 +1,16 @@
 #include "platform/Clock.h"
 
-#include <atomic>
-
-namespace platform {
-
-namespace {
-std::atomic<const Clock *> g_clock{nullptr};
-}
-
-void SetClock(const Clock *clock) { g_clock.store(clock); }
+namespace platform
+{
 
 QDateTime Now()
 {
-    const Clock *clock = g_clock.load();
-    return clock ? clock->now() : QDateTime::currentDateTime();
+    return TClockSeam::Get().now();
 }
 
-QDate Today() { return Now().date(); }
+QDate Today()
+{
+    return Now().date();
+}
 
 } // namespace platform

@@ -1,31 +1,16 @@
 #include "platform/DialogService.h"
 
-namespace platform {
-
-namespace {
-
-class NoDialogs : public DialogService {
-public:
-    DialogAnswer Run(const DialogRequest &) override { return DialogAnswer{}; }
-};
-
-NoDialogs g_noDialogs;
-DialogService *g_service = nullptr;
-
-} // namespace
-
-DialogService &Dialogs() { return g_service ? *g_service : g_noDialogs; }
-
-void SetDialogs(DialogService *service) { g_service = service; }
+namespace platform
+{
 
 DialogAnswer ScriptedDialogs::Run(const DialogRequest &request)
 {
     asked_.append(request);
-    if (script_.isEmpty()) {
+    if (script_.isEmpty() || (!script_.first().formName.isEmpty() && script_.first().formName != request.formName)) {
         ++unanswered_;
         return DialogAnswer{};
     }
-    return script_.takeFirst();
+    return script_.takeFirst().answer;
 }
 
 ScriptedDialogs &ScriptedDialogs::answer(int result, const QString &text, int index, bool checked)
@@ -35,7 +20,12 @@ ScriptedDialogs &ScriptedDialogs::answer(int result, const QString &text, int in
 
 ScriptedDialogs &ScriptedDialogs::answer(const DialogAnswer &a)
 {
-    script_.append(a);
+    return answer(a, QString());
+}
+
+ScriptedDialogs &ScriptedDialogs::answer(const DialogAnswer &a, const QString &formName)
+{
+    script_.append(Scripted{a, formName});
     return *this;
 }
 
@@ -45,9 +35,5 @@ void ScriptedDialogs::clear()
     asked_.clear();
     unanswered_ = 0;
 }
-
-ScopedDialogs::ScopedDialogs(DialogService *service) : previous_(g_service) { g_service = service; }
-
-ScopedDialogs::~ScopedDialogs() { g_service = previous_; }
 
 } // namespace platform

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/Seam.h"
+
 #include <QString>
 #include <functional>
 
 // What logic asks of the main window without knowing it: the main window installs an implementation
 // when it starts; until then (and in headless tests) every call does nothing.
-namespace platform {
+namespace platform
+{
 
 // Cursor numbers of the main window. Asking for kCursorUnchanged only answers the cursor shown.
 inline constexpr int kCursorDefault = 0;
@@ -13,7 +16,8 @@ inline constexpr int kCursorUnchanged = -1;
 inline constexpr int kCursorHourGlass = -11;
 inline constexpr int kCursorHandPoint = -21;
 
-class MainWindowServices {
+class MainWindowServices
+{
 public:
     virtual ~MainWindowServices() = default;
 
@@ -45,7 +49,12 @@ public:
     virtual int ScreenHeight() const { return 0; }
 };
 
-MainWindowServices &MainWindow();
-void SetMainWindow(MainWindowServices *services); // not owned; nullptr restores the silent default
+// Installed by the main window (mainwindow/TMainForm) when it starts; the default is silent.
+using TMainWindowSeam = TSeam<MainWindowServices>;
+
+inline MainWindowServices &MainWindow()
+{
+    return TMainWindowSeam::Get();
+}
 
 } // namespace platform

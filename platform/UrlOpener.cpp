@@ -4,17 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
-
-class DesktopOpener : public UrlOpener {
-public:
-    bool OpenUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
-};
-
-DesktopOpener g_desktop;
-UrlOpener *g_opener = nullptr;
+namespace
+{
 
 bool insideFolder(const QString &canonicalFile, const QString &folder)
 {
@@ -24,9 +18,10 @@ bool insideFolder(const QString &canonicalFile, const QString &folder)
 
 } // namespace
 
-UrlOpener &Opener() { return g_opener ? *g_opener : g_desktop; }
-
-void SetOpener(UrlOpener *opener) { g_opener = opener; }
+bool DesktopOpener::OpenUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
 
 OpenResult OpenCheckedAddress(const QString &text, const QStringList &trustedFolders,
                               const std::function<bool(const QString &path)> &confirmFile, QString *refusal)
@@ -39,8 +34,7 @@ OpenResult OpenCheckedAddress(const QString &text, const QStringList &trustedFol
         url = QUrl(t, QUrl::StrictMode);
 
     const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-        !url.host().isEmpty())
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
         return Opener().OpenUrl(url) ? OpenResult::Opened : OpenResult::Failed;
     if (url.isValid() && scheme == QLatin1String("mailto") && !url.path().isEmpty())
         return Opener().OpenUrl(url) ? OpenResult::Opened : OpenResult::Failed;
@@ -48,20 +42,17 @@ OpenResult OpenCheckedAddress(const QString &text, const QStringList &trustedFol
     if (url.isValid() && url.isLocalFile()) {
         const QFileInfo info(url.toLocalFile());
         if (!info.exists() || !info.isFile()) {
-            if (refusal)
-                *refusal = QStringLiteral("Cannot find ") + url.toLocalFile();
+            if (refusal) *refusal = QStringLiteral("Cannot find ") + url.toLocalFile();
             return OpenResult::Refused;
         }
         const QString canonical = info.canonicalFilePath();
         bool trusted = false;
         for (const QString &folder : trustedFolders)
             trusted = trusted || insideFolder(canonical, folder);
-        if (!trusted && !(confirmFile && confirmFile(canonical)))
-            return OpenResult::Declined;
+        if (!trusted && !(confirmFile && confirmFile(canonical))) return OpenResult::Declined;
         return Opener().OpenUrl(QUrl::fromLocalFile(canonical)) ? OpenResult::Opened : OpenResult::Failed;
     }
-    if (refusal)
-        *refusal = QStringLiteral("This address cannot be opened: ") + t;
+    if (refusal) *refusal = QStringLiteral("This address cannot be opened: ") + t;
     return OpenResult::Refused;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Seam.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -8,17 +10,30 @@
 
 // Opens web addresses, mail links and documents with the user's default handler, never through a
 // shell or a command built from text.
-namespace platform {
+namespace platform
+{
 
-class UrlOpener {
+class UrlOpener
+{
 public:
     virtual ~UrlOpener() = default;
     virtual bool OpenUrl(const QUrl &url) = 0;
 };
 
-// The installed opener (QDesktopServices by default).
-UrlOpener &Opener();
-void SetOpener(UrlOpener *opener); // not owned; nullptr restores the default
+// The user's default handler (QDesktopServices).
+class DesktopOpener : public UrlOpener
+{
+public:
+    bool OpenUrl(const QUrl &url) override;
+};
+
+// Tests install a RecordingOpener; the default opens for real.
+using TOpenerSeam = TSeam<UrlOpener, DesktopOpener>;
+
+inline UrlOpener &Opener()
+{
+    return TOpenerSeam::Get();
+}
 
 enum class OpenResult { Opened, Refused, Declined, Failed };
 
@@ -26,11 +41,11 @@ enum class OpenResult { Opened, Refused, Declined, Failed };
 // file: URL) only when it exists and lies in one of the trusted folders, or when confirmFile agrees;
 // anything else is refused. refusal, when given, receives the text to show the user.
 OpenResult OpenCheckedAddress(const QString &text, const QStringList &trustedFolders,
-                              const std::function<bool(const QString &path)> &confirmFile,
-                              QString *refusal = nullptr);
+                              const std::function<bool(const QString &path)> &confirmFile, QString *refusal = nullptr);
 
 // Records what would have been opened (tests, headless runs).
-class RecordingOpener : public UrlOpener {
+class RecordingOpener : public UrlOpener
+{
 public:
     bool OpenUrl(const QUrl &url) override
     {

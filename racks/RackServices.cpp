@@ -2,12 +2,6 @@
 
 #include "foundation/StrUtil.h"
 
-namespace
-{
-RackServices defaultServices;
-RackServices *installed = nullptr;
-} // namespace
-
 void RackServices::RackTrimBottleLists(const QString &, TCellar &) {}
 
 int RackServices::RackLabelToIndex(const QString &label)
@@ -33,14 +27,4 @@ QString RackServices::RackColumnLabelOfText(const QString &, const QString &labe
 QString RackServices::RackRowLabelOfText(const QString &, const QString &label)
 {
     return label;
-}
-
-RackServices &Racks()
-{
-    return installed ? *installed : defaultServices;
-}
-
-void SetRackServices(RackServices *services)
-{
-    installed = services;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/CellarRecord.h"
+#include "platform/Seam.h"
 
 #include <QString>
 
@@ -24,6 +25,10 @@ public:
     virtual QString RackRowLabelOfText(const QString &rackName, const QString &label);
 };
 
-RackServices &Racks();
-// Not owned; nullptr restores the default.
-void SetRackServices(RackServices *services);
+// Filled by the rack module (not built yet); tests install fakes.
+using TRackSeam = platform::TSeam<RackServices>;
+
+inline RackServices &Racks()
+{
+    return TRackSeam::Get();
+}

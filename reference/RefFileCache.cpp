@@ -4,6 +4,7 @@
 #include "foundation/StrListFile.h"
 #include "foundation/Util.h"
 #include "platform/CaseInsensitivePath.h"
+#include "platform/ModuleState.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -35,10 +36,12 @@ struct CacheState {
     int diskReads = 0;
 };
 
+// Dropped by a reset like the rest: a stamp of size and time cannot tell apart two files written at
+// one path within the same second.
 CacheState &state()
 {
-    static CacheState s;
-    return s;
+    static platform::TModuleState<CacheState> moduleState("RefFileCache");
+    return moduleState.get();
 }
 
 Stamp stampOf(const QString &resolved)

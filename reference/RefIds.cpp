@@ -1,6 +1,6 @@
 #include "reference/RefIds.h"
 
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/StrUtil.h"
 #include "platform/RtlText.h"
 
@@ -40,7 +40,7 @@ void RefSetBroskIDFromText(TCellar &record, const QString &text)
         return;
     }
     QString &country = record.CellarData.sCountry;
-    if (country.isEmpty()) country = IniReference.Country;
+    if (country.isEmpty()) country = IniReference().Country;
     quint32 id = 0;
     if (country.size() >= 2 && platform::SameTextAscii(country.left(2), text.left(2)))
         id = quint32(StrToIntSafe(text.mid(2, 99)));

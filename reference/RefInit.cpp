@@ -1,13 +1,16 @@
 #include "reference/RefInit.h"
 
+#include "foundation/Init.h"
+
 #include "foundation/Confirm.h"
 #include "foundation/Country.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/StrListFile.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
 #include "platform/MainWindowServices.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "reference/RefFileCache.h"
 #include "reference/RefLookups.h"
@@ -31,13 +34,12 @@ struct RefState {
     TRefDatabase db;
     TRefStringList varieties, barcodes, consensus, regions;
     TRefData data;
-    RefInitDataFunction loader = nullptr;
 };
 
 RefState &state()
 {
-    static RefState s;
-    return s;
+    static platform::TModuleState<RefState> moduleState("RefInit");
+    return moduleState.get();
 }
 
 // Byte reader over a file's bytes that never reads past them.
@@ -176,46 +178,43 @@ void RefReadVintages(TRefDatabase &db, const QString &path)
     LogTrace(QStringLiteral("< Ref: RefInitData 4a Vintages"));
 }
 
-void RefSetInitData(RefInitDataFunction loader)
+void RefInstallLoader()
 {
-    state().loader = loader;
+    static const TInitNeighbours neighbours{[](const QString &countryCode) { RefInitData(countryCode); }};
+    TInitNeighboursSeam::Install(&neighbours);
 }
 
 void RefInitData(const QString &sCountry)
 {
     RefState &s = state();
-    if (s.loader) {
-        s.loader(sCountry);
-        return;
-    }
     TIOCellarBracket bracket(1007);
     TRefDatabase &db = s.db;
-    LogTrace(QStringLiteral("> Ref: RefInitData ") + InitRefFiles.Ref);
+    LogTrace(QStringLiteral("> Ref: RefInitData ") + CountryState().InitRefFiles.Ref);
 
-    IniReference.Country = platform::Trim(sCountry);
+    IniReference().Country = platform::Trim(sCountry);
     InitRefCountryDefault();
-    const QString code = IniReference.Country;
+    const QString code = IniReference().Country;
 
-    const bool lablExists = RefFileExists(InitRefFiles.Labl);
+    const bool lablExists = RefFileExists(CountryState().InitRefFiles.Labl);
     db.RefLabels.clear();
-    if (lablExists) RefCachedList(InitRefFiles.Labl, db.RefLabels);
+    if (lablExists) RefCachedList(CountryState().InitRefFiles.Labl, db.RefLabels);
     LogTrace(QStringLiteral("> Ref: RefInitData 0a"));
     StrListEscapeLines(db.RefLabels);
     LogTrace(QStringLiteral("> Ref: RefInitData 0b"));
 
     LogTrace(QStringLiteral("> Ref: RefInitData 1"));
-    s.varieties.RefDataSource(code, InitRefFiles.Type, QStringLiteral("VARIETY.INI"));
+    s.varieties.RefDataSource(code, CountryState().InitRefFiles.Type, QStringLiteral("VARIETY.INI"));
     LogTrace(QStringLiteral("> Ref: RefInitData 2 Varietal"));
-    s.barcodes.RefDataSource(code, InitRefFiles.Barc, QString());
-    s.consensus.RefDataSource(code, InitRefFiles.Cons, QString());
-    s.regions.RefDataSource(code, InitRefFiles.Regn, QString());
+    s.barcodes.RefDataSource(code, CountryState().InitRefFiles.Barc, QString());
+    s.consensus.RefDataSource(code, CountryState().InitRefFiles.Cons, QString());
+    s.regions.RefDataSource(code, CountryState().InitRefFiles.Regn, QString());
 
     LogTrace(QStringLiteral("> Ref: RefInitData 3 Wineries"));
     clearVintages(db);
     db._iRefDataYr = platform::Today().year();
     LogTrace(QStringLiteral("> Ref: RefInitData 4 Wine Vintages ") + code);
-    if (RefFileExists(InitRefFiles.Vint)) RefReadVintages(db, InitRefFiles.Vint);
-    ReadWineRecordsViaStream(db, InitRefFiles.Ref);
+    if (RefFileExists(CountryState().InitRefFiles.Vint)) RefReadVintages(db, CountryState().InitRefFiles.Vint);
+    ReadWineRecordsViaStream(db, CountryState().InitRefFiles.Ref);
 
     LogTrace(QStringLiteral("> Ref: RefInitData 5 Wine Records"));
     s.data.RefDataLoad(code);
@@ -255,7 +254,7 @@ bool RefCheckInstallation()
         statusLine(message);
         ConfirmMsgText(message);
     } else if (db._iWines > 0 && (db._amVintage.empty() || db._amVintage[0].iVR != 1)) {
-        LogTrace(QStringLiteral("< Vintage File: ") + InitRefFiles.Vint);
+        LogTrace(QStringLiteral("< Vintage File: ") + CountryState().InitRefFiles.Vint);
         message = QStringLiteral("FATAL DATABASE ERROR: Reboot then re-install The Zurodoz Cellar.");
         statusLine(message);
         db._iVintages = 1;
@@ -267,8 +266,8 @@ bool RefCheckInstallation()
 
 QString RefVarietyFileName()
 {
-    const QString varietyIni = InitRefFiles.VarietyIni;
-    const QString typeFile = InitRefFiles.Type;
+    const QString varietyIni = CountryState().InitRefFiles.VarietyIni;
+    const QString typeFile = CountryState().InitRefFiles.Type;
     if (!RefFileExists(typeFile)) return varietyIni;
     QFile f(RefResolvePath(typeFile));
     if (!f.open(QIODevice::ReadOnly)) {
@@ -292,7 +291,6 @@ void RefUnitInit()
     LogTrace(QStringLiteral("RefUnitInit"));
     RefTextReset();
     RefWineryPrefixList();
-    SetRefLookups(&RefModuleLookups());
 }
 
 void RefUnitFinal()
@@ -300,18 +298,4 @@ void RefUnitFinal()
     TIOCellarBracket bracket(1001);
     RefCloseTextFile();
     RefTextReset();
-}
-
-void RefResetForTests()
-{
-    RefState &s = state();
-    s.db = TRefDatabase{};
-    s.varieties = TRefStringList{};
-    s.barcodes = TRefStringList{};
-    s.consensus = TRefStringList{};
-    s.regions = TRefStringList{};
-    s.data = TRefData{};
-    s.loader = nullptr;
-    RefTextReset();
-    RefCacheClear();
 }

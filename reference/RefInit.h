@@ -38,9 +38,8 @@ TRefData &RefData();
 
 // Loads the database of a country code (trimmed; empty or "?" is "USA") and makes it the reference country.
 void RefInitData(const QString &sCountry);
-// Tests of the start-up put their own loader in place of the real one (nullptr restores it).
-using RefInitDataFunction = void (*)(const QString &countryCode);
-void RefSetInitData(RefInitDataFunction loader);
+// Gives the foundation's start-up and country choice this loader; called at the reference module's start.
+void RefInstallLoader();
 // False, after its message, when the installation or the vintage file cannot be used.
 bool RefCheckInstallation();
 // The file the variety drop-down list is loaded from: "Variety.ini" unless "type.dat" has its own list.
@@ -53,5 +52,3 @@ void RefReadVintages(TRefDatabase &db, const QString &path);
 // The reference unit's start and end.
 void RefUnitInit();
 void RefUnitFinal();
-// Empties every list and the database (tests).
-void RefResetForTests();

@@ -5,14 +5,6 @@
 #include "reference/RefWinery.h"
 #include "reference/TFood.h"
 
-#include "platform/Seam.h"
-
-namespace
-{
-// Nothing installed: the reference module answers all the same.
-using TRefLookupsSeam = platform::TSeam<RefLookups, TRefLookups>;
-} // namespace
-
 QString TRefLookups::RefRegionFull(const QString &, const TCellar &record)
 {
     return ::RefRegionFull(record);
@@ -46,20 +38,4 @@ QString TRefLookups::RefFoodGroupsOfVarietal(const QString &varietal)
 TCellar TRefLookups::RefRecordOfBroskID(quint32 id, int year)
 {
     return TRefMatchSeam::Get().RefRecordOfBroskID(id, year);
-}
-
-TRefLookups &RefModuleLookups()
-{
-    static TRefLookups lookups;
-    return lookups;
-}
-
-RefLookups &RefLookup()
-{
-    return TRefLookupsSeam::Get();
-}
-
-void SetRefLookups(RefLookups *lookups)
-{
-    TRefLookupsSeam::Install(lookups);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "foundation/CellarRecord.h"
+#include "platform/Seam.h"
 
 #include <QString>
 
-// Look-ups of the reference database that the store's field texts use. The reference module's start
-// installs TRefLookups; until then (and in tests that install nothing) the same implementation answers.
+// Look-ups of the reference database that the store's field texts use. The reference module answers
+// them (TRefLookups); a test may install a fake through the seam.
 class RefLookups
 {
 public:
@@ -39,8 +40,10 @@ public:
     TCellar RefRecordOfBroskID(quint32 id, int year) override;
 };
 
-RefLookups &RefLookup();
-// Not owned; nullptr restores the reference module's answers. Every module reset does so too.
-void SetRefLookups(RefLookups *lookups);
-// The reference module's own implementation (what RefUnitInit installs).
-TRefLookups &RefModuleLookups();
+// The store's look-ups; the reference module answers them unless a test installs a fake.
+using TRefLookupSeam = platform::TSeam<RefLookups, TRefLookups>;
+
+inline RefLookups &RefLookup()
+{
+    return TRefLookupSeam::Get();
+}

@@ -38,7 +38,7 @@ TVintage RefVintageEntry(int firstEntry, int k)
     const TRefDatabase &db = RefDb();
     // Entries past those read are not part of any run.
     const int entries = std::min(kVintageEntries, std::min(db._iVintages, int(db._amVintage.size())));
-    if (firstEntry < 0 || firstEntry >= entries) return BlankVintage;
+    if (firstEntry < 0 || firstEntry >= entries) return BlankVintage();
     const TVintage4 &first = db._amVintage[std::size_t(firstEntry)];
     TVintage result;
     result.iVintage = first.iVintage;
@@ -73,5 +73,5 @@ int RefMatchServices::RefConsensusIndexOfVRLIDorBarcode(TCellar &)
 
 TCellar RefMatchServices::RefRecordOfBroskID(quint32, int)
 {
-    return BlankCellarRecord;
+    return BlankCellarRecord();
 }

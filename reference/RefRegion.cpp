@@ -48,7 +48,7 @@ QString RefRegionName(const QString &region)
     const QString code = platform::Trim(platform::UpperAscii(region.left(3)));
     if (platform::UpperAscii(u).contains(QLatin1String("UNKNOWN"))) u.clear();
     // A listed code anywhere in the country list counts, the first entry included.
-    const bool listed = InitCountryCodes.contains(code);
+    const bool listed = CountryState().InitCountryCodes.contains(code);
     if (listed) return hasStates(code) ? v : u;
     return t;
 }
@@ -91,7 +91,7 @@ QString RefRegionFromRegnDat(const TCellar &record)
 {
     TIOCellarBracket bracket(1003);
     QString country = record.CellarData.sCountry;
-    if (country.isEmpty()) country = IniReference.Country;
+    if (country.isEmpty()) country = IniReference().Country;
     const QString code = InitCountryCodeCheck(country);
     const QString &region = record.WineData.Text.sRegion;
     if (region.isEmpty()) return country + QStringLiteral(" Unknown");
@@ -117,7 +117,7 @@ QString RefRegionDisplayName(const TCellar &record)
 {
     TIOCellarBracket bracket(1004);
     if (record.WineData.Text.sRegion.isEmpty()) return QString();
-    const QString &format = IniCellar.RegionFormat;
+    const QString &format = IniCellar().RegionFormat;
     if (format == QLatin1String("C")) return RefRegionFromRegnDat(record);
     if (format == QLatin1String("S")) return RefRegionAfterDash(record);
     if (format == QLatin1String("R")) return RefRegionBeforeDash(record);

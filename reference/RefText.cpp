@@ -1,8 +1,9 @@
 #include "reference/RefText.h"
 
 #include "foundation/Country.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "reference/RefFileCache.h"
 #include "reference/RefInit.h"
@@ -32,8 +33,8 @@ struct TextState {
 
 TextState &state()
 {
-    static TextState s;
-    return s;
+    static platform::TModuleState<TextState> moduleState("RefText");
+    return moduleState.get();
 }
 
 int byteAt(bool *past = nullptr)
@@ -73,7 +74,7 @@ int read24()
 
 QString referenceCountry()
 {
-    return IniReference.Country;
+    return IniReference().Country;
 }
 
 QString decode(int position, int budget, int stop, const QString &country, int depth)
@@ -250,7 +251,7 @@ QString RefTextDecodeTrim(int position, int budget, int stop, const QString &cou
 QString RefTextAtPosition(int position, const QString &file)
 {
     QString text = RefTextDecodeTrim(position, 9999, 0, referenceCountry());
-    if (!text.isEmpty() && file == InitRefFiles.Hxt) text += QLatin1String("\r\n");
+    if (!text.isEmpty() && file == CountryState().InitRefFiles.Hxt) text += QLatin1String("\r\n");
     return text;
 }
 
@@ -266,7 +267,7 @@ QString RefReadTextAt(int position, const QString &path)
 
 QString RefWineNotesText(int position)
 {
-    return RefReadTextAt(position, InitRefFiles.Hxt);
+    return RefReadTextAt(position, CountryState().InitRefFiles.Hxt);
 }
 
 int RefWineryILText(int i)

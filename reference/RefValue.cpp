@@ -95,14 +95,14 @@ double RefEstimateWineValue(const TWine &wine, const TVintage &vintage, const TW
                 }
             }
         p = v + distance;
-        if (distance == 0) p = v == kNoYear ? StartYearShort : v + defaultPeakOffset(wine.bRedOrWhite);
+        if (distance == 0) p = v == kNoYear ? InitState().StartYearShort : v + defaultPeakOffset(wine.bRedOrWhite);
     }
     const int dataYear = wine.iWineDataYr + 2000;
-    const double now = DecimalYear;
+    const double now = InitState().DecimalYear;
 
     double value = wine.rValue * std::pow(1.0 + 0.1 * (meritV - meritW) * factors.rVRfactor, 3.0);
 
-    TCellar record = BlankCellarRecord;
+    TCellar record = BlankCellarRecord();
     record.WineData.Vintage = vintage;
     record.WineData.Vintage.iVintage = yearByte(v);
     record.WineData.Vintage.iBest = yearByte(p);
@@ -125,7 +125,7 @@ double RefEstimateWineValue(const TWine &wine, const TVintage &vintage, const TW
                 if (b4 >= now || v == kNoYear || p == kNoYear) {
                     // drinking now: the value holds
                 } else if (b5 >= now) {
-                    if (b5 >= d) value *= growth(factors.rMature, StartYear - std::min(d, b4));
+                    if (b5 >= d) value *= growth(factors.rMature, InitState().StartYear - std::min(d, b4));
                 } else {
                     if (b6 >= d) value *= growth(factors.rMature, b5 - std::min(d, b4));
                     if (b5 > 1) value *= growth(factors.rAged, now - std::min(d, b5));

@@ -51,7 +51,7 @@ qsizetype lineOfVariety(const QString &variety)
 
 bool addVarietalNotesSetting()
 {
-    const QString &setting = IniProgram.AddVarietalNotesToWinemakerNotes;
+    const QString &setting = IniProgram().AddVarietalNotesToWinemakerNotes;
     return setting.isEmpty() || setting == QLatin1String("Y");
 }
 

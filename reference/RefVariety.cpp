@@ -229,7 +229,7 @@ void RefNormaliseVariety(TCellar &record)
     else if (v == QLatin1String("White"))
         v = QStringLiteral("White Blend");
 
-    if (IniReference.Country == QLatin1String("FR") || record.CellarData.sCountry == QLatin1String("FR")) {
+    if (IniReference().Country == QLatin1String("FR") || record.CellarData.sCountry == QLatin1String("FR")) {
         v.replace(QLatin1String("White Blend"), QLatin1String("Blanc"));
         v.replace(QLatin1String("Red Blend"), QLatin1String("Rouge"));
     }

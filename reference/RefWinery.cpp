@@ -88,7 +88,7 @@ void refgetwinerydetails(const TCellar &record, int normalise)
     int position = wineryTextPosition(name);
     if (position <= 0 && decoded != name) position = wineryTextPosition(decoded);
     QString country = s.record.CellarData.sCountry;
-    if (country.isEmpty()) country = IniReference.Country;
+    if (country.isEmpty()) country = IniReference().Country;
     if (position <= 0)
         LogTrace(QStringLiteral("refgetwinerydetails: Cant find ") + name + QStringLiteral(" : ") + s.items[0]);
     else

@@ -46,10 +46,10 @@ void TRefData::RefDataLoad(const QString &sCountry)
     RefCloseTextFile();
     TRef_sCountryCode = sCountry;
     InitRefFileNames(sCountry);
-    winyPath_[0] = InitRefFiles.Winy1;
-    winyPath_[1] = InitRefFiles.Winy2;
-    winyPath_[2] = InitRefFiles.Winy3;
-    winyPath_[3] = InitRefFiles.Winy4;
+    winyPath_[0] = CountryState().InitRefFiles.Winy1;
+    winyPath_[1] = CountryState().InitRefFiles.Winy2;
+    winyPath_[2] = CountryState().InitRefFiles.Winy3;
+    winyPath_[3] = CountryState().InitRefFiles.Winy4;
     TRef_fBarcodesLoaded = false;
     TRef_fRegionsLoaded = false;
     for (QStringList &l : TRef_amAZWineryNameList)

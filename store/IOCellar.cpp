@@ -2,6 +2,7 @@
 #include "store/IOCellarInternal.h"
 
 #include "foundation/Confirm.h"
+#include "foundation/FileSafe.h"
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
@@ -18,7 +19,10 @@
 #include "reference/RefIds.h"
 #include "store/IOCellarBottles.h"
 #include "store/IOCellarLineCodec.h"
+#include "store/IOCellarOpen.h"
+#include "store/IOCellarSave.h"
 #include "store/IOCellarTexts.h"
+#include "store/IOCellarWinery.h"
 
 #include <array>
 
@@ -71,12 +75,6 @@ TStoreState &StoreState()
 {
     static platform::TModuleState<TStoreState> state("IOCellar");
     return state.get();
-}
-
-TIOCellarHooks &hooks()
-{
-    static TIOCellarHooks h;
-    return h;
 }
 
 // A stored password (hashed, or plain from an older file) against the typed text, letters and digits
@@ -268,7 +266,7 @@ bool IOCellarForcedReadOnly()
 
 bool IOCellarIsGlobalReadOnly()
 {
-    return passwordDiffers(StoreState().globalCheck, IniProgram.Password, IniEnteredPassword);
+    return passwordDiffers(StoreState().globalCheck, IniProgram().Password, IniState().IniEnteredPassword);
 }
 
 bool IOCellarIsPasswordReadOnly()
@@ -359,20 +357,14 @@ TIOCellarSaveOrSortGuard::~TIOCellarSaveOrSortGuard()
     if (mustLeave_) IOCellarSaveOrSortLeave(number_);
 }
 
-TIOCellarHooks &IOCellarHooks()
-{
-    return hooks();
-}
-
 bool IOCellarAccessOpen(const QString &cellarName, const TCellar &, bool)
 {
     TIOCellarBracket bracket(3056);
     TStoreState &s = StoreState();
     if (s.accessOpenRunning) return true;
-    if (!hooks().OpenTheCellar) return s.open;
     s.accessOpenRunning = true;
     QStringList passwords;
-    const bool opened = hooks().OpenTheCellar(cellarName, passwords);
+    const bool opened = IOCellarOpenForAccess(cellarName, passwords);
     s.accessOpenRunning = false;
     if (!opened) {
         IOCellarSetCellarPasswords(QString(), QString());
@@ -418,7 +410,7 @@ bool IOCellarReadRecord(const QString &cellarName, TCellar &record, int row)
     if (s.clipboardSelected) {
         TIOCellarBracket bracket(3058);
         if (row == 0 || (row == 1 && s.clipboardLines.isEmpty())) {
-            record = BlankCellarRecord;
+            record = BlankCellarRecord();
             return true;
         }
         IOCellarParseLine(cellarName, record, row, true);
@@ -428,11 +420,11 @@ bool IOCellarReadRecord(const QString &cellarName, TCellar &record, int row)
 
     TIOCellarBracket bracket(3059);
     if (!IOCellarAccessOpen(cellarName, record, false)) {
-        record = BlankCellarRecord;
+        record = BlankCellarRecord();
         return false;
     }
     if (row == 0 || (row == 1 && s.cellarLines.isEmpty())) {
-        record = BlankCellarRecord;
+        record = BlankCellarRecord();
         return true;
     }
     IOCellarReadDisplayRecord(cellarName, record, row, true);
@@ -505,7 +497,7 @@ void IOCellarWriteRecord(const QString &cellarName, const TCellar &record, int r
     IOCellarSetDirty();
     s.pendingRow = row == 0 ? 1 : row;
     s.pendingRecord.wID = qint16(s.pendingRow);
-    s.pendingCellarName = cellarName.isEmpty() ? IniProgram.ActiveCellar : cellarName;
+    s.pendingCellarName = cellarName.isEmpty() ? IniProgram().ActiveCellar : cellarName;
     Racks().RackTrimBottleLists(s.pendingCellarName, s.pendingRecord);
 }
 
@@ -576,14 +568,14 @@ void IOCellarSaveIfDirty(bool flag)
     {
         TIOCellarSaveOrSortGuard guard(3023, TIOCellarSaveOrSortGuard::Try);
         if (guard.held()) {
-            if (hooks().BackupWineries) hooks().BackupWineries();
+            IOCellarBackupWineries();
             if (s.open) {
                 IOCellarFlushPendingRecord();
                 // A read-only cellar keeps its changes in memory only; the dirty flag falls only once the
                 // file was written.
-                if (s.dirty && !IOCellarIsReadOnly() && hooks().Export && hooks().Export(flag)) {
+                if (s.dirty && !IOCellarIsReadOnly() && Export(IOCellarFileName(), flag)) {
                     s.dirty = false;
-                    if (hooks().DeleteTaglistFile) hooks().DeleteTaglistFile();
+                    FileDeleteIfExists(IOCellarTaglistFileName(QString()));
                 }
             }
         }
@@ -604,7 +596,7 @@ QString IOCellarWineName(const TCellar &record)
 
 void IOCellarStampModified(TCellar &record)
 {
-    record.CellarData.sModified = TodayText.isEmpty() ? StrDate(platform::Today()) : TodayText;
+    record.CellarData.sModified = InitState().TodayText.isEmpty() ? StrDate(platform::Today()) : InitState().TodayText;
 }
 
 quint8 IOCellarColourBitOfLetter(QChar letter)
@@ -614,8 +606,7 @@ quint8 IOCellarColourBitOfLetter(QChar letter)
 
 void IOCellarInstallStoreQueries()
 {
-    TMainStoreQueries &q = MainStoreQueries();
-    q.IsGlobalReadOnly = [] { return IOCellarIsGlobalReadOnly(); };
-    q.IsReadOnly = [] { return IOCellarIsReadOnly(); };
-    q.IndexOfProperName = [](QStringList &list, const QString &name) { return IOCellarIndexOfProperName(list, name); };
+    static const TMainStoreQueries queries{[] { return IOCellarIsGlobalReadOnly(); },
+                                           [] { return IOCellarIsReadOnly(); }};
+    TMainStoreSeam::Install(&queries);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/CellarRecord.h"
+#include "platform/Seam.h"
 
 #include <QString>
 #include <QStringList>
@@ -107,25 +108,21 @@ private:
     bool mustLeave_;
 };
 
-// What the store needs of the modules built on it (open, save, winery details, finder, main window);
-// each is installed by its owner, and while one is missing its step is skipped (the open then succeeds
-// only for a cellar already open, and a save writes nothing).
+// What the store needs of modules not built yet; each fills its slot when it starts, and while a slot
+// is empty its step is skipped.
 struct TIOCellarHooks {
-    // Makes sure the named (empty: open) cellar is read; fills its passwords (item 0 read-only,
-    // item 1 access) and answers whether it is available.
-    std::function<bool(const QString &cellarName, QStringList &passwords)> OpenTheCellar;
-    // Writes the open cellar (the flag is IOCellarSaveIfDirty's); true when the file was written.
-    std::function<bool(bool flag)> Export;
-    std::function<void()> BackupWineries;
-    std::function<void()> DeleteTaglistFile;
-    // The cellar's extra details of the record's winery.
-    std::function<QString(const TCellar &record)> GetWineryDetails;
-    // The notes of the same wine found in the open cellar, else of the reference wine found for it.
+    // The wine finder: the notes of the same wine found in the open cellar, else of the reference wine
+    // found for it.
     std::function<QString(const TCellar &record)> FindWineNotes;
-    // Shows the cellar caption on the cellar page's tab; absent before the main form exists.
+    // The main window: shows the cellar caption on the cellar page's tab.
     std::function<void(const QString &caption)> ShowCellarCaption;
 };
-TIOCellarHooks &IOCellarHooks();
+// Installed as a whole (Install, or Scoped in tests); the default has every slot empty.
+using TIOCellarHooksSeam = platform::TSeam<const TIOCellarHooks>;
+inline const TIOCellarHooks &IOCellarHooks()
+{
+    return TIOCellarHooksSeam::Get();
+}
 
 // Record access.
 bool IOCellarAccessOpen(const QString &cellarName, const TCellar &record, bool flag);
@@ -153,5 +150,5 @@ QString IOCellarWineName(const TCellar &record);
 void IOCellarStampModified(TCellar &record);
 quint8 IOCellarColourBitOfLetter(QChar letter);
 
-// Gives the foundation the store's answers (read-only state, proper-name lists); called at the store's start.
+// Gives the foundation the store's read-only answers; called at the store's start.
 void IOCellarInstallStoreQueries();

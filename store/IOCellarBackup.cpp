@@ -40,7 +40,7 @@ QString canonicalFolder(const QString &folder)
 // "Backup New File Daily" completed as the setting keeps it from now on: flag and count.
 void dailySetting(bool &daily, int &count)
 {
-    QString &setting = IniCellar.BackupNewFileDaily;
+    QString &setting = IniCellar().BackupNewFileDaily;
     if (setting.isEmpty()) setting = kDefaultDaily;
     if (setting.size() == 1) setting += QStringLiteral(",5");
     daily = StrCSVItem(0, setting) == QLatin1String("Y");
@@ -76,10 +76,10 @@ QString IOCellarBackupDailyKind()
 
 QString IOCellarBackupFolder()
 {
-    QString &setting = IniCellar.BackupDirectory;
+    QString &setting = IniCellar().BackupDirectory;
     if (setting.contains(QLatin1Char('\\'))) setting = UtilFolders().BackupDir;
     QString folder = setting;
-    if (folder.isEmpty() && !IniProgram.ActiveCellar.isEmpty()) folder = IOCellarFolderOf(IniProgram.ActiveCellar);
+    if (folder.isEmpty() && !IniProgram().ActiveCellar.isEmpty()) folder = IOCellarFolderOf(IniProgram().ActiveCellar);
     if (folder.isEmpty()) folder = UtilFolders().BackupDir;
     folder = withoutTrailingSlash(folder);
     UtilForceFolder(folder);
@@ -124,7 +124,7 @@ bool IOCellarMakeBackups()
         IOCellarBackupFileName(QString(), QLatin1String(kBackupKindLocalCopy), QLatin1String(kBackupJoiner));
     if (!QFile::exists(localCopy)) return false;
     bool listChanged = false;
-    if (IniCellar.AutomaticallyBackupCellar != QLatin1String("Y")) {
+    if (IniCellar().AutomaticallyBackupCellar != QLatin1String("Y")) {
         FileDeleteIfExists(localCopy);
     } else {
         bool daily = false;
@@ -148,7 +148,7 @@ bool IOCellarMakeBackups()
         if (daily) FileDeleteIfExists(single);
         LogTrace(QStringLiteral("3. done copyfile"));
     }
-    if (IniCellar.AutomaticallyBackupCellarOnClose == QLatin1String("Y"))
+    if (IniCellar().AutomaticallyBackupCellarOnClose == QLatin1String("Y"))
         IOCellarBackupToCsv(QString(), IOCellarBackupDailyKind(), QLatin1String(kBackupJoinerChanged));
     return listChanged;
 }

@@ -264,7 +264,7 @@ QString IOCellarGuardedText(const TCellar &record, const QString &text)
 
 QString IOCellarMoneyText(const TCellar &record, double amount)
 {
-    const qint32 threshold = StrToIntSafe(IniProgram.HideDecimalsAbove);
+    const qint32 threshold = StrToIntSafe(IniProgram().HideDecimalsAbove);
     return IOCellarGuardedText(record, FloatToStrOrEmpty(amount > threshold ? 0 : 2, amount));
 }
 
@@ -329,8 +329,9 @@ QString IOCellarNormaliseCountry(const TCellar &record)
     };
     for (const auto &a : aliases)
         IOCellarCountryAlias(result, QLatin1String(a[0]), candidate, QLatin1String(a[1]));
-    for (qsizetype i = 0; i < InitCountryNames.size() && i < InitCountryCodes.size(); ++i)
-        IOCellarCountryAlias(result, InitCountryCodes.at(i), candidate, InitCountryNames.at(i));
+    for (qsizetype i = 0; i < CountryState().InitCountryNames.size() && i < CountryState().InitCountryCodes.size(); ++i)
+        IOCellarCountryAlias(result, CountryState().InitCountryCodes.at(i), candidate,
+                             CountryState().InitCountryNames.at(i));
     return result;
 }
 

@@ -16,10 +16,9 @@
 namespace
 {
 
-TIOCellarRecordNeighbours &neighbours()
+const TIOCellarRecordNeighbours &neighbours()
 {
-    static TIOCellarRecordNeighbours n;
-    return n;
+    return IOCellarRecordNeighbours();
 }
 
 bool isClipboard(const QString &fileName)
@@ -47,11 +46,6 @@ private:
 };
 
 } // namespace
-
-TIOCellarRecordNeighbours &IOCellarRecordNeighbours()
-{
-    return neighbours();
-}
 
 QString IOCellarWineClipboardFileName()
 {
@@ -103,7 +97,7 @@ void IOCellarSaveWineClipboard()
     if (!IOCellarClipboardSelected()) return;
     TIOCellarBracket bracket(3048);
     const QString file = IOCellarWineClipboardFileName();
-    if (IOCellarRecordCount(file, BlankCellarRecord) == 0) {
+    if (IOCellarRecordCount(file, BlankCellarRecord()) == 0) {
         FileDeleteIfExists(file);
         IOCellarSetClipboardChanged(false);
     } else if (IOCellarClipboardChanged()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/CellarRecord.h"
+#include "platform/Seam.h"
 
 #include <QString>
 
@@ -11,7 +12,8 @@
 
 inline constexpr const char *kWineClipboardName = "Wine Clipboard.clr";
 
-// What adding and merging need of the record operations; installed by their owner.
+// What adding and merging need of the record operations and the reference's winery details, neither
+// built yet; each fills its slots when it starts.
 struct TIOCellarRecordNeighbours {
     // Appends a record to the selected list with the winery details text given; returns its row.
     std::function<int(const QString &cellarName, const TCellar &record, const QString &wineryDetails)> AddRecord;
@@ -20,7 +22,12 @@ struct TIOCellarRecordNeighbours {
     // The reference's winery details text of the record.
     std::function<QString(const TCellar &record)> WineryDetailsText;
 };
-TIOCellarRecordNeighbours &IOCellarRecordNeighbours();
+// Installed as a whole (Install, or Scoped in tests); the default has every slot empty.
+using TIOCellarRecordSeam = platform::TSeam<const TIOCellarRecordNeighbours>;
+inline const TIOCellarRecordNeighbours &IOCellarRecordNeighbours()
+{
+    return TIOCellarRecordSeam::Get();
+}
 
 QString IOCellarWineClipboardFileName();
 

@@ -22,6 +22,8 @@
 #include "store/IOCellarFiles.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarTexts.h"
+#include "store/IOCellarWinery.h"
+#include "store/IOCellarWinery.h"
 
 #include <array>
 #include <initializer_list>
@@ -137,7 +139,7 @@ QString rackListText()
 QString referenceWineryText(const TCellar &record)
 {
     const int position = record.WineData.Wine.wIDWinery != 0 ? RefWineryILText(record.WineData.Wine.wIDWinery) : 0;
-    return position != 0 ? RefReadTextAt(position, InitRefFiles.Hxt) : QString();
+    return position != 0 ? RefReadTextAt(position, CountryState().InitRefFiles.Hxt) : QString();
 }
 
 // A record read from the cellar carries its record id in ilText, not a text position.
@@ -166,7 +168,7 @@ QString listedCountryName(const QString &code)
 // The year of the start-up date, as the store reads it everywhere; the clock until start-up set it.
 int todayYear()
 {
-    return StartYear != 0 ? StartYear : CurrentYear();
+    return InitState().StartYear != 0 ? InitState().StartYear : CurrentYear();
 }
 
 double moneyProduct(qint16 quantity, float amount)
@@ -782,8 +784,7 @@ const TRow kRows[] = {
      kBottle},
     {220, kNone,
      [](const TFieldAccess &a) {
-         const auto &details = IOCellarHooks().GetWineryDetails;
-         return platform::Trim(IOCellarFirstLink(details ? details(a.record) : QString()));
+         return platform::Trim(IOCellarFirstLink(IOCellarGetWineryDetails(QString(), a.record)));
      },
      nullptr, kComputed},
     {221, kNone,

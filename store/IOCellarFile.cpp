@@ -10,6 +10,7 @@
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarScramble.h"
+#include "store/IOCellarWinery.h"
 #include "store/TransactionLog.h"
 #include "web/WebCellar.h"
 
@@ -342,7 +343,7 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
         file.rules = sections.Rules;
         file.reportTemplates = sections.ReportTemplates;
         file.backups = sections.Backups;
-        if (!IniConfigPath.isEmpty()) file.config = FileLoadText(IniConfigPath);
+        if (!IniState().IniConfigPath.isEmpty()) file.config = FileLoadText(IniState().IniConfigPath);
 
         const bool written = IOCellarWriteCellarFile(fileName, file);
         sections.CellarLog.clear();
@@ -350,7 +351,7 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
             ErrorShowMessage(kErrorCannotCreate, QStringLiteral("Unable to create ") + fileName);
             return false;
         }
-        if (!backup && IOCellarHooks().BackupWineries) IOCellarHooks().BackupWineries();
+        if (!backup) IOCellarBackupWineries();
         return true;
     } catch (const std::exception &) {
         ErrorShowMessage(kErrorCannotCreate,

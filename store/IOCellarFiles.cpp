@@ -1,6 +1,7 @@
 #include "store/IOCellarFiles.h"
 
 #include "foundation/Confirm.h"
+#include "foundation/FileSafe.h"
 #include "foundation/Ini.h"
 #include "foundation/Logger.h"
 #include "foundation/StrCase.h"
@@ -15,57 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-QString IOCellarCopyFile(const QString &source, const QString &target, bool report)
-{
-    const bool isArchive = source.contains(QLatin1String(".zip"), Qt::CaseInsensitive);
-    // Archive copies report every step to the user.
-    const auto stepReport = [isArchive](const QString &text) {
-        if (isArchive) ConfirmMsgText(text);
-    };
-    const QFileInfo targetInfo(target);
-    QString folder = targetInfo.path();
-    if (!QFileInfo(folder).isDir()) {
-        folder = target.contains(QLatin1String(".csv"), Qt::CaseInsensitive) ? UtilFolders().BackupDir
-                                                                             : UtilFolders().DataDir;
-        UtilForceFolder(folder);
-    }
-    QString work = folder + QStringLiteral("/Prewrite ") + targetInfo.fileName();
-    work.replace(QLatin1String("//"), QLatin1String("/"));
-    if (work.compare(source, Qt::CaseInsensitive) == 0) {
-        work = folder + QStringLiteral("/Pre write ") + targetInfo.fileName();
-        work.replace(QLatin1String("//"), QLatin1String("/"));
-    }
-
-    // Nothing is deleted for a copy that cannot happen.
-    if (!QFile::exists(source)) {
-        if (report || isArchive) {
-            LogTraceMarked(QStringLiteral("  IOCellarCopyFile from ") + source + QStringLiteral(" to ") + target);
-            ConfirmMsgText(QStringLiteral("Cannot read ") + source);
-        }
-        return QString();
-    }
-    if (QFile::exists(work)) {
-        QFile::remove(work);
-        if (QFile::exists(work)) ConfirmMsgText(QStringLiteral("Cannot delete ") + work);
-    }
-    if (!UtilFileCopy(source, work)) {
-        stepReport(source + QStringLiteral(" NOT copied to ") + work);
-        QFile::remove(work);
-        return QString();
-    }
-    stepReport(source + QStringLiteral(" copied to ") + work);
-    if (QFile::exists(source)) stepReport(source + QStringLiteral(" exists"));
-    stepReport(QStringLiteral("About to rename ") + work + QStringLiteral(" to ") + target);
-    // The rename replaces the target in one step: it is never missing or half-written.
-    if (!platform::ReplaceFile(work, target)) {
-        stepReport(work + QStringLiteral(" still exists after rename"));
-        QFile::remove(work);
-    } else {
-        stepReport(QStringLiteral("Renamed to ") + target);
-    }
-    return QFile::exists(target) ? target : QString();
-}
-
 void IOCellarDeleteCellarFiles(const QString &cellarPath)
 {
     if (cellarPath.isEmpty()) return;
@@ -76,7 +26,7 @@ void IOCellarDeleteCellarFiles(const QString &cellarPath)
 
 QString IOCellarDisplayName(const QString &name)
 {
-    const QString path = name.isEmpty() ? IniProgram.ActiveCellar : name;
+    const QString path = name.isEmpty() ? IniProgram().ActiveCellar : name;
     QString display = StrProperCase(QFileInfo(path).fileName());
     display.remove(QLatin1String(".clr"), Qt::CaseInsensitive);
     return display;
@@ -91,7 +41,7 @@ QString IOCellarCellarFileName(const QString &name)
 QString IOCellarFolderOf(const QString &name)
 {
     QString path = name;
-    if (path.isEmpty()) path = IniProgram.ActiveCellar;
+    if (path.isEmpty()) path = IniProgram().ActiveCellar;
     if (path.isEmpty()) {
         QString folder = UtilFolders().DataDir;
         if (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
@@ -104,7 +54,7 @@ QString IOCellarFolderOf(const QString &name)
 QString IOCellarBackupCopy(const QString &fileName)
 {
     if (!QFile::exists(fileName)) return QString();
-    QString folder = IOCellarFolderOf(IniCellar.BackupDirectory);
+    QString folder = IOCellarFolderOf(IniCellar().BackupDirectory);
     if (folder.isEmpty()) folder = IOCellarFolderOf(QString());
     UtilForceFolder(folder);
     // The extension keeps its case: a log's copy ends in ".log" like the log itself.

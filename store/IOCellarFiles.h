@@ -4,13 +4,6 @@
 
 // File services of the store that the rest of the program shares.
 
-// Copies source over target without ever writing the target in place: the copy goes to a work file
-// "Prewrite <name>" beside the target (in the backups folder for a ".csv" target, else the cellar folder,
-// when the target's folder does not exist), which then replaces it. Nothing is deleted when the source is
-// missing. Returns the target's name when the target exists afterwards, else an empty text. Never changes
-// the source. A ".zip" source reports each step to the user.
-QString IOCellarCopyFile(const QString &source, const QString &target, bool report);
-
 // Deletes a cellar file with its transaction log and lock file, when they exist.
 void IOCellarDeleteCellarFiles(const QString &cellarPath);
 

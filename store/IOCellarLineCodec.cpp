@@ -329,7 +329,7 @@ QString IOCellarRecordToCsvLine(const QString &cellarName, TCellar &record, TCol
 void IOCellarRecordFromItems(const QString &cellarName, TCellar &record, TColumnTable table, const QStringList &items)
 {
     TIOCellarBracket bracket(3014);
-    record = BlankCellarRecord;
+    record = BlankCellarRecord();
     QString refYear;
     for (qsizetype p = 0; p < qsizetype(table.size()); ++p) {
         const TFieldNumber f = table[p];
@@ -422,7 +422,7 @@ int IOCellarFindLineOfWine(TWineFilter &filter)
     const int labelColumn = RecordFieldIndexValue(IOCellarColumnOfField(171_fn));
     const int varietyColumn = RecordFieldIndexValue(IOCellarColumnOfField(172_fn));
     const QStringList &lines = IOCellarCellarLines();
-    const int count = IOCellarRecordCount(QString(), BlankCellarRecord);
+    const int count = IOCellarRecordCount(QString(), BlankCellarRecord());
     for (int row = 1; row <= count && row < lines.size(); ++row) {
         // The stored items are in storage form, like the escaped texts they are compared with.
         TItemReader reader(lines.at(row));

@@ -117,7 +117,7 @@ QChar IOCellarMaturityCode(const QString &cellarName, TCellar &record)
     const TVintage &v = record.WineData.Vintage;
     if (v.iVintage == kNoYear || v.iBest == kNoYear) return QLatin1Char('W');
     const std::array<double, 7> b = IOCellarMaturityBreaks(cellarName, record);
-    const double now = DecimalYear;
+    const double now = InitState().DecimalYear;
     if (now > b[5]) return QLatin1Char('A');
     if (now > b[4]) return QLatin1Char('M');
     if (now > b[2]) return QLatin1Char('D');

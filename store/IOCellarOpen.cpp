@@ -56,10 +56,9 @@ TOpenState &OpenState()
     return state.get();
 }
 
-TIOCellarOpenNeighbours &neighbours()
+const TIOCellarOpenNeighbours &neighbours()
 {
-    static TIOCellarOpenNeighbours n;
-    return n;
+    return IOCellarOpenNeighbours();
 }
 
 bool closing()
@@ -193,7 +192,7 @@ void forgetOpenCellar()
 {
     IOCellarSetFileName(QString());
     IOCellarSetOpen(false);
-    IniProgram.ActiveCellar.clear();
+    IniProgram().ActiveCellar.clear();
     releaseHeldLock();
 }
 
@@ -328,7 +327,7 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
     MainWaitCursorOn();
     IOCellarSetRead(true);
     QStringList &lines = IOCellarCellarLines();
-    const int n = IOCellarRecordCount(fileName, BlankCellarRecord);
+    const int n = IOCellarRecordCount(fileName, BlankCellarRecord());
     LogTrace(QStringLiteral("> IO 5: Check consistency of ") + QString::number(n) + QStringLiteral(" records"));
     MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency"));
     if (rebuild) IOCellarResetDropdownLists();
@@ -395,14 +394,6 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
     MainWaitCursorOff();
 }
 
-// While open, the store asks the open through its hook; CellarUserOpenCellar asks for the rebuild.
-bool openThroughHook(const QString &cellarName, QStringList &passwords)
-{
-    const QString pair = IOCellarOpenTheCellar({cellarName, OpenState().rebuildRequested});
-    StrListFromCSV(pair, passwords);
-    return IOCellarIsRead() && IOCellarIsOpen();
-}
-
 QString heldPair()
 {
     return IniJoinPair(IOCellarReadOnlyPassword(), IOCellarAccessPassword());
@@ -416,11 +407,6 @@ struct TOpeningScope {
 
 } // namespace
 
-TIOCellarOpenNeighbours &IOCellarOpenNeighbours()
-{
-    return neighbours();
-}
-
 QStringList &IOCellarDropdownList(TDropdownList list)
 {
     return OpenState().lists[int(list)];
@@ -433,7 +419,7 @@ void IOCellarResetDropdownLists()
         list.clear();
         if (TDropdownList(i) != TDropdownList::Barcode) list.append(QString());
     }
-    if (IniCellar.UserFieldCaptions.value(1) == QLatin1String("Bottle Size"))
+    if (IniCellar().UserFieldCaptions.value(1) == QLatin1String("Bottle Size"))
         for (const char *size : {"200 ml", "375 ml", "500 ml", "750 ml", "1.0 l", "1.5 l", "2.25 l", "3.0 l", "4.5 l",
                                  "6.0 l", "9.0 l", "12.0 l", "18.0 l"})
             addSorted(OpenState().lists[int(TDropdownList::BottleSize)], QString::fromLatin1(size));
@@ -465,7 +451,7 @@ void IOCellarAddRecordToDropdownLists(const QString &, const TCellar &record)
 
 QString CellarPasswords(const QString &fileName)
 {
-    const QString file = fileName.isEmpty() ? IniProgram.ActiveCellar : fileName;
+    const QString file = fileName.isEmpty() ? IniProgram().ActiveCellar : fileName;
     if (file.isEmpty() || !QFile::exists(file)) return QString();
     TCellarFileHeader header;
     if (!IOCellarReadCellarHeader(file, header)) {
@@ -527,7 +513,7 @@ bool CellarUserOpenCellar(const QString &fileName)
                      QStringLiteral(" in Read-Only Mode");
         } else if (code != QLatin1String(kWebReplyLockedByOther)) {
             const bool loggedIn =
-                !IniProgram.RazIdirizAccountName.isEmpty() && !IniProgram.RazIdirizAccountPassword.isEmpty();
+                !IniProgram().RazIdirizAccountName.isEmpty() && !IniProgram().RazIdirizAccountPassword.isEmpty();
             notice = QStringLiteral("Sorry, the Raz Idiriz is currently unavailable") + kCrLf + kCrLf +
                      QStringLiteral("You can still view the local copy of ") + file +
                      QStringLiteral(" in Read-Only Mode") + kCrLf + kCrLf +
@@ -537,9 +523,10 @@ bool CellarUserOpenCellar(const QString &fileName)
         }
     }
     if (code != QLatin1String(kWebReplyLockedByOther)) {
-        IniEnteredPassword.clear();
-        if (!IniProgram.Password.isEmpty())
-            IniEnteredPassword = askReadOnlyPassword(QStringLiteral("Global read-only mode"), IniProgram.Password);
+        IniState().IniEnteredPassword.clear();
+        if (!IniProgram().Password.isEmpty())
+            IniState().IniEnteredPassword =
+                askReadOnlyPassword(QStringLiteral("Global read-only mode"), IniProgram().Password);
         const QString readOnly = StrCSVItem(0, passwords);
         if (!readOnly.isEmpty() && !IniPasswordMatches(readOnly, OpenState().typedCellarPassword)) {
             OpenState().typedCellarPassword =
@@ -556,15 +543,15 @@ bool CellarUserOpenCellar(const QString &fileName)
     progressStep(kProgressOpen, 4);
 
     OpenState().rebuildRequested = true;
-    IOCellarAccessOpen(file, BlankCellarRecord, true);
+    IOCellarAccessOpen(file, BlankCellarRecord(), true);
     OpenState().rebuildRequested = false;
     const bool opened = IOCellarIsOpen() && IOCellarIsRead() && IOCellarFileName() == file;
 
-    MainCellarPageState = 0;
+    MainState().MainCellarPageState = 0;
     run(neighbours().RacksClear);
     FileDeleteIfExists(IOCellarTaglistFileName(file));
     if (opened) {
-        IniProgram.ActiveCellar = file;
+        IniProgram().ActiveCellar = file;
         run(neighbours().ResetCellarPage);
         IOCellarCaptionText();
         const QString folder = QFileInfo(file).path();
@@ -578,13 +565,13 @@ bool CellarUserOpenCellar(const QString &fileName)
         if (IOCellarIsReadOnly()) ConfirmMsg(55, notice);
     } else {
         // A cellar that could not be closed for this one stays open and active.
-        if (!closing() && !IOCellarIsOpen()) IniProgram.ActiveCellar.clear();
+        if (!closing() && !IOCellarIsOpen()) IniProgram().ActiveCellar.clear();
         IOCellarCaptionText();
     }
 
     if (opened) {
         run(neighbours().ClearRowArrays);
-        const QString sortSpec = StrListItem(0, IniProgram.SortBy);
+        const QString sortSpec = StrListItem(0, IniProgram().SortBy);
         if (!sortSpec.isEmpty() && sortSpec != QLatin1String("Now")) {
             progressStep(kProgressOpen, 5);
             MainUpdateStatus(QStringLiteral("Please wait... Sorting the cellar"));
@@ -640,7 +627,7 @@ void CellarUserOpenWebCellar(const QString &fileName)
 QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
 {
     QString result = heldPair();
-    const QString file = fullCellarPath(request.fileName.isEmpty() ? IniProgram.ActiveCellar : request.fileName);
+    const QString file = fullCellarPath(request.fileName.isEmpty() ? IniProgram().ActiveCellar : request.fileName);
     if (closing() || file.isEmpty()) return result;
     if (IOCellarIsOpen() && file == IOCellarFileName()) return result;
     TIOCellarBracket bracket(3057);
@@ -664,7 +651,7 @@ QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
         IOCellarSetCellarPasswords(header.readOnlyPassword, header.accessPassword);
         switch (takeLock(file)) {
         case TLockResult::Refused:
-            IniProgram.ActiveCellar.clear();
+            IniProgram().ActiveCellar.clear();
             IOCellarSetCellarPasswords(QString(), QString());
             return QString();
         case TLockResult::Failed: // shown already; the cellar opens without a lock
@@ -711,7 +698,7 @@ QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
 
 void CellarResetIDs(const QString &cellarName)
 {
-    const int n = IOCellarRecordCount(cellarName, BlankCellarRecord);
+    const int n = IOCellarRecordCount(cellarName, BlankCellarRecord());
     LogTrace(QStringLiteral("> CellarResetIDs of ") + QString::number(n) + QStringLiteral(" records"));
     for (int i = 1; i <= n; ++i) {
         if (i % kStepEvery == 0) run(neighbours().ProcessEvents);
@@ -755,12 +742,16 @@ bool IOCellarIsOpening()
     return OpenState().opening;
 }
 
-void IOCellarInstallOpenHooks()
+bool IOCellarOpenForAccess(const QString &cellarName, QStringList &passwords)
 {
-    TIOCellarHooks &h = IOCellarHooks();
-    h.OpenTheCellar = openThroughHook;
-    h.Export = [](bool flag) { return Export(IOCellarFileName(), flag); };
-    h.BackupWineries = [] { IOCellarBackupWineries(); };
-    h.DeleteTaglistFile = [] { FileDeleteIfExists(IOCellarTaglistFileName(QString())); };
-    h.GetWineryDetails = [](const TCellar &record) { return IOCellarGetWineryDetails(QString(), record); };
+    // The open cellar needs no open: it is available as it is, also while it is still being read.
+    const QString file = fullCellarPath(cellarName.isEmpty() ? IniProgram().ActiveCellar : cellarName);
+    if (!file.isEmpty() && !closing() && IOCellarIsOpen() && file == IOCellarFileName()) {
+        StrListFromCSV(heldPair(), passwords);
+        return true;
+    }
+    // The rebuild is what CellarUserOpenCellar asked for.
+    const QString pair = IOCellarOpenTheCellar({cellarName, OpenState().rebuildRequested});
+    StrListFromCSV(pair, passwords);
+    return IOCellarIsRead() && IOCellarIsOpen();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/CellarRecord.h"
+#include "platform/Seam.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,10 +13,12 @@
 // and the store-level open (recovery of a missing file, the lock file beside the cellar, loading, and
 // the consistency pass that repairs records in memory).
 
-// What opening needs of modules outside the store; each is installed by its owner and a missing one is
-// skipped (AskCellarPassword missing: a cellar with an access password is not opened).
+// What opening needs of modules outside the store: the main window and its pages, the sort, the undo
+// and the racks, none built yet; each fills its slots when it starts. An empty slot is skipped
+// (AskCellarPassword empty: a cellar with an access password is not opened).
 struct TIOCellarOpenNeighbours {
-    // Asks for the access password of a cellar whose passwords pair is given; false when refused.
+    // The main window: asks for the access password of a cellar whose passwords pair is given; false
+    // when refused.
     std::function<bool(const QString &fileName, const QString &passwords)> AskCellarPassword;
     // The main form's close request has been made.
     std::function<bool()> IsClosing;
@@ -43,7 +46,12 @@ struct TIOCellarOpenNeighbours {
     // Shows every wine of the open cellar in the grid (a new cellar).
     std::function<void()> DisplayAllWines;
 };
-TIOCellarOpenNeighbours &IOCellarOpenNeighbours();
+// Installed as a whole (Install, or Scoped in tests); the default has every slot empty.
+using TIOCellarOpenSeam = platform::TSeam<const TIOCellarOpenNeighbours>;
+inline const TIOCellarOpenNeighbours &IOCellarOpenNeighbours()
+{
+    return TIOCellarOpenSeam::Get();
+}
 
 // The drop-down lists of the page fields, sorted without regard to case, each value once.
 enum class TDropdownList : int {
@@ -102,5 +110,6 @@ bool IOCellarHoldsLock();
 // Set while CellarUserOpenCellar runs (the main timer's step waits).
 bool IOCellarIsOpening();
 
-// Gives the store its open, save and winery hooks.
-void IOCellarInstallOpenHooks();
+// The open the record access makes before it reads: the named (empty: open) cellar made available,
+// its passwords (item 0 read-only, item 1 access) filled; false when it is not available.
+bool IOCellarOpenForAccess(const QString &cellarName, QStringList &passwords);

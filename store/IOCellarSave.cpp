@@ -167,7 +167,7 @@ bool IOCellarCheckConsistency(bool progress)
     TIOCellarBracket bracket(3041);
     const QStringList &lines = IOCellarCellarLines();
     const int count = int(lines.size()) - 1;
-    TIOCellarOpenNeighbours &n = IOCellarOpenNeighbours();
+    const TIOCellarOpenNeighbours &n = IOCellarOpenNeighbours();
     if (progress)
         run(n.ProgressStart, kProgressCheck, 1, count, QStringLiteral("Checking Cellar"),
             QStringLiteral("Checking ") + name);
@@ -246,7 +246,7 @@ bool IOCellarClose()
     IOCellarCellarLines().clear();
     IOCellarSetWineryDetailsChanged(false);
     run(IOCellarOpenNeighbours().RacksClear);
-    if (MainStartupCountdown == 0) DoWebWaitWhileQueued();
+    if (MainState().MainStartupCountdown == 0) DoWebWaitWhileQueued();
     return true;
 }
 
@@ -282,7 +282,7 @@ bool CellarCreateCellar(const QString &fileName)
     LogTrace(QStringLiteral(" > CellarCreateCellar ") + file);
     const bool created = Createcellar(file);
     LogTrace(QStringLiteral(" < CellarCreateCellar ") + file);
-    MainCellarPageState = 0;
+    MainState().MainCellarPageState = 0;
     run(IOCellarOpenNeighbours().DisplayAllWines);
     run(IOCellarOpenNeighbours().CreateDropdownLists);
     return created;
@@ -311,7 +311,7 @@ bool Createcellar(const QString &fileName)
         sections.Racks.clear();
         sections.Backups.clear();
         run(IOCellarOpenNeighbours().RacksClear);
-        IniProgram.ActiveCellar.clear();
+        IniProgram().ActiveCellar.clear();
         IOCellarSetCellarPasswords(IOCellarReadOnlyPassword(), QString());
         MainWaitCursorOn();
         IOCellarWaitForWebQueue();
@@ -388,7 +388,7 @@ bool IOCellarSaveCellarAs(const QString &newName)
         const int answer = ConfirmYesNo(
             0, newName + QStringLiteral(" already exists.\\n\\nDelete and replace the existing cellar ?"), false);
         if (answer != platform::mrYes || !IOCellarDeleteCellar(newName).isEmpty()) return false;
-        if (!IOCellarAccessOpen(QString(), BlankCellarRecord, false)) return false;
+        if (!IOCellarAccessOpen(QString(), BlankCellarRecord(), false)) return false;
     }
     IOCellarFlushPendingRecord();
     IOCellarSaveIfDirty(false);
@@ -416,7 +416,6 @@ void IOCellarCreateLists()
 {
     if (SaveState().listsCreated) return;
     SaveState().listsCreated = true;
-    IOCellarInstallOpenHooks();
     IOCellarSetForcedReadOnly(false);
     IOCellarResetRackCaches();
     IOCellarSetOpen(false);

@@ -137,7 +137,8 @@ void IOCellarBackupWineries()
     }
     if (!s.changed || s.readOnly) return;
     LogTrace(QStringLiteral("Backup Winery info"));
-    const QString setting = IniCellar.BackupDirectory.isEmpty() ? UtilFolders().BackupDir : IniCellar.BackupDirectory;
+    const QString setting =
+        IniCellar().BackupDirectory.isEmpty() ? UtilFolders().BackupDir : IniCellar().BackupDirectory;
     const QString folder = IOCellarFolderOf(setting);
     UtilForceFolder(folder);
     const QString shared = IOCellarWineriesFileName();

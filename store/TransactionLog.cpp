@@ -82,8 +82,8 @@ struct TLogState {
     int readPosition = -1;
     QString pendingCellar;
     QString pendingDate;
-    TCellar before = BlankCellarRecord;
-    TCellar after = BlankCellarRecord;
+    TCellar before = BlankCellarRecord();
+    TCellar after = BlankCellarRecord();
     bool busy = false;
 };
 
@@ -154,7 +154,7 @@ void appendMissing(const QStringList &from, const QStringList &other, QStringLis
 std::array<double, 6> cellarTotals()
 {
     std::array<double, 6> totals{};
-    const int count = IOCellarRecordCount(QString(), BlankCellarRecord);
+    const int count = IOCellarRecordCount(QString(), BlankCellarRecord());
     for (int row = 1; row <= count; ++row) {
         const quint8 bit = IOCellarWineColourBit(IOCellarGetLineColumn(row, TFieldNumber(175)));
         const double value = StrToFloatSafe(IOCellarGetLineColumn(row, TFieldNumber(177))) *
@@ -222,7 +222,7 @@ platform::TDateTime lineDate(int year, int month, int day)
 QString LogFilename(const QString &cellarName)
 {
     QString name = cellarName.isEmpty() ? IOCellarFileName() : cellarName;
-    if (name.isEmpty()) name = IniProgram.ActiveCellar;
+    if (name.isEmpty()) name = IniProgram().ActiveCellar;
     if (name.isEmpty()) return QString();
     QString file = IOCellarCellarFileName(name);
     if (file.isEmpty()) return QString();
@@ -302,7 +302,7 @@ void LogWritePendingLines()
 
 TCellar LogBottleChanges(const TCellar &after, const TCellar &before)
 {
-    TCellar change = BlankCellarRecord;
+    TCellar change = BlankCellarRecord();
     change.WineData = after.WineData;
     change.CellarData = after.CellarData;
     change.CellarData.nwQty = qint16(after.CellarData.nwQty - before.CellarData.nwQty);
@@ -510,7 +510,7 @@ int LogLastLineIndex(const QString &cellarName)
 
 TCellar LogLineToRecord(const QString &line)
 {
-    TCellar r = BlankCellarRecord;
+    TCellar r = BlankCellarRecord();
     if (line == kEof || line.contains(kCellarLog)) return r;
     // Split as stored and decoded item by item: "/n" and "~" in a name stay what they are.
     QStringList fields;
@@ -558,7 +558,7 @@ void LogTrimLogfile(const QString &cellarName)
     QStringList kept;
     if (!all.isEmpty()) kept.append(all.first());
     const platform::TDateTime oldest = platform::DateTimeToSerial(platform::Now()) -
-                                       (IniCellar.MonthsOfTransactions * kTrimDaysPerMonth + kTrimExtraDays);
+                                       (IniCellar().MonthsOfTransactions * kTrimDaysPerMonth + kTrimExtraDays);
     bool keepAll = false;
     for (qsizetype i = 1; i < all.size(); ++i) {
         const QString &line = all.at(i);

@@ -1,6 +1,6 @@
 #include "web/WebCellar.h"
 
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/StrCsv.h"
 
 namespace
@@ -8,41 +8,11 @@ namespace
 
 const QString kNoService = QStringLiteral("98,,,,,The cellar web service is not available");
 
-// Until the web layer is installed: local cellars are served, web cellars are unreachable and nothing
-// is queued (no thread would ever send it).
-class TLocalOnlyLayer : public TWebCellarLayer
-{
-public:
-    QString ImmediateCellarLock(const QString &fileName) override
-    {
-        return WebIsWebCellar(fileName) ? kNoService : QString::fromLatin1(kWebReplyDone);
-    }
-    QString ImmediateForceLogout() override { return kNoService; }
-    QString ImmediateUpload(const QString &) override { return kNoService; }
-    QString ImmediateDownloadFile(const QString &) override { return kNoService; }
-    void QueueUploadCellar(const QString &, const QString &, bool) override {}
-    void QueueCommand(const QString &, const QString &, const QString &) override {}
-    QStringList QueuedLines() const override { return {}; }
-    void DeleteWebStamp(const QString &) override {}
-    void AlwaysDoWebThreadTick(bool) override {}
-    void WaitWhileQueued() override {}
-    void ShowUpload() override {}
-    void HideUpload() override {}
-};
-
-TLocalOnlyLayer &localOnly()
-{
-    static TLocalOnlyLayer layer;
-    return layer;
-}
-
-TWebCellarLayer *installed = nullptr;
-
 } // namespace
 
 bool WebIsWebCellar(const QString &fileName)
 {
-    if (IniProgram.RazIdirizAccountName.isEmpty() || IniProgram.RazIdirizAccountPassword.isEmpty()) return false;
+    if (IniProgram().RazIdirizAccountName.isEmpty() || IniProgram().RazIdirizAccountPassword.isEmpty()) return false;
     QStringView name(fileName);
     name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
     if (name.startsWith(QLatin1Char('['))) {
@@ -52,13 +22,24 @@ bool WebIsWebCellar(const QString &fileName)
     return name.startsWith(QLatin1String("www."), Qt::CaseInsensitive);
 }
 
-TWebCellarLayer &WebCellarLayer()
+QString TLocalOnlyLayer::ImmediateCellarLock(const QString &fileName)
 {
-    return installed ? *installed : localOnly();
+    return WebIsWebCellar(fileName) ? kNoService : QString::fromLatin1(kWebReplyDone);
 }
-void WebSetCellarLayer(TWebCellarLayer *layer)
+
+QString TLocalOnlyLayer::ImmediateForceLogout()
 {
-    installed = layer;
+    return kNoService;
+}
+
+QString TLocalOnlyLayer::ImmediateUpload(const QString &)
+{
+    return kNoService;
+}
+
+QString TLocalOnlyLayer::ImmediateDownloadFile(const QString &)
+{
+    return kNoService;
 }
 
 QString WebImmediateCellarLock(const QString &fileName)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Seam.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,9 +46,32 @@ public:
     virtual void HideUpload() = 0;
 };
 
-// The installed layer (not owned); nullptr restores the local-only layer.
-TWebCellarLayer &WebCellarLayer();
-void WebSetCellarLayer(TWebCellarLayer *layer);
+// Until the web layer is installed: local cellars are served, web cellars are unreachable and nothing
+// is queued (no thread would ever send it).
+class TLocalOnlyLayer : public TWebCellarLayer
+{
+public:
+    QString ImmediateCellarLock(const QString &fileName) override;
+    QString ImmediateForceLogout() override;
+    QString ImmediateUpload(const QString &fileName) override;
+    QString ImmediateDownloadFile(const QString &fileName) override;
+    void QueueUploadCellar(const QString &, const QString &, bool) override {}
+    void QueueCommand(const QString &, const QString &, const QString &) override {}
+    QStringList QueuedLines() const override { return {}; }
+    void DeleteWebStamp(const QString &) override {}
+    void AlwaysDoWebThreadTick(bool) override {}
+    void WaitWhileQueued() override {}
+    void ShowUpload() override {}
+    void HideUpload() override {}
+};
+
+// Filled by the web layer with its thread and queue (not built yet); tests install a fake service.
+using TWebCellarSeam = platform::TSeam<TWebCellarLayer, TLocalOnlyLayer>;
+
+inline TWebCellarLayer &WebCellarLayer()
+{
+    return TWebCellarSeam::Get();
+}
 
 // The calls by the names the store uses.
 QString WebImmediateCellarLock(const QString &fileName);

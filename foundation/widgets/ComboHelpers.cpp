@@ -1,10 +1,10 @@
 #include "foundation/widgets/ComboHelpers.h"
 
-#include "foundation/Main.h"
 #include "foundation/StrCase.h"
 #include "foundation/StrCsv.h"
 #include "platform/RtlText.h"
 #include "platform/widgets/LookupEdit.h"
+#include "store/IOCellarTexts.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -109,12 +109,10 @@ QString ComboSelect(QObject *control, const QString &text)
 void ComboEnsureItem(QObject *control, const QString &text)
 {
     if (QComboBox *combo = comboBox(control)) {
-        // The store keeps names in one proper form; without the store a combo box takes no new name.
-        const auto &indexOfProperName = MainStoreQueries().IndexOfProperName;
-        if (!indexOfProperName) return;
+        // The store keeps names in one proper form.
         QStringList items = comboItems(combo);
         const qsizetype before = items.size();
-        indexOfProperName(items, text);
+        IOCellarIndexOfProperName(items, text);
         for (qsizetype i = before; i < items.size(); ++i)
             combo->addItem(items.at(i));
         return;

@@ -7,6 +7,7 @@
 #include "foundation/Util.h"
 #include "foundation/widgets/ComboHelpers.h"
 #include "platform/MainWindowServices.h"
+#include "platform/ModuleState.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -38,7 +39,15 @@ const char *kAutoSize = "autoSize";
 const char *kCursorNumber = "cursorNumber";
 constexpr int kNoCursorChange = -22;
 
-int g_openLinkCounter = 0;
+struct TObjHelpersState {
+    int openLinkCounter = 0; // held while a link is being opened
+};
+
+TObjHelpersState &state()
+{
+    static platform::TModuleState<TObjHelpersState> moduleState("ObjHelpers");
+    return moduleState.get();
+}
 
 template <class T> T *as(QObject *o)
 {
@@ -438,7 +447,7 @@ void hideLinks(QString &text, QStringList &links, QString (*find)(const QString 
 void MemoSetTextWithLinks(const QString &text, QObject *memo)
 {
     // Handlers that test the command counter leave the memo's change alone.
-    TMainBusyGuard busy(MainCommandCounter);
+    TMainBusyGuard busy(MainState().MainCommandCounter);
     QString t = text;
     QStringList links;
     hideLinks(t, links, &MainFirstLinkInText);
@@ -463,7 +472,7 @@ QString MemoFirstLink(QObject *memo)
 
 void MemoOpenLinkAtCaret(QObject *memo)
 {
-    TMainBusyGuard busy(g_openLinkCounter);
+    TMainBusyGuard busy(state().openLinkCounter);
     auto *edit = as<QPlainTextEdit>(memo);
     if (!busy.entered() || !edit) return;
     const QTextCursor caret = edit->textCursor();

@@ -2,6 +2,7 @@
 
 #include "forms/OKBottomDlg1.h"
 #include "forms/fMsgForm.h"
+#include "foundation/Confirm.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -66,7 +67,7 @@ DialogAnswer runChooser(const DialogRequest &request)
 
 QtDialogService::QtDialogService()
 {
-    RegisterForm(QStringLiteral("TMsgForm"), &TMsgForm::Run);
+    RegisterForm(kMsgForm, &TMsgForm::Run);
 }
 
 DialogAnswer QtDialogService::Run(const DialogRequest &request)
@@ -96,11 +97,6 @@ DialogAnswer QtDialogService::Run(const DialogRequest &request)
 bool QtDialogService::CloseMessage()
 {
     return TMsgForm::CloseOpenForm();
-}
-
-void QtDialogService::RegisterForm(const QString &formName, FormRunner runner)
-{
-    forms_.insert(formName, std::move(runner));
 }
 
 QString QtDialogService::FileFilter(const QString &filter)

@@ -22,8 +22,12 @@ public:
     DialogAnswer Run(const DialogRequest &request) override;
     bool CloseMessage() override;
 
-    // A form of its own, shown for requests of kind Form with this name.
-    void RegisterForm(const QString &formName, FormRunner runner);
+    // A form of its own, shown for requests of kind Form with its name; the runner finds the form's data
+    // model in the request's payload and returns it, as the user left it, in the answer's.
+    template <class Payload> void RegisterForm(TFormId<Payload> form, FormRunner runner)
+    {
+        forms_.insert(QString::fromLatin1(form.name), std::move(runner));
+    }
 
     // Converts "Caption|pattern|Caption|pattern" to the chooser's "Caption (pattern);;..." form.
     static QString FileFilter(const QString &filter);

@@ -1,71 +1,33 @@
-#include "TestHome.h"
+#include "ProgramFixture.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
-#include <gtest/gtest.h>
 
-#include <csignal>
-
-// Starts the real program with HOME in a fresh folder, ends it with SIGTERM as a logout would.
-class ProgramStartTest : public ::testing::Test {
-protected:
-    QString logText() const
-    {
-        QString all;
-        for (const QString &f : QDir(home.userDir() + "/Log").entryList({"Brosk *.log"}, QDir::Files))
-            all += QString::fromUtf8(ReadFileBytes(home.userDir() + "/Log/" + f));
-        return all;
-    }
-
-    // One run; returns the lines it added to the trace log.
-    QString runOnce(const QString &resourceDir = QString(), const QString &waitFor = QStringLiteral("Init Init done"))
-    {
-        const QString before = logText();
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("BROSK_RESOURCE_DIR");
-        if (!resourceDir.isEmpty())
-            env.insert("BROSK_RESOURCE_DIR", resourceDir);
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(BROSK_BINARY_DIR) + "/brosk", {});
-        EXPECT_TRUE(program.waitForStarted(10000));
-        QElapsedTimer waited;
-        waited.start();
-        while (!logText().mid(before.size()).contains(waitFor) && waited.elapsed() < 30000)
-            QThread::msleep(50);
-        ::kill(pid_t(program.processId()), SIGTERM);
-        EXPECT_TRUE(program.waitForFinished(30000));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0);
-        return logText().mid(before.size());
-    }
-
-    static int count(const QString &text, const QString &what) { return int(text.count(what)); }
-
-    TestHome home;
+class ProgramStartTest : public ProgramFixture
+{
 };
 
 TEST_F(ProgramStartTest, FirstStartBuildsTheFoldersUnzipsTheArchivesAndEndsCleanlyOnSigterm)
 {
     const QString log = runOnce();
     const QString u = home.userDir();
-    for (const QString &folder : {u + "/Cellars/Wineries", u + "/Config/Templates", u + "/Images", u + "/Log",
-                                  u + "/Temp", u + "/Backups", u + "/Config/Ref", u + "/Config/Images",
-                                  u + "/Config/Help-Mac"})
+    for (const QString &folder :
+         {u + "/Cellars/Wineries", u + "/Config/Templates", u + "/Images", u + "/Log", u + "/Temp", u + "/Backups",
+          u + "/Config/Ref", u + "/Config/Images", u + "/Config/Help-Mac"})
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
     for (const char *stamp : {"Help-MacDate.txt", "ImagesDate.txt", "RefDate.txt", "TemplatesDate.txt"})
         EXPECT_TRUE(QFile::exists(u + "/Config/" + stamp)) << stamp;
     EXPECT_TRUE(QFile::exists(u + "/Config/Ref/Country.txt"));
     EXPECT_EQ(count(log, " unzipped "), 4);
-    const QStringList header = {"About to create folders... ", "_LOG_DIR          = ", "UtilSetDefaultFolders done",
-                                "=========== Program Started ============", "Date      = ", "Run folder= ",
-                                "Program   = brosk", "Build     = 202108231", "Memory    = ", "User Name = "};
+    const QStringList header = {"About to create folders... ",
+                                "_LOG_DIR          = ",
+                                "UtilSetDefaultFolders done",
+                                "=========== Program Started ============",
+                                "Date      = ",
+                                "Run folder= ",
+                                "Program   = brosk",
+                                "Build     = 202108231",
+                                "Memory    = ",
+                                "User Name = "};
     qsizetype at = 0;
     for (const QString &line : header) {
         const qsizetype next = log.indexOf(line, at);
@@ -91,4 +53,20 @@ TEST_F(ProgramStartTest, MissingReferenceDataIsReportedAndSigtermStillEndsThePro
     const QString log = runOnce(noArchives.path(), QStringLiteral("TConfirm.ShowMsgNow"));
     EXPECT_TRUE(log.contains("Required data files are missing! "));
     EXPECT_FALSE(QFile::exists(home.userDir() + "/Config/Ref/Country.txt"));
+}
+
+TEST_F(ProgramStartTest, TheMainFormStartsInItsOrderAndClosesThroughTheCloseQuery)
+{
+    const QString log = runOnce(QString(), QStringLiteral("******* MainBgndInit Complete ******"));
+    qsizetype at = 0;
+    for (const char *line :
+         {"StartupShowSplashScreen - Home Path = [", "Init Init done", "DoMain Initialization", "TMainForm.FormCreate",
+          "About to select start page", "Main Create - Open", "About to enable timers", "Timers enabled",
+          "TMainForm.FormActivate", "--> MainBgndInit", "******* MainBgndInit Complete ******",
+          "Close requested by signal", "> Close Query", "  Closing"}) {
+        const qsizetype next = log.indexOf(QString::fromLatin1(line), at);
+        EXPECT_GE(next, at) << "missing or out of order: " << line;
+        at = std::max(at, next);
+    }
+    EXPECT_TRUE(QFile::exists(home.userDir() + "/Config/Brosk.ini"));
 }

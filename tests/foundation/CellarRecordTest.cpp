@@ -68,16 +68,15 @@ TEST(CellarRecord, ThreeByteNumbersKeepTheLow24Bits)
 
 TEST(CellarRecord, BlankRecordsHoldNoVintageAndEveryColourForTheFilter)
 {
-    CellarRecordBuildBlanks();
-    EXPECT_EQ(BlankVintage, (TVintage{kNoYear, kNoYear, 0, 0, 0}));
-    EXPECT_EQ(BlankCellarRecord.WineData.Vintage, BlankVintage);
-    EXPECT_EQ(BlankCellarRecord.WineData.Wine.iVintage, kNoYear);
-    EXPECT_EQ(BlankCellarRecord.CellarData, TCellarData{});
-    EXPECT_TRUE(BlankCellarRecord.WineData.Text.sWinery.isEmpty());
-    EXPECT_EQ(BlankWineFilter.Wine.bRedOrWhite, kColourAll);
-    EXPECT_EQ(BlankWineFilter.Vintage.iVintage, kNoYear);
-    EXPECT_EQ(BlankWineFilter.Vintage.iBest, kNoYear);
-    EXPECT_FALSE(BlankWineFilter.FilterList.has_value());
+    EXPECT_EQ(BlankVintage(), (TVintage{kNoYear, kNoYear, 0, 0, 0}));
+    EXPECT_EQ(BlankCellarRecord().WineData.Vintage, BlankVintage());
+    EXPECT_EQ(BlankCellarRecord().WineData.Wine.iVintage, kNoYear);
+    EXPECT_EQ(BlankCellarRecord().CellarData, TCellarData{});
+    EXPECT_TRUE(BlankCellarRecord().WineData.Text.sWinery.isEmpty());
+    EXPECT_EQ(BlankWineFilter().Wine.bRedOrWhite, kColourAll);
+    EXPECT_EQ(BlankWineFilter().Vintage.iVintage, kNoYear);
+    EXPECT_EQ(BlankWineFilter().Vintage.iBest, kNoYear);
+    EXPECT_FALSE(BlankWineFilter().FilterList.has_value());
 
     // A record with nothing set reads its vintage byte 0 as the year 2000, not as no year.
     EXPECT_EQ(IOCellarYearText(TCellar{}.WineData.Vintage.iVintage), QStringLiteral("2000"));

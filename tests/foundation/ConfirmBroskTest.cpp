@@ -1,7 +1,7 @@
 #include "foundation/ConfirmBrosk.h"
 #include "foundation/Confirm.h"
 #include "foundation/FieldNames.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Init.h"
 #include "foundation/Main.h"
 #include "support/TraceCapture.h"
@@ -16,18 +16,10 @@ class ConfirmBroskTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ConfirmReset();
-        MainResetState();
-        IniProgram.BroskAppendNoteTo = "User Notes 1";
-        IniProgram.BroskAppendNoteText = "Drunk with friends";
+        IniProgram().BroskAppendNoteTo = "User Notes 1";
+        IniProgram().BroskAppendNoteText = "Drunk with friends";
         brosk.ThisIdPrompt = 15;
         brosk.ThisMsg = "Brosk one bottle of 2018 Hill Shiraz?";
-    }
-    void TearDown() override
-    {
-        ConfirmReset();
-        IniCellar.UserFieldCaptions = savedCaptions;
-        InitResetFieldNames();
     }
 
     platform::DialogAnswer answer(int result, const QString &date, int note, const QString &memo, bool checked = false)
@@ -43,9 +35,8 @@ protected:
 
     TraceCapture trace;
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scoped{&dialogs};
+    platform::TDialogSeam::Scoped scoped{&dialogs};
     TConfirmBroskClass brosk;
-    QStringList savedCaptions = IniCellar.UserFieldCaptions;
 };
 
 TEST_F(ConfirmBroskTest, CreateOffersTodayUnderItsCaption)
@@ -72,7 +63,7 @@ TEST_F(ConfirmBroskTest, FlagsAndTheSwitchAnswerWithoutADialog)
         {"dialogs off answer Yes even for n", 'n', false, true},
     };
     for (const Row &row : rows) {
-        ConfirmReset();
+        ConfirmState() = TConfirmState{};
         ConfirmSetReminderFlag(15, QLatin1Char(row.flag));
         ConfirmSetDialogsEnabled(row.dialogsOn);
         EXPECT_EQ(brosk.ConfirmPopup(), row.expected) << row.shows;
@@ -92,7 +83,7 @@ TEST_F(ConfirmBroskTest, TheFormShowsQuestionDateAndNoteChoice)
     ASSERT_EQ(dialogs.asked().size(), 1);
     const platform::DialogRequest &form = dialogs.asked().at(0);
     EXPECT_EQ(form.kind, platform::DialogKind::Form);
-    EXPECT_EQ(form.formName, "TMsgForm");
+    EXPECT_EQ(form.formName, kMsgForm.name);
     EXPECT_EQ(form.caption, "The Zurodoz Cellar");
     EXPECT_EQ(form.text, "Brosk one bottle of 2018 Hill Shiraz?");
     EXPECT_EQ(form.number, 15);
@@ -108,8 +99,8 @@ TEST_F(ConfirmBroskTest, TheFormShowsQuestionDateAndNoteChoice)
     EXPECT_EQ(brosk.ThissFieldResult, "06 Mar 2021");
     EXPECT_EQ(brosk.ThissAddNoteField, "User Notes 2");
     EXPECT_EQ(brosk.ThissAddNoteResult, "Birthday");
-    EXPECT_EQ(IniProgram.BroskAppendNoteTo, "User Notes 2");
-    EXPECT_EQ(IniProgram.BroskAppendNoteText, "Birthday");
+    EXPECT_EQ(IniProgram().BroskAppendNoteTo, "User Notes 2");
+    EXPECT_EQ(IniProgram().BroskAppendNoteText, "Birthday");
     EXPECT_TRUE(trace.contains(" TConfirmBroskClass AppendNote = User Notes 2"));
     EXPECT_TRUE(trace.contains(" TConfirmBroskClass FieldValue = 06 Mar 2021"));
 }
@@ -119,9 +110,9 @@ TEST_F(ConfirmBroskTest, TheNoteFieldIsRememberedWithoutItsCaption)
     QStringList captions(12);
     captions[10] = "Tasting";
     captions[11] = "Cellar Book";
-    IniCellar.UserFieldCaptions = captions;
+    IniCellar().UserFieldCaptions = captions;
     InitResetFieldNames();
-    IniProgram.BroskAppendNoteTo = "User Notes 2";
+    IniProgram().BroskAppendNoteTo = "User Notes 2";
     dialogs.answer(answer(platform::mrOk, "05 Mar 2021", 1, "Opened for Sam"));
     EXPECT_TRUE(brosk.ConfirmPopup());
     const platform::DialogRequest &form = dialogs.asked().at(0);
@@ -129,7 +120,7 @@ TEST_F(ConfirmBroskTest, TheNoteFieldIsRememberedWithoutItsCaption)
               (QStringList{"Add Note To User Notes 1 (Tasting)", "Add Note To User Notes 2 (Cellar Book)"}));
     EXPECT_EQ(form.itemIndex, 1);
     EXPECT_EQ(brosk.ThissAddNoteField, "User Notes 2");
-    EXPECT_EQ(IniProgram.BroskAppendNoteTo, "User Notes 2");
+    EXPECT_EQ(IniProgram().BroskAppendNoteTo, "User Notes 2");
 }
 
 TEST_F(ConfirmBroskTest, OKAloneUnlessButtonsIsOne)
@@ -141,7 +132,7 @@ TEST_F(ConfirmBroskTest, OKAloneUnlessButtonsIsOne)
 
 TEST_F(ConfirmBroskTest, NoNoteFieldChosenAppendsNothingButKeepsTheText)
 {
-    IniProgram.BroskAppendNoteTo.clear();
+    IniProgram().BroskAppendNoteTo.clear();
     dialogs.answer(answer(platform::mrOk, "05 Mar 2021", 2, "Kept for next time"));
     EXPECT_TRUE(brosk.ConfirmPopup());
     const platform::DialogRequest &form = dialogs.asked().at(0);
@@ -150,7 +141,7 @@ TEST_F(ConfirmBroskTest, NoNoteFieldChosenAppendsNothingButKeepsTheText)
     EXPECT_EQ(form.itemIndex, 2);
     EXPECT_TRUE(brosk.ThissAddNoteField.isEmpty());
     EXPECT_EQ(brosk.ThissAddNoteResult, "Kept for next time");
-    EXPECT_EQ(IniProgram.BroskAppendNoteText, "Kept for next time");
+    EXPECT_EQ(IniProgram().BroskAppendNoteText, "Kept for next time");
 }
 
 TEST_F(ConfirmBroskTest, ClosingTheFormAnswersNoYetKeepsTheChoices)
@@ -160,7 +151,7 @@ TEST_F(ConfirmBroskTest, ClosingTheFormAnswersNoYetKeepsTheChoices)
     EXPECT_EQ(ConfirmReminderFlag(15), QLatin1Char('Y')) << "Cancel stores no reminder";
     EXPECT_EQ(brosk.ThissFieldResult, "07 Mar 2021");
     EXPECT_EQ(brosk.ThissAddNoteField, "User Notes 1");
-    EXPECT_EQ(ConfirmBusy, 0);
+    EXPECT_EQ(ConfirmState().ConfirmBusy, 0);
 }
 
 TEST_F(ConfirmBroskTest, ATickedBoxRemembersOK)
@@ -173,13 +164,13 @@ TEST_F(ConfirmBroskTest, ATickedBoxRemembersOK)
 
 TEST_F(ConfirmBroskTest, NotShownWhileAnotherDialogIsOpenMeansNo)
 {
-    MainBusyEnter(ConfirmBusy);
+    MainBusyEnter(ConfirmState().ConfirmBusy);
     EXPECT_FALSE(brosk.ConfirmPopup());
     EXPECT_TRUE(dialogs.asked().isEmpty());
     EXPECT_EQ(brosk.ThissFieldResult, "05 Mar 2021");
     EXPECT_EQ(brosk.ThissAddNoteResult, "Drunk with friends");
     EXPECT_TRUE(brosk.ThissAddNoteField.isEmpty());
-    EXPECT_EQ(ConfirmBusy, 1);
+    EXPECT_EQ(ConfirmState().ConfirmBusy, 1);
     EXPECT_TRUE(trace.contains("not shown while another dialog is open"));
 }
 

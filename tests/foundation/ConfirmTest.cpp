@@ -16,21 +16,9 @@ namespace
 class ConfirmTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ConfirmReset();
-        TConfirmReset();
-        MainResetState();
-    }
-    void TearDown() override
-    {
-        ConfirmReset();
-        MainResetState();
-    }
-
     TraceCapture trace;
     ScriptedDialogs dialogs;
-    platform::ScopedDialogs scoped{&dialogs};
+    platform::TDialogSeam::Scoped scoped{&dialogs};
 };
 
 TEST_F(ConfirmTest, MessageNumbersComposeTheirTableTexts)
@@ -91,7 +79,7 @@ TEST_F(ConfirmTest, ReminderFlagsDecideWhetherAQuestionIsShown)
         {"dialogs off answer Yes for Y", 'Y', false, platform::mrNo, platform::mrYes, false},
     };
     for (const Row &row : rows) {
-        ConfirmReset();
+        ConfirmState() = TConfirmState{};
         dialogs.clear();
         dialogs.answer(row.answer);
         ConfirmSetReminderFlag(15, QLatin1Char(row.flag));
@@ -118,7 +106,7 @@ TEST_F(ConfirmTest, ATickedBoxRemembersTheAnswer)
         {"Yes without the box stores nothing", false, platform::mrYes, false, 'Y'},
     };
     for (const Row &row : rows) {
-        ConfirmReset();
+        ConfirmState() = TConfirmState{};
         dialogs.clear();
         dialogs.answer(row.answer, QString(), -1, row.checked);
         if (row.okCancel)
@@ -157,10 +145,10 @@ TEST_F(ConfirmTest, TheQuestionFormCarriesTextButtonsAndCheckBox)
 
 TEST_F(ConfirmTest, NumberZeroNeverChangesAFlag)
 {
-    const QString before = ReminderFlags;
+    const QString before = ConfirmState().ReminderFlags;
     dialogs.answer(platform::mrYes, QString(), -1, true);
     EXPECT_EQ(ConfirmYesNo(0, "Question", true), platform::mrYes);
-    EXPECT_EQ(ReminderFlags, before);
+    EXPECT_EQ(ConfirmState().ReminderFlags, before);
 }
 
 TEST_F(ConfirmTest, AQuestionThatCannotBeShownIsNeverAnAgreement)
@@ -175,12 +163,12 @@ TEST_F(ConfirmTest, AQuestionThatCannotBeShownIsNeverAnAgreement)
         {"Yes and No answers No", platform::YesNo, platform::mrNo},
         {"Yes, No and Cancel answers Cancel", platform::YesNoCancel, platform::mrCancel},
     };
-    MainBusyEnter(ConfirmBusy);
+    MainBusyEnter(ConfirmState().ConfirmBusy);
     for (const Row &row : rows)
         EXPECT_EQ(ConfirmAsk(11, QString(), row.buttons), row.expected) << row.shows;
     EXPECT_FALSE(ConfirmOK(11, QString()));
     EXPECT_TRUE(dialogs.asked().isEmpty());
-    EXPECT_EQ(ConfirmBusy, 1) << "the refused questions leave the holder's count alone";
+    EXPECT_EQ(ConfirmState().ConfirmBusy, 1) << "the refused questions leave the holder's count alone";
     EXPECT_TRUE(trace.contains("ConfirmAsk: not shown while another dialog is open"));
 }
 
@@ -201,11 +189,11 @@ public:
 TEST_F(ConfirmTest, AQuestionAskedDuringAnotherIsCancelled)
 {
     NestedAsker asker;
-    platform::ScopedDialogs nested(&asker);
+    platform::TDialogSeam::Scoped nested(&asker);
     EXPECT_TRUE(ConfirmOK(11, QString()));
     EXPECT_FALSE(asker.inner);
     EXPECT_EQ(asker.runs, 1);
-    EXPECT_EQ(ConfirmBusy, 0);
+    EXPECT_EQ(ConfirmState().ConfirmBusy, 0);
 }
 
 TEST_F(ConfirmTest, InputBoxesReturnTheTextOnlyWhenConfirmed)
@@ -274,7 +262,7 @@ TEST_F(ConfirmTest, ASilencedMessageIsNotShown)
     ConfirmSetReminderFlag(45, QLatin1Char('N'));
     ConfirmMsg(45, QString());
     EXPECT_TRUE(dialogs.asked().isEmpty());
-    EXPECT_TRUE(PendingStatusText.isEmpty());
+    EXPECT_TRUE(MainState().PendingStatusText.isEmpty());
 }
 
 TEST_F(ConfirmTest, BeforeTheTimerRunsMessagesReachOnlyTheStatusLine)
@@ -283,7 +271,7 @@ TEST_F(ConfirmTest, BeforeTheTimerRunsMessagesReachOnlyTheStatusLine)
     ConfirmMsgText("First");
     ConfirmMsgText("Second");
     EXPECT_TRUE(dialogs.asked().isEmpty());
-    EXPECT_EQ(PendingStatusText, "First") << "a message offered while one is pending is dropped";
+    EXPECT_EQ(MainState().PendingStatusText, "First") << "a message offered while one is pending is dropped";
 }
 
 TEST_F(ConfirmTest, AScriptSeesMessagesBeforeTheMainWindowRuns)
@@ -292,7 +280,7 @@ TEST_F(ConfirmTest, AScriptSeesMessagesBeforeTheMainWindowRuns)
     ConfirmMsgText("Second");
     ASSERT_EQ(dialogs.asked().size(), 2);
     EXPECT_EQ(dialogs.asked().at(1).text, "Second");
-    EXPECT_EQ(PendingStatusText, "Second");
+    EXPECT_EQ(MainState().PendingStatusText, "Second");
 }
 
 TEST_F(ConfirmTest, IOResultOKReportsFailures)
@@ -308,11 +296,11 @@ TEST_F(ConfirmTest, IOResultOKReportsFailures)
 
 TEST_F(ConfirmTest, FlagsBeyondTheTextAreShownAndGrowItWhenSet)
 {
-    ReminderFlags = "N";
+    ConfirmState().ReminderFlags = "N";
     EXPECT_EQ(ConfirmReminderFlag(1), QLatin1Char('N'));
     EXPECT_EQ(ConfirmReminderFlag(150), QLatin1Char('Y'));
     ConfirmSetReminderFlag(5, QLatin1Char('n'));
-    EXPECT_EQ(ReminderFlags, "NYYYn");
+    EXPECT_EQ(ConfirmState().ReminderFlags, "NYYYn");
 }
 
 // Layout of the confirmation form: every size read from a control is cut to whole pixels.

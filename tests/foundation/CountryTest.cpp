@@ -34,25 +34,26 @@ TEST_F(CountryTest, RatesFollowTheItemCount)
          "australia,AU2,2.0\r\n"
          "\r\n"
          "After Blank,ABL,1.0\r\n");
-    EXPECT_EQ(InitCountryNames, (QStringList{"Australia", "Canada", "New Zealand", "Tiny", "Nil", "Words", "Half"}));
-    EXPECT_EQ(InitCountryCodes, (QStringList{"AUS", "CAN", "NZ", "TNY", "NIL", "WRD", "HLF"}));
+    EXPECT_EQ(CountryState().InitCountryNames,
+              (QStringList{"Australia", "Canada", "New Zealand", "Tiny", "Nil", "Words", "Half"}));
+    EXPECT_EQ(CountryState().InitCountryCodes, (QStringList{"AUS", "CAN", "NZ", "TNY", "NIL", "WRD", "HLF"}));
     // Any number above 0.001 is kept as written; anything else stands for 1.
-    EXPECT_EQ(InitCountryRates, (QStringList{"1.0", "0.75", "1.30", "0.007", "1.0", "1.0", "0.5"}));
+    EXPECT_EQ(CountryState().InitCountryRates, (QStringList{"1.0", "0.75", "1.30", "0.007", "1.0", "1.0", "0.5"}));
 }
 
 TEST_F(CountryTest, ExchangeRateOfTheReferenceCountry)
 {
     load("Canada,CAN,0.75\r\nUSA,USA,,1.0\r\n");
     InitRefFileNames(QStringLiteral("CAN"));
-    EXPECT_DOUBLE_EQ(InitExchangeRate, 0.75);
+    EXPECT_DOUBLE_EQ(CountryState().InitExchangeRate, 0.75);
     InitRefFileNames(QStringLiteral("XYZ"));
-    EXPECT_DOUBLE_EQ(InitExchangeRate, 1.0);
+    EXPECT_DOUBLE_EQ(CountryState().InitExchangeRate, 1.0);
 }
 
 TEST_F(CountryTest, LookupsFallBackToTheReferenceCountryThenAus)
 {
     load("Australia,AUS,1.0\r\nCanada,CAN,1.0\r\nUSA,USA,1.0\r\n");
-    IniReference.Country = QStringLiteral("CAN");
+    IniReference().Country = QStringLiteral("CAN");
     const struct {
         const char *text, *code, *codeOfName, *name;
     } rows[] = {
@@ -73,7 +74,7 @@ TEST_F(CountryTest, LookupsFallBackToTheReferenceCountryThenAus)
     EXPECT_EQ(InitCountryCodeCheck(QStringLiteral("USA Oregon")), QStringLiteral("USA"));
     EXPECT_EQ(InitCountryCodeCheck(QStringLiteral("usa")), QStringLiteral("USA"));
 
-    IniReference.Country = QStringLiteral("XYZ");
+    IniReference().Country = QStringLiteral("XYZ");
     EXPECT_EQ(InitCountryCodeCheck(QStringLiteral("Narnia")), QStringLiteral("AUS"));
     EXPECT_EQ(InitCountryNameOfCode(QStringLiteral("QQ")), QStringLiteral("Australia"));
     InitResetCountries();
@@ -83,9 +84,9 @@ TEST_F(CountryTest, LookupsFallBackToTheReferenceCountryThenAus)
 TEST_F(CountryTest, UnsetOrUnknownReferenceCountryBecomesUsa)
 {
     for (const char *country : {"", "?"}) {
-        IniReference.Country = QString::fromLatin1(country);
+        IniReference().Country = QString::fromLatin1(country);
         InitRefCountryDefault();
-        EXPECT_EQ(IniReference.Country, QStringLiteral("USA")) << country;
+        EXPECT_EQ(IniReference().Country, QStringLiteral("USA")) << country;
     }
 }
 
@@ -94,11 +95,11 @@ TEST_F(CountryTest, ReferenceFilesAreFoundWhateverTheirLetterCase)
     writeFile(refDir() + QStringLiteral("/usaWINE.ref"), "x");
     writeFile(refDir() + QStringLiteral("/country.TXT"), "USA,USA,1.0\r\n");
     InitLoadCountryList();
-    EXPECT_EQ(InitRefFiles.Ref, refDir() + QStringLiteral("/usaWINE.ref"));
-    EXPECT_EQ(InitRefFiles.Country, refDir() + QStringLiteral("/country.TXT"));
-    EXPECT_EQ(InitCountryCodes, QStringList{QStringLiteral("USA")});
+    EXPECT_EQ(CountryState().InitRefFiles.Ref, refDir() + QStringLiteral("/usaWINE.ref"));
+    EXPECT_EQ(CountryState().InitRefFiles.Country, refDir() + QStringLiteral("/country.TXT"));
+    EXPECT_EQ(CountryState().InitCountryCodes, QStringList{QStringLiteral("USA")});
     // A file that is not there keeps the name it was asked for.
-    EXPECT_EQ(InitRefFiles.Barc, refDir() + QStringLiteral("/USAbarc.dat"));
+    EXPECT_EQ(CountryState().InitRefFiles.Barc, refDir() + QStringLiteral("/USAbarc.dat"));
     const QStringList lines = LogPendingLines();
     EXPECT_TRUE(lines.filter(QStringLiteral(">Init:Ref file=") + refDir() + QStringLiteral("/usaWINE.ref")).size() ==
                 1);
@@ -107,7 +108,7 @@ TEST_F(CountryTest, ReferenceFilesAreFoundWhateverTheirLetterCase)
 TEST_F(CountryTest, MissingListIsQuietAndUnreadableListIsReported)
 {
     InitLoadCountryList();
-    EXPECT_TRUE(InitCountryNames.isEmpty());
+    EXPECT_TRUE(CountryState().InitCountryNames.isEmpty());
     EXPECT_TRUE(script_.asked().isEmpty());
 
     // A folder in the file's place cannot be read as a file.
@@ -120,7 +121,7 @@ TEST_F(CountryTest, MissingListIsQuietAndUnreadableListIsReported)
 TEST_F(CountryTest, SelectingAnotherListedCountryLoadsItsReferenceData)
 {
     load("Canada,CAN,1.0\r\nUSA,USA,1.0\r\n");
-    IniReference.Country = QStringLiteral("USA");
+    IniReference().Country = QStringLiteral("USA");
     InitRefSelectCountry(QStringLiteral("Canada"));
     InitRefSelectCountry(QStringLiteral("usa"));
     InitRefSelectCountry(QStringLiteral("Narnia"));

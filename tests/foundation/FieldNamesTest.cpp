@@ -12,17 +12,7 @@ namespace
 class FieldNamesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        IniResetForTests();
-        InitUserFieldLabels();
-        InitResetFieldNames();
-    }
-    void TearDown() override
-    {
-        IniResetForTests();
-        InitResetFieldNames();
-    }
+    void SetUp() override { InitUserFieldLabels(); }
 };
 
 QString csvOfNames(std::initializer_list<int> numbers, bool emptyFirst)
@@ -39,7 +29,7 @@ QString csvOfNames(std::initializer_list<int> numbers, bool emptyFirst)
 TEST_F(FieldNamesTest, TableHas275NamesEndingWithTheSentinel)
 {
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scope(&dialogs);
+    platform::TDialogSeam::Scoped scope(&dialogs);
     InitBuildFieldNames();
     EXPECT_TRUE(dialogs.asked().isEmpty()) << "a correct table reports nothing";
     const QStringList &names = InitFieldNames();
@@ -95,8 +85,8 @@ TEST_F(FieldNamesTest, ExactIndexIsCaseSensitiveAndKeepsMeritAt2)
 
 TEST_F(FieldNamesTest, UserCaptionsNameTheirFields)
 {
-    IniCellar.UserFieldCaptions[2] = QStringLiteral("Cost");
-    IniCellar.UserFieldCaptions[10] = QStringLiteral("Tasting");
+    IniCellar().UserFieldCaptions[2] = QStringLiteral("Cost");
+    IniCellar().UserFieldCaptions[10] = QStringLiteral("Tasting");
     EXPECT_EQ(FieldNumberValue(InitFieldIndexOfName(QStringLiteral("Cost"))), 24);
     EXPECT_EQ(FieldNumberValue(InitFieldIndexOfName(QStringLiteral("cost"))), 24);
     EXPECT_EQ(InitFieldCaptionOfIndex(185_fn), QStringLiteral("Cost"));
@@ -112,7 +102,7 @@ TEST_F(FieldNamesTest, UserCaptionsNameTheirFields)
 
 TEST_F(FieldNamesTest, DecorationsAndPlainNames)
 {
-    IniCellar.UserFieldCaptions[6] = QStringLiteral("Shelf");
+    IniCellar().UserFieldCaptions[6] = QStringLiteral("Shelf");
     EXPECT_EQ(InitFieldDecoratedName(QStringLiteral("2005User Field 7")), QStringLiteral("User Field 7 (Shelf)"));
     EXPECT_EQ(InitFieldDecoratedName(QStringLiteral("User Field 1")), QStringLiteral("User Field 1 (Location)"));
     EXPECT_EQ(InitFieldDecoratedName(QStringLiteral("User Notes 2")), QStringLiteral("User Notes 2 (User Notes 2)"));

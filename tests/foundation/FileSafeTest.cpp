@@ -17,11 +17,6 @@ protected:
         target = cellars + QStringLiteral("My Cellar.clr");
         previous = UtilFolders().TempDir + QStringLiteral("Previous My Cellar.clr");
     }
-    void TearDown() override
-    {
-        platform::ResetAtomicFileFaults();
-        ProgramFoldersTest::TearDown();
-    }
     QStringList filesIn(const QString &folder) const { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
     bool save(const QStringList &lines)
     {
@@ -75,7 +70,7 @@ TEST_F(FileSafeTest, AFailedStepLeavesTheTargetUnchangedAndIsTraced)
         writeBytes(target, before);
         platform::SetAtomicFileFaults(r.faults);
         EXPECT_FALSE(save(*r.lines)) << r.name;
-        platform::ResetAtomicFileFaults();
+        platform::SetAtomicFileFaults(platform::AtomicFileFaults());
         EXPECT_EQ(readBytes(target), before) << r.name;
         EXPECT_EQ(filesIn(cellars), QStringList{QStringLiteral("My Cellar.clr")}) << r.name;
         for (const QString &t : r.traces)
@@ -97,7 +92,7 @@ TEST_F(FileSafeTest, MissingFolderOrPreviousCopyFailureStopsBeforeTheTarget)
     const QString blocker = UtilFolders().TempDir + QStringLiteral("Prewrite Previous My Cellar.clr");
     ASSERT_TRUE(QDir().mkpath(blocker + QStringLiteral("/inside")));
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scope(&dialogs);
+    platform::TDialogSeam::Scoped scope(&dialogs);
     EXPECT_FALSE(save({QStringLiteral("new")}));
     EXPECT_EQ(readBytes(target), QByteArray("old"));
     EXPECT_TRUE(traced().contains(QStringLiteral("Write Rename to Previous not OK - ") + target));
@@ -158,7 +153,7 @@ TEST_F(FileSafeTest, SaveText)
         EXPECT_EQ(readBytes(file), r.bytes) << r.text.toStdString();
     }
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scope(&dialogs);
+    platform::TDialogSeam::Scoped scope(&dialogs);
     const QString nowhere = path(QStringLiteral("none/note.txt"));
     EXPECT_FALSE(FileSaveText(nowhere, QStringLiteral("x")));
     ASSERT_EQ(dialogs.asked().size(), 1);
@@ -185,7 +180,7 @@ TEST_F(FileSafeTest, HexWriterWritesEveryByteAndRefusesBadText)
         {"empty writes nothing", "", false, "<missing>"},
     };
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scope(&dialogs);
+    platform::TDialogSeam::Scoped scope(&dialogs);
     for (const auto &r : rows) {
         QFile::remove(file);
         dialogs.clear();

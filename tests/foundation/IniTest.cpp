@@ -328,7 +328,7 @@ TEST_F(IniTest, OddValuesReadToTheirRepairsAndWriteBackWithoutLoss)
               "MaxWines=0\n"
               "Sequence=7\n");
 
-    const TIniProgram &p = IniProgram;
+    const TIniProgram &p = IniProgram();
     EXPECT_EQ(p.CellarColor, 0x80FFFFFFu) << "an alpha of 0x80 survives";
     EXPECT_EQ(p.AlternateCellarColor, 0xFF000000u) << "an empty colour is opaque black";
     EXPECT_EQ(p.ReferenceColor, 0xFFFFFFFFu) << "a colour without alpha is made opaque";
@@ -340,25 +340,25 @@ TEST_F(IniTest, OddValuesReadToTheirRepairsAndWriteBackWithoutLoss)
     EXPECT_EQ(p.DefaultCellarPage, QString());
     EXPECT_EQ(p.DefaultAddWinePage, QStringLiteral("5"));
     EXPECT_EQ(p.UpdateState, QString());
-    EXPECT_EQ(ReminderFlags, QStringLiteral("NNy") + QString(98, QLatin1Char('Y')));
+    EXPECT_EQ(ConfirmState().ReminderFlags, QStringLiteral("NNy") + QString(98, QLatin1Char('Y')));
     EXPECT_EQ(p.TagEnable, QStringLiteral("N"));
     EXPECT_EQ(p.PrintTagsByDefault, QStringLiteral("Y"));
     EXPECT_EQ(p.AutosizeCellarColumns, QStringLiteral("Y"));
     EXPECT_EQ(p.ReportLogo, QStringLiteral("Brosk")) << "its repair runs before the key, at the next pass";
-    EXPECT_EQ(IniCellar.Cellar, QStringLiteral("/wines/My Cellar.clr"));
-    EXPECT_EQ(IniCellar.PrintOptions[0], 1);
-    EXPECT_EQ(IniCellar.PrintOptions[1], 1);
-    EXPECT_EQ(IniCellar.PrintOptions[2], 0);
-    EXPECT_EQ(IniCellar.PrintOptions[22], 1);
-    EXPECT_EQ(IniCellar.PrintOptions[25], 1);
-    EXPECT_EQ(IniCellar.PrintOptions[kPrintVintagesIndex], 1);
-    EXPECT_DOUBLE_EQ(IniCellar.ValueRange, 0.2);
-    EXPECT_DOUBLE_EQ(IniCellar.ValueFactors.rVRfactor, 0.07) << "Max Vintages 0 sets the valuation defaults";
-    EXPECT_EQ(IniCellar.BackupDirectory, userDir() + QStringLiteral("/Backups/"));
-    EXPECT_EQ(IniCellar.UserFieldCaptions.value(2), QStringLiteral("Cost"));
-    EXPECT_EQ(IniReference.MaxVintages, 1);
-    EXPECT_EQ(IniReference.MaxWines, 2000);
-    EXPECT_FALSE(NewVersionInstalled) << "a file without a version counts as the running one";
+    EXPECT_EQ(IniCellar().Cellar, QStringLiteral("/wines/My Cellar.clr"));
+    EXPECT_EQ(IniCellar().PrintOptions[0], 1);
+    EXPECT_EQ(IniCellar().PrintOptions[1], 1);
+    EXPECT_EQ(IniCellar().PrintOptions[2], 0);
+    EXPECT_EQ(IniCellar().PrintOptions[22], 1);
+    EXPECT_EQ(IniCellar().PrintOptions[25], 1);
+    EXPECT_EQ(IniCellar().PrintOptions[kPrintVintagesIndex], 1);
+    EXPECT_DOUBLE_EQ(IniCellar().ValueRange, 0.2);
+    EXPECT_DOUBLE_EQ(IniCellar().ValueFactors.rVRfactor, 0.07) << "Max Vintages 0 sets the valuation defaults";
+    EXPECT_EQ(IniCellar().BackupDirectory, userDir() + QStringLiteral("/Backups/"));
+    EXPECT_EQ(IniCellar().UserFieldCaptions.value(2), QStringLiteral("Cost"));
+    EXPECT_EQ(IniReference().MaxVintages, 1);
+    EXPECT_EQ(IniReference().MaxWines, 2000);
+    EXPECT_FALSE(InitState().NewVersionInstalled) << "a file without a version counts as the running one";
 
     IniWrite();
     const platform::IniFile ini = savedIni();
@@ -377,18 +377,18 @@ TEST_F(IniTest, OddValuesReadToTheirRepairsAndWriteBackWithoutLoss)
     EXPECT_EQ(ini.Sections().first(), QStringLiteral("program"));
 
     // Read again, the written file gives the same settings.
-    const TIniProgram before = IniProgram;
+    const TIniProgram before = IniProgram();
     start();
-    EXPECT_EQ(IniProgram.CellarColor, before.CellarColor);
-    EXPECT_EQ(IniProgram.RazIdirizAccountPassword, before.RazIdirizAccountPassword);
-    EXPECT_EQ(ReminderFlags, QStringLiteral("NNy") + QString(98, QLatin1Char('Y')));
+    EXPECT_EQ(IniProgram().CellarColor, before.CellarColor);
+    EXPECT_EQ(IniProgram().RazIdirizAccountPassword, before.RazIdirizAccountPassword);
+    EXPECT_EQ(ConfirmState().ReminderFlags, QStringLiteral("NNy") + QString(98, QLatin1Char('Y')));
 }
 
 TEST_F(IniTest, SecondStartRewritesOnlyWhatChanged)
 {
     start();
-    IniProgram.CreateSampleCellar = QStringLiteral("N");
-    IniFirstRun = false;
+    IniProgram().CreateSampleCellar = QStringLiteral("N");
+    IniState().IniFirstRun = false;
     IniWrite();
     QByteArray first = readFile(configPath());
     // A key in another spelling, with blanks around its value, is read and left as it is.
@@ -396,10 +396,10 @@ TEST_F(IniTest, SecondStartRewritesOnlyWhatChanged)
     writeFile(configPath(), first);
 
     start();
-    EXPECT_FALSE(IniFirstRun);
-    EXPECT_EQ(IniProgram.TagPerBottle, QStringLiteral("Y"));
+    EXPECT_FALSE(IniState().IniFirstRun);
+    EXPECT_EQ(IniProgram().TagPerBottle, QStringLiteral("Y"));
     EXPECT_EQ(readFile(configPath()), first) << "a start without a first run writes nothing";
-    IniProgram.TagNext = QStringLiteral("1000050");
+    IniProgram().TagNext = QStringLiteral("1000050");
     IniWrite();
 
     const QStringList before = QString::fromUtf8(first).split(QLatin1Char('\n'));
@@ -418,8 +418,8 @@ TEST_F(IniTest, LocalPasswordsAreStoredOnlyAsSaltedHashes)
     // A password left as text in the file is replaced by its stored form at the start.
     EXPECT_FALSE(readFile(configPath()).contains("cret"));
     EXPECT_TRUE(readFile(configPath()).contains("Raz Idiriz Account Password=Web%Pass"));
-    IniProgram.RecordDeletionPassword = IniPasswordToStored(QStringLiteral("delete9"));
-    IniProgram.AccessPassword = IniPasswordToStored(QStringLiteral("Open Sesame"));
+    IniProgram().RecordDeletionPassword = IniPasswordToStored(QStringLiteral("delete9"));
+    IniProgram().AccessPassword = IniPasswordToStored(QStringLiteral("Open Sesame"));
     IniWrite();
 
     const platform::IniFile ini = savedIni();
@@ -467,10 +467,10 @@ TEST_F(IniTest, SecondPassWhileOneRunsIsRefused)
 {
     start();
     const QByteArray before = readFile(configPath());
-    IniBusy = true;
-    IniProgram.TagNext = QStringLiteral("42");
+    IniState().IniBusy = true;
+    IniProgram().TagNext = QStringLiteral("42");
     IniWrite();
-    EXPECT_FALSE(IniBusy) << "the refusal clears the guard";
+    EXPECT_FALSE(IniState().IniBusy) << "the refusal clears the guard";
     EXPECT_EQ(readFile(configPath()), before);
     LogTraceAndFlush(QString());
     EXPECT_EQ(logLines().filter(QStringLiteral(">Init: RECURSION DETECTED")).size(), 1);
@@ -489,11 +489,11 @@ TEST_F(IniTest, ShippedTemplateFileIsReplacedByACompleteOne)
 TEST_F(IniTest, UnreadableFileKeepsTheSettingsAndSavesNothing)
 {
     start();
-    IniProgram.TagNext = QStringLiteral("77");
+    IniProgram().TagNext = QStringLiteral("77");
     const QString folder = home_.path() + QStringLiteral("/a-folder");
     QDir().mkpath(folder);
     IniReadWriteIniFile(QString(), folder);
-    EXPECT_EQ(IniProgram.TagNext, QStringLiteral("77"));
+    EXPECT_EQ(IniProgram().TagNext, QStringLiteral("77"));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     LogTraceAndFlush(QString());
     EXPECT_EQ(logLines().filter(QStringLiteral("No fIniIniFile to save")).size(), 1);
@@ -518,7 +518,7 @@ TEST(IniColours, KeptApart)
          0xFF404040, 0xFF505050},
     };
     for (const auto &r : rows) {
-        TIniProgram &p = IniProgram;
+        TIniProgram &p = IniProgram();
         p.AlternateCellarColor = r.alternate;
         p.ReferenceColor = r.reference;
         p.RackLocationColor = r.location;
@@ -531,5 +531,4 @@ TEST(IniColours, KeptApart)
         EXPECT_EQ(p.RackHighlitColor, r.highlitOut) << r.name;
         EXPECT_EQ(p.CellarColor, 0xFF000000u) << r.name;
     }
-    IniResetForTests();
 }

@@ -92,12 +92,12 @@ TEST_F(InitTest, FirstStartTracesEveryStepInOrder)
     };
     EXPECT_TRUE(holdsInOrder(traceTexts(), expected));
     EXPECT_EQ(refLoads, QStringList{QStringLiteral("USA")});
-    EXPECT_TRUE(IniFirstRun);
-    EXPECT_TRUE(IniFileExists);
-    EXPECT_FALSE(NewVersionInstalled);
-    EXPECT_EQ(IniReference.Country, QStringLiteral("USA"));
-    EXPECT_EQ(IniProgram.CreateSampleCellar, QStringLiteral("Y"));
-    EXPECT_EQ(IniReference.Run, 1);
+    EXPECT_TRUE(IniState().IniFirstRun);
+    EXPECT_TRUE(IniState().IniFileExists);
+    EXPECT_FALSE(InitState().NewVersionInstalled);
+    EXPECT_EQ(IniReference().Country, QStringLiteral("USA"));
+    EXPECT_EQ(IniProgram().CreateSampleCellar, QStringLiteral("Y"));
+    EXPECT_EQ(IniReference().Run, 1);
     EXPECT_EQ(InitFieldNames().size(), kFieldNameCount);
     EXPECT_TRUE(script_.asked().isEmpty());
 }
@@ -117,10 +117,10 @@ TEST_F(InitTest, StartValuesFollowTheClock)
     for (const auto &r : rows) {
         clock_.set(QDateTime(r.day, QTime(12, 0)));
         InitStartDate();
-        EXPECT_EQ(StartYear, r.day.year());
-        EXPECT_DOUBLE_EQ(DecimalYear, r.decimalYear) << r.today;
-        EXPECT_EQ(StartYearShort, r.yearByte);
-        EXPECT_EQ(TodayText, QString::fromLatin1(r.today));
+        EXPECT_EQ(InitState().StartYear, r.day.year());
+        EXPECT_DOUBLE_EQ(InitState().DecimalYear, r.decimalYear) << r.today;
+        EXPECT_EQ(InitState().StartYearShort, r.yearByte);
+        EXPECT_EQ(InitState().TodayText, QString::fromLatin1(r.today));
     }
 }
 
@@ -137,13 +137,13 @@ TEST_F(InitTest, StoredVersionOrBuildOfAnotherProgramIsNoticed)
         writeFile(configPath(),
                   QByteArray("[Program]\nCreate Sample Cellar=N\nVersion=") + r.version + "\nBuild=" + r.build + "\n");
         start();
-        EXPECT_EQ(NewVersionInstalled, r.expected) << r.version << " " << r.build;
-        EXPECT_FALSE(IniFirstRun);
+        EXPECT_EQ(InitState().NewVersionInstalled, r.expected) << r.version << " " << r.build;
+        EXPECT_FALSE(IniState().IniFirstRun);
     }
     // A first run clears it.
     writeFile(configPath(), "[Program]\nCreate Sample Cellar=Y\nVersion=Vintage 2019\n");
     start();
-    EXPECT_FALSE(NewVersionInstalled);
+    EXPECT_FALSE(InitState().NewVersionInstalled);
 }
 
 TEST_F(InitTest, LegacyConfigurationInTheRefFolderMovesIntoConfig)
@@ -152,8 +152,8 @@ TEST_F(InitTest, LegacyConfigurationInTheRefFolderMovesIntoConfig)
     start();
     EXPECT_FALSE(QFile::exists(refDir() + QStringLiteral("/Brosk.ini")));
     EXPECT_TRUE(QFile::exists(configPath()));
-    EXPECT_EQ(IniProgram.TagNext, QStringLiteral("1000777"));
-    EXPECT_FALSE(IniFirstRun);
+    EXPECT_EQ(IniProgram().TagNext, QStringLiteral("1000777"));
+    EXPECT_FALSE(IniState().IniFirstRun);
     EXPECT_EQ(traceTexts().filter(QStringLiteral("Init: Copy ")).size(), 1);
 }
 
@@ -166,8 +166,8 @@ TEST_F(InitTest, NoConfigurationFileReadsNothingFromElsewhere)
               "[Program]\nTag Next=999\nCreate Sample Cellar=N\n");
     start();
     QDir::setCurrent(saved);
-    EXPECT_EQ(IniProgram.TagNext, QStringLiteral("1000001"));
-    EXPECT_TRUE(IniFirstRun);
+    EXPECT_EQ(IniProgram().TagNext, QStringLiteral("1000001"));
+    EXPECT_TRUE(IniState().IniFirstRun);
 }
 
 TEST_F(InitTest, ClipboardCellarNeverSurvivesAStart)
@@ -194,17 +194,17 @@ TEST_F(InitTest, RunWideValuesAreSet)
     writeFile(logDir() + QStringLiteral("/BroskWebError.Log"), "old");
     writeFile(logDir() + QStringLiteral("/Brosk.log"), "old");
     start();
-    EXPECT_EQ(IniSearchWwwList.size(), 2);
-    EXPECT_TRUE(IniSearchWwwList.value(0).startsWith(QStringLiteral("Google,")));
+    EXPECT_EQ(IniState().IniSearchWwwList.size(), 2);
+    EXPECT_TRUE(IniState().IniSearchWwwList.value(0).startsWith(QStringLiteral("Google,")));
     EXPECT_FALSE(QFile::exists(logDir() + QStringLiteral("/BroskWebError.Log")));
     EXPECT_FALSE(QFile::exists(logDir() + QStringLiteral("/Brosk.log")));
-    EXPECT_EQ(RackFreePlaceChar, QLatin1Char('o'));
-    EXPECT_EQ(RackFreePlaceCharUpper, QLatin1Char('O'));
-    EXPECT_TRUE(ThumbLargeLogo);
+    EXPECT_EQ(InitState().RackFreePlaceChar, QLatin1Char('o'));
+    EXPECT_EQ(InitState().RackFreePlaceCharUpper, QLatin1Char('O'));
+    EXPECT_TRUE(InitState().ThumbLargeLogo);
     const QString images = userDir() + QStringLiteral("/Config/Images/");
-    EXPECT_EQ(ThumbPicturePaths,
+    EXPECT_EQ(InitState().ThumbPicturePaths,
               (QStringList{images + "200x250wait.png", images + "200x250blank.png", images + "200x250upload.png",
                            images + "200xzurodoz.png", images + "zurodoz.png", images + "vzurodoz.png"}));
-    EXPECT_DOUBLE_EQ(ReportPixelsPerMillimetre, 96 / 25.4);
-    EXPECT_EQ(BlankCellarRecord.WineData.Vintage.iBest, kNoYear);
+    EXPECT_DOUBLE_EQ(InitState().ReportPixelsPerMillimetre, 96 / 25.4);
+    EXPECT_EQ(BlankCellarRecord().WineData.Vintage.iBest, kNoYear);
 }

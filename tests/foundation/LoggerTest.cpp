@@ -16,9 +16,8 @@ class LoggerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::SetClock(&clock);
+        platform::TClockSeam::Install(&clock);
         UtilSetAppTerminating(false);
-        LogResetForTests();
         InitStartDate();
         LogSetFolder(home.userDir() + "/Log/");
         UtilForceFolder(home.userDir() + "/Log");
@@ -26,8 +25,7 @@ protected:
     void TearDown() override
     {
         UtilSetAppTerminating(false);
-        LogResetForTests();
-        platform::SetClock(nullptr);
+        platform::TClockSeam::Install(nullptr);
     }
     QString logFile() const { return home.userDir() + "/Log/Brosk 05 Mar 2021.log"; }
     QStringList fileLines() const

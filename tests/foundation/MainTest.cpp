@@ -1,6 +1,6 @@
 #include "foundation/Main.h"
 #include "foundation/Confirm.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/TConfirm.h"
 #include "platform/UrlOpener.h"
 #include "support/RecordingMainWindow.h"
@@ -16,16 +16,13 @@ namespace
 class MainTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ConfirmReset();
-        MainResetState();
-    }
-    void TearDown() override { MainResetState(); }
-
     TraceCapture trace;
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scoped{&dialogs};
+    platform::TDialogSeam::Scoped scoped{&dialogs};
+    TMainHooks hooks;
+    TMainHooksSeam::Scoped scopedHooks{&hooks};
+    TMainStoreQueries store;
+    TMainStoreSeam::Scoped scopedStore{&store};
 };
 
 TEST_F(MainTest, BusyCountersNeverGoBelowZero)
@@ -92,7 +89,7 @@ TEST_F(MainTest, DelayedCallsRunFromTheirSlots)
         {"a long first call holds the second back", {{10, "p"}, {2, "q"}}, {"p@9", "q@11"}},
     };
     for (const Row &row : rows) {
-        MainResetState();
+        MainState() = TMainState{};
         TickLog log;
         for (const auto &call : row.schedule)
             MainRunAfterDelay(call.first, log.note(call.second));
@@ -118,9 +115,9 @@ TEST_F(MainTest, RunOrDelayWaitsForARunningSearch)
     EXPECT_EQ(log.ran, QStringList{"now@0"});
 
     bool searching = true;
-    MainStoreQueries().SearchRunning = [&searching] { return searching; };
+    hooks.SearchPageSearchRunning = [&searching] { return searching; };
     MainRunOrDelay(log.note("later"));
-    EXPECT_TRUE(MainDisplayInterrupt);
+    EXPECT_TRUE(MainState().MainDisplayInterrupt);
     EXPECT_EQ(log.ran.size(), 1);
     log.run(1);
     EXPECT_EQ(log.ran.last(), "later@1");
@@ -148,43 +145,43 @@ TEST_F(MainTest, DisplayRequestsSetTheCountdown)
         {"cancel", MainCancelTimerDisplay, 8, 0, false, 0},
     };
     for (const Row &row : rows) {
-        MainResetState();
-        MainPageDisplayCountdown = row.pending;
-        MainCommandCounter = row.commands;
-        MainDisplayRunning = row.running;
+        MainState() = TMainState{};
+        MainState().MainPageDisplayCountdown = row.pending;
+        MainState().MainCommandCounter = row.commands;
+        MainState().MainDisplayRunning = row.running;
         row.request();
-        EXPECT_EQ(MainPageDisplayCountdown, row.expected) << row.shows;
+        EXPECT_EQ(MainState().MainPageDisplayCountdown, row.expected) << row.shows;
     }
     MainRequestTimerDisplay(4);
-    EXPECT_EQ(MainPageDisplayCountdown, 4);
+    EXPECT_EQ(MainState().MainPageDisplayCountdown, 4);
 }
 
 TEST_F(MainTest, SearchRequestsRunNowOrAfterTheDisplay)
 {
     int searches = 0;
-    MainHooks().AddWineSearch = [&searches] { ++searches; };
-    MainPageDisplayCountdown = 5;
+    hooks.AddWineSearch = [&searches] { ++searches; };
+    MainState().MainPageDisplayCountdown = 5;
     MainDelayedAddWineSearch();
     EXPECT_EQ(searches, 1);
-    EXPECT_EQ(MainPageDisplayCountdown, 0);
+    EXPECT_EQ(MainState().MainPageDisplayCountdown, 0);
 
-    MainDisplayCounter = 1;
-    MainDisplayRunning = true;
+    MainState().MainDisplayCounter = 1;
+    MainState().MainDisplayRunning = true;
     MainDelayedAddWineSearch();
-    EXPECT_TRUE(MainDisplayInterrupt);
+    EXPECT_TRUE(MainState().MainDisplayInterrupt);
     EXPECT_EQ(searches, 1);
     MainRunDelayedCalls();
     EXPECT_EQ(searches, 2);
 
-    MainResetState();
+    MainState() = TMainState{};
     MainDelayedCellarSearch();
-    EXPECT_EQ(MainCellarSearchCountdown, 5);
+    EXPECT_EQ(MainState().MainCellarSearchCountdown, 5);
     MainDelayedCellarSearch();
-    EXPECT_EQ(MainCellarSearchCountdown, 7) << "one already pending";
-    MainCellarSearchCountdown = 0;
-    MainStartupCountdown = 3;
+    EXPECT_EQ(MainState().MainCellarSearchCountdown, 7) << "one already pending";
+    MainState().MainCellarSearchCountdown = 0;
+    MainState().MainStartupCountdown = 3;
     MainDelayedCellarSearch();
-    EXPECT_EQ(MainCellarSearchCountdown, 0) << "not before start-up is over";
+    EXPECT_EQ(MainState().MainCellarSearchCountdown, 0) << "not before start-up is over";
 }
 
 TEST_F(MainTest, BarcodeCheckDigits)
@@ -259,32 +256,34 @@ TEST_F(MainTest, WordAtAPosition)
 TEST_F(MainTest, TheStatusTextIsKeptForTheTimer)
 {
     int handOvers = 0;
-    MainHooks().ShowStatusText = [&handOvers] { ++handOvers; };
+    hooks.ShowStatusText = [&handOvers] { ++handOvers; };
     MainUpdateStatus("Saving\r\ncellar");
-    EXPECT_EQ(PendingStatusText, "Saving cellar");
+    EXPECT_EQ(MainState().PendingStatusText, "Saving cellar");
     EXPECT_EQ(handOvers, 1);
     EXPECT_TRUE(trace.contains("==== Trace >  MainUpdateStatus Saving"));
     MainUpdateStatus("Opening www.winery.com");
-    EXPECT_EQ(PendingStatusText, "Saving cellar") << "texts holding an address are ignored";
+    EXPECT_EQ(MainState().PendingStatusText, "Saving cellar") << "texts holding an address are ignored";
     EXPECT_EQ(handOvers, 1);
 }
 
 TEST_F(MainTest, HooksRunWhenInstalled)
 {
-    MainClearAll();
-    MainSavePageChanges();
-    MainWaitCursorOn();
-    MainWaitCursorOff();
-    MainUpdateMenus();
-    MainClearCellarPage();
+    {
+        TMainHooksSeam::Scoped none(nullptr);
+        MainClearAll();
+        MainSavePageChanges();
+        MainWaitCursorOn();
+        MainWaitCursorOff();
+        MainUpdateMenus();
+        MainClearCellarPage();
+    }
 
     QStringList calls;
-    TMainHooks &hooks = MainHooks();
     hooks.ClearAll = [&calls] { calls << "ClearAll"; };
     hooks.UpdateMenus = [&calls] { calls << "UpdateMenus"; };
     MainClearAll();
     MainUpdateMenus();
-    MainDisplayCounter = 2;
+    MainState().MainDisplayCounter = 2;
     MainUpdateMenus();
     EXPECT_EQ(calls, (QStringList{"ClearAll", "UpdateMenus"})) << "no menu refresh inside a nested display";
 }
@@ -294,7 +293,7 @@ TEST_F(MainTest, SoundsAreTracedOnlyWhenEnabled)
     MainBeep(4, "Y");
     EXPECT_TRUE(trace.contains(">  MainBeep Y"));
     EXPECT_TRUE(trace.contains("<  MainBeep Y"));
-    MainSoundsEnabled = false;
+    MainState().MainSoundsEnabled = false;
     MainBeep(3, "quiet");
     EXPECT_FALSE(trace.contains("MainBeep quiet"));
 }
@@ -302,13 +301,13 @@ TEST_F(MainTest, SoundsAreTracedOnlyWhenEnabled)
 TEST_F(MainTest, OpenUrlGoesThroughTheCheckedOpener)
 {
     platform::RecordingOpener opener;
-    platform::SetOpener(&opener);
+    platform::TOpenerSeam::Install(&opener);
     int cursor = 0;
-    MainHooks().WaitCursorOn = [&cursor] { ++cursor; };
-    MainHooks().WaitCursorOff = [&cursor] { --cursor; };
+    hooks.WaitCursorOn = [&cursor] { ++cursor; };
+    hooks.WaitCursorOff = [&cursor] { --cursor; };
     MainOpenUrl("WWW.Winery.com/wines");
     MainOpenUrl(QString());
-    platform::SetOpener(nullptr);
+    platform::TOpenerSeam::Install(nullptr);
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(opener.opened.at(0).toString(), "http://www.winery.com/wines");
     EXPECT_EQ(cursor, 0);
@@ -319,8 +318,8 @@ TEST_F(MainTest, RefusalsShowTheirTexts)
     ScopedShownMessages shown;
     bool globalReadOnly = false;
     bool readOnly = false;
-    MainStoreQueries().IsGlobalReadOnly = [&globalReadOnly] { return globalReadOnly; };
-    MainStoreQueries().IsReadOnly = [&readOnly] { return readOnly; };
+    store.IsGlobalReadOnly = [&globalReadOnly] { return globalReadOnly; };
+    store.IsReadOnly = [&readOnly] { return readOnly; };
 
     EXPECT_FALSE(MainRefuseIfReadOnly());
     readOnly = true;
@@ -338,12 +337,12 @@ TEST_F(MainTest, RefusalsShowTheirTexts)
 TEST_F(MainTest, SampleCellarRefusalNeedsExactlyY)
 {
     ScopedShownMessages shown;
-    const QString saved = IniProgram.CreateSampleCellar;
-    IniProgram.CreateSampleCellar = "y";
+    const QString saved = IniProgram().CreateSampleCellar;
+    IniProgram().CreateSampleCellar = "y";
     EXPECT_FALSE(MainRefuseIfSampleCellarPending());
-    IniProgram.CreateSampleCellar = "Y";
+    IniProgram().CreateSampleCellar = "Y";
     EXPECT_TRUE(MainRefuseIfSampleCellarPending());
-    IniProgram.CreateSampleCellar = saved;
+    IniProgram().CreateSampleCellar = saved;
     ASSERT_EQ(dialogs.asked().size(), 1);
     EXPECT_EQ(dialogs.asked().at(0).text, "Please wait until the sample cellar has been created");
 }
@@ -351,7 +350,7 @@ TEST_F(MainTest, SampleCellarRefusalNeedsExactlyY)
 TEST_F(MainTest, LosingAddWineChangesIsAskedOnlyWhenAWineIsEntered)
 {
     int cleared = 0;
-    MainHooks().ClearAll = [&cleared] { ++cleared; };
+    hooks.ClearAll = [&cleared] { ++cleared; };
     struct Row {
         const char *shows;
         int state;
@@ -370,18 +369,18 @@ TEST_F(MainTest, LosingAddWineChangesIsAskedOnlyWhenAWineIsEntered)
         dialogs.clear();
         cleared = 0;
         dialogs.answer(row.answer);
-        MainAddWinePageState = row.state;
-        MainAddWinePageRecord.WineData.Vintage.iVintage = row.vintage;
+        MainState().MainAddWinePageState = row.state;
+        MainState().MainAddWinePageRecord.WineData.Vintage.iVintage = row.vintage;
         EXPECT_EQ(MainConfirmLoseAddWineChanges("Open a Cellar"), row.expected) << row.shows;
         EXPECT_EQ(dialogs.asked().size(), row.asked ? 1 : 0) << row.shows;
         EXPECT_EQ(cleared, row.asked && row.expected ? 1 : 0) << row.shows;
         if (row.asked && row.expected) {
-            EXPECT_EQ(MainAddWinePageState, 0) << row.shows;
+            EXPECT_EQ(MainState().MainAddWinePageState, 0) << row.shows;
         }
     }
     dialogs.clear();
     dialogs.answer(platform::mrOk);
-    MainAddWinePageState = 1;
+    MainState().MainAddWinePageState = 1;
     MainConfirmLoseAddWineChanges("Open a Cellar");
     EXPECT_EQ(dialogs.asked().at(0).text, "Displayed Wine has not yet been saved!\r\n\r\nDo you want to lose these "
                                           "changes and open a cellar?");
@@ -392,7 +391,7 @@ TEST_F(MainTest, LosingAddWineChangesIsAskedOnlyWhenAWineIsEntered)
 TEST_F(MainTest, SavingCellarChangesAsksAgainForANewWinery)
 {
     int saved = 0;
-    MainHooks().SavePageChanges = [&saved] { ++saved; };
+    hooks.SavePageChanges = [&saved] { ++saved; };
     struct Row {
         const char *shows;
         int state;
@@ -415,13 +414,14 @@ TEST_F(MainTest, SavingCellarChangesAsksAgainForANewWinery)
         saved = 0;
         for (int a : row.answers)
             dialogs.answer(a);
-        MainCellarPageState = row.state;
-        MainCellarShownRecord.WineData.Text.sWinery = "Hill";
-        MainCellarPageRecord.WineData.Text.sWinery = row.newWinery;
+        MainState().MainCellarPageState = row.state;
+        MainState().MainCellarShownRecord.WineData.Text.sWinery = "Hill";
+        MainState().MainCellarPageRecord.WineData.Text.sWinery = row.newWinery;
         EXPECT_EQ(MainConfirmSaveCellarChanges("Sort the Cellar"), row.expected) << row.shows;
         EXPECT_EQ(dialogs.asked().size(), row.questions) << row.shows;
         EXPECT_EQ(saved, row.saves) << row.shows;
-        EXPECT_EQ(MainCellarShownRecord.WineData.Text.sWinery, row.expected ? row.newWinery : QString("Hill"))
+        EXPECT_EQ(MainState().MainCellarShownRecord.WineData.Text.sWinery,
+                  row.expected ? row.newWinery : QString("Hill"))
             << row.shows << ": the shown record follows the edited one when the action may go on";
     }
     EXPECT_EQ(dialogs.asked().at(0).text, "Displayed Wine has not yet been saved!\r\n\r\nDo you want to save these "

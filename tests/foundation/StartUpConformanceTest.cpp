@@ -42,7 +42,6 @@ TEST_F(StartUpConformanceTest, ALastCellarWithoutAFolderLeavesTheWorkingDirector
 TEST_F(StartUpConformanceTest, TheLastStartUpLineIsAPlainTrace)
 {
     writeCountries("USA,USA,,1.0\r\n");
-    IniResetForTests();
     InitResetCountries();
     InitStartUp();
     // A plain trace line waits with the others for the next flush.
@@ -54,7 +53,7 @@ TEST_F(StartUpConformanceTest, TheLastStartUpLineIsAPlainTrace)
 TEST(UtilShellOpenConformance, EachReplacementIsOnePassFromTheLeft)
 {
     platform::RecordingOpener opener;
-    platform::SetOpener(&opener);
+    platform::TOpenerSeam::Install(&opener);
     struct {
         const char *address;
         const char *opened;
@@ -65,7 +64,7 @@ TEST(UtilShellOpenConformance, EachReplacementIsOnePassFromTheLeft)
     };
     for (const auto &row : rows)
         UtilShellOpen(QString::fromLatin1(row.address));
-    platform::SetOpener(nullptr);
+    platform::TOpenerSeam::Install(nullptr);
     ASSERT_EQ(opener.opened.size(), qsizetype(std::size(rows)));
     for (qsizetype i = 0; i < opener.opened.size(); ++i)
         EXPECT_EQ(opener.opened.at(i).toString(), QString::fromLatin1(rows[i].opened)) << rows[i].address;

@@ -11,7 +11,6 @@
 #include "foundation/Util.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
-#include "reference/RefInit.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +25,8 @@ class StartUpFixture : public ::testing::Test
 {
 protected:
     static inline QStringList refLoads;
+    const TInitNeighbours loader_{[](const QString &code) { refLoads << code; }};
+    TInitNeighboursSeam::Scoped scopedLoader_{&loader_};
 
     void SetUp() override
     {
@@ -35,13 +36,9 @@ protected:
         qputenv("HOME", home_.path().toUtf8());
         // No data archives: the tests place the files they need themselves.
         qputenv("BROSK_RESOURCE_DIR", (home_.path() + QStringLiteral("/no-resources")).toUtf8());
-        platform::SetClock(&clock_);
-        dialogs_ = std::make_unique<platform::ScopedDialogs>(&script_);
-        IniResetForTests();
-        InitResetFieldNames();
-        InitResetCountries();
+        platform::TClockSeam::Install(&clock_);
+        dialogs_ = std::make_unique<platform::TDialogSeam::Scoped>(&script_);
         refLoads.clear();
-        RefSetInitData([](const QString &code) { refLoads << code; });
         LogShutDown();
         LogSetFolder(QString());
         LogInit();
@@ -52,23 +49,20 @@ protected:
         LogTraceAndFlush(QString());
         LogShutDown();
         LogSetFolder(QString());
-        RefSetInitData(nullptr);
         dialogs_.reset();
-        platform::SetClock(nullptr);
+        platform::TClockSeam::Install(nullptr);
         qputenv("HOME", savedHome_);
         if (savedResources_.isEmpty())
             qunsetenv("BROSK_RESOURCE_DIR");
         else
             qputenv("BROSK_RESOURCE_DIR", savedResources_);
-        IniResetForTests();
-        InitResetFieldNames();
-        InitResetCountries();
     }
 
     // A new process: settings back to nothing, then the foundation's start.
     void start()
     {
-        IniResetForTests();
+        IniState() = TIniState{};
+        ConfirmState() = TConfirmState{};
         InitResetCountries();
         InitStartUp();
         LogTraceAndFlush(QString());
@@ -109,7 +103,7 @@ protected:
     platform::ScriptedDialogs script_;
 
 private:
-    std::unique_ptr<platform::ScopedDialogs> dialogs_;
+    std::unique_ptr<platform::TDialogSeam::Scoped> dialogs_;
     QByteArray savedHome_;
     QByteArray savedResources_;
 };

@@ -13,8 +13,8 @@ namespace
 class StrDateTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { platform::SetClock(&clock); }
-    void TearDown() override { platform::SetClock(nullptr); }
+    void SetUp() override { platform::TClockSeam::Install(&clock); }
+    void TearDown() override { platform::TClockSeam::Install(nullptr); }
 
     platform::FixedClock clock{QDateTime(QDate(2021, 3, 5), QTime(12, 0))};
 };

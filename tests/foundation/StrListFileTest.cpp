@@ -352,7 +352,7 @@ TEST_F(SectionedFileTest, SkipEmptyAndTheSectionsThatAreRead)
 TEST_F(SectionedFileTest, MissingFileIsReportedAndLeavesOneEmptyLine)
 {
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scope(&dialogs);
+    platform::TDialogSeam::Scoped scope(&dialogs);
     QString h1, h2;
     QStringList l1, l2, l5;
     const QString file = path(QStringLiteral("none.clr"));

@@ -272,7 +272,7 @@ public:
 TEST(StrUtil, WaitCursorNests)
 {
     CursorRecorder recorder;
-    platform::SetMainWindow(&recorder);
+    platform::TMainWindowSeam::Install(&recorder);
     WaitCursorReset();
     recorder.shown.clear();
     WaitCursorBegin();
@@ -289,5 +289,5 @@ TEST(StrUtil, WaitCursorNests)
     WaitCursorReset();
     EXPECT_EQ(WaitCursorCount(), 0);
     EXPECT_EQ(recorder.shown.last(), 0);
-    platform::SetMainWindow(nullptr);
+    platform::TMainWindowSeam::Install(nullptr);
 }

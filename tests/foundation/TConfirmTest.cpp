@@ -15,31 +15,26 @@ class TConfirmTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ConfirmReset();
-        MainResetState();
-        MainUIReady = true;
-        MainHooks().WaitCursorOn = [this] { ++cursorOn; };
-        MainHooks().WaitCursorOff = [this] { ++cursorOff; };
-    }
-    void TearDown() override
-    {
-        ConfirmReset();
-        MainResetState();
+        MainState().MainUIReady = true;
+        hooks.WaitCursorOn = [this] { ++cursorOn; };
+        hooks.WaitCursorOff = [this] { ++cursorOff; };
     }
 
     TraceCapture trace;
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scoped{&dialogs};
+    platform::TDialogSeam::Scoped scoped{&dialogs};
     ScopedShownMessages shown;
     RecordingMainWindow &window = shown.window;
     TConfirm &confirm = ConfirmObject();
     int cursorOn = 0;
     int cursorOff = 0;
+    TMainHooks hooks;
+    TMainHooksSeam::Scoped scopedHooks{&hooks};
 };
 
 TEST_F(TConfirmTest, AProgressCaptionShowsAndHidesTheBar)
 {
-    MainCurrentProgressId = 3;
+    MainState().MainCurrentProgressId = 3;
     confirm.sThisProgressText = "Sorting";
     confirm.iThisProgressMin = 0;
     confirm.iThisProgressMax = 100;
@@ -49,7 +44,7 @@ TEST_F(TConfirmTest, AProgressCaptionShowsAndHidesTheBar)
     EXPECT_TRUE(window.barVisible);
     EXPECT_EQ(cursorOn, 1);
     EXPECT_EQ(window.barValue, 40);
-    EXPECT_EQ(MainCurrentProgressId, 3);
+    EXPECT_EQ(MainState().MainCurrentProgressId, 3);
 
     confirm.sThisProgressText = "Sorting again";
     confirm.Tick();
@@ -58,7 +53,7 @@ TEST_F(TConfirmTest, AProgressCaptionShowsAndHidesTheBar)
     confirm.sThisProgressText.clear();
     confirm.Tick();
     EXPECT_FALSE(window.barVisible);
-    EXPECT_EQ(MainCurrentProgressId, 0);
+    EXPECT_EQ(MainState().MainCurrentProgressId, 0);
     EXPECT_EQ(cursorOff, 1);
     EXPECT_EQ(window.captions.last(), " ");
 }
@@ -132,7 +127,7 @@ TEST_F(TConfirmTest, AWaitingMessageTicksItselfWhenTheTimerDoesNot)
     EXPECT_EQ(dialogs.asked().at(0).text, "Cellar saved.in the Cellars folder");
     EXPECT_EQ(dialogs.asked().at(0).caption, "The Zurodoz Cellar");
     EXPECT_EQ(dialogs.asked().at(0).checkBoxText, "Do not show this reminder again");
-    EXPECT_EQ(PendingStatusText, "Cellar saved.in the Cellars folder");
+    EXPECT_EQ(MainState().PendingStatusText, "Cellar saved.in the Cellars folder");
     EXPECT_FALSE(confirm.IsThisTicked);
     EXPECT_TRUE(trace.contains("TConfirm.ShowMsgAndWait Cellar saved\\nin the Cellars folder"));
     EXPECT_TRUE(trace.contains("TConfirm not ticked - "));
@@ -156,7 +151,7 @@ TEST_F(TConfirmTest, ASilencedReminderChangesNothing)
     ConfirmSetReminderFlag(19, QLatin1Char('N'));
     confirm.ShowMsgAndWait(19, QString());
     EXPECT_TRUE(dialogs.asked().isEmpty());
-    EXPECT_TRUE(PendingStatusText.isEmpty());
+    EXPECT_TRUE(MainState().PendingStatusText.isEmpty());
     EXPECT_TRUE(confirm.sThisPopupText.isEmpty());
 }
 
@@ -164,7 +159,7 @@ TEST_F(TConfirmTest, MessageOneShowsItsOwnStatusText)
 {
     dialogs.answer(platform::mrOk);
     confirm.ShowMsgAndWait(1, QString());
-    EXPECT_EQ(PendingStatusText, "All optional reminders will be shown");
+    EXPECT_EQ(MainState().PendingStatusText, "All optional reminders will be shown");
     ASSERT_EQ(dialogs.asked().size(), 1);
     EXPECT_TRUE(dialogs.asked().at(0).text.startsWith("Each optional reminder will be shown"));
 }
@@ -184,7 +179,7 @@ TEST_F(TConfirmTest, TheMessageFormRemembersATickedBox)
         {"OK without the box", 19, platform::mrOk, false, 'Y'},
     };
     for (const Row &row : rows) {
-        ConfirmReset();
+        ConfirmState() = TConfirmState{};
         dialogs.clear();
         dialogs.answer(row.result, QString(), -1, row.checked);
         confirm.ShowMsgAndWait(row.prompt, QString());
@@ -194,10 +189,10 @@ TEST_F(TConfirmTest, TheMessageFormRemembersATickedBox)
 
 TEST_F(TConfirmTest, ClearStatusEmptiesTheLineOnTheNextTick)
 {
-    MainHooks().ShowStatusText = [] { ConfirmObject().sThisStatusText = PendingStatusText; };
+    hooks.ShowStatusText = [] { ConfirmObject().sThisStatusText = MainState().PendingStatusText; };
     confirm.ClearStatus();
     confirm.Tick();
-    EXPECT_EQ(PendingStatusText, "CLEAR");
+    EXPECT_EQ(MainState().PendingStatusText, "CLEAR");
     EXPECT_EQ(window.statusTexts, QStringList{""});
 }
 
@@ -234,7 +229,7 @@ public:
 TEST_F(TConfirmTest, TheWatchdogClosesAForgottenMessage)
 {
     UnansweredMessages nobody;
-    platform::ScopedDialogs away(&nobody);
+    platform::TDialogSeam::Scoped away(&nobody);
     TConfirmSetTimings(0, 500);
     confirm.ShowMsgAndWait(21, QString());
     EXPECT_EQ(nobody.closed, 1);

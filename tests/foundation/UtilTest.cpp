@@ -23,18 +23,16 @@ protected:
     void SetUp() override
     {
         qputenv("BROSK_RESOURCE_DIR", resources.path().toLocal8Bit());
-        platform::SetClock(&clock);
+        platform::TClockSeam::Install(&clock);
         UtilSetAppTerminating(false);
-        LogResetForTests();
         InitStartDate();
-        platform::SetOpener(&opener);
+        platform::TOpenerSeam::Install(&opener);
     }
     void TearDown() override
     {
-        platform::SetOpener(nullptr);
-        platform::SetClock(nullptr);
+        platform::TOpenerSeam::Install(nullptr);
+        platform::TClockSeam::Install(nullptr);
         qunsetenv("BROSK_RESOURCE_DIR");
-        LogResetForTests();
     }
 
     void makeArchives()
@@ -68,7 +66,7 @@ protected:
     platform::FixedClock clock{QDateTime(QDate(2021, 3, 5), QTime(10, 0))};
     platform::RecordingOpener opener;
     platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scope{&dialogs};
+    platform::TDialogSeam::Scoped scope{&dialogs};
 };
 
 TEST_F(UtilTest, FirstStartCreatesTheFolderTreeAndInstallsEveryArchive)

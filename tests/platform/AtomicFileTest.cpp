@@ -34,7 +34,6 @@ protected:
         target = dir.path() + QStringLiteral("/cellar.clr");
         writeAll(target, "old text");
     }
-    void TearDown() override { ResetAtomicFileFaults(); }
     QStringList filesInFolder() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
     QTemporaryDir dir;

@@ -43,7 +43,7 @@ TEST(DateSerial, EncodeDateRefusesDatesThatDoNotExist)
 TEST(DateSerial, TodayComesFromTheClock)
 {
     FixedClock clock(QDateTime(QDate(2021, 3, 5), QTime(10, 0)));
-    SetClock(&clock);
+    TClockSeam::Install(&clock);
     EXPECT_DOUBLE_EQ(DateToday(), 44260);
-    SetClock(nullptr);
+    TClockSeam::Install(nullptr);
 }

@@ -9,8 +9,8 @@ using namespace platform;
 
 class UrlOpenerTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetOpener(&recorder); }
-    void TearDown() override { SetOpener(nullptr); }
+    void SetUp() override { TOpenerSeam::Install(&recorder); }
+    void TearDown() override { TOpenerSeam::Install(nullptr); }
     RecordingOpener recorder;
 };
 

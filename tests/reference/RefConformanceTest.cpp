@@ -41,12 +41,12 @@ TEST(RefConformance, TheLoadRunsInsideItsBracket)
 {
     RefTestEnv env;
     DepthRecorder depths;
-    platform::SetMainWindow(&depths);
+    platform::TMainWindowSeam::Install(&depths);
     // Wines without a vintage file: the installation check writes the status line during the load.
     env.copyFixture(
         [](const QString &name) { return name.endsWith(QStringLiteral("vint.dat")) ? name + ".off" : name; });
     RefInitData(QStringLiteral("TST"));
-    platform::SetMainWindow(&env.status);
+    platform::TMainWindowSeam::Install(&env.status);
     ASSERT_FALSE(depths.depths.isEmpty());
     EXPECT_EQ(depths.depths.first(), 1);
     EXPECT_EQ(IOCellarNestingDepth(), 0);

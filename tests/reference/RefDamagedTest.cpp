@@ -95,7 +95,7 @@ TEST(RefDamaged, TextsStopAtTheEndOfTheFile)
     // A text file cut right after a back-reference; a winery record beyond the cut.
     env.writeFile(QStringLiteral("TSTwine.hxt"), env.readFile(QStringLiteral("TSTwine.hxt")).left(33));
     RefInitData(QStringLiteral("TST"));
-    RefOpenTextFile(InitRefFiles.Hxt);
+    RefOpenTextFile(CountryState().InitRefFiles.Hxt);
     EXPECT_EQ(RefTextDecodeTrim(29, 9999, 0, QStringLiteral("TST")), QStringLiteral("red wine"));
     EXPECT_EQ(RefTextDecodeTrim(5000, 9999, 0, QStringLiteral("TST")), QString()) << "a position past the end";
     const std::array<QString, 24> none{};
@@ -120,26 +120,31 @@ TEST(RefDamaged, MissingListFilesGiveWhatTheirLoadersPromise)
     EXPECT_EQ(RefDb().LetterLast[0], RefDb()._iWines - 1);
 }
 
-TEST(RefDamaged, VarietyPointerReadsTheSharedList)
+// Each row loads the reference data from the start, so each is a test of its own.
+struct TVarietyPointerRow {
+    const char *firstLine;
+    QStringList list;
+    const char *dropDownFile;
+};
+
+class RefDamagedVarietyPointer : public ::testing::TestWithParam<TVarietyPointerRow>
 {
+};
+
+TEST_P(RefDamagedVarietyPointer, ReadsTheSharedList)
+{
+    const TVarietyPointerRow &r = GetParam();
     RefTestEnv env;
     env.copyFixture();
     env.writeFile(QStringLiteral("Variety.ini"), "Variety\r\nMerlot\r\nRiesling\r\n");
-    struct {
-        const char *firstLine;
-        QStringList list;
-        const char *dropDownFile;
-    } rows[] = {
-        {"variety.ini", {"", "Merlot", "Riesling"}, "Variety.ini"},
-        {"WINETYPE.DAT", {"", "Shiraz", "Riesling"}, "Variety.ini"},
-        {"Wine Types", {"", "Shiraz", "Riesling"}, "TSTtype.dat"},
-    };
-    for (const auto &r : rows) {
-        SCOPED_TRACE(r.firstLine);
-        RefResetForTests();
-        env.writeFile(QStringLiteral("TSTtype.dat"), QByteArray(r.firstLine) + "\r\nShiraz\r\nRiesling\r\n");
-        RefInitData(QStringLiteral("TST"));
-        EXPECT_EQ(RefVarieties().StringList(), r.list);
-        EXPECT_TRUE(RefVarietyFileName().endsWith(QLatin1String(r.dropDownFile)));
-    }
+    env.writeFile(QStringLiteral("TSTtype.dat"), QByteArray(r.firstLine) + "\r\nShiraz\r\nRiesling\r\n");
+    RefInitData(QStringLiteral("TST"));
+    EXPECT_EQ(RefVarieties().StringList(), r.list);
+    EXPECT_TRUE(RefVarietyFileName().endsWith(QLatin1String(r.dropDownFile)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RefDamaged, RefDamagedVarietyPointer,
+    ::testing::Values(TVarietyPointerRow{"variety.ini", {"", "Merlot", "Riesling"}, "Variety.ini"},
+                      TVarietyPointerRow{"WINETYPE.DAT", {"", "Shiraz", "Riesling"}, "Variety.ini"},
+                      TVarietyPointerRow{"Wine Types", {"", "Shiraz", "Riesling"}, "TSTtype.dat"}));

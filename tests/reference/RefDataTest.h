@@ -12,14 +12,13 @@ class RefDataTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CellarRecordBuildBlanks();
         InitStartDate();
     }
 
     void TearDown() override
     {
         InitResetCountries();
-        IniCellar.RegionFormat.clear();
+        IniCellar().RegionFormat.clear();
     }
 
     // Reads from a generated data set, with its country list.
@@ -31,16 +30,16 @@ protected:
 
     static void setCountryCodes(const QStringList &codes)
     {
-        InitCountryCodes = codes;
-        InitCountryNames = codes;
-        InitCountryRates.clear();
+        CountryState().InitCountryCodes = codes;
+        CountryState().InitCountryNames = codes;
+        CountryState().InitCountryRates.clear();
         for (qsizetype i = 0; i < codes.size(); ++i)
-            InitCountryRates << QStringLiteral("1.0");
+            CountryState().InitCountryRates << QStringLiteral("1.0");
     }
 
     static TCellar Record(const QString &winery, const QString &country, const QString &region = QString())
     {
-        TCellar r = BlankCellarRecord;
+        TCellar r = BlankCellarRecord();
         r.WineData.Text.sWinery = winery;
         r.WineData.Text.sRegion = region;
         r.CellarData.sCountry = country;

@@ -3,6 +3,7 @@
 
 #include "foundation/CellarRecord.h"
 #include "foundation/Country.h"
+#include "foundation/Init.h"
 #include "reference/RefFileCache.h"
 #include "reference/RefText.h"
 #include "reference/TRefDataClass.h"
@@ -130,7 +131,7 @@ TEST(RefFixture, CodedTextsDecodeAsTheTokenTableSays)
     RefTestEnv env;
     env.copyFixture();
     RefInitData(QStringLiteral("TST"));
-    RefOpenTextFile(InitRefFiles.Hxt);
+    RefOpenTextFile(CountryState().InitRefFiles.Hxt);
     struct {
         const char *what;
         int position;
@@ -148,8 +149,8 @@ TEST(RefFixture, CodedTextsDecodeAsTheTokenTableSays)
     };
     for (const auto &r : rows)
         EXPECT_EQ(RefTextDecodeTrim(r.position, 9999, 0, QStringLiteral("TST")), r.text) << r.what;
-    EXPECT_EQ(RefReadTextAt(1, InitRefFiles.Hxt), QStringLiteral("red wine\r\n"));
-    EXPECT_EQ(RefReadTextAt(0, InitRefFiles.Hxt), QString());
+    EXPECT_EQ(RefReadTextAt(1, CountryState().InitRefFiles.Hxt), QStringLiteral("red wine\r\n"));
+    EXPECT_EQ(RefReadTextAt(0, CountryState().InitRefFiles.Hxt), QString());
     EXPECT_EQ(RefWineNotesText(RefDb()._amWine[4].ilText), QStringLiteral("red wine\r\n"));
     // The decode budget: two bytes take the first token and the one that reaches the count.
     EXPECT_EQ(RefTextDecodeTrim(1, 1, 0, QStringLiteral("TST")), QStringLiteral("red"));
@@ -160,7 +161,7 @@ TEST(RefFixture, SelfReferencingBackReferenceEndsWithATrace)
     RefTestEnv env;
     env.copyFixture();
     RefInitData(QStringLiteral("TST"));
-    RefOpenTextFile(InitRefFiles.Hxt);
+    RefOpenTextFile(CountryState().InitRefFiles.Hxt);
     const QString text = RefTextDecodeTrim(54, 9999, 0, QStringLiteral("TST"));
     EXPECT_TRUE(text.startsWith(QStringLiteral("red red")));
     EXPECT_LT(text.size(), 200);
@@ -207,7 +208,20 @@ TEST(RefFixture, EmptyOrUnknownCodeLoadsUsa)
         RefTestEnv env;
         env.copyFixture([](const QString &name) { return QStringLiteral("USA") + name.mid(3); });
         RefInitData(QString::fromLatin1(code));
-        EXPECT_EQ(IniReference.Country, QStringLiteral("USA")) << code;
+        EXPECT_EQ(IniReference().Country, QStringLiteral("USA")) << code;
         EXPECT_EQ(RefDb()._iWines, 4) << code;
     }
+}
+
+// The foundation reaches the reference database only through the loader the reference module installs.
+TEST(RefFixture, TheFoundationLoadsAFixtureCountryThroughTheInstalledLoader)
+{
+    RefTestEnv env;
+    env.copyFixture();
+    InitLoadReferenceData(QStringLiteral("TST"));
+    EXPECT_EQ(RefDb()._iWines, 0) << "nothing installed: nothing loaded";
+    RefInstallLoader();
+    InitLoadReferenceData(QStringLiteral("TST"));
+    EXPECT_EQ(RefDb()._iWines, 4);
+    EXPECT_EQ(IniReference().Country, QStringLiteral("TST"));
 }

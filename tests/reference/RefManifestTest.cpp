@@ -139,7 +139,7 @@ void CheckCountry(const QJsonObject &c)
     for (const QJsonValue &v : c["vrlIds"].toArray())
         EXPECT_EQ(lowest([](const TWine &w) { return w.iVRLWineID; }, quint32(v["id"].toInt())), v["wine"].toInt());
 
-    RefOpenTextFile(InitRefFiles.Hxt);
+    RefOpenTextFile(CountryState().InitRefFiles.Hxt);
     for (const QJsonValue &v : c["texts"].toArray()) {
         const int pos = v["pos"].toInt();
         EXPECT_EQ(RefTextDecodeTrim(pos, 9999, 0, code), v["text"].toString()) << pos;

@@ -59,7 +59,7 @@ TEST_F(RefRegion, DisplayModes)
         {"C", "AUS SA Barossa - Eden Valley", "AUS SA Clare Valley"},
     };
     for (const auto &m : modes) {
-        IniCellar.RegionFormat = QString::fromLatin1(m.format);
+        IniCellar().RegionFormat = QString::fromLatin1(m.format);
         EXPECT_EQ(RefRegionDisplayName(barossa), QString::fromUtf8(m.withDash)) << m.format;
         EXPECT_EQ(RefRegionDisplayName(plain), QString::fromUtf8(m.withoutDash)) << m.format;
         EXPECT_EQ(RefRegionDisplayName(none), QString()) << m.format;
@@ -72,7 +72,7 @@ TEST_F(RefRegion, TypedRegionFoundAsWholeWordsInTheCountryList)
     setCountryCodes({"AUS", "USA"});
     env.writeFile(QStringLiteral("USAregn.dat"), "\r\nUSA CA Napanook\r\nUSA CA Napa Valley - Oakville\r\n"
                                                  "USA CA Napa Valley\r\nAUS Napa\r\nUSA WA Columbia Valley\r\n");
-    IniCellar.RegionFormat = QStringLiteral("C");
+    IniCellar().RegionFormat = QStringLiteral("C");
     const struct {
         const char *typed;
         const char *shown;
@@ -87,7 +87,7 @@ TEST_F(RefRegion, TypedRegionFoundAsWholeWordsInTheCountryList)
         EXPECT_EQ(RefRegionDisplayName(Record("Any", "USA", QString::fromUtf8(c.typed))), QString::fromUtf8(c.shown))
             << c.typed;
     // A record without a country takes the reference country's list.
-    IniReference.Country = QStringLiteral("USA");
+    IniReference().Country = QStringLiteral("USA");
     EXPECT_EQ(RefRegionFromRegnDat(Record("Any", QString(), "Napa")), QStringLiteral("USA CA Napa Valley"));
 }
 
@@ -107,11 +107,11 @@ TEST_F(RefRegion, EveryRegionOfTheGeneratedCountries)
                 EXPECT_EQ(RefRegionAfterDash(stored), f["after"].toString()) << stored.toStdString();
                 EXPECT_EQ(RefRegionBeforeDash(stored), f["before"].toString()) << stored.toStdString();
             }
-            IniCellar.RegionFormat = QStringLiteral("C");
+            IniCellar().RegionFormat = QStringLiteral("C");
             for (const QJsonValue &f : c["regionLookups"].toArray())
                 EXPECT_EQ(RefRegionDisplayName(Record("Any", code, f["typed"].toString())), f["line"].toString())
                     << f["typed"].toString().toStdString();
-            IniCellar.RegionFormat.clear();
+            IniCellar().RegionFormat.clear();
         }
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
@@ -38,23 +38,21 @@ public:
         QDir().mkpath(refDir);
         QDir().mkpath(home_.path() + QStringLiteral("/Log"));
         useRefFolder(refDir);
-        platform::SetClock(&clock_);
-        platform::SetDialogs(&dialogs);
-        platform::SetMainWindow(&status);
+        platform::TClockSeam::Install(&clock_);
+        platform::TDialogSeam::Install(&dialogs);
+        platform::TMainWindowSeam::Install(&status);
         LogShutDown();
         LogSetFolder(home_.path() + QStringLiteral("/Log/"));
         LogInit();
-        IniReference.Country.clear();
-        RefResetForTests();
+        IniReference().Country.clear();
     }
 
     ~RefTestEnv()
     {
-        RefResetForTests();
         LogShutDown();
-        platform::SetMainWindow(nullptr);
-        platform::SetDialogs(nullptr);
-        platform::SetClock(nullptr);
+        platform::TMainWindowSeam::Install(nullptr);
+        platform::TDialogSeam::Install(nullptr);
+        platform::TClockSeam::Install(nullptr);
         qputenv("HOME", oldHome_);
     }
 

@@ -31,7 +31,7 @@ protected:
 
     static TVintage Vintage(int year, int peak, int merit = 90)
     {
-        TVintage v = BlankVintage;
+        TVintage v = BlankVintage();
         v.iVintage = qint8(year - 2000);
         v.iBest = qint8(peak - 2000);
         v.iVR = qint8(merit);
@@ -41,7 +41,7 @@ protected:
     // Breaks 0 to 6 of a wine with that vintage and peak, as the store derives them.
     static std::array<double, 7> Breaks(int year, int peak)
     {
-        TCellar r = BlankCellarRecord;
+        TCellar r = BlankCellarRecord();
         r.WineData.Vintage = Vintage(year, peak);
         return IOCellarMaturityBreaks(QString(), r);
     }
@@ -268,8 +268,8 @@ TEST_F(RefValue, VintageEntriesFoldAlongTheRun)
         expected.iAvgRatingMarkV = quint8(c.mark);
         EXPECT_EQ(RefVintageEntry(1, c.k), expected);
     }
-    EXPECT_EQ(RefVintageEntry(-1, 0), BlankVintage);
-    EXPECT_EQ(RefVintageEntry(9, 0), BlankVintage) << "past the entries read";
+    EXPECT_EQ(RefVintageEntry(-1, 0), BlankVintage());
+    EXPECT_EQ(RefVintageEntry(9, 0), BlankVintage()) << "past the entries read";
 }
 
 TEST_F(RefValue, EveryWineOfTheRealisticDataSet)
@@ -282,7 +282,7 @@ TEST_F(RefValue, EveryWineOfTheRealisticDataSet)
     int aged = 0;
     for (int i = 1; i <= db._iWines; ++i) {
         const TWine &w = db._amWine[std::size_t(i)];
-        const TVintage v = w.nbVintages ? RefVintageEntry(w.wIDVintages, w.nbVintages - 1) : BlankVintage;
+        const TVintage v = w.nbVintages ? RefVintageEntry(w.wIDVintages, w.nbVintages - 1) : BlankVintage();
         const double value = RefEstimateWineValue(w, v, ValueFactorsDefault, true);
         ASSERT_GE(value, 0.0) << i;
         ASSERT_EQ(value, Step(value)) << i << " lies on a price step";

@@ -21,11 +21,11 @@ protected:
         useGenerated(RefGenerated(refgen::Profile::Tiny));
         for (const QJsonValue &v : RefGenerated(refgen::Profile::Tiny).manifest["varietalNotes"].toArray())
             notes[v["variety"].toString()] = v["notes"].toString();
-        savedSetting = IniProgram.AddVarietalNotesToWinemakerNotes;
+        savedSetting = IniProgram().AddVarietalNotesToWinemakerNotes;
     }
     void TearDown() override
     {
-        IniProgram.AddVarietalNotesToWinemakerNotes = savedSetting;
+        IniProgram().AddVarietalNotesToWinemakerNotes = savedSetting;
         RefDataTest::TearDown();
     }
 
@@ -94,10 +94,10 @@ TEST_F(RefVarietalNotes, AppendedToNewNotesAndRemovedAgain)
     const QString block = RefVarietalNotesBlock(QStringLiteral("Merlot"), kColourRed);
     ASSERT_TRUE(block.startsWith(kCrLf + kCrLf + QStringLiteral("Varietal Notes:") + kCrLf + kCrLf + Entry("Merlot")));
 
-    IniProgram.AddVarietalNotesToWinemakerNotes = QStringLiteral("Y");
+    IniProgram().AddVarietalNotesToWinemakerNotes = QStringLiteral("Y");
     EXPECT_EQ(RefAppendVarietalNotes(QStringLiteral("Mine"), record), QStringLiteral("Mine") + block);
     EXPECT_EQ(RefAppendVarietalNotes(QString(), record), platform::Trim(block));
-    IniProgram.AddVarietalNotesToWinemakerNotes = QStringLiteral("N");
+    IniProgram().AddVarietalNotesToWinemakerNotes = QStringLiteral("N");
     EXPECT_EQ(RefAppendVarietalNotes(QStringLiteral("Mine"), record), QStringLiteral("Mine"));
 
     QString ownNotes = QStringLiteral("Mine") + block + block;
@@ -110,7 +110,7 @@ TEST_F(RefVarietalNotes, AppendedToNewNotesAndRemovedAgain)
 
 TEST(RefIds, OwnWineIdAsText)
 {
-    IniReference.Country = QStringLiteral("USA");
+    IniReference().Country = QStringLiteral("USA");
     const struct {
         const char *name;
         const char *country;
@@ -144,7 +144,7 @@ TEST(RefIds, OwnWineIdAsText)
     RefWineSetBroskID(record.WineData.Wine, 7);
     record.CellarData.sCountry = QStringLiteral("U");
     EXPECT_EQ(RefBroskIDText(record), QString());
-    IniReference.Country.clear();
+    IniReference().Country.clear();
 }
 
 } // namespace

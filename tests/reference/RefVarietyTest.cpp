@@ -46,7 +46,7 @@ TEST_F(RefVariety, TypedVarietiesTakeTheReferenceForms)
 
 TEST_F(RefVariety, TheLoadedCountryMakesFrenchNamesToo)
 {
-    IniReference.Country = QStringLiteral("FR");
+    IniReference().Country = QStringLiteral("FR");
     TCellar record = Record("Any", QString());
     record.WineData.Text.sVariety = QStringLiteral("White");
     record.WineData.Wine.bRedOrWhite = kColourWhite;

@@ -147,12 +147,12 @@ TEST_F(RefWinery, TheStoreAsksTheReferenceModule)
     const TCellar record = RecordOf(QStringLiteral("NZ"), fact);
     EXPECT_NE(dynamic_cast<TRefLookups *>(&RefLookup()), nullptr) << "nothing installed: the module answers";
     RefUnitInit();
-    EXPECT_EQ(&RefLookup(), &RefModuleLookups());
+    EXPECT_NE(dynamic_cast<TRefLookups *>(&RefLookup()), nullptr);
     EXPECT_EQ(RefLookup().RefWineryDetailsItem(QString(), record, 4), fact["completed"][4].toString());
     EXPECT_EQ(RefLookup().RefWinerySummary(QString(), record), fact["summary"].toString());
     EXPECT_EQ(RefLookup().RefRegionName(QStringLiteral("NZ Hawkes Bay")), QStringLiteral("Hawkes Bay"));
     EXPECT_EQ(RefLookup().RefFoodGroupsOfVarietal(QStringLiteral("Tempranillo")), QString());
-    EXPECT_EQ(RefLookup().RefRecordOfBroskID(1234, 2020), BlankCellarRecord) << "no match module yet";
+    EXPECT_EQ(RefLookup().RefRecordOfBroskID(1234, 2020), BlankCellarRecord()) << "no match module yet";
     RefUnitFinal();
 }
 

@@ -18,30 +18,22 @@
 #include "store/IOCellarWinery.h"
 
 // The life of a cellar file: the store file test's folders, clock and scripted dialogs, plus a fake web
-// layer, the open and save hooks installed, short waits, and the open, save and winery state fresh.
+// layer, the store's neighbours and hooks empty for a test to fill, short waits, and the open, save and
+// winery state fresh.
 class CellarLifeTest : public StoreFileTest
 {
 protected:
     void SetUp() override
     {
         StoreFileTest::SetUp();
-        CellarRecordBuildBlanks();
         InitStartDate();
-        ConfirmReset();
-        TConfirmReset();
-        IOCellarHooks() = TIOCellarHooks();
-        IOCellarInstallOpenHooks();
         IOCellarWaits() = TIOCellarWaits{3, 1, 3, 1};
-        WebSetCellarLayer(&web);
+        TWebCellarSeam::Install(&web);
     }
 
     void TearDown() override
     {
-        WebSetCellarLayer(nullptr);
-        IOCellarOpenNeighbours() = TIOCellarOpenNeighbours();
-        IOCellarHooks() = TIOCellarHooks();
-        TConfirmReset();
-        ConfirmReset();
+        TWebCellarSeam::Install(nullptr);
         StoreFileTest::TearDown();
     }
 
@@ -74,7 +66,7 @@ protected:
     static TCellar wine(const QString &winery, const QString &label, const QString &variety, int stock = 6,
                         const QString &region = QString())
     {
-        TCellar r = BlankCellarRecord;
+        TCellar r = BlankCellarRecord();
         IOCellarSetFieldText(QString(), r, 170_fn, 0, winery);
         IOCellarSetFieldText(QString(), r, 171_fn, 0, label);
         IOCellarSetFieldText(QString(), r, 172_fn, 0, variety);
@@ -117,4 +109,8 @@ protected:
     }
 
     FakeWebCellar web;
+    TIOCellarOpenNeighbours neighbours;
+    TIOCellarOpenSeam::Scoped scopedNeighbours{&neighbours};
+    TIOCellarHooks hooks;
+    TIOCellarHooksSeam::Scoped scopedHooks{&hooks};
 };

@@ -1,5 +1,6 @@
 #include "CellarLifeFixture.h"
 
+#include "foundation/FileSafe.h"
 #include "platform/AtomicFile.h"
 #include "store/IOCellarFiles.h"
 
@@ -44,12 +45,6 @@ qsizetype countOf(const QStringList &texts, const QString &text)
 
 class StoreConformanceTest : public CellarLifeTest
 {
-protected:
-    void TearDown() override
-    {
-        platform::ResetAtomicFileFaults();
-        CellarLifeTest::TearDown();
-    }
 };
 
 } // namespace
@@ -73,7 +68,7 @@ TEST_F(StoreConformanceTest, DeletingACellarNamedInLowerCaseTakesItsLogAndLockAl
 TEST_F(StoreConformanceTest, ALogNameWithoutAFolderIsInTheDefaultCellarFolder)
 {
     const QString elsewhere = home.path() + QStringLiteral("/Elsewhere/Other.clr");
-    IniProgram.ActiveCellar = elsewhere;
+    IniProgram().ActiveCellar = elsewhere;
     EXPECT_EQ(LogFilename(QStringLiteral("loose.clr")), cellarFolder() + QStringLiteral("/Loose.log"));
     EXPECT_EQ(LogFilename(QString()), home.path() + QStringLiteral("/Elsewhere/Other.log"));
 }
@@ -132,9 +127,9 @@ TEST_F(StoreConformanceTest, AFailedLogReadIsTriedOnceMore)
     // A folder in the log's place: it exists, and reading it fails.
     QDir().mkpath(log);
     ReleasingDialogs releasing(log);
-    platform::SetDialogs(&releasing);
+    platform::TDialogSeam::Install(&releasing);
     LogOpenLogfile(path);
-    platform::SetDialogs(&dialogs);
+    platform::TDialogSeam::Install(&dialogs);
     EXPECT_EQ(countOf(traceTexts(), QStringLiteral("LogOpenLogfile retry")), 1);
     EXPECT_EQ(LogHeldLines(), QStringList({LogColumnHeader(), QStringLiteral("2021,3,1,R")}));
 
@@ -218,11 +213,12 @@ TEST_F(StoreConformanceTest, AFailingConsistencyCheckIsTraced)
     for (int i = 1; i <= 12; ++i)
         records << line(wine(QStringLiteral("W") + QString::number(i), QStringLiteral("L"), QStringLiteral("V")), i);
     ASSERT_TRUE(CellarUserOpenCellar(writeCellarFile(QStringLiteral("Checked.clr"), records)));
-    IOCellarOpenNeighbours().ProcessEvents = [] { throw std::runtime_error("event handler failed"); };
+    TIOCellarOpenNeighbours failing;
+    failing.ProcessEvents = [] { throw std::runtime_error("event handler failed"); };
+    TIOCellarOpenSeam::Scoped scoped(&failing);
     EXPECT_TRUE(IOCellarCheckConsistency(false));
     EXPECT_TRUE(holdsInOrder(
         traceTexts(), {QStringLiteral("  Corruption Check Exception"), QStringLiteral("  Corruption Check Done")}));
-    IOCellarOpenNeighbours().ProcessEvents = nullptr;
 }
 
 TEST_F(StoreConformanceTest, TheOpenAndCloseTraceTheirTextsExactly)
@@ -254,7 +250,7 @@ TEST_F(StoreConformanceTest, TheOpenAndCloseTraceTheirTextsExactly)
     EXPECT_EQ(countOf(texts, QStringLiteral("< IOCellarOpenTheCellar ") + path), 1);
 
     // A read-only open keeps no lock and says so at the close.
-    IniProgram.Password = IniPasswordToStored(QStringLiteral("Global1"));
+    IniProgram().Password = IniPasswordToStored(QStringLiteral("Global1"));
     dialogs.answer(platform::mrOk, QString());
     ASSERT_TRUE(CellarUserOpenCellar(path));
     ASSERT_TRUE(IOCellarIsReadOnly());

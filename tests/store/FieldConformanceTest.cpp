@@ -10,12 +10,6 @@ namespace
 class FieldConformance : public StoreTest
 {
 protected:
-    void TearDown() override
-    {
-        RefResetForTests();
-        StoreTest::TearDown();
-    }
-
     static TCellar alpha()
     {
         return Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));

@@ -13,11 +13,11 @@ protected:
     void SetUp() override
     {
         CellarLifeTest::SetUp();
-        IniProgram.ActiveCellar = cellarFolder() + QStringLiteral("/mine.clr");
-        IniCellar.BackupDirectory = UtilFolders().BackupDir;
-        IniCellar.AutomaticallyBackupCellar = QStringLiteral("Y");
-        IniCellar.AutomaticallyBackupCellarOnClose = QStringLiteral("N");
-        IniCellar.BackupNewFileDaily = QStringLiteral("Y,3");
+        IniProgram().ActiveCellar = cellarFolder() + QStringLiteral("/mine.clr");
+        IniCellar().BackupDirectory = UtilFolders().BackupDir;
+        IniCellar().AutomaticallyBackupCellar = QStringLiteral("Y");
+        IniCellar().AutomaticallyBackupCellarOnClose = QStringLiteral("N");
+        IniCellar().BackupNewFileDaily = QStringLiteral("Y,3");
     }
 
     QString localCopy() const { return tempFolder() + QStringLiteral("/Local_Copy of Mine.csv"); }
@@ -41,17 +41,17 @@ TEST_F(IOCellarBackupTest, NamesFollowKindJoinerAndDisplayName)
 
 TEST_F(IOCellarBackupTest, FolderRules)
 {
-    IniCellar.BackupDirectory = QStringLiteral("C:\\Backups");
+    IniCellar().BackupDirectory = QStringLiteral("C:\\Backups");
     EXPECT_EQ(IOCellarBackupFolder(), backupFolder());
-    EXPECT_EQ(IniCellar.BackupDirectory, UtilFolders().BackupDir) << "a Windows folder is replaced for good";
+    EXPECT_EQ(IniCellar().BackupDirectory, UtilFolders().BackupDir) << "a Windows folder is replaced for good";
 
-    IniCellar.BackupDirectory.clear();
+    IniCellar().BackupDirectory.clear();
     EXPECT_EQ(IOCellarBackupFolder(), cellarFolder()) << "the active cellar's folder";
 
-    IniProgram.ActiveCellar.clear();
+    IniProgram().ActiveCellar.clear();
     EXPECT_EQ(IOCellarBackupFolder(), backupFolder());
 
-    IniCellar.BackupDirectory = home.path() + QStringLiteral("/new/folder/");
+    IniCellar().BackupDirectory = home.path() + QStringLiteral("/new/folder/");
     EXPECT_EQ(IOCellarBackupFolder(), home.path() + QStringLiteral("/new/folder"));
     EXPECT_TRUE(QDir(home.path() + QStringLiteral("/new/folder")).exists());
 }
@@ -106,18 +106,18 @@ TEST_F(IOCellarBackupTest, SecondCloseOnTheSameDayOverwritesWithoutTouchingTheLi
 TEST_F(IOCellarBackupTest, SingleBackupUntilDailyIsSwitchedBackOn)
 {
     const QString single = backupFolder() + QStringLiteral("/Backup of Mine.csv");
-    IniCellar.BackupNewFileDaily = QStringLiteral("N");
+    IniCellar().BackupNewFileDaily = QStringLiteral("N");
     writeLocalCopy("one");
     EXPECT_FALSE(IOCellarMakeBackups());
-    EXPECT_EQ(IniCellar.BackupNewFileDaily, QStringLiteral("N,5")) << "the setting keeps its completed form";
+    EXPECT_EQ(IniCellar().BackupNewFileDaily, QStringLiteral("N,5")) << "the setting keeps its completed form";
     writeLocalCopy("two");
     IOCellarMakeBackups();
     EXPECT_EQ(ReadFileBytes(single), "two");
     EXPECT_TRUE(IOCellarSections().Backups.isEmpty());
 
-    IniCellar.BackupNewFileDaily.clear();
+    IniCellar().BackupNewFileDaily.clear();
     IOCellarMakeBackups();
-    EXPECT_EQ(IniCellar.BackupNewFileDaily, QStringLiteral("Y,5"));
+    EXPECT_EQ(IniCellar().BackupNewFileDaily, QStringLiteral("Y,5"));
     EXPECT_FALSE(QFile::exists(single));
     EXPECT_TRUE(QFile::exists(daily(QDate(2021, 3, 5))));
 }
@@ -127,7 +127,7 @@ TEST_F(IOCellarBackupTest, NoLocalCopyNoBackupAndAutomaticOffDeletesIt)
     EXPECT_FALSE(IOCellarMakeBackups());
     EXPECT_TRUE(QDir(backupFolder()).entryList(QDir::Files).isEmpty());
 
-    IniCellar.AutomaticallyBackupCellar = QStringLiteral("N");
+    IniCellar().AutomaticallyBackupCellar = QStringLiteral("N");
     writeLocalCopy("x");
     EXPECT_FALSE(IOCellarMakeBackups());
     EXPECT_FALSE(QFile::exists(localCopy()));

@@ -1,6 +1,8 @@
 #include "StoreFixture.h"
 
+#include "foundation/Util.h"
 #include "store/IOCellarBottles.h"
+#include "store/IOCellarWinery.h"
 
 namespace
 {
@@ -66,9 +68,7 @@ TEST_F(Bottles, CachedListsFollowTheirText)
 
 TEST_F(Bottles, WebAddressOfAWine)
 {
-    QString details = QStringLiteral("Cellar door: www.alpha.example/visit?x=1 daily");
-    IOCellarHooks().GetWineryDetails = [&](const TCellar &) { return details; };
-
+    UtilSetDefaultFolders(); // the winery details are backed up there
     TCellar fresh = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
     Set(fresh, 223, QStringLiteral("www.own.example,2021"));
     AddLines({fresh});
@@ -77,6 +77,7 @@ TEST_F(Bottles, WebAddressOfAWine)
     EXPECT_EQ(IOCellarPendingRow(), 0) << "a stamp of the reference year needs no look-up";
 
     TCellar stale = Wine(QStringLiteral("Beta"), QStringLiteral("Blanc"), QStringLiteral("Chenin"));
+    IOCellarSetWineryDetails(QString(), stale, QStringLiteral("Cellar door: www.alpha.example/visit?x=1 daily"), false);
     AddLines({stale});
     stale.wID = 2;
     EXPECT_EQ(Get(stale, 224), QStringLiteral("www.alpha.example/visit"));
@@ -86,10 +87,10 @@ TEST_F(Bottles, WebAddressOfAWine)
 
     // The winery's own detail item 16 when the extra details have no link.
     FakeReference reference;
-    SetRefLookups(&reference);
-    details.clear();
+    TRefLookupSeam::Install(&reference);
     TCellar third = Wine(QStringLiteral("Gamma"), QStringLiteral("Brut"), QStringLiteral("Pinot"));
     EXPECT_EQ(IOCellarCellarWww(QString(), third), QStringLiteral("www.winery-site.example/home"));
+    UtilFoldersForUpdate() = TProgramFolders();
 }
 
 TEST_F(Bottles, FirstLinkOfAText)
@@ -161,7 +162,7 @@ TEST_F(Bottles, SmallTexts)
     EXPECT_EQ(IOCellarNotesDisplayText(QStringLiteral("a\tb\r")), QStringLiteral("a\tb")) << "a tab: trailing CR cut";
     EXPECT_EQ(IOCellarNotesDisplayText(QStringLiteral("ab\r")), QStringLiteral("ab\r")) << "no tab: CR kept";
 
-    TCellar blank = BlankCellarRecord;
+    TCellar blank = BlankCellarRecord();
     EXPECT_EQ(IOCellarMoneyText(blank, 12.0), QString());
     EXPECT_EQ(IOCellarMoneyText(r, 12.0), QStringLiteral("12.00"));
 }
@@ -169,7 +170,7 @@ TEST_F(Bottles, SmallTexts)
 TEST_F(Bottles, ReferenceNotesAreNeverRunTwiceAtOnce)
 {
     int calls = 0;
-    IOCellarHooks().FindWineNotes = [&](const TCellar &record) {
+    hooks_.FindWineNotes = [&](const TCellar &record) {
         ++calls;
         const QString inner = IOCellarRefWineNotes(record);
         return QStringLiteral("found") + inner;

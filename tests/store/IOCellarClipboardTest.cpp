@@ -12,7 +12,7 @@ protected:
     void SetUp() override
     {
         CellarLifeTest::SetUp();
-        TIOCellarRecordNeighbours &n = IOCellarRecordNeighbours();
+        TIOCellarRecordNeighbours &n = recordNeighbours;
         n.AddRecord = [this](const QString &name, const TCellar &record, const QString &) {
             TCellar r = record;
             const int row = IOCellarRecordCount(name, r) + 1;
@@ -25,7 +25,6 @@ protected:
     }
     void TearDown() override
     {
-        IOCellarRecordNeighbours() = TIOCellarRecordNeighbours();
         IOCellarClipboardLines().clear();
         CellarLifeTest::TearDown();
     }
@@ -38,6 +37,8 @@ protected:
         return r;
     }
     int added = 0;
+    TIOCellarRecordNeighbours recordNeighbours;
+    TIOCellarRecordSeam::Scoped scopedRecordNeighbours{&recordNeighbours};
 };
 
 TEST_F(IOCellarClipboardTest, CopiesOfOneWineMergeAndCarryNoBottlePlaces)

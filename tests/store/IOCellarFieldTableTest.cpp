@@ -36,8 +36,8 @@ protected:
     void SetUp() override
     {
         StoreCellarTest::SetUp();
-        InitCountryNames = {u("Australia"), u("United States"), u("New Zealand"), u("France")};
-        InitCountryCodes = {u("AUS"), u("USA"), u("NZ"), u("FR")};
+        CountryState().InitCountryNames = {u("Australia"), u("United States"), u("New Zealand"), u("France")};
+        CountryState().InitCountryCodes = {u("AUS"), u("USA"), u("NZ"), u("FR")};
         // Setting the consensus text teaches the reference list; start it empty whatever ran before.
         RefConsensus().StringList().clear();
     }
@@ -61,7 +61,7 @@ void Set(TCellar &r, int field, const QString &text, int bottle)
 // A record with every stored value set and distinct, written straight into the packed form.
 TCellar richRecord()
 {
-    TCellar r = BlankCellarRecord;
+    TCellar r = BlankCellarRecord();
     r.wID = 7;
     TWineStrings &t = r.WineData.Text;
     t = {u("Alpha & Sons"), u("Reserve, \"Old\""), u("Shiraz,Cabernet"), u("AUS Barossa - Eden")};
@@ -203,7 +203,7 @@ TEST_F(FieldTable, EveryFieldReadsAsPinned)
 {
     IOCellarSections().Racks = {u("Main"), u("Side")};
     NamingLookups lookups;
-    SetRefLookups(&lookups);
+    TRefLookupSeam::Install(&lookups);
     QString text;
     for (int n = 0; n < kFieldNameCount; ++n) {
         TCellar r = richRecord();
@@ -214,7 +214,7 @@ TEST_F(FieldTable, EveryFieldReadsAsPinned)
     text.replace(QLatin1Char('\r'), u("\\r"));
     const QString path = cellarPath(u("reads.txt"));
     writeText(path, text);
-    SetRefLookups(nullptr);
+    TRefLookupSeam::Install(nullptr);
     ExpectMatchesGolden(path, u("FieldReads.txt"));
 }
 

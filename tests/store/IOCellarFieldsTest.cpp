@@ -91,7 +91,7 @@ TEST_F(Fields, YearsKeep1875To2126AndDropEverythingElse)
 
 TEST_F(Fields, GuardedFieldsAreEmptyForABlankRecord)
 {
-    TCellar blank = BlankCellarRecord;
+    TCellar blank = BlankCellarRecord();
     for (const auto &[field, text] : std::initializer_list<std::pair<int, const char *>>{{12, "05 Mar 2021"},
                                                                                          {17, "01 Jan 2020"},
                                                                                          {31, "2024"},
@@ -161,7 +161,7 @@ TEST_F(Fields, MoneyFollowsHideDecimalsAbove)
         {"total gain", sets({{180, "2"}, {177, "20"}, {212, "7.25"}}), 30, QStringLiteral("25.50")},
         {"unreadable is 0", sets({{177, "n/a"}}), 177, QString()},
     });
-    IniProgram.HideDecimalsAbove = QStringLiteral("100");
+    IniProgram().HideDecimalsAbove = QStringLiteral("100");
     checkRows({{"a lower setting", sets({{177, "150.25"}}), 177, QStringLiteral("150")},
                {"at the setting", sets({{177, "100"}}), 177, QStringLiteral("100.00")}});
 }
@@ -283,7 +283,7 @@ TEST_F(Fields, BottleListsByBottle)
 TEST_F(Fields, RackLabelsComeFromTheRacks)
 {
     LetterRacks racks;
-    SetRackServices(&racks);
+    TRackSeam::Install(&racks);
     TCellar r = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
     Set(r, 204, QStringLiteral("Main;Side"));
     Set(r, 217, QStringLiteral("c"), 0);

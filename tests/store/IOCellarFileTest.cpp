@@ -250,10 +250,10 @@ TEST_F(IOCellarFileTest, RecordAndSectionTextsWithEveryHazardReadBackUnchanged)
     sections.ReportTemplates = {u("/n template ~")};
     sections.Backups = {u("/home/zoë/Backups/Backup 05 Mar 2021 of My Cellar.csv")};
     sections.HeaderCarriedItem = u("carried");
-    IniConfigPath = UtilFolders().ConfigDir + u("Brosk.ini");
-    WriteFileBytes(IniConfigPath, "[Program]\r\nActive Cellar=My Cellar.clr\r\nPassword=pbkdf2$1$a$b\r\n"
-                                  "Raz Idiriz Account Name=me\r\nRaz Idiriz Account Password=pw\r\n"
-                                  "Start Page=2\r\n[Reference]\r\nCountry=AUS\r\nSequence=7\r\n");
+    IniState().IniConfigPath = UtilFolders().ConfigDir + u("Brosk.ini");
+    WriteFileBytes(IniState().IniConfigPath, "[Program]\r\nActive Cellar=My Cellar.clr\r\nPassword=pbkdf2$1$a$b\r\n"
+                                             "Raz Idiriz Account Name=me\r\nRaz Idiriz Account Password=pw\r\n"
+                                             "Start Page=2\r\n[Reference]\r\nCountry=AUS\r\nSequence=7\r\n");
     const QStringList lines = IOCellarCellarLines();
     const TCellarSections saved = sections;
 
@@ -350,13 +350,13 @@ TEST_F(IOCellarFileTest, ABackupCarriesTheTransactionLog)
 TEST_F(IOCellarFileTest, AWebCellarLosesItsPasswordsWithTwoMessages)
 {
     // A "www." name is a web cellar only while the account's login details are set.
-    IniProgram.RazIdirizAccountName = u("me");
-    IniProgram.RazIdirizAccountPassword = u("secret");
+    IniProgram().RazIdirizAccountName = u("me");
+    IniProgram().RazIdirizAccountPassword = u("secret");
     struct ClearAccount {
         ~ClearAccount()
         {
-            IniProgram.RazIdirizAccountName.clear();
-            IniProgram.RazIdirizAccountPassword.clear();
+            IniProgram().RazIdirizAccountName.clear();
+            IniProgram().RazIdirizAccountPassword.clear();
         }
     } clearAccount;
     addRecord(record({{170, u("W")}, {171, u("L")}, {172, u("V")}}));

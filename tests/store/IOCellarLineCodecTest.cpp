@@ -40,7 +40,7 @@ const Hazard kHazards[] = {
 
 TCellar everyFieldSet(const Hazard &h)
 {
-    TCellar r = BlankCellarRecord;
+    TCellar r = BlankCellarRecord();
     for (int n = 0; n < kFieldNameCount - 1; ++n)
         Set(r, n, isBottleListField(n) ? h.bottleText : h.text);
     for (const auto &v : kNumbers)
@@ -252,7 +252,7 @@ TEST_F(Codec, LineColumnsAreTheStoredItemsWithoutFlushing)
 
 TEST_F(Codec, TitleLineCarriesCaptionsWithout2005)
 {
-    IniCellar.UserFieldCaptions[2] = QStringLiteral("Cellar 2005 Row");
+    IniCellar().UserFieldCaptions[2] = QStringLiteral("Cellar 2005 Row");
     IOCellarSetTitleLine(QString());
     QStringList titles;
     StrListFromCSV(IOCellarCellarLines().at(0), titles);
@@ -266,7 +266,7 @@ TEST_F(Codec, TitleLineCarriesCaptionsWithout2005)
 TEST_F(Codec, FindsTheLineOfAWineByItsStoredNames)
 {
     AddLines({Wine("Alpha", "Reserve", "Shiraz"), Wine("Caf\u00e9", "Blanc", "Chenin, Blanc")});
-    TWineFilter filter = BlankWineFilter;
+    TWineFilter filter = BlankWineFilter();
     filter.Text = {QStringLiteral("Caf\u00e9"), QStringLiteral("Blanc"), QStringLiteral("Chenin, Blanc"), QString()};
     EXPECT_EQ(IOCellarFindLineOfWine(filter), 2);
     filter.Text = {QStringLiteral("alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"), QString()};

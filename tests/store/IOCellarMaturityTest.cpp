@@ -92,9 +92,9 @@ TEST_F(Maturity, AfterMeansStrictlyGreater)
     // Vintage 2015, peak 2018: break 5 = 2015 + 2 x 3.5 - 3.5/3 = 2020.833; today 2021.4167.
     TCellar r = wine(2015, 2018);
     const std::array<double, 7> b = IOCellarMaturityBreaks(QString(), r);
-    DecimalYear = b[5];
+    InitState().DecimalYear = b[5];
     EXPECT_EQ(IOCellarMaturityCode(QString(), r), QLatin1Char('M')) << "equal to break 5 is not past it";
-    DecimalYear = b[5] + 1e-9;
+    InitState().DecimalYear = b[5] + 1e-9;
     EXPECT_EQ(IOCellarMaturityCode(QString(), r), QLatin1Char('A'));
 }
 
@@ -118,7 +118,7 @@ TEST_F(Maturity, WineColours)
     } rows[] = {{3, kWineColourRed},       {2, kWineColourWhite}, {20, kWineColourBlush},
                 {4, kWineColourSparkling}, {8, kWineColourOther}, {0, kWineColourOther}};
     for (const auto &row : rows) {
-        TCellar r = BlankCellarRecord;
+        TCellar r = BlankCellarRecord();
         r.WineData.Wine.bRedOrWhite = row.bits;
         EXPECT_EQ(IOCellarWineColour(r), row.colour) << int(row.bits);
     }
@@ -152,7 +152,7 @@ TEST_F(Maturity, CellarTablesByFilter)
 
     TYearTable values{};
     TYearTable bottles{};
-    TWineFilter all = BlankWineFilter;
+    TWineFilter all = BlankWineFilter();
     CellarArray(QLatin1Char('B'), QLatin1Char('V'), all, values, bottles);
     EXPECT_EQ(values[15 + 127], 8.0);
     EXPECT_EQ(bottles[16 + 127], 3.0);
@@ -164,7 +164,7 @@ TEST_F(Maturity, CellarTablesByFilter)
     CellarArray(QLatin1Char('A'), QLatin1Char('P'), all, values, bottles);
     EXPECT_NEAR(values[20 + 127], (120.0 + 9000.0) / 9.0, 1e-9) << "average value per bottle by peak";
 
-    TWineFilter red = BlankWineFilter;
+    TWineFilter red = BlankWineFilter();
     red.Wine.bRedOrWhite = kColourRed;
     CellarArray(QLatin1Char('W'), QLatin1Char('V'), red, values, bottles);
     EXPECT_EQ(values[15 + 127], 1.0);
@@ -172,13 +172,13 @@ TEST_F(Maturity, CellarTablesByFilter)
     CellarArray(QLatin1Char('W'), QLatin1Char('V'), red, values, bottles);
     EXPECT_EQ(values[15 + 127], 0.0) << "two colours match no line";
 
-    TWineFilter country = BlankWineFilter;
+    TWineFilter country = BlankWineFilter();
     country.CellarData.sCountry = QStringLiteral("New Zealand");
     CellarArray(QLatin1Char('C'), QLatin1Char('V'), country, values, bottles);
     EXPECT_EQ(values[15 + 127], 2.0);
     EXPECT_EQ(bottles[15 + 127], 2.0) << "lines of other countries do not count";
 
-    TWineFilter variety = BlankWineFilter;
+    TWineFilter variety = BlankWineFilter();
     variety.Text.sVariety = QStringLiteral("shiraz");
     CellarArray(QLatin1Char('Y'), QLatin1Char('V'), variety, values, bottles);
     EXPECT_EQ(values[15 + 127], 6.0);

@@ -15,8 +15,8 @@ protected:
     void SetUp() override
     {
         CellarLifeTest::SetUp();
-        IniProgram.RazIdirizAccountName = QStringLiteral("me");
-        IniProgram.RazIdirizAccountPassword = QStringLiteral("secret");
+        IniProgram().RazIdirizAccountName = QStringLiteral("me");
+        IniProgram().RazIdirizAccountPassword = QStringLiteral("secret");
     }
 
     // A cellar of n wines, opened.
@@ -77,6 +77,46 @@ TEST_F(IOCellarSaveTest, AFailedSaveIsReportedStaysDirtyAndALaterSaveSucceeds)
                                       QStringLiteral("UNLOCK,") + log + QLatin1Char(',')}));
 }
 
+// A save does nothing inside a sort or for a read-only cellar (the pending record still reaches its
+// line), and clears the changes mark only once the file was written.
+TEST_F(IOCellarSaveTest, SavingNeedsTheGuardAWritableCellarAndAWrittenFile)
+{
+    const QString path = openCellar(QStringLiteral("Guarded.clr"), 40);
+    const QByteArray before = ReadFileBytes(path);
+    ASSERT_GT(before.size(), 2000);
+    setStock(1, 9);
+    {
+        TIOCellarSaveOrSortGuard sorting(3100, TIOCellarSaveOrSortGuard::Plain);
+        IOCellarSaveIfDirty(false);
+        EXPECT_EQ(ReadFileBytes(path), before) << "a save inside a sort does nothing";
+        EXPECT_TRUE(IOCellarIsDirty());
+    }
+    EXPECT_FALSE(IOCellarIsSavingOrSorting());
+
+    IOCellarSetForcedReadOnly(true);
+    IOCellarSaveIfDirty(false);
+    EXPECT_EQ(ReadFileBytes(path), before) << "a read-only cellar is never written";
+    EXPECT_TRUE(IOCellarIsDirty());
+    EXPECT_EQ(IOCellarPendingRow(), 0) << "but the pending record reached its line";
+    IOCellarSetForcedReadOnly(false);
+
+    {
+        FileSizeLimit full(1000);
+        IOCellarSaveIfDirty(false);
+    }
+    EXPECT_TRUE(IOCellarIsDirty()) << "a failed write keeps the changes marked";
+
+    IOCellarSaveIfDirty(false);
+    EXPECT_FALSE(IOCellarIsDirty());
+    EXPECT_FALSE(IOCellarSaveRunning());
+    const QByteArray saved = ReadFileBytes(path);
+    ASSERT_TRUE(WriteFileBytes(path, "untouched"));
+    IOCellarSaveIfDirty(false);
+    EXPECT_EQ(ReadFileBytes(path), "untouched") << "nothing to save";
+    ASSERT_TRUE(WriteFileBytes(path, saved));
+    EXPECT_EQ(stockInFile(path, 1), QStringLiteral("9"));
+}
+
 TEST_F(IOCellarSaveTest, ClosingWaitsForASaveOrSortAndIsRefusedWhenItDoesNotEnd)
 {
     const QString path = openCellar(QStringLiteral("Busy.clr"), 3);
@@ -86,7 +126,7 @@ TEST_F(IOCellarSaveTest, ClosingWaitsForASaveOrSortAndIsRefusedWhenItDoesNotEnd)
         EXPECT_FALSE(IOCellarClose());
         EXPECT_TRUE(asked(QStringLiteral("cannot be closed yet")));
         EXPECT_TRUE(IOCellarIsOpen());
-        EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord), 3);
+        EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 3);
         EXPECT_TRUE(QFile::exists(IOCellarLockFileName(path)));
         // Nor may anything that closes first go on.
         EXPECT_EQ(IOCellarDeleteCellar(path), path);
@@ -111,8 +151,8 @@ TEST_F(IOCellarSaveTest, ClosingAWebCellarQueuesItsCloseAndWaitsForTheQueue)
 
 TEST_F(IOCellarSaveTest, TheDailyBackupListIsWrittenWithTheCellarAtClose)
 {
-    IniCellar.AutomaticallyBackupCellar = QStringLiteral("Y");
-    IniCellar.BackupNewFileDaily = QStringLiteral("Y,5");
+    IniCellar().AutomaticallyBackupCellar = QStringLiteral("Y");
+    IniCellar().BackupNewFileDaily = QStringLiteral("Y,5");
     const QString path = openCellar(QStringLiteral("Kept.clr"), 2);
     ASSERT_TRUE(WriteFileBytes(tempFolder() + QStringLiteral("/Local_Copy of Kept.csv"), "copy"));
     ASSERT_TRUE(IOCellarClose());
@@ -123,8 +163,8 @@ TEST_F(IOCellarSaveTest, TheDailyBackupListIsWrittenWithTheCellarAtClose)
 
 TEST_F(IOCellarSaveTest, BackupsCarryTheCellarAndItsTransactionLog)
 {
-    IniCellar.AutomaticallyBackupCellar = QStringLiteral("N");
-    IniCellar.AutomaticallyBackupCellarOnClose = QStringLiteral("Y");
+    IniCellar().AutomaticallyBackupCellar = QStringLiteral("N");
+    IniCellar().AutomaticallyBackupCellarOnClose = QStringLiteral("Y");
     const QString path = openCellar(QStringLiteral("Daily.clr"), 3);
     ASSERT_TRUE(IOCellarBackupToCsv(QString(), QLatin1String(kBackupKindLocalCopy), QLatin1String(kBackupJoiner)));
     const QString local = tempFolder() + QStringLiteral("/Local_Copy of Daily.csv");
@@ -184,7 +224,7 @@ TEST_F(IOCellarSaveTest, NewCellarNamesAreTidied)
         EXPECT_EQ(IOCellarFileName(), made) << row.typed;
         EXPECT_TRUE(QFile::exists(made)) << row.typed;
         EXPECT_TRUE(QFile::exists(LogFilename(made))) << row.typed;
-        EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord), 0);
+        EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 0);
     }
 }
 
@@ -211,7 +251,7 @@ TEST_F(IOCellarSaveTest, AnExistingCellarIsReplacedOnlyAfterYes)
     EXPECT_TRUE(asked(path + QStringLiteral(" already exists.")));
     dialogs.answer(platform::mrYes);
     ASSERT_TRUE(CellarCreateCellar(path));
-    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord), 0);
+    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 0);
 }
 
 // A web cellar the service already holds is downloaded and opened as it came; when the download fails
@@ -238,7 +278,7 @@ TEST_F(IOCellarSaveTest, CreatingAWebCellarNeverUploadsAnEmptyOneOverTheServices
     };
     web.script("DOWNLOAD", {QStringLiteral("0"), QStringLiteral("7,,,,,no log")});
     ASSERT_TRUE(Createcellar(path));
-    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord), 1);
+    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 1);
     EXPECT_TRUE(web.queue.isEmpty()) << "opened as downloaded, nothing uploaded";
     EXPECT_TRUE(ReadFileBytes(log).startsWith("Cellar Log")) << "a log the service lacks is made anew";
 }
@@ -316,7 +356,7 @@ TEST_F(IOCellarSaveTest, DeleteAllWinesAndRemoveTheLast)
     EXPECT_EQ(IOCellarRemoveLastRecord(QString(), last), 2);
     EXPECT_EQ(IOCellarGetFieldText(QString(), last, 170_fn, 0), QStringLiteral("Winery 3"));
     CellarDeleteAllWines();
-    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord), 0);
+    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 0);
     EXPECT_FALSE(IOCellarIsDirty());
     TCellarFile file;
     IOCellarReadCellarFile(path, file);

@@ -56,8 +56,8 @@ TEST_F(Store, ReadOnlyDecision)
         {"forced read only", {}, {}, {}, {}, true, false, false, true},
     };
     for (const auto &row : rows) {
-        IniProgram.Password = row.globalStored;
-        IniEnteredPassword = row.globalTyped;
+        IniProgram().Password = row.globalStored;
+        IniState().IniEnteredPassword = row.globalTyped;
         IOCellarSetCellarPasswords(row.cellarStored, QString());
         IOCellarSetEnteredCellarPassword(row.cellarTyped);
         IOCellarSetForcedReadOnly(row.forced);
@@ -73,42 +73,18 @@ TEST_F(Store, TheFoundationAsksTheStore)
     IOCellarSetForcedReadOnly(true);
     EXPECT_TRUE(MainStoreQueries().IsReadOnly());
     EXPECT_FALSE(MainStoreQueries().IsGlobalReadOnly());
-    QStringList names{QStringLiteral("Alpha")};
-    EXPECT_EQ(MainStoreQueries().IndexOfProperName(names, QStringLiteral(" alpha ")), 1);
-    MainResetState();
 }
 
 TEST_F(Store, RowZeroAndAnEmptyCellarReadBlank)
 {
     TCellar r = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
     EXPECT_TRUE(IOCellarReadRecord(QString(), r, 0));
-    EXPECT_EQ(r, BlankCellarRecord);
+    EXPECT_EQ(r, BlankCellarRecord());
     IOCellarCellarLines().clear();
     EXPECT_EQ(IOCellarRecordCount(QString(), r), 0);
     r = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
     EXPECT_TRUE(IOCellarReadRecord(QString(), r, 1));
-    EXPECT_EQ(r, BlankCellarRecord);
-}
-
-TEST_F(Store, AFailedOpenReadsBlankAndWritesNothing)
-{
-    AddLines({Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"))});
-    IOCellarSetCellarPasswords(QStringLiteral("x"), QStringLiteral("y"));
-    IOCellarHooks().OpenTheCellar = [](const QString &, QStringList &) { return false; };
-    TCellar r;
-    EXPECT_FALSE(IOCellarReadRecord(QString(), r, 1));
-    EXPECT_EQ(r, BlankCellarRecord);
-    EXPECT_EQ(IOCellarReadOnlyPassword(), QString()) << "the kept passwords are cleared";
-    IOCellarWriteRecord(QString(), Wine(QStringLiteral("B"), QStringLiteral("L"), QStringLiteral("V")), 1, true, true);
-    EXPECT_EQ(IOCellarPendingRow(), 0);
-
-    IOCellarHooks().OpenTheCellar = [](const QString &, QStringList &passwords) {
-        passwords = {QStringLiteral("ro"), QStringLiteral("access")};
-        return true;
-    };
-    EXPECT_TRUE(IOCellarReadRecord(QString(), r, 1));
-    EXPECT_EQ(Get(r, 170), QStringLiteral("Alpha"));
-    EXPECT_EQ(IOCellarAccessPassword(), QStringLiteral("access"));
+    EXPECT_EQ(r, BlankCellarRecord());
 }
 
 TEST_F(Store, ReadingNormalisesMeritAndRepairsValues)
@@ -171,7 +147,7 @@ TEST_F(Store, WritesWaitAsThePendingRecord)
 
     EXPECT_EQ(IOCellarPendingRow(), 1);
     EXPECT_TRUE(IOCellarIsDirty());
-    EXPECT_EQ(IOCellarPendingCellarName(), IniProgram.ActiveCellar);
+    EXPECT_EQ(IOCellarPendingCellarName(), IniProgram().ActiveCellar);
     EXPECT_EQ(IOCellarGetLineColumn(1, 180_fn), QStringLiteral("0")) << "the stored line is unchanged";
     TCellar again;
     IOCellarReadRecord(QString(), again, 1);
@@ -198,7 +174,7 @@ TEST_F(Store, RefusedWritesChangeNothing)
               Wine(QStringLiteral("Beta"), QStringLiteral("Blanc"), QStringLiteral("Chenin"))});
     const QStringList lines = IOCellarCellarLines();
 
-    IOCellarWriteRecord(QString(), BlankCellarRecord, 1, true, true);
+    IOCellarWriteRecord(QString(), BlankCellarRecord(), 1, true, true);
     EXPECT_TRUE(traced(QStringLiteral("Attempt to write blank cellar record 1")));
 
     TCellar third = Wine(QStringLiteral("Gamma"), QStringLiteral("Brut"), QStringLiteral("Pinot"));
@@ -302,7 +278,7 @@ TEST_F(Store, TheWineClipboardTakesThePlaceOfTheCellar)
     IOCellarUseWineClipboard();
     TCellar r = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
     EXPECT_TRUE(IOCellarReadRecord(QString(), r, 1));
-    EXPECT_EQ(r, BlankCellarRecord) << "row 1 of an empty clipboard";
+    EXPECT_EQ(r, BlankCellarRecord()) << "row 1 of an empty clipboard";
 
     r = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
     r.wID = 9;
@@ -317,49 +293,6 @@ TEST_F(Store, TheWineClipboardTakesThePlaceOfTheCellar)
     EXPECT_FALSE(IOCellarIsDirty()) << "the open cellar is untouched";
     IOCellarLeaveWineClipboard();
     EXPECT_EQ(IOCellarRecordCount(QString(), r), 0);
-}
-
-TEST_F(Store, SavingNeedsTheGuardAWritableCellarAndAWrittenFile)
-{
-    int exports = 0;
-    bool exportResult = true;
-    IOCellarHooks().Export = [&](bool) {
-        ++exports;
-        return exportResult;
-    };
-    AddLines({Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"))});
-    TCellar r;
-    IOCellarReadRecord(QString(), r, 1);
-    IOCellarWriteRecord(QString(), r, 1, true, true);
-
-    {
-        TIOCellarSaveOrSortGuard sorting(3100, TIOCellarSaveOrSortGuard::Plain);
-        IOCellarSaveIfDirty(false);
-        EXPECT_EQ(exports, 0) << "a save inside a sort does nothing";
-        EXPECT_TRUE(IOCellarIsDirty());
-    }
-    EXPECT_FALSE(IOCellarIsSavingOrSorting());
-
-    IOCellarSetForcedReadOnly(true);
-    IOCellarSaveIfDirty(false);
-    EXPECT_EQ(exports, 0) << "a read-only cellar is never written";
-    EXPECT_TRUE(IOCellarIsDirty());
-    EXPECT_EQ(IOCellarPendingRow(), 0) << "but the pending record reached its line";
-    IOCellarSetForcedReadOnly(false);
-
-    exportResult = false;
-    IOCellarSaveIfDirty(false);
-    EXPECT_EQ(exports, 1);
-    EXPECT_TRUE(IOCellarIsDirty()) << "a failed write keeps the changes marked";
-
-    exportResult = true;
-    IOCellarSaveIfDirty(false);
-    EXPECT_EQ(exports, 2);
-    EXPECT_FALSE(IOCellarIsDirty());
-    EXPECT_FALSE(IOCellarSaveRunning());
-
-    IOCellarSaveIfDirty(false);
-    EXPECT_EQ(exports, 2) << "nothing to save";
 }
 
 TEST_F(Store, BracketAndGuardAreLeftOnEveryWayOut)

@@ -61,7 +61,7 @@ TEST_F(Texts, ThePlaceOfABottle)
     Set(r, 16, QStringLiteral("Cupboard"));
     EXPECT_EQ(IOCellarBottleLocationText(QString(), r, 0, true),
               name + QStringLiteral("\r\n(Location Cupboard, Rack A, Column 3, Row 2, Tag 17)"));
-    IniCellar.UserFieldCaptions[0] = QStringLiteral("Shelf");
+    IniCellar().UserFieldCaptions[0] = QStringLiteral("Shelf");
     EXPECT_EQ(IOCellarBottleLocationText(QString(), r, 0, true),
               name + QStringLiteral("\r\n(Rack A, Column 3, Row 2, Tag 17)"))
         << "user field 1 counts only under the caption Location";
@@ -71,7 +71,7 @@ TEST_F(Texts, ThePlaceOfABottle)
 TEST_F(Texts, CellarCaption)
 {
     QString shown;
-    IOCellarHooks().ShowCellarCaption = [&](const QString &caption) { shown = caption; };
+    hooks_.ShowCellarCaption = [&](const QString &caption) { shown = caption; };
     IOCellarSetFileName(QStringLiteral("/cellars/my cellar.clr"));
     EXPECT_EQ(IOCellarCaptionText(), QStringLiteral("My Cellar"));
     EXPECT_EQ(shown, QStringLiteral("My Cellar"));

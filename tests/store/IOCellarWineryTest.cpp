@@ -22,8 +22,8 @@ protected:
     void SetUp() override
     {
         CellarLifeTest::SetUp();
-        IniReference.Country = QStringLiteral("AUS");
-        IniCellar.BackupDirectory = UtilFolders().BackupDir;
+        IniReference().Country = QStringLiteral("AUS");
+        IniCellar().BackupDirectory = UtilFolders().BackupDir;
     }
     static QString shared() { return IOCellarWineriesFileName(); }
     static QString local() { return IOCellarLocalWineryFileName(); }

@@ -95,7 +95,7 @@ TEST_F(LogGraphTest, AnUnknownModeLeavesTheTableClearedAndNoCellarLeavesItAlone)
             EXPECT_EQ(table[r][c], 0);
 
     IOCellarSetFileName(QString());
-    IniProgram.ActiveCellar.clear();
+    IniProgram().ActiveCellar.clear();
     TLogGraphTable untouched = filled(7);
     LogGraph('B', u("+"), untouched);
     EXPECT_EQ(untouched, filled(7));

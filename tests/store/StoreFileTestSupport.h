@@ -60,20 +60,20 @@ protected:
     {
         UtilSetDefaultFolders();
         LogInit();
-        IniResetForTests();
-        IniCellar.BackupDirectory = UtilFolders().BackupDir;
-        platform::SetClock(&clock);
-        platform::SetDialogs(&dialogs);
+        IniCellar().BackupDirectory = UtilFolders().BackupDir;
+        platform::TClockSeam::Install(&clock);
+        platform::TDialogSeam::Install(&dialogs);
         // The store reads today's year from the start date, which start-up takes from the clock.
-        savedStart = {StartYear, StartYearShort, DecimalYear, TodayText};
+        savedStart = {InitState().StartYear, InitState().StartYearShort, InitState().DecimalYear,
+                      InitState().TodayText};
         InitStartDate();
     }
     void TearDown() override
     {
-        std::tie(StartYear, StartYearShort, DecimalYear, TodayText) = savedStart;
-        platform::SetDialogs(nullptr);
-        platform::SetClock(nullptr);
-        IniResetForTests();
+        std::tie(InitState().StartYear, InitState().StartYearShort, InitState().DecimalYear, InitState().TodayText) =
+            savedStart;
+        platform::TDialogSeam::Install(nullptr);
+        platform::TClockSeam::Install(nullptr);
         LogShutDown();
         UtilFoldersForUpdate() = TProgramFolders();
     }
@@ -101,17 +101,18 @@ protected:
     {
         StoreFileTest::SetUp();
         InitUserFieldLabels();
-        IniProgram.HideDecimalsAbove = QStringLiteral("99999");
+        IniProgram().HideDecimalsAbove = QStringLiteral("99999");
         cellar = cellarPath(QStringLiteral("My Cellar.clr"));
-        IniProgram.ActiveCellar = cellar;
+        IniProgram().ActiveCellar = cellar;
         IOCellarSetFileName(cellar);
         IOCellarSetOpen(true);
+        IOCellarSetRead(true);
         IOCellarSetTitleLine(QString());
     }
 
     static TCellar record(std::initializer_list<TFieldText> fields)
     {
-        TCellar r = BlankCellarRecord;
+        TCellar r = BlankCellarRecord();
         for (const TFieldText &f : fields)
             IOCellarSetFieldText(QString(), r, TFieldNumber(f.field), 0, f.text);
         return r;
@@ -119,7 +120,9 @@ protected:
     // Stores the record as the next row and turns it into its line; returns the row.
     static int addRecord(TCellar r)
     {
-        const int row = IOCellarRecordCount(QString(), r) + 1;
+        // A cellar that was read takes writes to its rows only: the new row starts empty.
+        IOCellarCellarLines().append(QString());
+        const int row = IOCellarRecordCount(QString(), r);
         r.wID = qint16(row);
         IOCellarWriteRecord(QString(), r, row, false, false);
         IOCellarFlushPendingRecord();
@@ -128,7 +131,7 @@ protected:
     // Adds the record as the store brackets an add for the log; returns it as stored (with its row as id).
     static TCellar addRecordLogged(const TCellar &r, const QString &date)
     {
-        LogSetBeforeRecord(BlankCellarRecord);
+        LogSetBeforeRecord(BlankCellarRecord());
         TCellar stored = r;
         stored.wID = qint16(addRecord(r));
         LogSetAfterRecord(QString(), stored, date);

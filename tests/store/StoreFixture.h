@@ -30,7 +30,7 @@ inline void PrintTo(const QString &s, std::ostream *os)
 // A wine set through its field numbers.
 inline TCellar Wine(const QString &winery, const QString &label, const QString &variety, int vintage = 2015)
 {
-    TCellar r = BlankCellarRecord;
+    TCellar r = BlankCellarRecord();
     IOCellarSetFieldText(QString(), r, 170_fn, 0, winery);
     IOCellarSetFieldText(QString(), r, 171_fn, 0, label);
     IOCellarSetFieldText(QString(), r, 172_fn, 0, variety);
@@ -65,19 +65,18 @@ class StoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform::SetClock(&clock_);
+        platform::TClockSeam::Install(&clock_);
         InitStartDate();
-        CellarRecordBuildBlanks();
-        IOCellarHooks() = TIOCellarHooks();
         InitUserFieldLabels();
-        IniProgram.HideDecimalsAbove = QStringLiteral("99999");
-        IniProgram.Password.clear();
-        IniProgram.ActiveCellar = QStringLiteral("/cellars/My Cellar.clr");
-        IniEnteredPassword.clear();
-        InitCountryNames = {QStringLiteral("Australia"), QStringLiteral("United States"), QStringLiteral("New Zealand"),
-                            QStringLiteral("France")};
-        InitCountryCodes = {QStringLiteral("AUS"), QStringLiteral("USA"), QStringLiteral("NZ"), QStringLiteral("FR")};
-        IOCellarSetFileName(IniProgram.ActiveCellar);
+        IniProgram().HideDecimalsAbove = QStringLiteral("99999");
+        IniProgram().Password.clear();
+        IniProgram().ActiveCellar = QStringLiteral("/cellars/My Cellar.clr");
+        IniState().IniEnteredPassword.clear();
+        CountryState().InitCountryNames = {QStringLiteral("Australia"), QStringLiteral("United States"),
+                                           QStringLiteral("New Zealand"), QStringLiteral("France")};
+        CountryState().InitCountryCodes = {QStringLiteral("AUS"), QStringLiteral("USA"), QStringLiteral("NZ"),
+                                           QStringLiteral("FR")};
+        IOCellarSetFileName(IniProgram().ActiveCellar);
         IOCellarSetOpen(true);
         IOCellarSetRead(true);
         IOCellarSetTitleLine(QString());
@@ -85,11 +84,9 @@ protected:
 
     void TearDown() override
     {
-        IOCellarHooks() = TIOCellarHooks();
-        SetRackServices(nullptr);
-        SetRefLookups(nullptr);
-        platform::SetClock(nullptr);
-        InitResetCountries();
+        TRackSeam::Install(nullptr);
+        TRefLookupSeam::Install(nullptr);
+        platform::TClockSeam::Install(nullptr);
     }
 
     bool traced(const QString &part) const { return trace_.contains(part); }
@@ -97,5 +94,7 @@ protected:
     TraceCapture trace_; // HOME in a temporary folder and a fresh trace log
     platform::FixedClock clock_{QDateTime(QDate(2021, 6, 5), QTime(10, 0))};
     platform::ScriptedDialogs dialogs_;
-    platform::ScopedDialogs scopedDialogs_{&dialogs_};
+    platform::TDialogSeam::Scoped scopedDialogs_{&dialogs_};
+    TIOCellarHooks hooks_;
+    TIOCellarHooksSeam::Scoped scopedHooks_{&hooks_};
 };

@@ -67,7 +67,7 @@ TEST_F(TransactionLogTest, TheLogLivesBesideItsCellar)
     EXPECT_EQ(LogFilename(u("/x/y/other cellar.clr.clr")), u("/x/y/Other Cellar.log"));
     EXPECT_EQ(LogFilename(u("Loose.clr")), UtilFolders().DataDir + u("Loose.log"));
     IOCellarSetFileName(QString());
-    IniProgram.ActiveCellar.clear();
+    IniProgram().ActiveCellar.clear();
     EXPECT_EQ(LogFilename(QString()), QString());
 }
 
@@ -255,8 +255,8 @@ TEST_F(TransactionLogTest, LinesParseBackIntoRecords)
     EXPECT_EQ(r.CellarData.sLocation, u("Loc"));
     EXPECT_EQ(r.CellarData.sUserField10, u("U10"));
     EXPECT_EQ(r.CellarData.sSKU, u("SKU"));
-    EXPECT_EQ(LogLineToRecord(u("EOF")), BlankCellarRecord);
-    EXPECT_EQ(LogLineToRecord(u("Cellar Log,2021")), BlankCellarRecord);
+    EXPECT_EQ(LogLineToRecord(u("EOF")), BlankCellarRecord());
+    EXPECT_EQ(LogLineToRecord(u("Cellar Log,2021")), BlankCellarRecord());
 }
 
 TEST_F(TransactionLogTest, ReadingStopsAtTheFirstEmptyLine)
@@ -291,7 +291,7 @@ TEST_F(TransactionLogTest, AMissingLogComesBackFromItsLeftOverWorkFile)
 
 TEST_F(TransactionLogTest, TrimmingKeepsEverythingFromTheFirstRecentLine)
 {
-    IniCellar.MonthsOfTransactions = 12; // 12 x 31 + 93 = 465 days before 5 Mar 2021: 26 Nov 2019
+    IniCellar().MonthsOfTransactions = 12; // 12 x 31 + 93 = 465 days before 5 Mar 2021: 26 Nov 2019
     const QStringList lines{
         u("Cellar Log,2021"),           header(),
         u("1900,12,1,R,,Old,B,C,0,1"),                                  // no year the trim counts

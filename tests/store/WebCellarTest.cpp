@@ -20,25 +20,23 @@ TEST_F(WebCellarTest, OnePredicateNamesTheWebCellars)
         {"www. inside the name", QStringLiteral("/c/my www.cellar.clr"), false},
         {"no dot", QStringLiteral("/c/wwwcellar.clr"), false},
     };
-    IniProgram.RazIdirizAccountName = QStringLiteral("me");
-    IniProgram.RazIdirizAccountPassword = QStringLiteral("secret");
+    IniProgram().RazIdirizAccountName = QStringLiteral("me");
+    IniProgram().RazIdirizAccountPassword = QStringLiteral("secret");
     for (const auto &row : rows)
         EXPECT_EQ(WebIsWebCellar(row.name), row.web) << row.what;
 
-    IniProgram.RazIdirizAccountPassword.clear();
+    IniProgram().RazIdirizAccountPassword.clear();
     EXPECT_FALSE(WebIsWebCellar(QStringLiteral("/c/www.mycellar.clr"))) << "no login details, no web cellar";
 }
 
 TEST(WebCellarLayer, LocalOnlyUntilTheWebLayerIsInstalled)
 {
-    IniResetForTests();
     EXPECT_EQ(WebImmediateCellarLock(QStringLiteral("/c/mine.clr")), QStringLiteral("0"));
-    IniProgram.RazIdirizAccountName = QStringLiteral("me");
-    IniProgram.RazIdirizAccountPassword = QStringLiteral("secret");
+    IniProgram().RazIdirizAccountName = QStringLiteral("me");
+    IniProgram().RazIdirizAccountPassword = QStringLiteral("secret");
     const QString reply = WebImmediateCellarLock(QStringLiteral("/c/www.mine.clr"));
     EXPECT_EQ(WebReplyCode(reply), QStringLiteral("98"));
     EXPECT_FALSE(WebReplyMessage(reply).isEmpty());
-    IniResetForTests();
 }
 
 } // namespace

@@ -5,16 +5,14 @@
 
 ScopedShownMessages::ScopedShownMessages()
 {
-    TConfirmReset();
     TConfirmSetTimings(0, 10000);
     ConfirmObject().IsThisTimerRunning = true;
-    MainUIReady = true;
-    platform::SetMainWindow(&window);
+    MainState().MainUIReady = true;
+    platform::TMainWindowSeam::Install(&window);
 }
 
 ScopedShownMessages::~ScopedShownMessages()
 {
-    platform::SetMainWindow(nullptr);
-    MainUIReady = false;
-    TConfirmReset();
+    platform::TMainWindowSeam::Install(nullptr);
+    MainState().MainUIReady = false;
 }

@@ -10,7 +10,7 @@
 TraceCapture::TraceCapture() : previousHome_(qgetenv("HOME")), clock_(QDateTime(QDate(2021, 3, 5), QTime(9, 30, 0)))
 {
     qputenv("HOME", home_.path().toLocal8Bit());
-    platform::SetClock(&clock_);
+    platform::TClockSeam::Install(&clock_);
     InitStartDate();
     QDir().mkpath(home_.path() + QStringLiteral("/Log"));
     LogShutDown();
@@ -22,13 +22,13 @@ TraceCapture::~TraceCapture()
 {
     LogShutDown();
     LogSetFolder(QString());
-    platform::SetClock(nullptr);
+    platform::TClockSeam::Install(nullptr);
     qputenv("HOME", previousHome_);
 }
 
 QString TraceCapture::text() const
 {
-    QFile file(home_.path() + QStringLiteral("/Log/Brosk ") + TodayText + QStringLiteral(".log"));
+    QFile file(home_.path() + QStringLiteral("/Log/Brosk ") + InitState().TodayText + QStringLiteral(".log"));
     QString all;
     if (file.open(QIODevice::ReadOnly)) all = QString::fromUtf8(file.readAll());
     return all + LogPendingLines().join(QLatin1Char('\n'));

@@ -1,6 +1,5 @@
 #include "foundation/widgets/ComboHelpers.h"
 #include "platform/widgets/LookupEdit.h"
-#include "ui/StoreNameList.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -98,7 +97,6 @@ TEST(ComboHelpersTest, NulOnlyReads)
 
 TEST(ComboHelpersTest, SelectFindsOrAddsTheText)
 {
-    ScopedStoreNameList names;
     Controls c;
     ComboSetList(&c.comboBox, "Shiraz,Merlot");
     EXPECT_EQ(ComboSelect(&c.comboBox, "Merlot"), "");
@@ -124,12 +122,13 @@ TEST(ComboHelpersTest, SelectFindsOrAddsTheText)
     EXPECT_EQ(ComboSelect(&other, "x"), "");
 }
 
-TEST(ComboHelpersTest, WithoutTheStoreAComboBoxTakesNoNewName)
+TEST(ComboHelpersTest, AComboBoxTakesANewNameInTheStoresProperForm)
 {
     QComboBox combo;
     combo.addItems({"Shiraz"});
-    ComboEnsureItem(&combo, "Merlot");
-    EXPECT_EQ(combo.count(), 1);
+    ComboEnsureItem(&combo, "  merlot ");
+    ComboEnsureItem(&combo, "SHIRAZ");
+    EXPECT_EQ(itemsOf(combo), (QStringList{"Shiraz", "Merlot"})) << "trimmed, proper-cased, once ignoring case";
 }
 
 TEST(ComboHelpersTest, EnsureItemOnALookupEdit)

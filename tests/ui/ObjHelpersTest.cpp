@@ -3,7 +3,6 @@
 #include "platform/MainWindowServices.h"
 #include "platform/UrlOpener.h"
 #include "support/TraceCapture.h"
-#include "ui/StoreNameList.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -61,7 +60,6 @@ TEST(ObjHelpersTest, TextOfEveryKind)
 
 TEST(ObjHelpersTest, TextOfAComboSelectsEvenATilde)
 {
-    ScopedStoreNameList names;
     QComboBox combo;
     combo.addItems({"Red", "White"});
     combo.setCurrentIndex(1);
@@ -189,9 +187,9 @@ TEST(ObjHelpersTest, FontsColoursAndCursors)
     EXPECT_EQ(label.cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(ObjCursor(&label, -22), -21);
     CursorWindow window;
-    platform::SetMainWindow(&window);
+    platform::TMainWindowSeam::Install(&window);
     EXPECT_EQ(ObjCursor(&button, -21), -11) << "other kinds give the main window's cursor";
-    platform::SetMainWindow(nullptr);
+    platform::TMainWindowSeam::Install(nullptr);
     EXPECT_FALSE(button.testAttribute(Qt::WA_SetCursor));
 }
 
@@ -226,11 +224,7 @@ TEST(ObjHelpersTest, DescendantsByClassAndTabs)
 class MemoTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        platform::SetOpener(nullptr);
-        MainResetState();
-    }
+    void TearDown() override { platform::TOpenerSeam::Install(nullptr); }
     TraceCapture trace;
     QPlainTextEdit memo;
     platform::RecordingOpener opener;
@@ -257,7 +251,7 @@ TEST_F(MemoTest, NotesShowLineMarksAndKeepLinks)
         MemoSetTextWithLinks(row.text, &memo);
         EXPECT_EQ(MemoGetText(&memo), row.expected) << row.shows;
     }
-    EXPECT_EQ(MainCommandCounter, 0);
+    EXPECT_EQ(MainState().MainCommandCounter, 0);
 }
 
 TEST_F(MemoTest, FirstLinkAndAddressOfAMemo)
@@ -273,7 +267,7 @@ TEST_F(MemoTest, FirstLinkAndAddressOfAMemo)
 
 TEST_F(MemoTest, TheWordAtTheCaretOpensThroughTheCheckedOpener)
 {
-    platform::SetOpener(&opener);
+    platform::TOpenerSeam::Install(&opener);
     MemoSetText(&memo, "Visit www.winery.com today\r\nor mail sales@winery.com");
     struct Row {
         const char *shows;

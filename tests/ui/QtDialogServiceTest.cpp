@@ -1,7 +1,7 @@
 #include "platform/widgets/QtDialogService.h"
 #include "foundation/Confirm.h"
 #include "foundation/ConfirmBrosk.h"
-#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Main.h"
 #include "foundation/TConfirm.h"
 #include "support/RecordingMainWindow.h"
@@ -24,21 +24,11 @@ namespace
 class QtDialogServiceTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ConfirmReset();
-        MainResetState();
-    }
-    void TearDown() override
-    {
-        ConfirmReset();
-        MainResetState();
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "every dialog was closed";
-    }
+    void TearDown() override { EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "every dialog was closed"; }
 
     TraceCapture trace;
     platform::QtDialogService qtDialogs;
-    platform::ScopedDialogs scoped{&qtDialogs};
+    platform::TDialogSeam::Scoped scoped{&qtDialogs};
 };
 
 TEST_F(QtDialogServiceTest, AYesNoQuestionRemembersItsAnswer)
@@ -160,8 +150,8 @@ TEST_F(QtDialogServiceTest, TheMessageFormShowsOnlyItsMessage)
 
 TEST_F(QtDialogServiceTest, TheTakeOutFormReturnsDateNoteAndChoice)
 {
-    IniProgram.BroskAppendNoteTo = "User Notes 1";
-    IniProgram.BroskAppendNoteText = "Old note";
+    IniProgram().BroskAppendNoteTo = "User Notes 1";
+    IniProgram().BroskAppendNoteText = "Old note";
     TConfirmBroskClass brosk;
     brosk.ThisIdPrompt = 15;
     brosk.ThisMsg = "Brosk one bottle of 2018 Hill Shiraz?";
@@ -219,6 +209,35 @@ TEST_F(QtDialogServiceTest, TheWatchdogClosesAnUnansweredMessage)
     EXPECT_EQ(ConfirmReminderFlag(21), QLatin1Char('Y'));
     EXPECT_TRUE(trace.contains("TConfirm AntiFreeze CloseModal"));
     EXPECT_TRUE(trace.contains("iModalResult=2"));
+}
+
+// A form registered by its identifier is shown with its data model and hands back the edited one; a
+// form nobody registered is closed with the model unchanged.
+TEST_F(QtDialogServiceTest, ARegisteredFormEditsItsDataModel)
+{
+    struct TShelfModel {
+        QString name;
+        int shelves = 0;
+    };
+    constexpr platform::TFormId<TShelfModel> shelfForm{"TShelfForm"};
+    constexpr platform::TFormId<TShelfModel> unknownForm{"TUnknownForm"};
+    qtDialogs.RegisterForm(shelfForm, [&](const platform::DialogRequest &request, QWidget *) {
+        platform::DialogAnswer answer;
+        if (const TShelfModel *model = platform::FormPayload(shelfForm, request)) {
+            answer.result = platform::mrOk;
+            answer.payload = TShelfModel{model->name + " edited", model->shelves + 1};
+        }
+        return answer;
+    });
+
+    const auto edited = platform::RunForm(shelfForm, platform::DialogRequest{}, TShelfModel{"Rack", 4});
+    EXPECT_EQ(edited.result(), platform::mrOk);
+    EXPECT_EQ(edited.payload.name, "Rack edited");
+    EXPECT_EQ(edited.payload.shelves, 5);
+
+    const auto unknown = platform::RunForm(unknownForm, platform::DialogRequest{}, TShelfModel{"Rack", 4});
+    EXPECT_EQ(unknown.result(), platform::mrCancel);
+    EXPECT_EQ(unknown.payload.name, "Rack");
 }
 
 TEST(QtDialogServiceFilterTest, FiltersBecomeQtFilters)

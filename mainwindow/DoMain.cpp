@@ -1,0 +1,610 @@
+#include "mainwindow/DoMain.h"
+
+#include "forms/DoAbout.h"
+#include "forms/DoStartup.h"
+#include "foundation/Confirm.h"
+#include "foundation/Country.h"
+#include "foundation/Grid.h"
+#include "foundation/Ini.h"
+#include "foundation/Logger.h"
+#include "foundation/Main.h"
+#include "foundation/MainTimer.h"
+#include "foundation/StrCsv.h"
+#include "foundation/TConfirm.h"
+#include "foundation/Util.h"
+#include "foundation/widgets/MenuHelpers.h"
+#include "mainwindow/TMainForm.h"
+#include "platform/ModuleState.h"
+#include "platform/RtlText.h"
+#include "platform/widgets/StringGrid.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarClipboard.h"
+#include "store/IOCellarOpen.h"
+#include "store/IOCellarSave.h"
+#include "store/IOCellarWinery.h"
+#include "ui_MainForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QToolButton>
+#include <map>
+
+namespace
+{
+
+constexpr int kPanelResizeDelayTicks = 2;
+constexpr int kRelayoutAfterResizeTicks = 10;
+constexpr int kTimer1IntervalMs = 100;
+constexpr int kTimer0p5SecStartMs = 100;
+constexpr int kMessageNoCellarToOpen = 87;
+constexpr int kPrintOptionSmallFonts = 25; // each grid's small-fonts switch is in its print-option set
+
+// The steps of the main timer the main window owns.
+class TMainWindowDuties : public MainTimerDuties
+{
+public:
+    bool FormExists() override { return MainForm() != nullptr; }
+    void TerminateApplication() override
+    {
+        if (MainForm() != nullptr) MainForm()->close();
+    }
+    void CloseSplashScreen() override
+    {
+        StartupCloseSplashScreen();
+        MainFocusSearchField();
+    }
+    void Relayout() override { MainLayoutPages(); }
+};
+
+// Where the page layout puts the wine picture thumbnails and how wide the notes and search controls
+// are; the picture module reads them.
+struct TPageLayout {
+    int thumbLeft = 0;
+    int thumbTop = 0;
+    int thumbWidth = 0;
+    int thumbHeight = 0;
+    bool thumbsShown = false;
+    int notesWidth = 0;
+    int searchWidth = 0;
+};
+
+struct TDoMainState {
+    int initialized = 0; // nesting counter: a second initialisation does nothing
+    bool MainPageChangeEnabled = false;
+    bool MainClosing = false;
+    int startPageAfterStartup = 0;
+    TPageLayout layout;
+    TMainOperationObserver observer;
+    TMainWindowDuties duties;
+    TMainHooks hooks; // installed while the module runs
+};
+
+TDoMainState &DoMainState()
+{
+    static platform::TModuleState<TDoMainState> state("DoMain", [](TDoMainState &) {
+        if (TMainTimerDutiesSeam::IsInstalled()) TMainTimerDutiesSeam::Install(nullptr);
+    });
+    return state.get();
+}
+
+Ui::TMainForm *controls()
+{
+    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
+}
+
+void openMakerSite(const QString &what)
+{
+    if (IniState().IniMakerWebAddress.isEmpty()) {
+        MainCommandNotAvailable(what);
+        return;
+    }
+    MainOpenUrl(IniState().IniMakerWebAddress);
+}
+
+// A combo edit whose chosen entry is the "too many" notice keeps no text.
+void comboClosePopup(TMainEvent &event)
+{
+    auto *combo = qobject_cast<QComboBox *>(event.sender);
+    if (combo != nullptr && combo->currentText().contains(QLatin1String("Truncated"))) combo->setEditText(QString());
+}
+
+using TOperation = std::function<void(TMainEvent &)>;
+
+// The operations built so far, by the name the form's bindings give them. Every other operation
+// belongs to a module of the main window not built yet.
+const std::map<QString, TOperation> &operations()
+{
+    static const std::map<QString, TOperation> table = {
+        {QStringLiteral("DoMainFileExit"),
+         [](TMainEvent &) {
+             if (MainForm() != nullptr) MainForm()->close();
+         }},
+        {QStringLiteral("DoMainHelpAbout"), [](TMainEvent &) { DoAboutShow(MainForm()); }},
+        {QStringLiteral("DoMainSpeedButtonEmailClick"), [](TMainEvent &) { DoAboutLabelEmailClick(); }},
+        {QStringLiteral("DoMainSpeedButtonWWWClick"),
+         [](TMainEvent &) { openMakerSite(QStringLiteral("The maker's web site")); }},
+        {QStringLiteral("DoMainSpeedButtonBroskWwwClick"),
+         [](TMainEvent &) { openMakerSite(QStringLiteral("The maker's web site")); }},
+        {QStringLiteral("DoMainComboClosePopup"), comboClosePopup},
+        {QStringLiteral("DoMainStringGridCellarWinesColumnSized"),
+         [](TMainEvent &) { GridSaveAllColWidths(GridCellarGrid()); }},
+        {QStringLiteral("DoMainStringGridAddWineWinesColumnSized"),
+         [](TMainEvent &event) {
+             if (qobject_cast<platform::TStringGrid *>(event.sender) != nullptr)
+                 GridRememberColWidth(GridAddWineGrid(), event.column, event.width);
+         }},
+    };
+    return table;
+}
+
+QString commandCaption(const TMainEvent &event)
+{
+    QString caption;
+    if (auto *action = qobject_cast<QAction *>(event.sender))
+        caption = action->text();
+    else if (auto *button = qobject_cast<QAbstractButton *>(event.sender))
+        caption = button->text();
+    caption = platform::Trim(caption.remove(QLatin1Char('&')));
+    if (caption.isEmpty() && event.sender != nullptr) caption = event.sender->objectName();
+    return caption.isEmpty() ? event.handler : caption;
+}
+
+void fillWebSearchSites(Ui::TMainForm &c)
+{
+    QStringList sites;
+    for (const QString &line : IniState().IniSearchWwwList)
+        sites.append(StrCSVFirst(line));
+    if (!IniProgram().CustomSearchName.isEmpty() && !IniProgram().CustomSearchURL.isEmpty())
+        sites.append(IniProgram().CustomSearchName);
+    c.SearchWWWCombo->clear();
+    c.SearchWWWCombo->addItems(sites);
+    int index = sites.indexOf(IniProgram().WwwSearch);
+    if (index < 0) {
+        index = sites.indexOf(QStringLiteral("Google"));
+        if (index >= 0)
+            IniProgram().WwwSearch = QStringLiteral("Google");
+        else if (!sites.isEmpty())
+            index = 0;
+    }
+    c.SearchWWWCombo->setCurrentIndex(index);
+}
+
+// On the Add-Wine page the winery, label and varietal are typed into lookup edits and the region
+// into its combo edit; the Cellar page shows its four combo edits.
+void showIdentityControls(Ui::TMainForm &c)
+{
+    for (QWidget *hidden : {static_cast<QWidget *>(c.sAddWineWinery), static_cast<QWidget *>(c.sAddWineLabel),
+                            static_cast<QWidget *>(c.sAddWineVariety), static_cast<QWidget *>(c.sAddWineRegion2015),
+                            static_cast<QWidget *>(c.sCellarWinery2015), static_cast<QWidget *>(c.sCellarLabel2015),
+                            static_cast<QWidget *>(c.sCellarVariety2015), static_cast<QWidget *>(c.sCellarRegion2015)})
+        hidden->setVisible(false);
+    c.CellarNotesPages->setTabVisible(c.CellarNotesPages->indexOf(c.TabSheetCellarVarietalNotes), true);
+    c.AddWineNotesPages->setTabVisible(c.AddWineNotesPages->indexOf(c.TabsheetAddwineVarietalNotes), true);
+}
+
+void openStartCellar()
+{
+    TMainBusyGuard busy(MainState().MainCommandCounter);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1 && platform::LowerAscii(QFileInfo(arguments.at(1)).suffix()) == QLatin1String("clr"))
+        IniCellar().Cellar = arguments.at(1);
+    if (!IniCellar().Cellar.isEmpty() && !QFileInfo(IniCellar().Cellar).absoluteDir().exists()) IniCellar().Cellar.clear();
+    if (IniCellar().Cellar.isEmpty() && IniProgram().CreateSampleCellar == QLatin1String("N"))
+        ConfirmMsg(kMessageNoCellarToOpen, QString());
+    if (IniCellar().Cellar.isEmpty()) return;
+    if (CellarUserOpenCellar(IniCellar().Cellar))
+        IOCellarMergeWineriesCsv();
+    else
+        IniCellar().Cellar.clear();
+}
+
+} // namespace
+
+void MainCommandNotAvailable(const QString &command)
+{
+    LogTrace(QStringLiteral("Not available yet: ") + command);
+    MainUpdateStatus(QLatin1Char('"') + command + QStringLiteral("\" is not available yet"));
+}
+
+bool DoMainHasOperation(const QString &operation)
+{
+    return operations().count(operation) > 0;
+}
+
+void DoMainRun(const QString &operation, TMainEvent &event)
+{
+    if (DoMainState().observer) DoMainState().observer(operation, event);
+    const auto found = operations().find(operation);
+    if (found != operations().end()) {
+        found->second(event);
+        return;
+    }
+    if (event.command) MainCommandNotAvailable(commandCaption(event));
+}
+
+void DoMainSetOperationObserver(TMainOperationObserver observer)
+{
+    DoMainState().observer = std::move(observer);
+}
+
+void DoMainInitialization()
+{
+    TDoMainState &s = DoMainState();
+    if (s.initialized++ > 0) return;
+    MainRunAfterDelay(0, nullptr);
+    TMainHooks &hooks = s.hooks;
+    auto run = [](const char *operation) {
+        return [operation] {
+            TMainEvent event;
+            DoMainRun(QString::fromLatin1(operation), event);
+        };
+    };
+    hooks.ClearAll = run("ClearAll");
+    hooks.SavePageChanges = run("DoMainCellarAction");
+    hooks.WaitCursorOn = [] { platform::MainWindow().SetCursor(platform::kCursorHourGlass); };
+    hooks.WaitCursorOff = [] { platform::MainWindow().SetCursor(platform::kCursorDefault); };
+    hooks.RefreshPage = run("DoMainPageRefresh");
+    hooks.UpdateMenus = run("MainUpdateMenus");
+    hooks.ClearCellarPage = run("Clearall");
+    // The pending status text reaches the status object; only its tick paints the line.
+    hooks.ShowStatusText = [] { ConfirmObject().sThisStatusText = MainState().PendingStatusText; };
+    TMainHooksSeam::Install(&s.hooks);
+    LogTrace(QStringLiteral("DoMain Initialization"));
+    MainState().MainStartupCountdown = kStartupCountdownAtModuleStart;
+    MainCancelTimerDisplay();
+    MainState().MainCellarSearchCountdown = 0;
+    MainTimerState() = TMainTimerState{};
+    TMainTimerDutiesSeam::Install(&s.duties);
+}
+
+void DoMainFinalization()
+{
+    TDoMainState &s = DoMainState();
+    if (s.initialized == 0) return;
+    StartupCloseSplashScreen();
+    MainRunAfterDelay(0, nullptr);
+    LogTraceAndFlush(QStringLiteral("DoMain Finalization"));
+    MainState().MainUIReady = false;
+    TMainHooksSeam::Install(nullptr);
+    TMainTimerDutiesSeam::Install(nullptr);
+    s.initialized = 0;
+}
+
+int MainStartPageIndex(const QString &startPage)
+{
+    if (startPage == QLatin1String("Cellar")) return kPageCellar;
+    if (startPage == QLatin1String("Add Wine")) return kPageAddWine;
+    return kPageSearch;
+}
+
+void MainFocusSearchField()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    switch (c->WinePages->currentIndex()) {
+    case kPageSearch:
+        c->SearchFor->setFocus();
+        break;
+    case kPageCellar:
+        c->sFieldCellarSearch->setFocus();
+        break;
+    case kPageAddWine:
+        c->sFieldAddWineSearch->setFocus();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainSelectStartPage()
+{
+    if (Ui::TMainForm *c = controls()) c->WinePages->setCurrentIndex(MainStartPageIndex(IniProgram().StartPage));
+}
+
+void MainSetSearchCountryCaption()
+{
+    if (Ui::TMainForm *c = controls())
+        c->ButtonSearchCountry->setText(QStringLiteral("Search ") + InitCountryNameOfCode(IniReference().Country));
+}
+
+void MainSetPopupSmallFonts()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    if (QAction *item = MenuFindChildItem(c->MainPopupCellarMenu, QStringLiteral("Small Fonts")))
+        item->setChecked(IniCellar().PrintOptions[kPrintOptionSmallFonts] != 0);
+    if (QAction *item = MenuFindChildItem(c->MainPopupAddwineMenu, QStringLiteral("Small Fonts")))
+        item->setChecked(IniReference().PrintOptions[kPrintOptionSmallFonts] != 0);
+}
+
+void MainSetPrintButtonHint()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    QString hint = QStringLiteral("Print a report");
+    if (c->WinePages->currentIndex() == kPageCellar)
+        hint += QStringLiteral(" (Press Clear to see all wines before printing the Cellar Page View)");
+    else if (c->WinePages->currentIndex() == kPageAddWine)
+        hint += QStringLiteral(" (Press Clear to see all wines before printing the Page View)");
+    c->PrintButton->setToolTip(hint);
+}
+
+void MainSetHints()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    const QString wineName = QStringLiteral("Scan barcode or enter parts of wine name separated by spaces");
+    const std::vector<std::pair<QWidget *, QString>> hints = {
+        {c->SpeedButtonNew, QStringLiteral("Create a new cellar")},
+        {c->SpeedButtonOpen, QStringLiteral("Open an existing cellar")},
+        {c->SpeedButtonWebCellar, QStringLiteral("Open the web cellar wizard")},
+        {c->MainPictureButton, QStringLiteral("Link a picture of the label to this wine")},
+        {c->ExportButton, QStringLiteral("Backup this cellar to a CSV file")},
+        {c->RestoreButton, QStringLiteral("Restore all wines in this cellar from a backup CSV file")},
+        {c->SpeedButtonViewWine, QStringLiteral("View selected wine in your browser")},
+        {c->RuleBtn, QStringLiteral(" Rules")},
+        {c->SpeedButtonSort, QStringLiteral("Sort Cellar by multiple fields")},
+        {c->SpeedButtonGraph, QStringLiteral("Graph of wines in your cellar")},
+        {c->SpeedButtonUndo, QStringLiteral("Undo")},
+        {c->SpeedButtonClearOtherWines, QStringLiteral("Show all vintages of the selected wine by clearing all fields "
+                                                       "except the Winery Name, Label and Varietal")},
+        {c->SpeedButtonClearMost, QStringLiteral("Clear most wine fields - except the winery name")},
+        {c->SpeedButtonClearAll, QStringLiteral("Clear all fields")},
+        {c->SpeedButtonBarcode, QStringLiteral("Barcode Wizard")},
+        {c->SpeedButtonTags, QStringLiteral("Wine Tags and Rack Locations")},
+        {c->SpeedButtonAddAWine, QStringLiteral("Add bottles to cellar")},
+        {c->SpeedButtonBroskOrModify, QStringLiteral("Brosk a bottle of wine")},
+        {c->SpeedButtonUpdate, QStringLiteral("Save changes to cellar")},
+        {c->SpeedButtonMap, QStringLiteral("Winery Map")},
+        {c->SpeedButtonEmail, QStringLiteral("Send an email")},
+        {c->SpeedButtonWWW, QStringLiteral("Go to the winery website")},
+        {c->SpeedButtonBroskWww, QStringLiteral("Visit the Zurodoz Cellar web site")},
+        {c->SearchWWWButton, QStringLiteral("Search selected wine website for this wine")},
+        {c->SearchWWWCombo, QStringLiteral("Select wine website to search")},
+        {c->SpeedButtonDelete, QStringLiteral("Remove this wine record")},
+        {c->SearchFor, wineName},
+        {c->ButtonSearchCellar, QStringLiteral("Search your cellar for this wine")},
+        {c->ButtonSearchCellarAll, QStringLiteral("Search all fields in your cellar for this wine")},
+        {c->ButtonSearchCountry, QStringLiteral("Search the Brosk Database for wines produced in this country")},
+        {c->ButtonSearchSelectCountry, QStringLiteral("Select the country to be used for Brosk Database searches")},
+        {c->ButtonSearchAllCountries, QStringLiteral("Search the Brosk Database for wines produced in any country")},
+        {c->ButtonAddWineRed, QStringLiteral("Red Wine")},
+        {c->ButtonCellarRed, QStringLiteral("Red Wine")},
+        {c->ButtonAddWineWhite, QStringLiteral("White Wine")},
+        {c->ButtonCellarWhite, QStringLiteral("White Wine")},
+        {c->ButtonAddWineSparkling, QStringLiteral("Sparkling Wine")},
+        {c->ButtonCellarSparkling, QStringLiteral("Sparkling Wine")},
+        {c->ButtonAddWineBlush, QStringLiteral("Blush or Rose Wine")},
+        {c->ButtonCellarBlush, QStringLiteral("Blush or Rose Wine")},
+        {c->ButtonAddWineOther, QStringLiteral("Other types of Wine")},
+        {c->ButtonCellarOther, QStringLiteral("Other types of Wine")},
+        {c->sAddWineWinery2015, QStringLiteral("Winery name or Producer (eg: Penfolds)")},
+        {c->sCellarWinery2015, QStringLiteral("Winery name or Producer (eg: Penfolds)")},
+        {c->sAddWineLabel2015, QStringLiteral("Wine Label name (eg: Grange)")},
+        {c->sCellarLabel2015, QStringLiteral("Wine Label name (eg: Grange)")},
+        {c->sAddWineVariety2015, QStringLiteral("Wine Varietal (eg: Shiraz)")},
+        {c->sCellarVariety2015, QStringLiteral("Wine Varietal (eg: Shiraz)")},
+        {c->sAddWineRegion2015, QStringLiteral("Winery Region (eg: Barosa Valley(")},
+        {c->sCellarRegion2015, QStringLiteral("Winery Region (eg: Barosa Valley(")},
+        {c->sAddWineCountry, QStringLiteral("Country of Origin (eg: Australia)")},
+        {c->sFieldcellarCountry, QStringLiteral("Country of Origin (eg: Australia)")},
+        {c->sAddWineVintage, QStringLiteral("Vintage of this wine")},
+        {c->sCellarVintage, QStringLiteral("Vintage of this wine")},
+        {c->sAddWineBestAt, QStringLiteral("Year that this wine will be at its best")},
+        {c->sCellarBestAt, QStringLiteral("Year that this wine will be at its best")},
+        {c->sAddWineValue, QStringLiteral("Approximate Retail Value")},
+        {c->sCellarValue, QStringLiteral("Approximate Retail Value")},
+        {c->sAddWineMerit, QStringLiteral("Computed Rating (0 - 100)")},
+        {c->sCellarVR, QStringLiteral("Wine Rating (0 - 100)")},
+        {c->sAddWineAlc, QStringLiteral("Percentage Alcohol (0 - 20)")},
+        {c->sCellarAlc, QStringLiteral("Percentage Alcohol (0 - 20)")},
+        {c->sAddwineBarcode, QStringLiteral("Barcode printed on the bottle (not vintage specific)")},
+        {c->sCellarBarcode, QStringLiteral("Barcode printed on the bottle (not vintage specific)")},
+        {c->sAddWineTotal, QStringLiteral("Total number of bottles of this wine")},
+        {c->sCellarTotal, QStringLiteral("Total number of bottles of this wine")},
+        {c->sFieldAddWineSearch,
+         QStringLiteral("Scan a barcode or enter part(s) of the wine name separated by spaces")},
+        {c->sFieldCellarSearch, QStringLiteral("Scan a barcode or enter part(s) of the wine name separated by spaces")},
+        {c->AddWineWineryDetails, QStringLiteral("Winery address and contact details")},
+        {c->CellarWineryDetailsMemo, QStringLiteral("Winery address and contact details")},
+        {c->AddWineWinemakerNotes, QStringLiteral("Winemaker notes about this wine")},
+        {c->CellarWinemakerNotesMemo, QStringLiteral("Winemaker notes about this wine")},
+        {c->AddWineNotes1, QStringLiteral("Wine Notes")},
+        {c->AddWineNotes2, QStringLiteral("Wine Notes")},
+        {c->sCellarNotes1, QStringLiteral("Wine Notes")},
+        {c->sCellarNotes2, QStringLiteral("Wine Notes")},
+    };
+    for (const auto &[control, hint] : hints)
+        control->setToolTip(hint);
+    QWidget *form = MainForm();
+    for (int slot = 0; slot < 12; ++slot) {
+        for (const char *prefix : {"sAddWineOption", "sCellarOption"}) {
+            const QString name = QString::fromLatin1(prefix) + QString::number(slot);
+            if (auto *label = form->findChild<QWidget *>(name + QStringLiteral("Label")))
+                label->setToolTip(QStringLiteral("Select which field to display"));
+            if (auto *field = form->findChild<QWidget *>(name)) field->setToolTip(QStringLiteral("Selectable Field"));
+        }
+        for (const char *prefix : {"sAddWineOptionEdit", "sCellarOptionEdit"})
+            if (auto *field = form->findChild<QWidget *>(QString::fromLatin1(prefix) + QString::number(slot)))
+                field->setToolTip(QStringLiteral("Selectable Field"));
+    }
+    MainSetPrintButtonHint();
+}
+
+void MainRestoreWindowGeometry()
+{
+    TMainForm *form = MainForm();
+    TIniProgram &p = IniProgram();
+    if (form == nullptr || p.FormWidth <= 0) return;
+    Ui::TMainForm &c = form->Controls();
+    form->setGeometry(p.FormLeft, p.FormTop, p.FormWidth, p.FormHeight);
+    auto clampHeight = [](int height, QWidget *panel, QWidget *eighth, QWidget *tenth) {
+        const int top8 = eighth->mapTo(panel, QPoint(0, 0)).y();
+        const int bottom10 = tenth->mapTo(panel, QPoint(0, 0)).y() + tenth->height() + 4;
+        return std::min(std::max(height, top8), bottom10);
+    };
+    p.CellarDetailsHeight =
+        clampHeight(p.CellarDetailsHeight, c.PanelCellarDetails, c.sCellarOption8, c.sCellarOption10);
+    p.WineDetailsHeight =
+        clampHeight(p.WineDetailsHeight, c.PanelAddWineDetails, c.sAddWineOption8, c.sAddWineOption10);
+    c.SplitterCellar->setSizes(
+        {p.CellarDetailsHeight, std::max(c.SplitterCellar->height() - p.CellarDetailsHeight, 1)});
+    c.SplitterAddWine->setSizes({p.WineDetailsHeight, std::max(c.SplitterAddWine->height() - p.WineDetailsHeight, 1)});
+    LogTrace(QStringLiteral("Screen Top:") + QString::number(form->y()) + QStringLiteral(" Left:") +
+             QString::number(p.FormLeft) + QStringLiteral(" Width:") + QString::number(p.FormWidth) + QLatin1Char('(') +
+             QString::number(form->width()) + QLatin1Char(')') + QStringLiteral(" Height:") +
+             QString::number(p.FormHeight) + QLatin1Char('(') + QString::number(form->height()) + QLatin1Char(')'));
+}
+
+// The layouts place the notes and search controls; what is computed here is the box of the wine
+// picture thumbnails and the widths the picture module reads.
+void MainLayoutPages()
+{
+    TMainForm *form = MainForm();
+    if (form == nullptr) return;
+    Ui::TMainForm &c = form->Controls();
+    TPageLayout &l = DoMainState().layout;
+    const int w = form->width();
+    const int p = c.PanelAddWineDetails->width();
+    const int h = c.PanelAddWineDetails->height();
+    const int t = c.sAddWineWinery2015->mapTo(c.PanelAddWineDetails, QPoint(0, 0)).y();
+    const int n = c.AddWineNotesPages->mapTo(c.PanelAddWineDetails, QPoint(0, 0)).x();
+    const int s = c.sFieldAddWineSearch->x();
+    if (w >= 1024) {
+        l.thumbTop = t;
+        l.thumbHeight = h - t - 4;
+        l.thumbWidth = (4 * h - 4 * t - 16) / 5;
+        l.thumbLeft = p - l.thumbWidth - 4;
+        if (l.thumbLeft < w - 300) l.thumbLeft = w - l.thumbWidth - 16;
+        l.thumbsShown = w >= p - 4;
+        l.notesWidth = l.thumbLeft - n - 4;
+        l.searchWidth = l.thumbLeft - n - 2 * s - 12;
+    } else {
+        l = TPageLayout{144, 118, 54, 72, true, p - n, p - n - 2 * s - 8};
+    }
+}
+
+void DoMainFormCreate(TMainForm &form)
+{
+    LogTrace(QStringLiteral("> DoMainFormCreate"));
+    TDoMainState &s = DoMainState();
+    Ui::TMainForm &c = form.Controls();
+    TMainEvent none;
+    DoMainRun(QStringLiteral("MainCreateFieldBindings"), none);
+    c.MenuItemPrintSheetOfTags->setVisible(false);
+    const QString logo = UtilFolders().ImgDir + QStringLiteral("AboutBrosk.png");
+    if (QFile::exists(logo)) c.ProgramIcon->setPixmap(QPixmap(logo));
+    MainSetSearchCountryCaption();
+    for (QWidget *page : {c.TabSheetWriter, c.TabSheetWineryBrowser, c.TabSheetSearchResults})
+        c.WinePages->setTabVisible(c.WinePages->indexOf(page), false);
+    MainSetPopupSmallFonts();
+    MainSetHints();
+    MainState().MainStartupCountdown = kStartupCountdownAtModuleStart;
+    showIdentityControls(c);
+    MainSelectStartPage();
+    MainUpdateMenus();
+    MainRestoreWindowGeometry();
+    MainLayoutPages();
+    MainRunAfterDelay(kPanelResizeDelayTicks, [] {
+        if (MainForm() != nullptr) MainForm()->RunHandler(QStringLiteral("PanelCellarDetailsResize"));
+    });
+    MainRunAfterDelay(kPanelResizeDelayTicks, [] {
+        if (MainForm() != nullptr) MainForm()->RunHandler(QStringLiteral("PanelAddWineDetailsResize"));
+    });
+    DoMainRun(QStringLiteral("MainSetGridTextScale"), none);
+    fillWebSearchSites(c);
+    IniProgram().Page = std::max(IniProgram().Page, 0);
+    MainState().MainCellarPageRecord = BlankCellarRecord();
+    MainState().MainCellarShownRecord = BlankCellarRecord();
+    MainState().MainAddWinePageRecord = BlankCellarRecord();
+
+    form.show();
+    MainLayoutPages();
+    s.MainPageChangeEnabled = true;
+    LogTraceAndFlush(QStringLiteral("About to select start page"));
+    DoMainRun(QStringLiteral("PageChange"), none);
+    MainWaitCursorOn();
+    MainUpdateStatus(QStringLiteral("Please wait...Opening the cellar"));
+    LogTrace(QStringLiteral("Main Create - Open"));
+    openStartCellar();
+    MainWaitCursorOff();
+
+    if (CountryState().InitCountryCodes.contains(IniReference().Country))
+        c.sAddWineCountry->setText(InitCountryNameOfCode(IniReference().Country));
+    c.TagsRacks1->setVisible(true);
+    s.startPageAfterStartup = MainStartPageIndex(IniProgram().StartPage);
+
+    TMainTimerState &timers = MainTimerState();
+    MainState().MainStartupCountdown = 4;
+    timers.TimerWebInitCountdown = 5;
+    timers.TimerContributionCountdown = 5;
+    timers.TimerUpdateCheckCountdown = 50;
+    timers.TimerRelayoutCountdown = 2;
+    DoMainRun(QStringLiteral("MainUpdateReopenMenu"), none);
+    form.update();
+
+    timers.MainTimerPause = false;
+    LogTraceAndFlush(QStringLiteral("About to enable timers"));
+    form.Timer1.setInterval(kTimer1IntervalMs);
+    form.Timer0p5Sec.setInterval(kTimer0p5SecStartMs);
+    form.Timer1.start();
+    form.Timer1Sec.start();
+    form.Timer0p5Sec.start();
+    LogTraceAndFlush(QStringLiteral("Timers enabled"));
+    if (UtilAppTerminating()) form.close();
+    LogTrace(QStringLiteral("< DoMainFormCreate"));
+}
+
+void DoMainFormActivate(TMainForm &)
+{
+    TMainTimerState &timers = MainTimerState();
+    if (timers.TimerRelayoutCountdown != 1) timers.TimerRelayoutCountdown = kRelayoutAfterResizeTicks;
+    TMainEvent none;
+    DoMainRun(QStringLiteral("MainUpdateReSortMenu"), none);
+    MainSetPopupSmallFonts();
+    MainState().MainUIReady = true;
+}
+
+bool DoMainFormCloseQuery(TMainForm &)
+{
+    LogTraceAndFlush(QStringLiteral("> Close Query"));
+    LogTraceFlush();
+    if (IOCellarIsSavingOrSorting()) {
+        ConfirmMsgText(QStringLiteral("Your cellar is being saved\r\n\r\nPlease try again after your cellar has been "
+                                      "saved"));
+        return !IOCellarIsSavingOrSorting();
+    }
+    DoMainState().MainClosing = true;
+    MainTimerState().MainStopSearchRequest = true;
+    // A failing step skips the rest, but the window still closes.
+    try {
+        LogTraceAndFlush(QStringLiteral("  Closing"));
+        LogTraceFlush();
+        MainWaitCursorOn();
+        IOCellarFlushWineClipboard();
+        IOCellarClose();
+        MainState().MainUIReady = false;
+        IniWrite();
+        MainWaitCursorOff();
+        LogTraceFlush();
+        IOCellarDeleteLock(IOCellarFileName());
+    } catch (...) {
+    }
+    return true;
+}
+
+void DoMainFormClose(TMainForm &)
+{
+    LogTrace(QStringLiteral("CLOSE"));
+}
+
+void DoMainFormDestroy(TMainForm &)
+{
+    TMainEvent none;
+    DoMainRun(QStringLiteral("MainFreeFieldBindings"), none);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace platform
+{
+
+// The cells of one grid, without widgets: row 0 holds the headings, data rows start at 1, columns
+// count from 0. Views show it through a table model; display logic and tests read it directly.
+class TGridBuffer
+{
+public:
+    TGridBuffer();
+
+    int RowCount() const { return int(rows_.size()); }
+    void SetRowCount(int count);
+    int ColumnCount() const { return columns_; }
+    void SetColumnCount(int count);
+    void InsertColumn(int index);
+
+    // Cells outside the grid read as empty and are not written.
+    QString Cell(int column, int row) const;
+    void SetCell(int column, int row, const QString &text);
+
+    int ColWidth(int column) const;
+    void SetColWidth(int column, int width);
+    int RowHeight(int row) const;
+    void SetRowHeight(int row, int height);
+    int DefaultColumnWidth() const { return defaultColumnWidth_; }
+    void SetDefaultColumnWidth(int width) { defaultColumnWidth_ = width; }
+    int DefaultRowHeight() const { return defaultRowHeight_; }
+    void SetDefaultRowHeight(int height) { defaultRowHeight_ = height; }
+
+    // The font the grid's texts are measured and drawn with.
+    const QFont &Font() const { return font_; }
+    void SetFont(const QFont &font) { font_ = font; }
+
+    int FocusRow() const { return focusRow_; }
+    void SetFocusRow(int row);
+
+    // What a view needs to hear; an empty slot is skipped.
+    struct TListener {
+        std::function<void()> Reset; // rows, columns or many cells changed
+        std::function<void(int column, int row)> CellChanged;
+        std::function<void(int column)> ColWidthChanged;
+        std::function<void(int row)> RowHeightChanged;
+        std::function<void(int row)> FocusRowChanged;
+    };
+    void SetListener(TListener listener) { listener_ = std::move(listener); }
+
+private:
+    bool inside(int column, int row) const;
+    void notifyReset();
+
+    std::vector<std::vector<QString>> rows_;
+    std::vector<int> colWidths_;
+    std::vector<int> rowHeights_;
+    int columns_ = 0;
+    int defaultColumnWidth_ = 64;
+    int defaultRowHeight_ = 20;
+    int focusRow_ = -1;
+    QFont font_;
+    TListener listener_;
+};
+
+} // namespace platform

@@ -1,0 +1,114 @@
+#include "platform/widgets/StringGrid.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+
+namespace platform
+{
+
+class TGridModel : public QAbstractTableModel
+{
+public:
+    explicit TGridModel(TGridBuffer &buffer, QObject *parent) : QAbstractTableModel(parent), buffer_(buffer) {}
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : std::max(buffer_.RowCount() - 1, 0);
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : buffer_.ColumnCount();
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        return buffer_.Cell(index.column(), index.row() + 1);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole) return {};
+        if (orientation == Qt::Horizontal) return buffer_.Cell(section, 0);
+        return section + 1;
+    }
+
+    void resetAll()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    void cellChanged(int column, int row)
+    {
+        if (row == 0) {
+            emit headerDataChanged(Qt::Horizontal, column, column);
+            return;
+        }
+        const QModelIndex at = index(row - 1, column);
+        emit dataChanged(at, at, {Qt::DisplayRole});
+    }
+
+private:
+    TGridBuffer &buffer_;
+};
+
+TStringGrid::TStringGrid(QWidget *parent) : QTableView(parent), model_(new TGridModel(buffer_, this))
+{
+    setModel(model_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setTabKeyNavigation(false);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(false);
+
+    TGridBuffer::TListener listener;
+    listener.Reset = [this] {
+        model_->resetAll();
+        applyAllWidths();
+    };
+    listener.CellChanged = [this](int column, int row) { model_->cellChanged(column, row); };
+    listener.ColWidthChanged = [this](int column) {
+        applying_ = true;
+        horizontalHeader()->resizeSection(column, buffer_.ColWidth(column));
+        applying_ = false;
+    };
+    listener.RowHeightChanged = [this](int row) {
+        if (row > 0) verticalHeader()->resizeSection(row - 1, buffer_.RowHeight(row));
+    };
+    listener.FocusRowChanged = [this](int row) {
+        if (row > 0) setCurrentIndex(model_->index(row - 1, std::min(1, std::max(buffer_.ColumnCount() - 1, 0))));
+    };
+    buffer_.SetListener(std::move(listener));
+
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (applying_) return;
+        applying_ = true;
+        buffer_.SetColWidth(column, width);
+        applying_ = false;
+        emit columnSized(column, width);
+    });
+}
+
+TStringGrid::~TStringGrid()
+{
+    buffer_.SetListener({});
+}
+
+void TStringGrid::applyAllWidths()
+{
+    applying_ = true;
+    for (int column = 0; column < buffer_.ColumnCount(); ++column)
+        horizontalHeader()->resizeSection(column, buffer_.ColWidth(column));
+    verticalHeader()->setDefaultSectionSize(buffer_.DefaultRowHeight());
+    applying_ = false;
+}
+
+void TStringGrid::CellAt(int x, int y, int &column, int &row) const
+{
+    const QModelIndex at = indexAt(QPoint(x, y));
+    column = at.isValid() ? at.column() : -1;
+    row = at.isValid() ? at.row() + 1 : -1;
+}
+
+} // namespace platform

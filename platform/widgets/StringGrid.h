@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/GridBuffer.h"
+
+#include <QTableView>
+
+namespace platform
+{
+
+class TGridModel;
+
+// The one grid widget: a table view over its own cell buffer. Row 0 of the buffer is the header of
+// the view; buffer row r is view row r - 1. Column widths live in the buffer and follow the user's
+// resizing both ways.
+class TStringGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit TStringGrid(QWidget *parent = nullptr);
+    ~TStringGrid() override;
+
+    TGridBuffer &Buffer() { return buffer_; }
+    const TGridBuffer &Buffer() const { return buffer_; }
+
+    // The buffer cell (column, row) under a point of the view's viewport; -1 where there is none.
+    void CellAt(int x, int y, int &column, int &row) const;
+
+signals:
+    // The user dragged a column edge; the buffer already holds the new width.
+    void columnSized(int column, int width);
+
+private:
+    void applyAllWidths();
+
+    TGridBuffer buffer_;
+    TGridModel *model_;
+    bool applying_ = false;
+};
+
+} // namespace platform
