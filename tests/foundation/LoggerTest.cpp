@@ -2,6 +2,7 @@
 #include "foundation/Logger.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
+#include "platform/ModuleState.h"
 
 #include "TestHome.h"
 
@@ -16,6 +17,9 @@ class LoggerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The reset before each test leaves the log collecting, but only once the log has registered its
+        // reset; TestHome's folder call registers it, so reset again for the first test of a process.
+        platform::ResetAllModules();
         platform::TClockSeam::Install(&clock);
         UtilSetAppTerminating(false);
         InitStartDate();

@@ -48,10 +48,10 @@ TEST_F(AtomicFileTest, AFailedStepLeavesTheTargetAsItWasAndNoWorkFile)
         const char *name;
         AtomicFileFaults faults;
     } rows[] = {
-        {"work file cannot be created", {true, -1, false, false, {}}},
-        {"disk full after 3 bytes", {false, 3, false, false, {}}},
-        {"sync fails", {false, -1, true, false, {}}},
-        {"rename fails", {false, -1, false, true, {}}},
+        {"work file cannot be created", {true, -1, false, false, {}, {}}},
+        {"disk full after 3 bytes", {false, 3, false, false, {}, {}}},
+        {"sync fails", {false, -1, true, false, {}, {}}},
+        {"rename fails", {false, -1, false, true, {}, {}}},
     };
     for (const auto &r : rows) {
         SetAtomicFileFaults(r.faults);
