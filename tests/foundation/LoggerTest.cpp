@@ -1,5 +1,5 @@
-#include "foundation/Init.h"
 #include "foundation/Logger.h"
+#include "foundation/Init.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
 #include "platform/ModuleState.h"
@@ -13,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-class LoggerTest : public ::testing::Test {
+class LoggerTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -35,8 +36,7 @@ protected:
     QStringList fileLines() const
     {
         QStringList lines = QString::fromUtf8(ReadFileBytes(logFile())).split('\n');
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
         return lines;
     }
 
@@ -131,8 +131,7 @@ TEST_F(LoggerTest, LinesFromSeveralThreadsKeepEachThreadsOrder)
         threads.emplace_back([t] {
             for (int i = 0; i < 200; ++i) {
                 LogTrace(QStringLiteral("t%1 %2").arg(t).arg(i, 3, 10, QLatin1Char('0')));
-                if (i % 20 == 0)
-                    LogTraceAndFlush(QString());
+                if (i % 20 == 0) LogTraceAndFlush(QString());
             }
         });
     for (int i = 0; i < 200; ++i)

@@ -1,6 +1,6 @@
+#include "foundation/Util.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
-#include "foundation/Util.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/UrlOpener.h"
@@ -18,7 +18,8 @@
 
 using platform::ZipCreate;
 
-class UtilTest : public ::testing::Test {
+class UtilTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -55,8 +56,7 @@ protected:
         const QString log = QString::fromUtf8(ReadFileBytes(home.userDir() + "/Log/Brosk 05 Mar 2021.log"));
         QStringList names;
         for (const QString &line : log.split('\n'))
-            if (line.contains(" unzipped "))
-                names << QFileInfo(line.section(" to ", 1)).fileName();
+            if (line.contains(" unzipped ")) names << QFileInfo(line.section(" to ", 1)).fileName();
         QFile::remove(home.userDir() + "/Log/Brosk 05 Mar 2021.log");
         return names;
     }
@@ -74,9 +74,9 @@ TEST_F(UtilTest, FirstStartCreatesTheFolderTreeAndInstallsEveryArchive)
     makeArchives();
     UtilSetDefaultFolders();
     const QString u = home.userDir();
-    for (const QString &folder : {u, u + "/Cellars", u + "/Cellars/Wineries", u + "/Config", u + "/Config/Templates",
-                                  u + "/Images", u + "/Log", u + "/Temp", u + "/Backups", u + "/Config/Ref",
-                                  u + "/Config/Images", u + "/Config/Help-Mac"})
+    for (const QString &folder :
+         {u, u + "/Cellars", u + "/Cellars/Wineries", u + "/Config", u + "/Config/Templates", u + "/Images", u + "/Log",
+          u + "/Temp", u + "/Backups", u + "/Config/Ref", u + "/Config/Images", u + "/Config/Help-Mac"})
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
     EXPECT_EQ(UtilFolders().TempDir, u + "/Temp/");
     EXPECT_EQ(UtilFolders().UserDir, u) << "the user folder alone has no trailing slash";

@@ -7,7 +7,8 @@
 
 using namespace platform;
 
-class UrlOpenerTest : public ::testing::Test {
+class UrlOpenerTest : public ::testing::Test
+{
 protected:
     void SetUp() override { TOpenerSeam::Install(&recorder); }
     void TearDown() override { TOpenerSeam::Install(nullptr); }
