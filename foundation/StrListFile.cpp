@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -196,6 +198,72 @@ QStringList readTextLines(const QString &fileName)
     return lines;
 }
 
+// The escaped form of one character: "\\" doubled, characters outside 32 to 127 as "&#nnn;" (at
+// least three digits), "+" as "&#43;".
+int encodedCharSize(char16_t u)
+{
+    if (u == u'\\') return 2;
+    if (u == u'+') return 5;
+    if (u >= 32 && u <= 127) return 1;
+    return u < 1000 ? 6 : u < 10000 ? 7 : 8;
+}
+
+char *writeEncodedChar(char *out, char16_t u)
+{
+    if (u == u'\\') {
+        *out++ = '\\';
+        *out++ = '\\';
+        return out;
+    }
+    if (u == u'+') return std::copy_n("&#43;", 5, out);
+    if (u >= 32 && u <= 127) {
+        *out++ = char(u);
+        return out;
+    }
+    *out++ = '&';
+    *out++ = '#';
+    char digits[5];
+    int n = 0;
+    unsigned v = u;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (n < 3)
+        digits[n++] = '0';
+    while (n > 0)
+        *out++ = digits[--n];
+    *out++ = ';';
+    return out;
+}
+
+// A line takes the "?" prefix when its escaped form (before "+" is replaced) is one character long or
+// begins with "?" or "!".
+bool takesPrefix(const QString &line)
+{
+    if (line.isEmpty()) return false;
+    const char16_t first = line.at(0).unicode();
+    if (first == u'?' || first == u'!') return true;
+    return line.size() == 1 && (first == u'+' || encodedCharSize(first) == 1);
+}
+
+qsizetype encodedFileLineSize(const QString &line)
+{
+    qsizetype size = takesPrefix(line) ? 1 : 0;
+    for (QChar c : line)
+        size += encodedCharSize(c.unicode());
+    return size;
+}
+
+// StrEncodeFileLine's bytes (each character's low 8 bits) without the intermediate texts.
+char *writeEncodedFileLine(char *out, const QString &line)
+{
+    if (takesPrefix(line)) *out++ = '?';
+    for (QChar c : line)
+        out = writeEncodedChar(out, c.unicode());
+    return out;
+}
+
 QString joinWithLineBreaks(const QStringList &lines, qsizetype from)
 {
     QString text;
@@ -306,33 +374,50 @@ QString StrEncodeFileLine(const QString &line)
 QByteArray StrListFileBytes(const QList<TStrListSection> &sections, const QString &textHeader, const QString &text,
                             bool multiSection, int *lineCount)
 {
-    QStringList lines;
     const auto hasHeaderLine = [](const QString &h) { return !h.isEmpty() && h != kNoHeaderMarker; };
-    for (const TStrListSection &s : sections) {
-        if (!s.list) continue;
-        // Header lines get the same encoding as every other line, so they read back as written.
-        if (hasHeaderLine(s.header)) lines.append(StrEncodeFileLine(s.header));
-        for (const QString &line : *s.list)
-            lines.append(StrEncodeFileLine(line));
-        if (multiSection && s.header != kNoHeaderMarker) lines.append(kEof);
-    }
-    if (multiSection && hasHeaderLine(textHeader)) {
-        lines.append(StrEncodeFileLine(textHeader));
-        for (const QString &piece : textLines(text))
-            lines.append(StrEncodeFileLine(piece));
-        lines.append(kEof);
-    }
+    const QStringList pieces = multiSection && hasHeaderLine(textHeader) ? textLines(text) : QStringList();
+    // Every line goes through the same visit twice: once to size the buffer, once to fill it.
+    const auto visit = [&](auto &&onLine, auto &&onEof) {
+        for (const TStrListSection &s : sections) {
+            if (!s.list) continue;
+            // Header lines get the same encoding as every other line, so they read back as written.
+            if (hasHeaderLine(s.header)) onLine(s.header);
+            for (const QString &line : *s.list)
+                onLine(line);
+            if (multiSection && s.header != kNoHeaderMarker) onEof();
+        }
+        if (multiSection && hasHeaderLine(textHeader)) {
+            onLine(textHeader);
+            for (const QString &piece : pieces)
+                onLine(piece);
+            onEof();
+        }
+    };
     qsizetype size = 0;
-    for (const QString &line : lines)
-        size += line.size() + 2;
-    QByteArray bytes;
-    bytes.reserve(size);
-    for (const QString &line : lines) {
-        for (QChar c : line)
-            bytes += char(uchar(c.unicode() & 0xFF));
-        bytes += "\r\n";
-    }
-    if (lineCount) *lineCount = int(lines.size());
+    int lines = 0;
+    visit(
+        [&](const QString &line) {
+            size += encodedFileLineSize(line) + 2;
+            ++lines;
+        },
+        [&] {
+            size += kEof.size() + 2;
+            ++lines;
+        });
+    QByteArray bytes(size, Qt::Uninitialized);
+    char *out = bytes.data();
+    visit(
+        [&](const QString &line) {
+            out = writeEncodedFileLine(out, line);
+            *out++ = '\r';
+            *out++ = '\n';
+        },
+        [&] {
+            out = std::copy(kEof.begin(), kEof.end(), out);
+            *out++ = '\r';
+            *out++ = '\n';
+        });
+    if (lineCount) *lineCount = lines;
     return bytes;
 }
 
