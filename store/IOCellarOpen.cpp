@@ -48,6 +48,8 @@ struct TOpenState {
     // What the user typed in this run for a cellar's read-only password.
     QString typedCellarPassword;
     std::array<QStringList, int(TDropdownList::Count)> lists;
+    // While the open rebuilds the lists, values are appended and each list sorted once at the end.
+    bool collecting = false;
 };
 
 TOpenState &OpenState()
@@ -114,7 +116,24 @@ void addSorted(QStringList &list, const QString &text)
 void addDecoded(TDropdownList which, const QString &stored)
 {
     const QString text = platform::Trim(StrDecodeIfAny(stored));
-    if (!text.isEmpty()) addSorted(OpenState().lists[int(which)], text);
+    if (text.isEmpty()) return;
+    QStringList &list = OpenState().lists[int(which)];
+    if (OpenState().collecting)
+        list.append(text);
+    else
+        addSorted(list, text);
+}
+
+// The same lists as one sorted insert after the other: a stable sort keeps the first of equal values.
+void sortCollectedLists()
+{
+    const auto less = [](const QString &a, const QString &b) { return platform::CompareTextAscii(a, b) < 0; };
+    const auto same = [](const QString &a, const QString &b) { return platform::CompareTextAscii(a, b) == 0; };
+    for (QStringList &list : OpenState().lists) {
+        std::stable_sort(list.begin(), list.end(), less);
+        list.erase(std::unique(list.begin(), list.end(), same), list.end());
+    }
+    OpenState().collecting = false;
 }
 
 // Asks for a read-only password until the entry is blank (read-only mode) or matches the stored one;
@@ -330,7 +349,10 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
     const int n = IOCellarRecordCount(fileName, BlankCellarRecord());
     LogTrace(QStringLiteral("> IO 5: Check consistency of ") + QString::number(n) + QStringLiteral(" records"));
     MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency"));
-    if (rebuild) IOCellarResetDropdownLists();
+    if (rebuild) {
+        IOCellarResetDropdownLists();
+        OpenState().collecting = true;
+    }
 
     TCellarSections &sections = IOCellarSections();
     const QStringList loadedRacks = sections.Racks;
@@ -356,6 +378,11 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
         }
         if (rebuild) IOCellarAddRecordToDropdownLists(fileName, record);
         run(neighbours().RacksMarkBottles, record);
+        if (i > kMaxCellarRecordId) {
+            // No id can name this row: nothing is renumbered or repaired.
+            ++i;
+            continue;
+        }
         bool changed = false;
         if (record.wID != i) {
             const QString firstField = lines.at(i).section(QLatin1Char(','), 0, 0);
@@ -378,6 +405,7 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
     }
     IOCellarFlushPendingRecord();
 
+    if (OpenState().collecting) sortCollectedLists();
     LogTrace(QStringLiteral("  IO 5.2 Cleanup racks"));
     cleanRackLines(sections.Racks);
     if (buildStamp <= kLastOldRackBuild && neighbours().RackLinesOfRacks)
@@ -688,6 +716,15 @@ QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
     IOCellarSetOpen(true);
     IOCellarSetCellarPasswords(header.readOnlyPassword, header.accessPassword);
     result = heldPair();
+    const qsizetype records = IOCellarCellarLines().size() - 1;
+    IOCellarSetBeyondRecordIds(records > kMaxCellarRecordId);
+    if (records > kMaxCellarRecordId) {
+        LogTrace(QStringLiteral("  IO 2.4 Too many records for their ids: ") + QString::number(records));
+        ConfirmMsgText(file + QStringLiteral(" holds ") + QString::number(records) +
+                       QStringLiteral(" records, more than the ") + QString::number(kMaxCellarRecordId) +
+                       QStringLiteral(" a cellar can number.") + kCrLf + kCrLf +
+                       QStringLiteral("It has been opened in Read-Only Mode and cannot be changed."));
+    }
 
     LogTrace(QStringLiteral("  IO 4"));
     if (closing()) return result;
