@@ -61,6 +61,12 @@ bool isLineEnd(uchar b)
     return b == kCr || b == kLf;
 }
 
+// A byte the line reader copies as it is: no line end, escape, reference or compressed character.
+bool standsForItself(uchar b)
+{
+    return b < 128 && !isLineEnd(b) && b != '+' && b != '\\' && b != '&';
+}
+
 bool needsEscape(const QString &text)
 {
     for (QChar c : text)
@@ -237,6 +243,14 @@ char *writeEncodedChar(char *out, char16_t u)
     return out;
 }
 
+// "&#nnn;": the character's code with at least three digits.
+void appendReference(QString &out, char16_t u)
+{
+    char bytes[8];
+    const qsizetype n = writeEncodedChar(bytes, u) - bytes;
+    out.append(QLatin1String(bytes, n));
+}
+
 // A line takes the "?" prefix when its escaped form (before "+" is replaced) is one character long or
 // begins with "?" or "!".
 bool takesPrefix(const QString &line)
@@ -247,11 +261,19 @@ bool takesPrefix(const QString &line)
     return line.size() == 1 && (first == u'+' || encodedCharSize(first) == 1);
 }
 
+// Written as itself: most characters of most lines.
+bool isPlain(char16_t u)
+{
+    return u >= 32 && u <= 127 && u != u'\\' && u != u'+';
+}
+
 qsizetype encodedFileLineSize(const QString &line)
 {
     qsizetype size = takesPrefix(line) ? 1 : 0;
-    for (QChar c : line)
-        size += encodedCharSize(c.unicode());
+    const char16_t *p = reinterpret_cast<const char16_t *>(line.constData());
+    const char16_t *end = p + line.size();
+    for (; p != end; ++p)
+        size += isPlain(*p) ? 1 : encodedCharSize(*p);
     return size;
 }
 
@@ -259,8 +281,14 @@ qsizetype encodedFileLineSize(const QString &line)
 char *writeEncodedFileLine(char *out, const QString &line)
 {
     if (takesPrefix(line)) *out++ = '?';
-    for (QChar c : line)
-        out = writeEncodedChar(out, c.unicode());
+    const char16_t *p = reinterpret_cast<const char16_t *>(line.constData());
+    const char16_t *end = p + line.size();
+    for (; p != end; ++p) {
+        if (isPlain(*p))
+            *out++ = char(*p);
+        else
+            out = writeEncodedChar(out, *p);
+    }
     return out;
 }
 
@@ -289,7 +317,7 @@ QString StrEscapeIfNeeded(const QString &text)
         if (u == u'\\')
             out += QLatin1String("\\\\");
         else if (u < 32 || u > 127)
-            out += QLatin1String("&#") + QStringLiteral("%1").arg(int(u), 3, 10, QLatin1Char('0')) + QLatin1Char(';');
+            appendReference(out, u);
         else
             out += c;
     }
@@ -483,6 +511,17 @@ bool RefBufReadLine(QFile &file, QString &line, int mode)
         pending = false;
     }
     for (;;) {
+        if (!pending) {
+            // A run of bytes that stand for themselves is taken at once.
+            const char *data = s.buffer.constData();
+            qsizetype end = s.pos;
+            while (end < s.count && standsForItself(uchar(data[end])))
+                ++end;
+            if (end > s.pos) {
+                line.append(QLatin1String(data + s.pos, end - s.pos));
+                s.pos = end;
+            }
+        }
         if (!pending && !nextByte(file, b)) return false;
         pending = false;
         if (isLineEnd(b)) return endLine(b);
