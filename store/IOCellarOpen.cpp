@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
 namespace
 {
 
@@ -125,13 +127,24 @@ void addDecoded(TDropdownList which, const QString &stored)
 }
 
 // The same lists as one sorted insert after the other: a stable sort keeps the first of equal values.
+// The a-to-z folded text is each value's key, so that a comparison is a plain one.
 void sortCollectedLists()
 {
-    const auto less = [](const QString &a, const QString &b) { return platform::CompareTextAscii(a, b) < 0; };
-    const auto same = [](const QString &a, const QString &b) { return platform::CompareTextAscii(a, b) == 0; };
     for (QStringList &list : OpenState().lists) {
-        std::stable_sort(list.begin(), list.end(), less);
-        list.erase(std::unique(list.begin(), list.end(), same), list.end());
+        std::vector<std::pair<QString, qsizetype>> keys;
+        keys.reserve(size_t(list.size()));
+        for (qsizetype i = 0; i < list.size(); ++i)
+            keys.emplace_back(platform::UpperAscii(list.at(i)), i);
+        std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        QStringList sorted;
+        sorted.reserve(list.size());
+        const QString *previous = nullptr;
+        for (const auto &[key, at] : keys) {
+            if (previous && *previous == key) continue;
+            sorted.append(list.at(at));
+            previous = &key;
+        }
+        list = std::move(sorted);
     }
     OpenState().collecting = false;
 }
