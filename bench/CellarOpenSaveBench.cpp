@@ -244,18 +244,18 @@ void BM_ReadOneRecord(benchmark::State &state)
 }
 BENCHMARK(BM_ReadOneRecord)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
-// The heap the open cellar holds, against the file's size.
+// The heap the open cellar holds (what its close gives back), against the file's size.
 void BM_MemoryAfterOpen(benchmark::State &state)
 {
     const TGeneratedCellar &g = generated(int(state.range(0)));
     double held = 0;
     for (auto _ : state) {
-        malloc_trim(0);
-        const size_t before = mallinfo2().uordblks;
         IOCellarOpenTheCellar({g.path, true});
-        held = double(mallinfo2().uordblks) - double(before);
+        const double open = double(mallinfo2().uordblks);
         state.PauseTiming();
         IOCellarClose();
+        malloc_trim(0);
+        held = open - double(mallinfo2().uordblks);
         state.ResumeTiming();
     }
     state.counters["records"] = double(state.range(0));

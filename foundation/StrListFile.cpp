@@ -206,6 +206,8 @@ QStringList readTextLines(const QString &fileName)
 
 // The escaped form of one character: "\\" doubled, characters outside 32 to 127 as "&#nnn;" (at
 // least three digits), "+" as "&#43;".
+constexpr qsizetype kMaxEncodedCharBytes = 8; // "&#65535;"
+
 int encodedCharSize(char16_t u)
 {
     if (u == u'\\') return 2;
@@ -265,16 +267,6 @@ bool takesPrefix(const QString &line)
 bool isPlain(char16_t u)
 {
     return u >= 32 && u <= 127 && u != u'\\' && u != u'+';
-}
-
-qsizetype encodedFileLineSize(const QString &line)
-{
-    qsizetype size = takesPrefix(line) ? 1 : 0;
-    const char16_t *p = reinterpret_cast<const char16_t *>(line.constData());
-    const char16_t *end = p + line.size();
-    for (; p != end; ++p)
-        size += isPlain(*p) ? 1 : encodedCharSize(*p);
-    return size;
 }
 
 // StrEncodeFileLine's bytes (each character's low 8 bits) without the intermediate texts.
@@ -404,47 +396,50 @@ QByteArray StrListFileBytes(const QList<TStrListSection> &sections, const QStrin
 {
     const auto hasHeaderLine = [](const QString &h) { return !h.isEmpty() && h != kNoHeaderMarker; };
     const QStringList pieces = multiSection && hasHeaderLine(textHeader) ? textLines(text) : QStringList();
-    // Every line goes through the same visit twice: once to size the buffer, once to fill it.
-    const auto visit = [&](auto &&onLine, auto &&onEof) {
-        for (const TStrListSection &s : sections) {
-            if (!s.list) continue;
-            // Header lines get the same encoding as every other line, so they read back as written.
-            if (hasHeaderLine(s.header)) onLine(s.header);
+    // Sized for lines that need no escapes; a line that might not fit makes room for its worst case first.
+    qsizetype estimate = 64;
+    for (const TStrListSection &s : sections)
+        if (s.list)
             for (const QString &line : *s.list)
-                onLine(line);
-            if (multiSection && s.header != kNoHeaderMarker) onEof();
-        }
-        if (multiSection && hasHeaderLine(textHeader)) {
-            onLine(textHeader);
-            for (const QString &piece : pieces)
-                onLine(piece);
-            onEof();
-        }
-    };
-    qsizetype size = 0;
+                estimate += line.size() + 3;
+    QByteArray bytes(estimate, Qt::Uninitialized);
+    qsizetype used = 0;
     int lines = 0;
-    visit(
-        [&](const QString &line) {
-            size += encodedFileLineSize(line) + 2;
-            ++lines;
-        },
-        [&] {
-            size += kEof.size() + 2;
-            ++lines;
-        });
-    QByteArray bytes(size, Qt::Uninitialized);
-    char *out = bytes.data();
-    visit(
-        [&](const QString &line) {
-            out = writeEncodedFileLine(out, line);
-            *out++ = '\r';
-            *out++ = '\n';
-        },
-        [&] {
-            out = std::copy(kEof.begin(), kEof.end(), out);
-            *out++ = '\r';
-            *out++ = '\n';
-        });
+    const auto room = [&](qsizetype needed) {
+        if (bytes.size() - used >= needed) return;
+        bytes.resize(std::max(bytes.size() * 2, used + needed));
+    };
+    const auto addLine = [&](const QString &line) {
+        room(kMaxEncodedCharBytes * line.size() + 3);
+        char *out = writeEncodedFileLine(bytes.data() + used, line);
+        *out++ = '\r';
+        *out++ = '\n';
+        used = out - bytes.constData();
+        ++lines;
+    };
+    const auto addEof = [&] {
+        room(kEof.size() + 2);
+        char *out = std::copy(kEof.begin(), kEof.end(), bytes.data() + used);
+        *out++ = '\r';
+        *out++ = '\n';
+        used = out - bytes.constData();
+        ++lines;
+    };
+    for (const TStrListSection &s : sections) {
+        if (!s.list) continue;
+        // Header lines get the same encoding as every other line, so they read back as written.
+        if (hasHeaderLine(s.header)) addLine(s.header);
+        for (const QString &line : *s.list)
+            addLine(line);
+        if (multiSection && s.header != kNoHeaderMarker) addEof();
+    }
+    if (multiSection && hasHeaderLine(textHeader)) {
+        addLine(textHeader);
+        for (const QString &piece : pieces)
+            addLine(piece);
+        addEof();
+    }
+    bytes.truncate(used);
     if (lineCount) *lineCount = lines;
     return bytes;
 }
