@@ -218,7 +218,8 @@ void appendItem(QString &line, const QString &item)
 // such a run loses one. Even runs are the user's own backslashes and stay.
 QString repairBackslashes(const QString &line)
 {
-    if (!line.contains(QLatin1String("\\\\\\"))) return line;
+    // The single-character search is the quick one, and most lines have no backslash at all.
+    if (!line.contains(kBackslash) || !line.contains(QLatin1String("\\\\\\"))) return line;
     QString out;
     out.reserve(line.size());
     const qsizetype n = line.size();
