@@ -54,15 +54,6 @@ void observe(const char *step, const QString &path)
     if (faults.observe) faults.observe(QString::fromLatin1(step), path);
 }
 
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        if (::fsync(fd) == 0) observe("fsync folder", folder);
-        ::close(fd);
-    }
-}
-
 const QString kInjected = QStringLiteral("injected fault");
 
 // Work files of writers still running in this process, which a clean-up must leave alone.
@@ -119,6 +110,15 @@ void removeLeftWorkFiles(const QString &folder, const QString &targetName)
 }
 
 } // namespace
+
+void SyncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        if (::fsync(fd) == 0) observe("fsync folder", folder);
+        ::close(fd);
+    }
+}
 
 void SetAtomicFileFaults(const AtomicFileFaults &faults)
 {
@@ -226,7 +226,7 @@ bool AtomicWriter::commit()
     committed_ = true;
     setLive(workPath_, false);
     observe("rename", target_);
-    syncFolder(info.absolutePath());
+    SyncFolder(info.absolutePath());
     return true;
 }
 
@@ -245,7 +245,7 @@ bool ReplaceFile(const QString &from, const QString &to, QString *errorText)
         return false;
     }
     observe("rename", to);
-    syncFolder(QFileInfo(to).absolutePath());
+    SyncFolder(QFileInfo(to).absolutePath());
     return true;
 }
 

@@ -15,6 +15,9 @@ namespace platform
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, bool ownerOnly = false,
                          QString *errorText = nullptr);
 
+// Makes the entries of a folder durable (its files renamed or created in it).
+void SyncFolder(const QString &folder);
+
 // Renames a file over another in the same file system, replacing it atomically.
 bool ReplaceFile(const QString &from, const QString &to, QString *errorText = nullptr);
 

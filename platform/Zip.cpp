@@ -1,5 +1,7 @@
 #include "platform/Zip.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -143,6 +145,8 @@ bool ZipExtractAll(const QString &zipPath, const QString &folder, QString *error
     zip_discard(za);
     if (ok)
         ok = moveInto(work.path(), target, errorText);
+    if (ok)
+        SyncFolder(target);
     return ok;
 }
 
