@@ -30,8 +30,6 @@ StrUtilState &state()
 
 enum class IntLimit { Cap, Zero, None };
 
-// The tolerant integer reader behind StrToIntSafe and its kin: the text is read as a decimal number,
-// and a reader that stops early still counts when it stopped at a "*" (a marked value).
 // Plain digits with an optional minus, at most nine of them: their value, read without a copy.
 bool readPlainInteger(const QString &text, int maxLength, qint64 &value)
 {
@@ -48,6 +46,8 @@ bool readPlainInteger(const QString &text, int maxLength, qint64 &value)
     return true;
 }
 
+// The tolerant integer reader behind StrToIntSafe and its kin: the text is read as a decimal number,
+// and a reader that stops early still counts when it stopped at a "*" (a marked value).
 qint64 readIntTolerant(const QString &text, int maxLength, IntLimit limit)
 {
     qint64 plain = 0;
