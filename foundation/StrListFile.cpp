@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -269,17 +273,42 @@ bool isPlain(char16_t u)
     return u >= 32 && u <= 127 && u != u'\\' && u != u'+';
 }
 
+// The longest run of plain characters from p on that is taken eight at a time, copied as bytes.
+const char16_t *copyPlainRun(const char16_t *p, const char16_t *end, char *&out)
+{
+#if defined(__SSE2__)
+    const __m128i belowPlain = _mm_set1_epi16(31);
+    const __m128i abovePlain = _mm_set1_epi16(128);
+    const __m128i backslash = _mm_set1_epi16(u'\\');
+    const __m128i plus = _mm_set1_epi16(u'+');
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        // Signed lanes: characters from 0x8000 on are negative and so not above 31.
+        const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(v, belowPlain), _mm_cmplt_epi16(v, abovePlain));
+        const __m128i escaped = _mm_or_si128(_mm_cmpeq_epi16(v, backslash), _mm_cmpeq_epi16(v, plus));
+        if (_mm_movemask_epi8(_mm_andnot_si128(escaped, inRange)) != 0xFFFF) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v, v));
+        out += 8;
+        p += 8;
+    }
+#else
+    Q_UNUSED(end);
+    Q_UNUSED(out);
+#endif
+    return p;
+}
+
 // StrEncodeFileLine's bytes (each character's low 8 bits) without the intermediate texts.
 char *writeEncodedFileLine(char *out, const QString &line)
 {
     if (takesPrefix(line)) *out++ = '?';
     const char16_t *p = reinterpret_cast<const char16_t *>(line.constData());
     const char16_t *end = p + line.size();
-    for (; p != end; ++p) {
-        if (isPlain(*p))
-            *out++ = char(*p);
-        else
-            out = writeEncodedChar(out, *p);
+    while (p != end) {
+        p = copyPlainRun(p, end, out);
+        if (p == end) break;
+        out = isPlain(*p) ? (*out = char(*p), out + 1) : writeEncodedChar(out, *p);
+        ++p;
     }
     return out;
 }
@@ -323,7 +352,8 @@ void StrEscapeEntities(QString &text)
 
 void StrDecodeEntities(QString &text)
 {
-    if (text.contains(QLatin1String("&#"))) {
+    // The single-character search is the quick one; most texts hold no "&" at all.
+    if (text.contains(QLatin1Char('&')) && text.contains(QLatin1String("&#"))) {
         QString out;
         out.reserve(text.size());
         const qsizetype n = text.size();
