@@ -273,6 +273,25 @@ QString rawItemAt(QStringView line, int column)
     return reader.hasNext() ? reader.next() : QString();
 }
 
+// The items of a record line, decoded; a column the table skips is left empty without being read.
+void splitRecordLine(QStringView line, QStringList &items, TColumnTable table)
+{
+    items.clear();
+    items.reserve(kCellarFileColumnCount);
+    TItemReader reader(line);
+    while (reader.hasNext()) {
+        const qsizetype column = items.size();
+        if (column < qsizetype(table.size()) && table[column] == kSkipColumn) {
+            reader.skip();
+            items.append(QString());
+            continue;
+        }
+        QString item = reader.next();
+        decodeItem(item, column < kCellarFileColumnCount && kLineBreakColumns[column]);
+        items.append(std::move(item));
+    }
+}
+
 } // namespace
 
 TColumnTable IOCellarCellarFileColumns()
@@ -287,15 +306,7 @@ TColumnTable IOCellarQuickColumns()
 
 void IOCellarSplitRecordLine(QStringView line, QStringList &items)
 {
-    items.clear();
-    items.reserve(kCellarFileColumnCount);
-    TItemReader reader(line);
-    while (reader.hasNext()) {
-        QString item = reader.next();
-        const qsizetype column = items.size();
-        decodeItem(item, column < kCellarFileColumnCount && kLineBreakColumns[column]);
-        items.append(std::move(item));
-    }
+    splitRecordLine(line, items, kCellarFileColumns);
 }
 
 void IOCellarSplitStoredLine(QStringView line, QStringList &items)
@@ -362,8 +373,9 @@ void IOCellarParseLine(const QString &cellarName, TCellar &record, int row, bool
     const bool wasSuspended = IOCellarDirtyMarkingSuspended();
     IOCellarSuspendDirtyMarking(true);
     QStringList items;
-    IOCellarSplitRecordLine(line, items);
-    IOCellarRecordFromItems(cellarName, record, fullColumns ? TColumnTable(kCellarFileColumns) : kQuickColumns, items);
+    const TColumnTable table = fullColumns ? TColumnTable(kCellarFileColumns) : TColumnTable(kQuickColumns);
+    splitRecordLine(line, items, table);
+    IOCellarRecordFromItems(cellarName, record, table, items);
     IOCellarSuspendDirtyMarking(wasSuspended);
 }
 

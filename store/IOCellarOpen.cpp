@@ -28,6 +28,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringMatcher>
 
 #include <vector>
 
@@ -297,9 +298,11 @@ void reportFindings(const TPassFindings &f, const QString &fileName)
     ConfirmMsgText(text);
 }
 
+const QLatin1String kOldLogMarker("--------");
+
 void rewriteWineLog(QString &log)
 {
-    if (!log.contains(QLatin1String("--------"))) return;
+    if (!log.contains(kOldLogMarker)) return;
     log.replace(QLatin1String("--------&#013;&#010;"), QLatin1String(" - "));
     log.remove(QLatin1String("--------"));
     log.replace(QLatin1String("Record Modified.&#013;&#010;"), QLatin1String("Record Changed - "));
@@ -374,14 +377,20 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
     LogTrace(QStringLiteral("  IO 5.1"));
     progressStart(kProgressPass, 1, n, QStringLiteral("Opening Cellar"), QStringLiteral("Opening ") + fileName);
     TPassFindings findings;
+    const bool marksBottles = bool(neighbours().RacksMarkBottles);
+    const QStringMatcher oldLogMarker(kOldLogMarker);
     for (int i = 1; i < lines.size() && !closing();) {
         if (i % kStepEvery == 0) {
             progressStep(kProgressPass, i);
             MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
             run(neighbours().ProcessEvents);
         }
+        // The quick columns hold everything the pass reads; a line whose skipped columns might need a
+        // repair (a backslash, an old log marker) or a record the racks will look at is read whole.
+        const QString &stored = lines.at(i);
+        bool whole = marksBottles || stored.contains(QLatin1Char('\\')) || oldLogMarker.indexIn(stored) >= 0;
         TCellar record;
-        IOCellarParseLine(fileName, record, i, true);
+        IOCellarParseLine(fileName, record, i, whole);
         TWineStrings &names = record.WineData.Text;
         if (platform::Trim(names.sWinery + names.sLabel + names.sVariety + names.sRegion).isEmpty()) {
             note(findings.removed, findings.firstRemoved, i);
@@ -395,6 +404,11 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
             // No id can name this row: nothing is renumbered or repaired.
             ++i;
             continue;
+        }
+        if (!whole) {
+            // A record about to be written back is read whole first, so that no skipped column is lost.
+            TCellar probe = record;
+            if (probe.wID != i || repairRecord(fileName, probe)) IOCellarParseLine(fileName, record, i, true);
         }
         bool changed = false;
         if (record.wID != i) {
