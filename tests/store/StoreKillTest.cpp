@@ -42,7 +42,9 @@ protected:
         while (!run.paused && child.state() == QProcess::Running && child.waitForReadyRead(20000))
             takeLines();
         if (run.paused) ::kill(pid_t(child.processId()), SIGKILL);
-        if (child.state() != QProcess::NotRunning) EXPECT_TRUE(child.waitForFinished(20000));
+        if (child.state() != QProcess::NotRunning) {
+            EXPECT_TRUE(child.waitForFinished(20000));
+        }
         takeLines();
         if (pauseStep >= 0) {
             EXPECT_TRUE(run.paused) << "step " << pauseStep;
