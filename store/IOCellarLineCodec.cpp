@@ -273,8 +273,37 @@ QString rawItemAt(QStringView line, int column)
     return reader.hasNext() ? reader.next() : QString();
 }
 
-// The items of a record line, decoded; a column the table skips is left empty without being read.
-void splitRecordLine(QStringView line, QStringList &items, TColumnTable table)
+// Whether decoding an item and escaping it again for storage gives the item back: only characters 32 to
+// 127, no backslash, no line-break code in a line-break column, and every "&#" a reference of exactly the
+// digits the escape writes for a character outside 32 to 127, closed by ";". Such an item is handed to
+// the record setters as it is, which escape it to itself.
+bool isStoredForm(QStringView item, bool lineBreakColumn)
+{
+    const qsizetype n = item.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = item.at(i).unicode();
+        if (u < 32 || u > 127 || u == u'\\') return false;
+        if (lineBreakColumn && (u == u'~' || (u == u'/' && i + 1 < n && item.at(i + 1) == QLatin1Char('n'))))
+            return false;
+        if (u != u'&' || i + 1 >= n || item.at(i + 1) != QLatin1Char('#')) continue;
+        qsizetype j = i + 2;
+        quint32 code = 0;
+        while (j < n && item.at(j).unicode() >= u'0' && item.at(j).unicode() <= u'9' && j - i - 2 < 5) {
+            code = code * 10 + (item.at(j).unicode() - u'0');
+            ++j;
+        }
+        const qsizetype digits = j - i - 2;
+        if (j >= n || item.at(j) != QLatin1Char(';') || code > 0xFFFF || (code >= 32 && code <= 127)) return false;
+        const qsizetype written = code < 1000 ? 3 : code < 10000 ? 4 : 5;
+        if (digits != written) return false;
+        i = j;
+    }
+    return true;
+}
+
+// The items of a record line, decoded (or kept in stored form where that is the same for the setters);
+// a column the table skips is left empty without being read.
+void splitRecordLine(QStringView line, QStringList &items, TColumnTable table, bool keepStoredForm = false)
 {
     items.clear();
     items.reserve(kCellarFileColumnCount);
@@ -287,7 +316,8 @@ void splitRecordLine(QStringView line, QStringList &items, TColumnTable table)
             continue;
         }
         QString item = reader.next();
-        decodeItem(item, column < kCellarFileColumnCount && kLineBreakColumns[column]);
+        const bool lineBreakColumn = column < kCellarFileColumnCount && kLineBreakColumns[column];
+        if (!keepStoredForm || !isStoredForm(item, lineBreakColumn)) decodeItem(item, lineBreakColumn);
         items.append(std::move(item));
     }
 }
@@ -374,7 +404,7 @@ void IOCellarParseLine(const QString &cellarName, TCellar &record, int row, bool
     IOCellarSuspendDirtyMarking(true);
     QStringList items;
     const TColumnTable table = fullColumns ? TColumnTable(kCellarFileColumns) : TColumnTable(kQuickColumns);
-    splitRecordLine(line, items, table);
+    splitRecordLine(line, items, table, true);
     IOCellarRecordFromItems(cellarName, record, table, items);
     IOCellarSuspendDirtyMarking(wasSuspended);
 }
