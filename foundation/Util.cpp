@@ -246,37 +246,31 @@ bool UtilInstallDataArchive(const QString &name, const QString &checkFile, int s
     if (date == stamp) return true;
 
     platform::MainWindow().StartupShowUpdateStep(step, stepCount);
-    LogTraceAndFlush(QStringLiteral("About to copy ") + source + QStringLiteral(" to ") + workCopy);
-    QString result = IOCellarCopyFile(source, workCopy, true);
-    if (!result.isEmpty()) LogTraceAndFlush(QStringLiteral("CopyResult = ") + result);
-    ConfirmMsgText(QStringLiteral("About to unzip ") + workCopy + QStringLiteral(" to ") + installFolder);
-    LogTrace(QStringLiteral("Zip CopyResult=") + result);
-
-    bool failed = false;
-    if (result.isEmpty()) {
-        LogTraceAndFlush(QStringLiteral("Copy failed - about to download unzip ") + downloadAddress +
-                         QStringLiteral(" to ") + workCopy);
-        LogTrace(QStringLiteral("Download ") + downloadAddress + QStringLiteral(" to ") + workCopy);
-        // Without a configured download address nothing is fetched; the unzip below then fails.
-        if (downloadAddress.isEmpty())
-            QFile::remove(workCopy);
-        else if (platform::HttpGetToFile(downloadAddress, workCopy) == platform::HttpResult::Refused)
-            LogTrace(QStringLiteral("WebHttpGetToFile refused ") + downloadAddress);
-        result = QStringLiteral("Downloaded From Web");
-    }
-
-    LogTraceAndFlush(QStringLiteral("Actually unzip ") + workCopy + QStringLiteral(" to ") + installFolder);
+    // The archive is read where it lies; a download (when an address is set) stands in for one that
+    // cannot be read.
+    ConfirmMsgText(QStringLiteral("About to unzip ") + source + QStringLiteral(" to ") + installFolder);
+    LogTraceAndFlush(QStringLiteral("Actually unzip ") + source + QStringLiteral(" to ") + installFolder);
+    QString archive = source;
     QString why;
-    if (!platform::ZipExtractAll(workCopy, installFolder, &why)) {
+    bool extracted = platform::ZipExtractAll(source, installFolder, &why);
+    if (!extracted && !downloadAddress.isEmpty()) {
+        LogTrace(QStringLiteral("Unzip failed: ") + why);
+        LogTraceAndFlush(QStringLiteral("About to download unzip ") + downloadAddress + QStringLiteral(" to ") +
+                         workCopy);
+        if (platform::HttpGetToFile(downloadAddress, workCopy) == platform::HttpResult::Refused)
+            LogTrace(QStringLiteral("WebHttpGetToFile refused ") + downloadAddress);
+        archive = workCopy;
+        extracted = platform::ZipExtractAll(workCopy, installFolder, &why);
+        QFile::remove(workCopy);
+    }
+    if (!extracted) {
         LogTrace(QStringLiteral("Unzip failed: ") + why);
         ConfirmMsgText(QStringLiteral("Cannot unzip ") + source);
-        failed = true;
-    } else {
-        FileSaveText(stampFile, date);
-        LogTraceAndFlush(QStringLiteral("unzipped ") + workCopy + QStringLiteral(" to ") + installFolder);
+        return false;
     }
-    QFile::remove(workCopy);
-    return !failed;
+    FileSaveText(stampFile, date);
+    LogTraceAndFlush(QStringLiteral("unzipped ") + archive + QStringLiteral(" to ") + installFolder);
+    return true;
 }
 
 bool UtilFileCopy(const QString &source, const QString &target)

@@ -1,5 +1,7 @@
 #include "platform/Zip.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -137,6 +139,7 @@ bool ZipExtractAll(const QString &zipPath, const QString &folder, QString *error
     if (ok) ok = extractInto(za, work.path(), errorText);
     zip_discard(za);
     if (ok) ok = moveInto(work.path(), target, errorText);
+    if (ok) SyncFolder(target);
     return ok;
 }
 

@@ -212,3 +212,15 @@ TEST_F(FileSafeTest, SmallFileRoutines)
     FileDeleteIfExists(QString());
     EXPECT_EQ(FileSizeOf(QString()), -1);
 }
+
+TEST_F(FileSafeTest, ASaveRemovesTheWorkFilesAKilledSaveLeft)
+{
+    ASSERT_TRUE(save({QStringLiteral("first")}));
+    writeBytes(cellars + QStringLiteral(".My Cellar.clr.AbC123"), "half a save");
+    writeBytes(UtilFolders().TempDir + QStringLiteral("Prewrite Previous My Cellar.clr"), "half a copy");
+
+    ASSERT_TRUE(save({QStringLiteral("second")}));
+    EXPECT_EQ(filesIn(cellars), QStringList{QStringLiteral("My Cellar.clr")});
+    EXPECT_EQ(filesIn(UtilFolders().TempDir), QStringList{QStringLiteral("Previous My Cellar.clr")});
+    EXPECT_EQ(readBytes(previous), QByteArray("Header\r\nfirst\r\nEOF\r\nConfig\r\nk=v\r\nEOF\r\n"));
+}

@@ -1,6 +1,7 @@
 #include "foundation/Util.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/UrlOpener.h"
@@ -84,6 +85,23 @@ TEST_F(UtilTest, FirstStartCreatesTheFolderTreeAndInstallsEveryArchive)
     EXPECT_TRUE(QFile::exists(u + "/Config/RefDate.txt"));
     EXPECT_TRUE(QFile::exists(u + "/Config/Ref/Country.txt"));
     EXPECT_FALSE(QFile::exists(u + "/Temp/Ref.zip")) << "the work copy is removed";
+}
+
+TEST_F(UtilTest, ArchivesAreUnzippedWhereTheyLieWithOneFolderSyncEach)
+{
+    makeArchives();
+    QStringList steps;
+    platform::AtomicFileFaults observer;
+    observer.observe = [&steps](const QString &step, const QString &path) { steps << step + ' ' + path; };
+    platform::SetAtomicFileFaults(observer);
+    UtilSetDefaultFolders();
+    platform::SetAtomicFileFaults({});
+
+    const QString u = home.userDir();
+    for (const QString &step : steps)
+        EXPECT_FALSE(step.contains(u + "/Temp")) << "copied through Temp: " << step.toStdString();
+    for (const char *name : {"Help-Mac", "Images", "Ref", "Templates"})
+        EXPECT_EQ(steps.count("fsync folder " + u + "/Config/" + name), 1) << name;
 }
 
 TEST_F(UtilTest, UnchangedArchivesAreNotInstalledAgainButAMissingCheckFileIs)
