@@ -1,6 +1,8 @@
 #include "racks/DoTag.h"
 
 #include "foundation/Confirm.h"
+#include "foundation/ConfirmBrosk.h"
+#include "foundation/FieldNames.h"
 #include "foundation/FileSafe.h"
 #include "foundation/Main.h"
 #include "foundation/StrCase.h"
@@ -14,6 +16,7 @@
 #include "store/IOCellarFields.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarSave.h"
+#include "store/IOCellarTexts.h"
 
 #include <algorithm>
 #include <array>
@@ -406,7 +409,109 @@ int TagFirstFreeBottleRow(const QString &rackName)
     return -1;
 }
 
-bool TagCellAction(TRack &view, int column, int row, TTagBrush brush, bool guard, bool messages)
+namespace
+{
+
+void placeBottle(TRack &view, int bottle, int column, int row, bool sound)
+{
+    TTagRun &run = TagRun();
+    if (sound) MainBeepAdd();
+    TagSetBottleLocation(view.RackName, bottle, QString::number(column), QString::number(row));
+    view.setCell(column, row, run.record.wID);
+}
+
+// True when a bottle of the record already has this place.
+bool placeTaken(const QString &rackName, int column, int row)
+{
+    const TCellarData &c = TagRun().record.CellarData;
+    const QStringList names = splitStored(c.sRackNameCSV);
+    const QStringList columns = splitStored(c.sRackColCSV);
+    const QStringList rows = splitStored(c.sRackRowCSV);
+    for (int i = 0; i < stockOf(TagRun().record); ++i)
+        if (StrSameText(platform::Trim(itemOf(names, i)), rackName) && RackLabelToIndex(itemOf(columns, i)) == column &&
+            RackLabelToIndex(itemOf(rows, i)) == row)
+            return true;
+    return false;
+}
+
+bool addBottleAt(TRack &view, int column, int row)
+{
+    TTagRun &run = TagRun();
+    TCellar &record = run.record;
+    if (placeTaken(view.RackName, column, row)) return false;
+    const QString word =
+        run.bottlesAdded == 0 && record.CellarData.nwQty == 1 ? QStringLiteral("a") : QStringLiteral("an extra");
+    if (!ConfirmOK(32, QStringLiteral("Add ") + word + QStringLiteral(" bottle of ") + IOCellarWineName(record) +
+                           QStringLiteral(" ?")))
+        return false;
+    ++record.CellarData.nwQty;
+    ++run.bottlesAdded;
+    TagNormaliseBottleLists(record);
+    if (run.tagEnable == QLatin1String("Y")) TagAutoAllocateTags(false);
+    while (run.ticks.size() < record.CellarData.nwQty)
+        run.ticks.append(QString());
+    run.ticks[record.CellarData.nwQty - 1] = QStringLiteral("Y");
+    const int free = TagFirstFreeBottleRow(view.RackName);
+    if (free <= 0) return false;
+    placeBottle(view, free - 1, column, row, true);
+    return true;
+}
+
+QString appended(const QString &text, const QString &note)
+{
+    if (note.isEmpty()) return text;
+    return text.isEmpty() ? note : text + QStringLiteral("\r\n") + note;
+}
+
+void takeBottleOut(TRack &view, int column, int row, bool sound)
+{
+    TTagRun &run = TagRun();
+    TCellar &record = run.record;
+    const TCellarData &c = record.CellarData;
+    const QStringList names = splitStored(c.sRackNameCSV);
+    const QStringList columns = splitStored(c.sRackColCSV);
+    const QStringList rows = splitStored(c.sRackRowCSV);
+    int bottle = -1;
+    for (int i = 0; i < stockOf(record); ++i)
+        if (StrSameText(StrProperCase(itemOf(names, i)), view.RackName) &&
+            RackLabelToIndex(itemOf(columns, i)) == column && RackLabelToIndex(itemOf(rows, i)) == row)
+            bottle = i;
+    if (bottle < 0) return;
+    TConfirmBroskClass confirm;
+    confirm.ThisIdPrompt = 33;
+    confirm.ThisButtons = 1;
+    confirm.ThisMsg = QStringLiteral("A bottle of ") + IOCellarBottleLocationText(QString(), record, bottle, true) +
+                      QStringLiteral("\r\n .... will be zurodoz from this record when you press OK");
+    if (confirm.ConfirmPopup()) {
+        auto setField = [&record](const QString &name, const QString &text) {
+            IOCellarSetFieldText(QString(), record, InitFieldIndexOfName(name), 0, text);
+        };
+        auto getField = [&record](const QString &name) {
+            return IOCellarGetFieldText(QString(), record, InitFieldIndexOfName(name), 0);
+        };
+        if (!confirm.ThissFieldResult.isEmpty()) setField(QStringLiteral("Date Zurodoz"), confirm.ThissFieldResult);
+        if (!confirm.ThissAddNoteField.isEmpty())
+            setField(confirm.ThissAddNoteField,
+                     appended(getField(confirm.ThissAddNoteField), confirm.ThissAddNoteResult));
+        const QString firstTag = bottleTag(record, 0);
+        const bool handOver =
+            bottle == 0 && record.CellarData.nwQty > 1 && !firstTag.isEmpty() && bottleTag(record, 1).isEmpty();
+        for (int field : {kTagField, kRackNameField, kRackColumnField, kRackRowField})
+            setBottleField(record, field, bottle, QString());
+        // The bottle still in the rack keeps the tag the taken one carried.
+        if (handOver) setBottleField(record, kTagField, 1, firstTag);
+        --record.CellarData.nwQty;
+        if (sound) MainBeepBrosk();
+        --run.bottlesAdded;
+        TagNormaliseBottleLists(record);
+        view.setCell(column, row, kRackCellEmpty);
+    }
+}
+
+} // namespace
+
+bool TagCellAction(TRack &view, int column, int row, TTagBrush brush, bool guard, bool messages, bool allowAdd,
+                   bool sound)
 {
     TTagRun &run = TagRun();
     if (row >= view.GridRowCount || column >= view.GridColumnCount) return false;
@@ -429,12 +534,19 @@ bool TagCellAction(TRack &view, int column, int row, TTagBrush brush, bool guard
     }
     bool placed = false;
     if (brush == TTagBrush::ThisWine && id == kRackCellEmpty) {
+        TCellar &record = run.record;
         const int free = TagFirstFreeBottleRow(view.RackName);
-        if (free > 0) {
-            TagSetBottleLocation(view.RackName, free - 1, QString::number(column), QString::number(row));
-            view.setCell(column, row, run.record.wID);
+        if (record.CellarData.nwQty == 0 && allowAdd) {
+            RackClearTagsAndLocations(record);
+            placed = addBottleAt(view, column, row);
+        } else if (free > 0) {
+            placeBottle(view, free - 1, column, row, sound);
             placed = true;
+        } else if (allowAdd) {
+            placed = addBottleAt(view, column, row);
         }
+    } else if (id == run.record.wID && id >= 0) {
+        takeBottleOut(view, column, row, sound);
     } else if (brush == TTagBrush::Unavailable && id == kRackCellEmpty) {
         view.setCell(column, row, kRackCellUnavailable);
     } else if (brush == TTagBrush::Empty && id == kRackCellUnavailable) {
@@ -451,9 +563,10 @@ void TagAutoAllocatePlaces(TRack &view, const QString &fill, const QString &)
     const int rows = view.GridRowCount;
     const int cols = view.GridColumnCount;
     bool more = true;
+    bool sound = true;
     auto visit = [&](int c, int r) {
         if (more && view.cell(c, r) == kRackCellEmpty)
-            more = TagCellAction(view, c, r, TTagBrush::ThisWine, false, true);
+            more = TagCellAction(view, c, r, TTagBrush::ThisWine, false, true, false, sound);
     };
     const QString letters = fill.left(2);
     if (letters.contains(QLatin1Char('T')))
@@ -464,10 +577,12 @@ void TagAutoAllocatePlaces(TRack &view, const QString &fill, const QString &)
         for (int r = rows - 1; r >= 1 && more; --r)
             for (int c = 1; c < cols; ++c)
                 visit(c, r);
+    sound = false;
     if (letters.contains(QLatin1Char('L')))
         for (int c = 1; c < cols && more; ++c)
             for (int r = 1; r < rows; ++r)
                 visit(c, r);
+    sound = true;
     if (letters.contains(QLatin1Char('R')))
         for (int c = cols - 1; c >= 1 && more; --c)
             for (int r = 1; r < rows; ++r)

@@ -54,10 +54,12 @@ void TagAutoAllocateTags(bool report);
 // Places the bottles without a place in the free cells of the view, in the order of the fill letters
 // (T top rows first, B bottom rows first, L left columns first, R right columns first).
 void TagAutoAllocatePlaces(TRack &view, const QString &fill, const QString &rackName);
-// Places the next unplaced bottle of the run's record in a free cell, or changes a cell between empty and
-// unavailable; true when a bottle was placed.
+// The one action on a rack cell: places the next unplaced bottle of the run's record in a free cell (adding
+// a bottle when every one has a place and adding is allowed), takes the record's bottle out of its cell, or
+// changes a cell between empty and unavailable. True when a bottle was placed or added.
 enum class TTagBrush { ThisWine, Unavailable, Empty };
-bool TagCellAction(TRack &view, int column, int row, TTagBrush brush, bool guard, bool messages);
+bool TagCellAction(TRack &view, int column, int row, TTagBrush brush, bool guard, bool messages, bool allowAdd,
+                   bool sound);
 void TagSetBottleLocation(const QString &rackName, int bottle, const QString &column, const QString &row);
 bool TagBottleRowFree(const QString &rackName, int gridRow);
 int TagFirstFreeBottleRow(const QString &rackName);

@@ -216,13 +216,69 @@ TEST_F(CellarTags, AnUnavailableCellTakesNoBottle)
     RackViewInit(view);
     view.GridColumnCount = 2;
     view.GridRowCount = 2;
-    EXPECT_FALSE(TagCellAction(view, 1, 1, TTagBrush::Unavailable, false, true));
+    EXPECT_FALSE(TagCellAction(view, 1, 1, TTagBrush::Unavailable, false, true, true, false));
     EXPECT_EQ(view.cell(1, 1), kRackCellUnavailable);
-    EXPECT_FALSE(TagCellAction(view, 1, 1, TTagBrush::ThisWine, false, true));
+    EXPECT_FALSE(TagCellAction(view, 1, 1, TTagBrush::ThisWine, false, true, true, false));
     ASSERT_EQ(dialogs.asked().size(), 1);
     TagAutoAllocatePlaces(view, QStringLiteral("YT"), QString());
     EXPECT_TRUE(run().record.CellarData.sRackColCSV.isEmpty());
     EXPECT_EQ(dialogs.asked().size(), 1) << "automatic placing says nothing";
+}
+
+class CellClicks : public CellarTags
+{
+protected:
+    void SetUp() override
+    {
+        CellarTags::SetUp();
+        IOCellarSections().Racks = QStringList{"Main,\"ooo,ooo\""};
+        RackReadRackByName(view, QStringLiteral("Main"));
+        view.GridColumnCount = 4;
+        view.GridRowCount = 3;
+    }
+    bool click(int column, int row)
+    {
+        return TagCellAction(view, column, row, TTagBrush::ThisWine, true, true, true, false);
+    }
+    TRack view;
+};
+
+TEST_F(CellClicks, AFreeCellOffersAnotherBottleOnceEveryBottleHasAPlace)
+{
+    run().record = record({{170, "Alpha"}, {180, "1"}, {204, "Main"}, {205, "1"}, {206, "1"}});
+    run().record.wID = 4;
+    view.setCell(1, 1, 4);
+    dialogs.answer(platform::mrOk).answer(platform::mrOk);
+    EXPECT_TRUE(click(2, 1));
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_TRUE(dialogs.asked().at(0).text.startsWith(QStringLiteral("Add a bottle of ")))
+        << dialogs.asked().at(0).text.toStdString();
+    EXPECT_EQ(run().record.CellarData.nwQty, 2);
+    EXPECT_EQ(run().record.CellarData.sRackColCSV, QStringLiteral("1,2"));
+    EXPECT_EQ(view.cell(2, 1), 4);
+    EXPECT_FALSE(click(2, 1)) << "the same cell again does nothing while the guard is on";
+    EXPECT_EQ(dialogs.asked().size(), 1);
+    EXPECT_TRUE(click(3, 1));
+    ASSERT_EQ(dialogs.asked().size(), 2);
+    EXPECT_TRUE(dialogs.asked().at(1).text.startsWith(QStringLiteral("Add an extra bottle of ")));
+    EXPECT_EQ(run().record.CellarData.nwQty, 3);
+}
+
+TEST_F(CellClicks, TakingOutTheFirstBottleHandsItsTagToTheSecond)
+{
+    run().record = record({{170, "Alpha"}, {180, "2"}, {203, "T1"}, {204, "main;Main"}, {205, "1;2"}, {206, "1;1"}});
+    run().record.wID = 4;
+    view.setCell(1, 1, 4);
+    view.setCell(2, 1, 4);
+    dialogs.answer(platform::mrOk);
+    EXPECT_FALSE(click(1, 1));
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_TRUE(dialogs.asked().at(0).text.startsWith(QStringLiteral("A bottle of ")));
+    TCellar &r = run().record;
+    EXPECT_EQ(r.CellarData.nwQty, 1);
+    EXPECT_EQ(tags(r), QStringLiteral("T1"));
+    EXPECT_EQ(r.CellarData.sRackColCSV, QStringLiteral("2"));
+    EXPECT_EQ(view.cell(1, 1), kRackCellEmpty);
 }
 
 } // namespace
