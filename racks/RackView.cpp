@@ -2,6 +2,7 @@
 
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
+#include "foundation/Main.h"
 #include "foundation/StrCase.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrUtil.h"
@@ -358,6 +359,77 @@ void RackGenerateRacklist(const QString &fileName)
     for (int i = 0; i < racks.Count(); ++i)
         rebuilt.append(racks.GetRack(i)->Rack2CSV());
     if (rebuilt != lines) storeRackLines(rebuilt);
+}
+
+QString RackShiftRows(const QString &rows, int rowShift, int columnShift)
+{
+    QStringList texts;
+    StrListFromCSV(rows, texts);
+    for (int i = 0; i < rowShift; ++i)
+        texts.prepend(QString(texts.isEmpty() ? 0 : texts.first().size(), kRackPlaceFree));
+    for (int i = 0; i < columnShift; ++i)
+        for (QString &text : texts)
+            text.prepend(kRackPlaceFree);
+    for (int i = 0; i < -rowShift && !texts.isEmpty(); ++i)
+        texts.removeFirst();
+    for (int i = 0; i < -columnShift; ++i)
+        for (QString &text : texts)
+            text.remove(0, 1);
+    return texts.join(QLatin1Char(','));
+}
+
+bool RackMoveBottles(const QString &oldName, const QString &newName, int rowShift, int columnShift)
+{
+    TRack oldView;
+    RackReadRackByName(oldView, oldName);
+    const int count = IOCellarRecordCount(QString(), BlankCellarRecord());
+    struct TMove {
+        int bottle;
+        int column;
+        int row;
+    };
+    std::vector<std::pair<int, std::vector<TMove>>> moves;
+    for (int row = 1; row <= count; ++row) {
+        TCellar record;
+        IOCellarReadRecord(QString(), record, row);
+        const TCellarData &c = record.CellarData;
+        const QStringList names = splitStored(c.sRackNameCSV);
+        const QStringList columns = splitStored(c.sRackColCSV);
+        const QStringList rows = splitStored(c.sRackRowCSV);
+        std::vector<TMove> bottles;
+        for (int i = 0; i < bottleCount(record); ++i) {
+            const QString column = itemOf(columns, i);
+            const QString place = itemOf(rows, i);
+            if (!StrSameText(platform::Trim(itemOf(names, i)), oldName) || column.isEmpty() || place.isEmpty())
+                continue;
+            const int newColumn = RackLabelToIndex(column) + columnShift;
+            const int newRow = RackLabelToIndex(place) + rowShift;
+            // A bottle pushed off the grid would keep its rack but lose its place, or get a label that
+            // reads back as another place.
+            if (newColumn < 1 || newColumn > kRackMaxColumn || newRow < 1 || newRow > kRackMaxRow) {
+                LogTrace(QStringLiteral("Rack: shift refused, bottle ") + QString::number(i + 1) +
+                         QStringLiteral(" of record ") + QString::number(row) + QStringLiteral(" would leave ") +
+                         oldName);
+                return false;
+            }
+            bottles.push_back({i, newColumn, newRow});
+        }
+        if (!bottles.empty()) moves.emplace_back(row, std::move(bottles));
+    }
+    MainWaitCursorOn();
+    for (const auto &[row, bottles] : moves) {
+        TCellar record;
+        IOCellarReadRecord(QString(), record, row);
+        for (const TMove &m : bottles) {
+            IOCellarSetFieldText(QString(), record, TFieldNumber(216), m.bottle, newName);
+            IOCellarSetFieldText(QString(), record, TFieldNumber(217), m.bottle, RackColumnLabel(oldView, m.column));
+            IOCellarSetFieldText(QString(), record, TFieldNumber(218), m.bottle, RackRowLabel(oldView, m.row));
+        }
+        IOCellarWriteRecord(QString(), record, row, false, false);
+    }
+    IOCellarSaveIfDirty(false);
+    MainWaitCursorOff();
+    return true;
 }
 
 int RackCountLocatedBottles(const TCellar &record)

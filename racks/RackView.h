@@ -78,6 +78,12 @@ void RackRemoveRackLine(const QString &name);
 // Rebuilds the open cellar's rack lines from its records; fileName empty: the open cellar's file.
 void RackGenerateRacklist(const QString &fileName = QString());
 
+// Inserts (positive shifts) or removes (negative) rows at the top and columns at the left of a rows text.
+QString RackShiftRows(const QString &rows, int rowShift, int columnShift);
+// Moves every bottle location of a rack by the shifts, in every record, and saves the cellar. Refused
+// (false, nothing changed) when a bottle would leave the rack's grid or land on an index without a label.
+bool RackMoveBottles(const QString &oldName, const QString &newName, int rowShift, int columnShift);
+
 int RackCountLocatedBottles(const TCellar &record);
 int RackCountTaggedBottles(const TCellar &record);
 void RackClearLocations(TCellar &record);

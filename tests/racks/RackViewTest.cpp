@@ -108,6 +108,28 @@ TEST_F(RackLines, PerRecordCountsAndClears)
     EXPECT_EQ(RackCountTaggedBottles(r) + RackCountLocatedBottles(r), 0);
 }
 
+TEST(RackShiftRows, InsertsAndRemovesAtTheTopAndLeft)
+{
+    EXPECT_EQ(RackShiftRows(QStringLiteral("ooo,o_o"), 1, 0), QStringLiteral("ooo,ooo,o_o"));
+    EXPECT_EQ(RackShiftRows(QStringLiteral("ooo,o_o"), 0, -1), QStringLiteral("oo,_o"));
+    EXPECT_EQ(RackShiftRows(QStringLiteral("ooo,o_o"), -1, 1), QStringLiteral("oo_o"));
+}
+
+TEST_F(RackLines, MovingBottlesKeepsTheRacksLabelStyleAndRefusesToPushAnyOffTheGrid)
+{
+    setLines({"Main,\"ooo,ooo,ooo\",Y,N,1"});
+    const int row = addRecord(record({{170, "Alpha"}, {180, "2"}, {204, "main;Main"}, {205, "B;C"}, {206, "2;1"}}));
+    TCellar r;
+    EXPECT_FALSE(RackMoveBottles(QStringLiteral("Main"), QStringLiteral("Main"), -1, 0))
+        << "the bottle in row 1 would leave the rack";
+    IOCellarReadRecord(QString(), r, row);
+    EXPECT_EQ(r.CellarData.sRackRowCSV, QStringLiteral("2,1"));
+    EXPECT_TRUE(RackMoveBottles(QStringLiteral("Main"), QStringLiteral("Main"), 1, 1));
+    IOCellarReadRecord(QString(), r, row);
+    EXPECT_EQ(r.CellarData.sRackRowCSV, QStringLiteral("3,2")) << "names in any letter case move";
+    EXPECT_EQ(r.CellarData.sRackColCSV, QStringLiteral("C,D"));
+}
+
 class RackUpkeep : public CellarLifeTest
 {
 protected:
