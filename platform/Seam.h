@@ -8,11 +8,11 @@
 // this kind are where logic must reach the user interface, or a module that is not built yet; inside
 // the logic library a module calls another directly.
 //
-//   class RackServices { public: virtual ~RackServices() = default; virtual int RackLabelToIndex(...); };
-//   using TRackSeam = platform::TSeam<RackServices>;          // the interface is its own default
-//   TRackSeam::Get().RackLabelToIndex(...);                    // installed one, or the default
-//   TRackSeam::Install(&realRacks);                            // the owner at start; nullptr: default
-//   TRackSeam::Scoped fake(&fakeRacks);                        // a test, for one scope
+//   class RefLookup { public: virtual ~RefLookup() = default; virtual QString RegionText(...); };
+//   using TRefLookupSeam = platform::TSeam<RefLookup>;        // the interface is its own default
+//   TRefLookupSeam::Get().RegionText(...);                     // installed one, or the default
+//   TRefLookupSeam::Install(&realLookup);                      // the owner at start; nullptr: default
+//   TRefLookupSeam::Scoped fake(&fakeLookup);                  // a test, for one scope
 //
 // An installation is not owned. Every seam goes back to its default when the modules are reset, so a
 // test never sees what another installed.

@@ -15,7 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
-#include "racks/RackServices.h"
+#include "racks/RackView.h"
 #include "reference/RefIds.h"
 #include "store/IOCellarBottles.h"
 #include "store/IOCellarLineCodec.h"
@@ -520,7 +520,7 @@ void IOCellarWriteRecord(const QString &cellarName, const TCellar &record, int r
     s.pendingRow = row == 0 ? 1 : row;
     s.pendingRecord.wID = qint16(s.pendingRow);
     s.pendingCellarName = cellarName.isEmpty() ? IniProgram().ActiveCellar : cellarName;
-    Racks().RackTrimBottleLists(s.pendingCellarName, s.pendingRecord);
+    RackTrimBottleLists(s.pendingCellarName, s.pendingRecord);
 }
 
 void IOCellarModifyRecordIfUnchanged(const QString &cellarName, const TCellar &record, int row, const TCellar &previous)

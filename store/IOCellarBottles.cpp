@@ -13,7 +13,7 @@
 #include "platform/DateSerial.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
-#include "racks/RackServices.h"
+#include "racks/RackView.h"
 #include "reference/RefIds.h"
 #include "reference/RefInit.h"
 #include "reference/RefLookups.h"
@@ -65,8 +65,8 @@ QString composeLocation(const QString &rack, const QString &row, const QString &
 {
     QString text;
     if (withRackName && !rack.isEmpty()) text = rack + QLatin1Char(':');
-    const QString rowLabel = Racks().RackRowLabelOfText(StrDecodeIfAny(rack), row);
-    const QString columnLabel = Racks().RackColumnLabelOfText(StrDecodeIfAny(rack), column);
+    const QString rowLabel = RackRowLabelOfText(StrDecodeIfAny(rack), row);
+    const QString columnLabel = RackColumnLabelOfText(StrDecodeIfAny(rack), column);
     text += rowFirst ? rowLabel : columnLabel;
     if (!text.isEmpty()) text += QLatin1Char('-');
     text += rowFirst ? columnLabel : rowLabel;

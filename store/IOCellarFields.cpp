@@ -10,7 +10,8 @@
 #include "platform/Numbers.h"
 #include "platform/RtlText.h"
 #include "platform/StringList.h"
-#include "racks/RackServices.h"
+#include "racks/Rack.h"
+#include "racks/RackView.h"
 #include "reference/RefIds.h"
 #include "reference/RefInit.h"
 #include "reference/RefLookups.h"
@@ -126,7 +127,7 @@ QString relabelledList(const TCellar &record, int bottle, const QString &csv, bo
     const QString rack = IOCellarReadBottleRack(record, bottle);
     QStringList items = columns ? IOCellarCacheRackColList(csv) : IOCellarCacheRackRowList(csv);
     for (QString &item : items)
-        item = columns ? Racks().RackColumnLabelOfText(rack, item) : Racks().RackRowLabelOfText(rack, item);
+        item = columns ? RackColumnLabelOfText(rack, item) : RackRowLabelOfText(rack, item);
     return fileFormList(items.join(QLatin1Char(',')));
 }
 
@@ -273,14 +274,14 @@ template <bool Column> QString readRackPlace(const TFieldAccess &a)
     const QString rack = IOCellarReadBottleRack(a.record, a.bottle);
     const QStringList &list =
         Column ? IOCellarCacheRackColList(c.sRackColCSV) : IOCellarCacheRackRowList(c.sRackRowCSV);
-    const int index = Racks().RackLabelToIndex(bottleItem(list, a.bottle));
-    return Column ? Racks().RackColumnLabel(rack, index) : Racks().RackRowLabel(rack, index);
+    const int index = RackLabelToIndex(bottleItem(list, a.bottle));
+    return Column ? RackColumnLabel(rack, index) : RackRowLabel(rack, index);
 }
 template <bool Column> void setRackPlace(const TFieldAccess &a, const QString &text)
 {
     TCellarData &c = a.record.CellarData;
     const QString rack = IOCellarReadBottleRack(a.record, a.bottle);
-    QString label = Column ? Racks().RackColumnLabelOfText(rack, text) : Racks().RackRowLabelOfText(rack, text);
+    QString label = Column ? RackColumnLabelOfText(rack, text) : RackRowLabelOfText(rack, text);
     if (label == QLatin1String("0")) label.clear();
     if (Column)
         setBottleItem(IOCellarCacheRackColList(c.sRackColCSV), c.sRackColCSV, a.bottle, label);

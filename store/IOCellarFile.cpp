@@ -6,6 +6,7 @@
 #include "foundation/Logger.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
+#include "racks/RackView.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
@@ -324,6 +325,7 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
 {
     try {
         IOCellarFlushPendingRecord();
+        RackGenerateRacklist(fileName);
         TCellarSections &sections = IOCellarSections();
         if (backup)
             sections.CellarLog = logSection(logFileName);

@@ -15,7 +15,7 @@
 #include "platform/DateSerial.h"
 #include "platform/Numbers.h"
 #include "platform/RtlText.h"
-#include "racks/RackServices.h"
+#include "racks/RackView.h"
 #include "reference/RefIds.h"
 #include "reference/RefInit.h"
 #include "reference/RefLookups.h"
@@ -559,8 +559,8 @@ QString TListRecord::BottleRackPlace(bool rowFirst, int n)
     const QString rack = StrCSVItem(n, item(32));
     const QString storedRow = StrCSVItem(n, item(34));
     const QString storedCol = StrCSVItem(n, item(33));
-    const QString row = storedRow.isEmpty() ? QString() : Racks().RackRowLabelOfText(rack, storedRow);
-    const QString col = storedCol.isEmpty() ? QString() : Racks().RackColumnLabelOfText(rack, storedCol);
+    const QString row = storedRow.isEmpty() ? QString() : RackRowLabelOfText(rack, storedRow);
+    const QString col = storedCol.isEmpty() ? QString() : RackColumnLabelOfText(rack, storedCol);
     QString place = rowFirst ? row : col;
     if (!place.isEmpty()) place += QLatin1Char('-');
     return place + (rowFirst ? col : row);

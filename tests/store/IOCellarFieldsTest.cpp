@@ -40,30 +40,6 @@ void checkRows(const std::vector<GetterRow> &rows)
     }
 }
 
-// Racks whose labels are letters for columns and "R" + number for rows.
-class LetterRacks : public RackServices
-{
-public:
-    int RackLabelToIndex(const QString &label) override
-    {
-        return label.size() == 1 && label.at(0).isLetter() ? label.at(0).toUpper().unicode() - 'A' + 1
-                                                           : label.mid(label.startsWith(QLatin1Char('R'))).toInt();
-    }
-    QString RackColumnLabel(const QString &rack, int index) override
-    {
-        return rack + QLatin1Char('/') + QChar(char16_t('A' + index - 1));
-    }
-    QString RackRowLabel(const QString &rack, int index) override
-    {
-        return rack + QStringLiteral("/R") + QString::number(index);
-    }
-    QString RackColumnLabelOfText(const QString &, const QString &label) override { return label.toUpper(); }
-    QString RackRowLabelOfText(const QString &, const QString &label) override
-    {
-        return label.isEmpty() || label == QLatin1String("0") ? label : QStringLiteral("R") + label;
-    }
-};
-
 } // namespace
 
 TEST_F(Fields, YearsKeep1875To2126AndDropEverythingElse)
@@ -282,23 +258,24 @@ TEST_F(Fields, BottleListsByBottle)
 
 TEST_F(Fields, RackLabelsComeFromTheRacks)
 {
-    LetterRacks racks;
-    TRackSeam::Install(&racks);
+    // Main: letters for columns, numbered rows two deep; Side: letters both ways.
+    IOCellarSections().Racks =
+        QStringList{QStringLiteral("Main,\"oooo,oooo\",Y,N,2"), QStringLiteral("Side,oooo,Y,Y,1")};
     TCellar r = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
     Set(r, 204, QStringLiteral("Main;Side"));
     Set(r, 217, QStringLiteral("c"), 0);
-    Set(r, 217, QStringLiteral("b"), 1);
+    Set(r, 217, QStringLiteral("2"), 1);
     Set(r, 218, QStringLiteral("2"), 0);
     Set(r, 218, QStringLiteral("0"), 1);
     EXPECT_EQ(r.CellarData.sRackColCSV, QStringLiteral("C,B"));
-    EXPECT_EQ(r.CellarData.sRackRowCSV, QStringLiteral("R2,")) << "a label of 0 is no label";
-    EXPECT_EQ(Get(r, 217, 1), QStringLiteral("Side/B"));
-    EXPECT_EQ(Get(r, 218, 0), QStringLiteral("Main/R2"));
+    EXPECT_EQ(r.CellarData.sRackRowCSV, QStringLiteral("1 B,")) << "a label of 0 is no label";
+    EXPECT_EQ(Get(r, 217, 1), QStringLiteral("B"));
+    EXPECT_EQ(Get(r, 218, 0), QStringLiteral("1 B"));
     EXPECT_EQ(Get(r, 205), QStringLiteral("C;B"));
-    EXPECT_EQ(Get(r, 206), QStringLiteral("RR2")) << "re-labelled in the style of bottle 0's rack";
+    EXPECT_EQ(Get(r, 206), QStringLiteral("1 B"));
     EXPECT_EQ(Get(r, 250, 1), QStringLiteral("Side:-B"));
-    EXPECT_EQ(Get(r, 249), QStringLiteral("Main:RR2-C;Side:-B"));
-    EXPECT_EQ(Get(r, 252), QStringLiteral("Main:C-RR2"));
+    EXPECT_EQ(Get(r, 249), QStringLiteral("Main:1 B-C;Side:-B"));
+    EXPECT_EQ(Get(r, 252), QStringLiteral("Main:C-1 B"));
 }
 
 TEST_F(Fields, RackListLinesAndDirtyMarks)

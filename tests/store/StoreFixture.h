@@ -9,7 +9,6 @@
 #include "foundation/StrListFile.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
-#include "racks/RackServices.h"
 #include "reference/RefLookups.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
@@ -84,7 +83,6 @@ protected:
 
     void TearDown() override
     {
-        TRackSeam::Install(nullptr);
         TRefLookupSeam::Install(nullptr);
         platform::TClockSeam::Install(nullptr);
     }

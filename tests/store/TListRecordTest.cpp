@@ -51,6 +51,8 @@ protected:
     {
         StoreTest::SetUp();
         IniCellar().RegionFormat = QStringLiteral("C");
+        // The records' racks label their columns with letters and their rows with numbers.
+        IOCellarSections().Racks = QStringList{"Main,o,Y,N,1", "Side,o,Y,N,1", "Main Rack,o,Y,N,1"};
     }
 
     // Every stored field set through the record, each in the form the store writes it back.

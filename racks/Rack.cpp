@@ -1,0 +1,299 @@
+#include "racks/Rack.h"
+
+#include "foundation/StrCsv.h"
+#include "foundation/StrUtil.h"
+#include "platform/RtlText.h"
+#include "store/IOCellarFields.h"
+#include "store/IOCellarLineCodec.h"
+
+namespace
+{
+
+constexpr int kMaxRackCount = 1000;
+constexpr int kMaxLabelTail = 99;
+
+QString yesNo(const QString &flag)
+{
+    return flag == QLatin1String("Y") ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+QString letterOf(int n)
+{
+    return QString(QChar(char16_t('A' + n - 1)));
+}
+
+int letterNumber(QChar c)
+{
+    return c.unicode() - 'A' + 1;
+}
+
+QString itemOf(const QStringList &list, int i)
+{
+    return i >= 0 && i < list.size() ? list.at(i) : QString();
+}
+
+} // namespace
+
+QString RackLabel(int index, bool alphabetic, int depth)
+{
+    if (index <= 0) return QString();
+    const int d = std::max(depth, 1);
+    const int r = (index - 1) / d + 1;
+    const int p = (index - 1) % d + 1;
+    QString suffix;
+    if (d == 2)
+        suffix = index % 2 == 1 ? QStringLiteral(" F") : QStringLiteral(" B");
+    else if (d == 3)
+        suffix = p == 1 ? QStringLiteral(":F") : p == 2 ? QStringLiteral(":C") : QStringLiteral(":B");
+    else if (d >= 4)
+        suffix = QLatin1Char('.') + QString::number(p) + QLatin1Char('/') + QString::number(d);
+    QString number;
+    if (!alphabetic)
+        number = QString::number(r);
+    else if (r <= 26)
+        number = letterOf(r);
+    else
+        number = letterOf((r - 1) / 26) + letterOf(r - 26 * ((r - 1) / 26));
+    return number + suffix;
+}
+
+int RackLabelToIndex(const QString &label)
+{
+    int depth = 1;
+    int offset = 0;
+    const QString upper = platform::UpperAscii(label);
+    QString head = upper;
+    auto tailAfter = [&](qsizetype pos) { return platform::Trim(upper.mid(pos + 1, kMaxLabelTail)); };
+    if (const qsizetype blank = label.indexOf(QLatin1Char(' ')); blank >= 0) {
+        depth = 2;
+        if (tailAfter(blank) == QLatin1String("B")) offset = 1;
+        head = head.left(blank);
+    }
+    if (const qsizetype colon = label.indexOf(QLatin1Char(':')); colon >= 0) {
+        depth = 3;
+        const QString tail = tailAfter(colon);
+        offset = tail == QLatin1String("C") ? 1 : tail == QLatin1String("B") ? 2 : 0;
+        head = head.left(colon);
+    }
+    if (const qsizetype dot = label.indexOf(QLatin1Char('.')); dot >= 0) {
+        head = upper.left(dot);
+        const QString tail = upper.mid(dot + 1);
+        if (const qsizetype slash = tail.indexOf(QLatin1Char('/')); slash >= 0) {
+            offset = std::max(StrToIntSafe(tail.left(slash)) - 1, 0);
+            depth = std::max(StrToIntSafe(tail.mid(slash + 1)), 1);
+        }
+    }
+    int base = 0;
+    if (head.isEmpty())
+        base = 0;
+    else if (head.at(0) < QLatin1Char('A'))
+        base = StrToIntSafe(head);
+    else if (head.size() == 1)
+        base = letterNumber(head.at(0));
+    else
+        base = 26 * letterNumber(head.at(0)) + letterNumber(head.at(1));
+    return (depth == 1 ? base : (base - 1) * depth + 1) + offset;
+}
+
+QChar RackColourLetter(int colourBits)
+{
+    switch (colourBits) {
+    case kColourRed:
+        return QLatin1Char('r');
+    case kColourWhite:
+        return QLatin1Char('w');
+    case kColourSparkling:
+        return QLatin1Char('s');
+    case kColourFortified:
+        return QLatin1Char('f');
+    case kColourBlush:
+        return QLatin1Char('b');
+    default:
+        return QLatin1Char('?');
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// TCellarRack
+
+void TCellarRack::Clear()
+{
+    This_RowCol.clear();
+    This_iColCount = 0;
+    This_iRowCount = 0;
+    This_RackName.clear();
+    This_ColAlpha = QStringLiteral("N");
+    This_RowAlpha = QStringLiteral("N");
+    This_RowDepth = 1;
+}
+
+void TCellarRack::SetRowCount(int iRow)
+{
+    if (This_iRowCount > kMaxRackCount) This_iRowCount = 0;
+    if (This_iColCount > kMaxRackCount) This_iColCount = 0;
+    if (iRow > kMaxRackCount) iRow = 0;
+    iRow = std::max(iRow, 0);
+    const QString fresh(std::max(This_iColCount, 0), kRackPlaceFree);
+    while (This_RowCol.size() < iRow)
+        This_RowCol.append(fresh);
+    while (This_RowCol.size() > iRow)
+        This_RowCol.removeLast();
+    This_iRowCount = iRow;
+}
+
+void TCellarRack::SetColCount(int iCol)
+{
+    if (This_iRowCount > kMaxRackCount) This_iRowCount = 0;
+    if (This_iColCount > kMaxRackCount) This_iColCount = 0;
+    if (iCol > kMaxRackCount) iCol = 0;
+    iCol = std::max(iCol, 0);
+    for (QString &row : This_RowCol)
+        if (row.size() != iCol) row = (row + QString(iCol, kRackPlaceFree)).left(iCol);
+    This_iColCount = iCol;
+}
+
+void TCellarRack::growTo(int iRow, int iCol)
+{
+    if (This_RowCol.size() < iRow) SetRowCount(iRow);
+    if (This_iColCount < iCol) SetColCount(iCol);
+}
+
+void TCellarRack::SetRowCol(int iRow, int iCol, QChar cValue)
+{
+    if (iRow < 1 || iCol < 1 || iRow > kMaxRackCount || iCol > kMaxRackCount) return;
+    growTo(iRow, iCol);
+    QString &row = This_RowCol[iRow - 1];
+    if (row.size() < iCol) row += QString(iCol - row.size(), QLatin1Char(' '));
+    row[iCol - 1] = cValue;
+}
+
+QChar TCellarRack::GetRowCol(int iRow, int iCol)
+{
+    if (iRow < 1 || iCol < 1 || iRow > kMaxRackCount || iCol > kMaxRackCount) return kRackPlaceFree;
+    growTo(iRow, iCol);
+    const QString &row = This_RowCol.at(iRow - 1);
+    // A row text shorter than the rack holds free places there.
+    return iCol <= row.size() ? row.at(iCol - 1) : kRackPlaceFree;
+}
+
+void TCellarRack::readRows(const QString &rowsField)
+{
+    QStringList rowTexts;
+    if (!rowsField.isEmpty()) StrListFromCSV(rowsField, rowTexts);
+    if (rowTexts.isEmpty()) return;
+    growTo(int(rowTexts.size()), int(rowTexts.first().size()));
+    for (qsizetype i = 0; i < rowTexts.size() && i < This_RowCol.size(); ++i)
+        This_RowCol[i] = rowTexts.at(i);
+}
+
+void TCellarRack::CSV2Rack(const QString &sCSV)
+{
+    Clear();
+    QString line = sCSV;
+    line.replace(QLatin1String("&#000;"), QString(kRackPlaceFree));
+    QStringList fields;
+    StrListFromCSV(line, fields);
+    This_RackName = itemOf(fields, 0);
+    This_ColAlpha = yesNo(itemOf(fields, 2));
+    This_RowAlpha = yesNo(itemOf(fields, 3));
+    This_RowDepth = std::max(StrToIntSafe(itemOf(fields, 4)), 1);
+    readRows(itemOf(fields, 1));
+}
+
+void TCellarRack::CSV2RackRowCol(const QString &sCSV)
+{
+    Clear();
+    QString rowsField = sCSV;
+    rowsField.replace(QLatin1String("&#000;"), QString(kRackPlaceFree));
+    readRows(rowsField);
+}
+
+QString TCellarRack::Rack2CSV() const
+{
+    return StrListToCSV({This_RackName, This_RowCol.join(QLatin1Char(',')), yesNo(This_ColAlpha), yesNo(This_RowAlpha),
+                         QString::number(This_RowDepth)});
+}
+
+void TCellarRack::ClearAllBottles()
+{
+    for (int r = 0; r < This_iRowCount && r < This_RowCol.size(); ++r)
+        for (QChar &c : This_RowCol[r])
+            if (c != kRackPlaceNone) c = kRackPlaceFree;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// TCellarRackList
+
+void TCellarRackList::Clear()
+{
+    This_RackArray.clear();
+    This_RacknameList.clear();
+}
+
+void TCellarRackList::Add(const QString &sName, const TCellarRack &rack)
+{
+    const QString key = sName.isEmpty() ? rack.sRackName() : sName;
+    if (GetRackIndex(key) >= 0) return;
+    TCellarRack copy;
+    copy.CSV2Rack(rack.Rack2CSV());
+    This_RackArray.push_back(copy);
+    This_RacknameList.append(key);
+}
+
+void TCellarRackList::Delete(int i)
+{
+    if (i < 0 || i >= Count()) return;
+    This_RackArray.erase(This_RackArray.begin() + i);
+    This_RacknameList.removeAt(i);
+}
+
+TCellarRack *TCellarRackList::GetRack(int i)
+{
+    return i >= 0 && i < Count() ? &This_RackArray[std::size_t(i)] : nullptr;
+}
+
+int TCellarRackList::GetRackIndex(const QString &sName) const
+{
+    for (qsizetype i = 0; i < This_RacknameList.size(); ++i)
+        if (StrSameText(This_RacknameList.at(i), sName)) return int(i);
+    return -1;
+}
+
+void TCellarRackList::markBottles(QChar letter, const QString &names, const QString &rows, const QString &columns)
+{
+    QStringList nameItems, rowItems, columnItems;
+    StrListFromCSV(names, nameItems);
+    StrListFromCSV(rows, rowItems);
+    StrListFromCSV(columns, columnItems);
+    const qsizetype n = std::max({nameItems.size(), rowItems.size(), columnItems.size()});
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString name = platform::Trim(itemOf(nameItems, int(i)));
+        int k = GetRackIndex(name);
+        if (k < 0) {
+            TCellarRack empty;
+            empty.setRackName(name);
+            Add(name, empty);
+            k = Count() - 1;
+        }
+        if (i < rowItems.size() && i < columnItems.size())
+            This_RackArray[std::size_t(k)].SetRowCol(RackLabelToIndex(rowItems.at(i)),
+                                                     RackLabelToIndex(columnItems.at(i)), letter);
+    }
+}
+
+void TCellarRackList::AddCSV2Racks(const QString &sRecordCSV)
+{
+    QStringList items;
+    IOCellarSplitRecordLine(sRecordCSV, items);
+    auto column = [&items](int field) {
+        return itemOf(items, RecordFieldIndexValue(IOCellarColumnOfField(TFieldNumber(field))));
+    };
+    markBottles(RackColourLetter(IOCellarWineColourBit(column(175))), column(204), column(206), column(205));
+}
+
+void TCellarRackList::AddRecord2Racks(const TCellar &CellarRecord)
+{
+    TCellar record = CellarRecord;
+    auto text = [&record](int field) { return IOCellarGetFieldText(QString(), record, TFieldNumber(field), 0); };
+    markBottles(RackColourLetter(CellarRecord.WineData.Wine.bRedOrWhite), text(204), text(206), text(205));
+}

@@ -1,0 +1,158 @@
+#include "racks/Rack.h"
+
+#include "store/StoreFileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(RackLabel, FormsOfIndexLettersAndDepth)
+{
+    struct Row {
+        int index;
+        bool alpha;
+        int depth;
+        const char *label;
+    };
+    const Row rows[] = {
+        {0, false, 1, ""},    {0, true, 3, ""},    {1, true, 1, "A"},      {26, true, 1, "Z"},   {27, true, 1, "AA"},
+        {52, true, 1, "AZ"},  {53, true, 1, "BA"}, {675, true, 1, "YY"},   {2, false, 2, "1 B"}, {5, false, 2, "3 F"},
+        {6, false, 2, "3 B"}, {5, true, 3, "B:C"}, {7, false, 4, "2.3/4"}, {12, false, 1, "12"},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(RackLabel(r.index, r.alpha, r.depth), QString::fromLatin1(r.label))
+            << r.index << " alpha " << r.alpha << " depth " << r.depth;
+}
+
+TEST(RackLabel, ReadsEveryFormBack)
+{
+    const std::pair<const char *, int> rows[] = {
+        {"3", 3},   {"c", 3},     {"C", 3}, {"3 F", 5}, {"3 b", 6},
+        {"B:C", 5}, {"2.3/4", 7}, {"", 0},  {"AB", 28}, {"ABC", 28},
+    };
+    for (const auto &[label, index] : rows)
+        EXPECT_EQ(RackLabelToIndex(QString::fromLatin1(label)), index) << label;
+}
+
+TEST(RackLabel, EveryIndexSurvivesItsLabelInEveryStyle)
+{
+    for (int depth = 1; depth <= 6; ++depth)
+        for (bool alpha : {false, true})
+            for (int n = 1; n <= 675; ++n)
+                ASSERT_EQ(RackLabelToIndex(RackLabel(n, alpha, depth)), n) << n << " depth " << depth;
+}
+
+TEST(RackLabel, ALabelOfAnotherStyleIsReadByItsOwnForm)
+{
+    EXPECT_EQ(RackLabel(RackLabelToIndex(QStringLiteral("3")), false, 2), QStringLiteral("2 F"));
+}
+
+TEST(CellarRack, ReadsItsLineTolerantly)
+{
+    struct Row {
+        const char *name;
+        const char *line;
+        QStringList rows;
+        int columns;
+        const char *colAlpha;
+        int depth;
+    };
+    const Row cases[] = {
+        {"empty rows field", "Cave,,Y,N,2", {}, 0, "Y", 2},
+        {"rows of other lengths stay as read", "R,\"ooo,o_ooo\",N,N,1", {"ooo", "o_ooo"}, 3, "N", 1},
+        {"one row split on semicolons", "R,oo;rw", {"oo", "rw"}, 2, "N", 1},
+        {"depth Y", "R,o,N,N,Y", {"o"}, 1, "N", 1},
+        {"depth 0", "R,o,N,N,0", {"o"}, 1, "N", 1},
+        {"depth -3", "R,o,N,N,-3", {"o"}, 1, "N", 1},
+        {"depth missing", "R,o", {"o"}, 1, "N", 1},
+        {"lower-case alpha flag", "R,o,y,N,1", {"o"}, 1, "N", 1},
+        {"a place stored as code 0 is free", "R,r&#000;w", {"row"}, 3, "N", 1},
+    };
+    for (const Row &c : cases) {
+        TCellarRack rack;
+        rack.CSV2Rack(QString::fromLatin1(c.line));
+        EXPECT_EQ(rack.rows(), c.rows) << c.name;
+        EXPECT_EQ(rack.GetColCount(), c.columns) << c.name;
+        EXPECT_EQ(rack.sColAlpha(), QString::fromLatin1(c.colAlpha)) << c.name;
+        EXPECT_EQ(rack.iRowDepth(), c.depth) << c.name;
+    }
+}
+
+TEST(CellarRack, WritesOneRowUnquotedAndSeveralQuoted)
+{
+    TCellarRack one;
+    one.CSV2Rack(QStringLiteral("Door,o_r,Y,N,3"));
+    EXPECT_EQ(one.Rack2CSV(), QStringLiteral("Door,o_r,Y,N,3"));
+    TCellarRack two;
+    two.CSV2Rack(QStringLiteral("Main Rack,\"oow,_os\",N,Y,2"));
+    EXPECT_EQ(two.Rack2CSV(), QStringLiteral("Main Rack,\"oow,_os\",N,Y,2"));
+    two.ClearAllBottles();
+    EXPECT_EQ(two.rows(), (QStringList{"ooo", "_oo"})) << "unavailable places stay";
+}
+
+TEST(CellarRack, GrowsToHoldAPlaceAndRefusesOversizedCounts)
+{
+    TCellarRack rack;
+    rack.CSV2Rack(QStringLiteral("R,\"oooooooooooo,oooooooooooo\""));
+    EXPECT_EQ(rack.GetRowCol(3, 15), QLatin1Char('o'));
+    EXPECT_EQ(rack.GetRowCount(), 3);
+    EXPECT_EQ(rack.GetColCount(), 15);
+    EXPECT_EQ(rack.rows(), QStringList(3, QString(15, QLatin1Char('o'))));
+    rack.SetRowCol(0, 2, QLatin1Char('r'));
+    EXPECT_EQ(rack.rows(), QStringList(3, QString(15, QLatin1Char('o')))) << "row 0 marks nothing";
+    rack.SetRowCount(1001);
+    EXPECT_EQ(rack.GetRowCount(), 0);
+}
+
+TEST(CellarRack, AShortRowReadsFreeBeyondItsEnd)
+{
+    TCellarRack rack;
+    rack.CSV2Rack(QStringLiteral("R,\"oooo,o_\""));
+    EXPECT_EQ(rack.GetRowCol(2, 2), QLatin1Char('_'));
+    EXPECT_EQ(rack.GetRowCol(2, 4), QLatin1Char('o'));
+}
+
+TEST(CellarRackList, NamesCompareWithoutCaseAndHoldCopies)
+{
+    TCellarRackList list;
+    TCellarRack rack;
+    rack.CSV2Rack(QStringLiteral("Cellar,oo"));
+    list.Add(QString(), rack);
+    rack.CSV2Rack(QStringLiteral("CELLAR,rrrr"));
+    list.Add(QString(), rack);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.GetRack(0)->rows(), QStringList{"oo"});
+    EXPECT_EQ(list.GetRackIndex(QStringLiteral("cellar")), 0);
+    list.Delete(5);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.GetRack(1), nullptr);
+    list.Delete(0);
+    EXPECT_EQ(list.Count(), 0);
+}
+
+class RackMarking : public StoreCellarTest
+{
+};
+
+TEST_F(RackMarking, ARecordLineMarksItsPlacesAndAddsMissingRacks)
+{
+    TCellar r = record({{170, "Alpha"}, {175, "W"}, {180, "3"}, {204, "Door;Door;Side"}, {205, "2;1;1"}, {206, "1"}});
+    TCellarRackList list;
+    list.AddCSV2Racks(IOCellarRecordToCsvLine(QString(), r, IOCellarCellarFileColumns()));
+    ASSERT_EQ(list.RackNameList(), (QStringList{"Door", "Side"}));
+    EXPECT_EQ(list.GetRack(0)->rows(), QStringList{"ow"}) << "only the bottle with both a row and a column";
+    EXPECT_TRUE(list.GetRack(1)->rows().isEmpty());
+}
+
+TEST_F(RackMarking, ARecordMarksWithTheLetterOfItsColourByte)
+{
+    TCellar r = record({{180, "1"}, {204, "Top"}, {205, "3"}, {206, "2"}});
+    r.WineData.Wine.bRedOrWhite = kColourBlush;
+    TCellarRackList list;
+    list.AddRecord2Racks(r);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.GetRack(0)->rows(), (QStringList{"ooo", "oob"}));
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+#include "racks/RackView.h"
+#include "racks/Rack.h"
+
+#include "store/CellarLifeFixture.h"
+
+#include "foundation/IniSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(RackNextTagNumber, CountsOnKeepingWidthAndLongPrefixes)
+{
+    const std::pair<const char *, const char *> rows[] = {
+        {"0099", "0100"}, {"A0099", "A0100"}, {"12345", "12346"},   {"9999", "0000"},
+        {"B12", "0013"},  {"", "0001"},       {"------", "------"},
+    };
+    for (const auto &[tag, next] : rows)
+        EXPECT_EQ(RackNextTagNumber(QString::fromLatin1(tag)), QString::fromLatin1(next)) << tag;
+}
+
+class RackLines : public StoreCellarTest
+{
+protected:
+    static void setLines(const QStringList &lines) { IOCellarSections().Racks = lines; }
+    static QStringList lines() { return IOCellarSectionLists().Racks; }
+};
+
+TEST_F(RackLines, AViewReadsTheOldDepthAndAnEmptyRackAsTheyWere)
+{
+    setLines({"Old,oo,N,Y,Y", "Bare"});
+    TRack view;
+    RackReadRackByIndex(view, 0);
+    EXPECT_EQ(view.RowDepth, 2);
+    EXPECT_TRUE(view.AlphaRows);
+    EXPECT_FALSE(view.AlphaCols);
+    RackReadRackByIndex(view, 1);
+    EXPECT_EQ(view.RackRowsAndCols, QStringList(12, QString(12, QLatin1Char('o'))).join(QLatin1Char(',')));
+    EXPECT_EQ(RackRowLabelOfText(QStringLiteral("old"), QStringLiteral("3")), QStringLiteral("B F"))
+        << "the store's labels take the style of the rack named, whatever its letter case";
+}
+
+TEST_F(RackLines, AnUnknownNameLoadsTheFirstRackUnderThatName)
+{
+    setLines({"First,o", "Second,oo"});
+    TRack view;
+    RackReadRackByName(view, QStringLiteral("Nowhere"));
+    EXPECT_EQ(view.RackName, QStringLiteral("First"));
+    setLines({"Changed,ooo"});
+    RackReadRackByName(view, QStringLiteral("Nowhere"));
+    EXPECT_EQ(view.RackName, QStringLiteral("First")) << "served from the cache";
+    RackClearReadCache();
+    RackReadRackByName(view, QStringLiteral("Nowhere"));
+    EXPECT_EQ(view.RackName, QStringLiteral("Changed"));
+}
+
+TEST_F(RackLines, WritingAViewReplacesItsLineWhateverTheCase)
+{
+    setLines({"Main,o", "Door,oo"});
+    TRack view;
+    RackReadRackByName(view, QStringLiteral("door"));
+    view.RackRowsAndCols = QStringLiteral("o_,oo");
+    view.AlphaCols = true;
+    RackWriteRack(view, QStringLiteral("door"));
+    EXPECT_EQ(lines(), (QStringList{"Main,o", "Door,\"o_,oo\",Y,N,1"}));
+    EXPECT_TRUE(IOCellarIsDirty());
+}
+
+TEST_F(RackLines, EnsureSizeMakesAMissingRackFree)
+{
+    setLines({",o"});
+    RackEnsureSize(QStringLiteral("Wall"), 3, 2);
+    EXPECT_EQ(lines(), (QStringList{",o", "Wall,\"ooo,ooo\""}));
+    RackEnsureSize(QStringLiteral("WALL"), 2, 3);
+    EXPECT_EQ(lines().at(1), QStringLiteral("Wall,\"ooo,ooo,oo\""));
+}
+
+TEST_F(RackLines, TheNameListMakesTheDefaultRacks)
+{
+    IniProgram().CreateSampleCellar = QStringLiteral("Y");
+    IniProgram().RackLeftRack = QStringLiteral("Left");
+    RackNameList();
+    ASSERT_EQ(lines().size(), 2);
+    EXPECT_TRUE(lines().at(1).startsWith(QStringLiteral("Sample Rack,\"oooooooooooooooooo,")));
+    EXPECT_EQ(RackNameChoices(), (QStringList{"", "Left", "Sample Rack"}));
+}
+
+TEST_F(RackLines, TheFirstRackIsNeverRemoved)
+{
+    setLines({"Main,o", "Door,o"});
+    IniProgram().RackAllocationName = QStringLiteral("door");
+    IniProgram().RackAllocation = QStringLiteral("YT");
+    RackRemoveRackLine(QStringLiteral("Main"));
+    EXPECT_EQ(lines(), (QStringList{"Main,o", "Door,o"}));
+    RackRemoveRackLine(QStringLiteral("Door"));
+    EXPECT_EQ(lines(), QStringList{"Main,o"});
+    EXPECT_TRUE(IniProgram().RackAllocationName.isEmpty());
+    EXPECT_EQ(IniProgram().RackAllocation, QStringLiteral("N"));
+}
+
+TEST_F(RackLines, PerRecordCountsAndClears)
+{
+    TCellar r = record({{180, "3"}, {203, "1;;3;4"}, {204, ";Main"}, {206, ";;;2"}});
+    EXPECT_EQ(RackCountTaggedBottles(r), 2) << "the fourth tag is beyond the stock";
+    EXPECT_EQ(RackCountLocatedBottles(r), 1);
+    RackClearTagsAndLocations(r);
+    EXPECT_EQ(RackCountTaggedBottles(r) + RackCountLocatedBottles(r), 0);
+}
+
+TEST(RackShiftRows, InsertsAndRemovesAtTheTopAndLeft)
+{
+    EXPECT_EQ(RackShiftRows(QStringLiteral("ooo,o_o"), 1, 0), QStringLiteral("ooo,ooo,o_o"));
+    EXPECT_EQ(RackShiftRows(QStringLiteral("ooo,o_o"), 0, -1), QStringLiteral("oo,_o"));
+    EXPECT_EQ(RackShiftRows(QStringLiteral("ooo,o_o"), -1, 1), QStringLiteral("oo_o"));
+}
+
+TEST_F(RackLines, MovingBottlesKeepsTheRacksLabelStyleAndRefusesToPushAnyOffTheGrid)
+{
+    setLines({"Main,\"ooo,ooo,ooo\",Y,N,1"});
+    const int row = addRecord(record({{170, "Alpha"}, {180, "2"}, {204, "main;Main"}, {205, "B;C"}, {206, "2;1"}}));
+    TCellar r;
+    EXPECT_FALSE(RackMoveBottles(QStringLiteral("Main"), QStringLiteral("Main"), -1, 0))
+        << "the bottle in row 1 would leave the rack";
+    IOCellarReadRecord(QString(), r, row);
+    EXPECT_EQ(r.CellarData.sRackRowCSV, QStringLiteral("2,1"));
+    EXPECT_TRUE(RackMoveBottles(QStringLiteral("Main"), QStringLiteral("Main"), 1, 1));
+    IOCellarReadRecord(QString(), r, row);
+    EXPECT_EQ(r.CellarData.sRackRowCSV, QStringLiteral("3,2")) << "names in any letter case move";
+    EXPECT_EQ(r.CellarData.sRackColCSV, QStringLiteral("C,D"));
+}
+
+class RackUpkeep : public CellarLifeTest
+{
+protected:
+    static TCellar placed(const QString &winery, const QString &type, const QString &racks, const QString &columns,
+                          const QString &rows)
+    {
+        TCellar r = wine(winery, QStringLiteral("Reserve"), QStringLiteral("Shiraz"), 2);
+        IOCellarSetFieldText(QString(), r, 175_fn, 0, type);
+        IOCellarSetFieldText(QString(), r, 204_fn, 0, racks);
+        IOCellarSetFieldText(QString(), r, 205_fn, 0, columns);
+        IOCellarSetFieldText(QString(), r, 206_fn, 0, rows);
+        return r;
+    }
+    QString cellarWithRacks(const QString &name, const QStringList &racks)
+    {
+        TCellarFile file;
+        file.recordLines =
+            QStringList{titleLine(),
+                        line(placed(QStringLiteral("Alpha"), QStringLiteral("Red"), QStringLiteral("Main;main"),
+                                    QStringLiteral("1;2"), QStringLiteral("1;1")),
+                             1),
+                        line(placed(QStringLiteral("Beta"), QStringLiteral("White"), QStringLiteral("Door"),
+                                    QStringLiteral("3"), QStringLiteral("2")),
+                             2)};
+        file.racks = racks;
+        const QString path = UtilFolders().DataDir + name;
+        EXPECT_TRUE(IOCellarWriteCellarFile(path, file));
+        return path;
+    }
+};
+
+TEST_F(RackUpkeep, ASaveRebuildsTheRacksFromTheRecords)
+{
+    // A stale bottle in Main, an unavailable place, an old depth "Y"; Door is named only by a record.
+    const QString path = cellarWithRacks(QStringLiteral("Racks.clr"), {"Main,\"ooo,_rw\",N,N,Y"});
+    ASSERT_TRUE(CellarUserOpenCellar(path));
+    IOCellarSetDirty();
+    IOCellarSaveIfDirty(false);
+    EXPECT_EQ(IOCellarSectionLists().Racks, (QStringList{"Main,\"rro,_oo\",N,N,1", "Door,\"ooo,oow\",N,N,1"}));
+    ExpectMatchesGolden(path, QStringLiteral("Racks.clr"));
+
+    const QByteArray saved = ReadFileBytes(path);
+    ASSERT_TRUE(IOCellarClose());
+    ASSERT_TRUE(CellarUserOpenCellar(path));
+    IOCellarSetDirty();
+    IOCellarSaveIfDirty(false);
+    EXPECT_EQ(ReadFileBytes(path), saved) << "racks saved and reopened are written byte for byte";
+    ASSERT_TRUE(IOCellarClose());
+}
+
+TEST_F(RackUpkeep, SaveAsOntoAnotherCellarKeepsTheOpenCellarsRacks)
+{
+    const QString other = cellarWithRacks(QStringLiteral("Other.clr"), {"Elsewhere,\"____,____\",Y,Y,4"});
+    const QString path = cellarWithRacks(QStringLiteral("Mine.clr"), {"Main,\"ooo,_oo\",Y,N,1"});
+    ASSERT_TRUE(CellarUserOpenCellar(path));
+    RackGenerateRacklist(other);
+    EXPECT_EQ(IOCellarSectionLists().Racks, (QStringList{"Main,\"rro,_oo\",Y,N,1", "Door,\"ooo,oow\",N,N,1"}));
+    ASSERT_TRUE(IOCellarClose());
+}
+
+TEST_F(RackUpkeep, NothingHappensForANameThatIsNoCellarFile)
+{
+    const QString path = cellarWithRacks(QStringLiteral("Mine.clr"), {"Main,\"ooo,_oo\",Y,N,1"});
+    ASSERT_TRUE(CellarUserOpenCellar(path));
+    const QStringList before = IOCellarSectionLists().Racks;
+    RackGenerateRacklist(UtilFolders().DataDir + QStringLiteral("Missing.clr"));
+    RackGenerateRacklist(UtilFolders().DataDir + QStringLiteral("Mine.csv"));
+    EXPECT_EQ(IOCellarSectionLists().Racks, before);
+    ASSERT_TRUE(IOCellarClose());
+}
+
+} // namespace
