@@ -129,7 +129,8 @@ int sortCodeOf(const QString &name, bool descending)
         index = RecordFieldIndexValue(RecordField::WineRackTags);
     } else {
         TRecordFieldIndex x = TListRecord::xIDToRecordFieldIndex(InitFieldIndexOfName(name));
-        if (RecordFieldIndexValue(x) < 0) x = TListRecord::xIDToRecordFieldIndex(InitFieldIndexOfName(QStringLiteral("2005") + name));
+        if (RecordFieldIndexValue(x) < 0)
+            x = TListRecord::xIDToRecordFieldIndex(InitFieldIndexOfName(QStringLiteral("2005") + name));
         index = std::max(0, RecordFieldIndexValue(x));
     }
     return descending ? -index : index;
@@ -162,7 +163,8 @@ QString sortKey(TListRecord &record, int code)
         break;
     }
     // A user field that holds a whole number above 0 (a bottle size in ml) sorts as a number.
-    if (f == RecordFieldIndexValue(RecordField::UserField2) && StrToIntSafe(t) > 0 && QString::number(StrToIntSafe(t)) == t)
+    if (f == RecordFieldIndexValue(RecordField::UserField2) && StrToIntSafe(t) > 0 &&
+        QString::number(StrToIntSafe(t)) == t)
         whole = true;
     if (whole) {
         t = IntToStrZeroPad(StrToIntSafe(t), kWholeNumberKeyWidth);
@@ -195,7 +197,7 @@ void TListCellar::ensureSlotZero()
 
 bool TListCellar::inList(int iRecord) const
 {
-    return iRecord >= 1 && iRecord < int(This_List.size()) && This_List[size_t(iRecord)];
+    return iRecord >= 0 && iRecord < int(This_List.size()) && This_List[size_t(iRecord)];
 }
 
 void TListCellar::Clear()
@@ -275,8 +277,8 @@ void TListCellar::Add(const TListRecord &aRecord, int iWID, const QString &sNewW
     if (This_IsLogChangesToRecord) {
         if (copy->rPrice() == 0) {
             TCellar old = copy->ToOldRecord();
-            copy->Set_rPrice(float(RefEstimateWineValue(old.WineData.Wine, old.WineData.Vintage,
-                                                        IniCellar().ValueFactors, true)));
+            copy->Set_rPrice(
+                float(RefEstimateWineValue(old.WineData.Wine, old.WineData.Vintage, IniCellar().ValueFactors, true)));
             if (copy->rValue() == 0) copy->Set_rValue(copy->rPrice());
         }
         const int kind = copy->nwQty() > 0 ? 4 : 3;
@@ -298,8 +300,7 @@ void TListCellar::Add(const TListRecord &aRecord, int iWID, const QString &sNewW
     This_List.push_back(std::move(copy));
     if (This_IsUndoEnabled && ListCellarNeighbours().UndoRememberAdd)
         ListCellarNeighbours().UndoRememberAdd(int(This_List.size()) - 1);
-    if (This_IsLogChangesToLogfile)
-        LogSetAfterRecord(This_sCellarFilename, stored->ToOldRecord(), stored->sModified());
+    if (This_IsLogChangesToLogfile) LogSetAfterRecord(This_sCellarFilename, stored->ToOldRecord(), stored->sModified());
 }
 
 void TListCellar::SetRecord(int iRecord, const TListRecord &aRecord)
@@ -544,10 +545,11 @@ bool TListCellar::CorruptionCheck(bool fShowProgress)
             further += QLatin1Char('+') + QString::number(i);
     }
     if (firstBad != 0)
-        ConfirmMsgText(QStringLiteral("Record ") + QString::number(firstBad) + further + QStringLiteral(" may be corrupted.") +
-                       kCrLf + QStringLiteral("It has a blank wine name and will be removed the next time you open your cellar.") +
-                       kCrLf + kCrLf + QStringLiteral("We recomend you restore your cellar from a recent backup") + kCrLf +
-                       QStringLiteral("via the menu command \"Cellar, Restore Cellar from Backup CSV\"."));
+        ConfirmMsgText(
+            QStringLiteral("Record ") + QString::number(firstBad) + further + QStringLiteral(" may be corrupted.") +
+            kCrLf + QStringLiteral("It has a blank wine name and will be removed the next time you open your cellar.") +
+            kCrLf + kCrLf + QStringLiteral("We recomend you restore your cellar from a recent backup") + kCrLf +
+            QStringLiteral("via the menu command \"Cellar, Restore Cellar from Backup CSV\"."));
     MainUpdateStatus(QString());
     return firstBad == 0;
 }
@@ -578,7 +580,7 @@ bool TListCellar::ExportToFile(const QString &sFilename, const QString &, bool f
         file.header.readOnlyPassword = IOCellarReadOnlyPassword();
         file.header.accessPassword = IOCellarAccessPassword();
         file.header.carried = sections.HeaderCarriedItem;
-        if (fileName.contains(QLatin1String("www."))) {
+        if (WebIsWebCellar(fileName)) {
             if (!file.header.readOnlyPassword.isEmpty())
                 ConfirmMsgText(QStringLiteral(
                     "Read-Only password protection is not available for web cellars and has been removed"));
@@ -627,7 +629,7 @@ bool TListCellar::SaveCellarToFile(const QString &sFilename)
     const bool written = ExportCellar(sFilename, QStringLiteral("CSV"), false, false, QString());
     CorruptionCheck(false);
     LogTrace(QStringLiteral("  Saved Local File"));
-    if (written && sFilename.contains(QLatin1String("www."))) {
+    if (written && WebIsWebCellar(sFilename)) {
         WebQueueUploadCellar(sFilename, QString(), false);
         CorruptionCheck(false);
     }

@@ -79,7 +79,7 @@ bool isLineBreakIndex(int index)
     return index == 24 || index == 26 || index == 40 || index == 43;
 }
 
-// The items of one line: quoted items kept as the quotes give them, others trimmed; references decoded.
+// The items of one line: quoted items kept as the quotes give them, others trimmed.
 QStringList splitItems(const QString &line, QChar separator)
 {
     QStringList items;
@@ -106,8 +106,9 @@ QStringList splitItems(const QString &line, QChar separator)
             while (i < size && line.at(i) != separator)
                 ++i;
         } else {
+            // A control character ends a plain item as it ends a heading (a TAB file read as CSV).
             const qsizetype start = i;
-            while (i < size && line.at(i) != separator)
+            while (i < size && line.at(i) != separator && (line.at(i) == separator || line.at(i).unicode() >= 32))
                 ++i;
             item = platform::Trim(line.mid(start, i - start));
         }
@@ -122,6 +123,7 @@ QStringList splitItems(const QString &line, QChar separator)
     return items;
 }
 
+// As the record line's reader decodes an item, by the column it fills.
 QString decodedItem(QString item, int index)
 {
     if (isLineBreakIndex(index)) {
@@ -176,7 +178,10 @@ private:
     bool addNew(TListRecord &record);
     void mergeIntoExisting(TListRecord &record, TListRecord &existing, int position);
     void restoreSections(const TCellarFile &file);
-    bool isRestore() const { return fileType_ == QLatin1String("RestoreCSV") || fileType_ == QLatin1String("RestoreCLR"); }
+    bool isRestore() const
+    {
+        return fileType_ == QLatin1String("RestoreCSV") || fileType_ == QLatin1String("RestoreCLR");
+    }
 
     TListCellar &cellar_;
     QString fileName_;
@@ -272,8 +277,8 @@ bool TListCellarImporter::matchHeadings(const QString &headingLine)
                                               "any program other than The Zurodoz Cellar"));
                 return false;
             }
-            const QString pick = ConfirmCombo(QStringLiteral("Please select a field for \"") + h + QStringLiteral("\"."),
-                                              heading, pickList);
+            const QString pick = ConfirmCombo(
+                QStringLiteral("Please select a field for \"") + h + QStringLiteral("\"."), heading, pickList);
             if (!pick.isEmpty()) {
                 for (const int field : kImportFields) {
                     if (importName(field).compare(pick, Qt::CaseInsensitive) == 0) {
@@ -363,11 +368,16 @@ void TListCellarImporter::parseLine(const QString &line, TListRecord &record)
     record.Set_sVariety(variety);
 
     if (fileType_ != QLatin1String("RestoreCSV") && !displayOnly_) {
-        TCellar old = record.ToOldRecord();
-        TRefMatchSeam::Get().RefNormaliseWineNames(old, true);
-        record.Set_sWinery(IOCellarWineryOf(old));
-        record.Set_sLabel(IOCellarLabelOf(old));
-        record.Set_sVariety(IOCellarVarietyOf(old));
+        // The packed record holds its names in storage form: only a name the normaliser changed comes back.
+        const TCellar before = record.ToOldRecord();
+        TCellar after = before;
+        TRefMatchSeam::Get().RefNormaliseWineNames(after, true);
+        if (IOCellarWineryOf(after) != IOCellarWineryOf(before))
+            record.Set_sWinery(StrDecodeIfAny(IOCellarWineryOf(after)));
+        if (IOCellarLabelOf(after) != IOCellarLabelOf(before))
+            record.Set_sLabel(StrDecodeIfAny(IOCellarLabelOf(after)));
+        if (IOCellarVarietyOf(after) != IOCellarVarietyOf(before))
+            record.Set_sVariety(StrDecodeIfAny(IOCellarVarietyOf(after)));
     }
 }
 
