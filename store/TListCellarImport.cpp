@@ -525,6 +525,7 @@ void TListCellarImporter::restoreSections(const TCellarFile &file)
 bool TListCellarImporter::run()
 {
     if (!QFile::exists(fileName_)) {
+        LogTraceAndFlush(QStringLiteral("  TListCellar.ImportFromFile missing ") + fileName_);
         if (!displayOnly_) ErrorShowMessage(0, QStringLiteral("Could not find ") + fileName_);
         return false;
     }

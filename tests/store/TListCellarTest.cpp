@@ -401,6 +401,53 @@ TEST_F(TListCellarExportTest, AnExportImportedIntoAnEmptyCellarGivesTheSameLines
     EXPECT_EQ(read.Backups, written.Backups);
 }
 
+TEST_F(TListCellarExportTest, RestoringSectionsAloneLeavesTheWinesAndSkipsTheSectionsNotChosen)
+{
+    fillWithHazards();
+    fillSections();
+    const QString file = cellarPath(u("Backup.csv"));
+    ASSERT_TRUE(cellar.ExportToFile(file, u("CSV"), false, false, QString()));
+    IOCellarSections() = TCellarSections();
+
+    TListCellar restored;
+    ASSERT_TRUE(restored.ImportFromFile(file, u("RestoreCSV"), u("NNNYNNN"), QString(), 0, false));
+    EXPECT_EQ(restored.Count(), 0);
+    EXPECT_EQ(IOCellarSections().Racks, (QStringList{u("Rack A,3,4"), u("Rack B,1,1")}));
+    EXPECT_TRUE(IOCellarSections().Rules.isEmpty());
+    EXPECT_TRUE(IOCellarSections().Backups.isEmpty());
+
+    // A plain CSV import of the same file takes its wines and none of its sections.
+    IOCellarSections() = TCellarSections();
+    TListCellar wines;
+    ASSERT_TRUE(wines.ImportFromFile(file, u("CSV"), u("YYYYYYY"), QString(), 0, false));
+    EXPECT_EQ(wines.Count(), 11);
+    EXPECT_TRUE(IOCellarSections().Racks.isEmpty());
+}
+
+TEST_F(TListCellarExportTest, LoadingForDisplayAsksNothingAndTakesTheWinesOnly)
+{
+    fillWithHazards();
+    fillSections();
+    const QString file = cellarPath(u("Other.clr"));
+    ASSERT_TRUE(cellar.ExportToFile(file, u("CSV"), false, false, QString()));
+    IOCellarSections() = TCellarSections();
+
+    TListCellar shown;
+    ASSERT_TRUE(shown.LoadFromFile(file, true));
+    EXPECT_EQ(shown.Count(), 11);
+    EXPECT_TRUE(IOCellarSections().Racks.isEmpty());
+    EXPECT_EQ(dialogs.asked().size(), 0);
+
+    TListCellar loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(file, false));
+    EXPECT_EQ(IOCellarSections().Racks.size(), 2);
+    EXPECT_EQ(IOCellarSections().Backups.size(), 1);
+    EXPECT_TRUE(IOCellarSections().Rules.isEmpty());
+
+    EXPECT_FALSE(shown.LoadFromFile(cellarPath(u("Missing.clr")), true));
+    EXPECT_EQ(dialogs.asked().size(), 0);
+}
+
 TEST_F(TListCellarExportTest, AFileThatCannotBeWrittenIsReported)
 {
     cellar.Add(wine({"Alpha"}), 0, u("*"));
