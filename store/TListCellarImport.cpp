@@ -5,6 +5,8 @@
 
 #include "foundation/Confirm.h"
 #include "foundation/FieldNames.h"
+#include "foundation/FileSafe.h"
+#include "foundation/Ini.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
@@ -28,10 +30,12 @@
 #include "store/TListCellarNeighbours.h"
 #include "store/TransactionLog.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <array>
 #include <exception>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -178,6 +182,7 @@ private:
     bool addNew(TListRecord &record);
     void mergeIntoExisting(TListRecord &record, TListRecord &existing, int position);
     void restoreSections(const TCellarFile &file);
+    void restoreConfig(const QString &config);
     bool isRestore() const
     {
         return fileType_ == QLatin1String("RestoreCSV") || fileType_ == QLatin1String("RestoreCLR");
@@ -520,6 +525,35 @@ void TListCellarImporter::restoreSections(const TCellarFile &file)
         status(QStringLiteral("Importing Backup List"));
         sections.Backups = file.backups;
     }
+    if (flagIs(items_, 10, true) && file.withConfig && !file.config.isEmpty() && !IniState().IniConfigPath.isEmpty()) {
+        status(QStringLiteral("Importing Configuration"));
+        restoreConfig(file.config);
+    }
+}
+
+void TListCellarImporter::restoreConfig(const QString &config)
+{
+    // Passwords and the web account never come from a file: the ones held now are kept.
+    const TIniProgram held = IniProgram();
+    const QString cellarSetting = IniCellar().Cellar;
+    if (!FileSaveText(IniState().IniConfigPath, config)) throw std::runtime_error("config");
+    IniState().IniFileExists = true;
+    IniReadWriteIniFile(QString::fromLatin1(kIniReadKey), QString());
+    IniCellar().Cellar = cellarSetting;
+    TIniProgram &program = IniProgram();
+    program.Password = held.Password;
+    program.AccessPassword = held.AccessPassword;
+    program.RecordDeletionPassword = held.RecordDeletionPassword;
+    program.RazIdirizAccountPassword = held.RazIdirizAccountPassword;
+    program.RazIdirizAccountName = held.RazIdirizAccountName;
+    program.RazIdirizAccountEmail = held.RazIdirizAccountEmail;
+    if (!QDir(IniCellar().BackupDirectory).exists()) {
+        IniCellar().BackupDirectory.clear();
+        program.RazIdirizAccountName.clear();
+        program.RazIdirizAccountEmail.clear();
+        program.HtmlWineTemplate.clear();
+    }
+    IniReadWriteIniFile(QString(), IniState().IniConfigPath);
 }
 
 bool TListCellarImporter::run()

@@ -1,5 +1,7 @@
 #include "StoreFileTestSupport.h"
 
+#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
 #include "store/IOCellarFile.h"
@@ -446,6 +448,31 @@ TEST_F(TListCellarExportTest, LoadingForDisplayAsksNothingAndTakesTheWinesOnly)
 
     EXPECT_FALSE(shown.LoadFromFile(cellarPath(u("Missing.clr")), true));
     EXPECT_EQ(dialogs.asked().size(), 0);
+}
+
+TEST_F(TListCellarExportTest, RestoringTheConfigurationKeepsTheCellarSettingAndThePasswordsHeldNow)
+{
+    QDir().mkpath(IniCellar().BackupDirectory);
+    IniState().IniConfigPath = cellarPath(u("Brosk.ini"));
+    IniCellar().ValueRange = 0.5;
+    IniCellar().Cellar = u("/cellars/Then.clr");
+    IniProgram().Password = kStoredSecret;
+    IniReadWriteIniFile(QString(), IniState().IniConfigPath);
+    cellar.Add(wine({"Alpha"}), 0, u("*"));
+    const QString file = cellarPath(u("Backup.csv"));
+    ASSERT_TRUE(cellar.ExportToFile(file, u("CSV"), false, false, QString()));
+    EXPECT_FALSE(ReadFileBytes(file).contains("pbkdf2"));
+
+    IniCellar().ValueRange = 0.9;
+    IniCellar().Cellar = u("/cellars/Now.clr");
+    IniProgram().Password = kStoredReader;
+    TListCellar restored;
+    ASSERT_TRUE(restored.ImportFromFile(file, u("RestoreCSV"), u("NNNNNNNNNY"), QString(), 0, false));
+    EXPECT_DOUBLE_EQ(IniCellar().ValueRange, 0.5);
+    EXPECT_EQ(IniCellar().Cellar, u("/cellars/Now.clr"));
+    EXPECT_EQ(IniProgram().Password, kStoredReader);
+    EXPECT_EQ(restored.Count(), 0);
+    IniState().IniConfigPath.clear();
 }
 
 TEST_F(TListCellarExportTest, AFileThatCannotBeWrittenIsReported)
