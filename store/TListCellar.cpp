@@ -23,6 +23,7 @@
 #include "store/IOCellarFile.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
+#include "store/IOCellarOpen.h"
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarWinery.h"
 #include "store/TListCellarNeighbours.h"
@@ -593,6 +594,16 @@ bool TListCellar::ExportToFile(const QString &sFilename, const QString &, bool f
         file.recordLines = recordLines();
         file.wineryDetails = sections.ExtraWineryDetails;
         file.racks = sections.Racks;
+        // The racks as this copy's bottles fill them, when the rack module is there to mark them.
+        const TIOCellarOpenNeighbours &racks = IOCellarOpenNeighbours();
+        if (racks.RacksFromLines && racks.RacksMarkBottles && racks.RackLinesOfRacks) {
+            LogTrace(QStringLiteral("> Generate Racklist"));
+            racks.RacksFromLines(file.racks);
+            for (int i = 1; i < int(This_List.size()); ++i)
+                racks.RacksMarkBottles(SelectRecord(i).ToOldRecord());
+            file.racks = racks.RackLinesOfRacks();
+            LogTrace(QStringLiteral("< Generate Racklist"));
+        }
         file.rules = sections.Rules;
         file.reportTemplates = sections.ReportTemplates;
         file.backups = sections.Backups;

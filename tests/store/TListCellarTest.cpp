@@ -5,6 +5,8 @@
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
 #include "store/IOCellarFile.h"
+#include "store/IOCellarOpen.h"
+#include "store/IOCellarTexts.h"
 #include "store/TListCellar.h"
 
 #include "store/TListCellarNeighbours.h"
@@ -473,6 +475,28 @@ TEST_F(TListCellarExportTest, RestoringTheConfigurationKeepsTheCellarSettingAndT
     EXPECT_EQ(IniProgram().Password, kStoredReader);
     EXPECT_EQ(restored.Count(), 0);
     IniState().IniConfigPath.clear();
+}
+
+TEST_F(TListCellarExportTest, TheRacksSectionIsMadeFromTheBottlesOfTheCopy)
+{
+    fillSections();
+    cellar.Add(wine({"Alpha", "L", "V", "2015", "2"}), 0, u("*"));
+    cellar.Add(wine({"Beta", "L", "V", "2015", "1"}), 0, u("*"));
+    QStringList given;
+    QStringList marked;
+    TIOCellarOpenNeighbours racks;
+    racks.RacksFromLines = [&](const QStringList &lines) { given = lines; };
+    racks.RacksMarkBottles = [&](const TCellar &r) { marked.append(IOCellarWineryOf(r)); };
+    racks.RackLinesOfRacks = [&] { return QStringList{u("Rack A,3,4,") + marked.join(u(";"))}; };
+    TIOCellarOpenSeam::Scoped scoped(&racks);
+    const QString file = cellarPath(u("Racks.clr"));
+    ASSERT_TRUE(cellar.ExportToFile(file, u("CSV"), false, false, QString()));
+    EXPECT_EQ(given, IOCellarSectionLists().Racks);
+    TCellarFile read;
+    ASSERT_EQ(IOCellarReadCellarFile(file, read), TCellarFileStatus::Ok);
+    EXPECT_EQ(read.racks, (QStringList{u("Rack A,3,4,Alpha;Beta")}));
+    // The open cellar's own rack lines stay as they were.
+    EXPECT_EQ(IOCellarSectionLists().Racks.size(), 2);
 }
 
 TEST_F(TListCellarExportTest, AFileThatCannotBeWrittenIsReported)
