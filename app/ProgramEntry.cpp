@@ -37,6 +37,8 @@ void onSignal(int)
 
 void installSignalHandlers()
 {
+    // A write past the file-size limit then fails with an error the writer reports, and the program runs on.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
     struct sigaction sa = {};
     sa.sa_handler = onSignal;

@@ -1,3 +1,6 @@
 #include "app/ProgramEntry.h"
 
-int main(int argc, char **argv) { return BroskRun(argc, argv); }
+int main(int argc, char **argv)
+{
+    return BroskRun(argc, argv);
+}

@@ -94,7 +94,8 @@ void DoAboutLabelEmailClick()
         return;
     }
     SendEmail(IniState().IniSupportMailAddress, DoAboutSupportMailSubject(),
-              DoAboutSupportMailBody(runLogFile(), IniState().IniConfigPath, IniCellar().Cellar), IniState().IniConfigPath);
+              DoAboutSupportMailBody(runLogFile(), IniState().IniConfigPath, IniCellar().Cellar),
+              IniState().IniConfigPath);
 }
 
 void DoAboutButtonCheckForUpdateClick()

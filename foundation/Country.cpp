@@ -147,8 +147,7 @@ void InitLoadCountryList()
 void InitRefSelectCountry(const QString &nameOrCode)
 {
     const QString code = InitCountryCodeOf(nameOrCode);
-    if (code != IniReference().Country && CountryState().InitCountryCodes.contains(code))
-        InitLoadReferenceData(code);
+    if (code != IniReference().Country && CountryState().InitCountryCodes.contains(code)) InitLoadReferenceData(code);
 }
 
 QString InitCountryCodeCheck(const QString &text)

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -22,6 +23,14 @@ constexpr unsigned long kSizeRetryMs = 100;
 void traceFailure(const QString &step, const QString &fileName)
 {
     LogTrace(QStringLiteral("Write ") + step + QStringLiteral(" not OK - ") + fileName);
+}
+
+// The old file as the "Previous " copy: a second name for the same bytes (the save then replaces the
+// file by a rename, which leaves them alone), or a copy where the file system has no hard links.
+bool keepPrevious(const QString &fileName, const QString &previous)
+{
+    if (::link(QFile::encodeName(fileName).constData(), QFile::encodeName(previous).constData()) == 0) return true;
+    return !IOCellarCopyFile(fileName, previous, false).isEmpty();
 }
 
 // Writes the bytes over fileName through a work file beside it, keeping the old text as "Previous "
@@ -57,8 +66,11 @@ bool saveBytes(const QString &fileName, const QByteArray &bytes, int lineCount)
     const QString tempDir = UtilFolders().TempDir;
     if (!tempDir.isEmpty()) {
         const QString previous = tempDir + QStringLiteral("Previous ") + target.fileName();
+        // A copy a killed save left half made; one that cannot be removed leaves Temp unfit for the copy.
+        const QString leftover = tempDir + QStringLiteral("Prewrite Previous ") + target.fileName();
+        FileDeleteIfExists(leftover);
         FileDeleteIfExists(previous);
-        if (target.exists() && IOCellarCopyFile(fileName, previous, false).isEmpty()) {
+        if (QFileInfo::exists(leftover) || (target.exists() && !keepPrevious(fileName, previous))) {
             traceFailure(QStringLiteral("Rename to Previous"), fileName);
             return false;
         }

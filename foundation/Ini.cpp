@@ -23,7 +23,6 @@
 
 #include <optional>
 
-
 namespace
 {
 

@@ -11,7 +11,8 @@
 #include <memory>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 constexpr int kMaxPendingBeforeAppend = 100; // a line is appended while at most this many wait
 constexpr int kLinesPerPass = 50;
@@ -40,7 +41,10 @@ LoggerState &state()
     return moduleState.get();
 }
 
-QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -54,31 +58,29 @@ QString LogTimeStamp()
 
 void LogTrace(const QString &text)
 {
-    if (UtilAppTerminating())
-        return;
+    if (UtilAppTerminating()) return;
     LoggerState &s = state();
     const QString line = LogTimeStamp() + text;
     std::lock_guard<std::mutex> guard(logLock());
-    if (s.writing || !s.pending || s.pending->size() > kMaxPendingBeforeAppend)
-        return;
+    if (s.writing || !s.pending || s.pending->size() > kMaxPendingBeforeAppend) return;
     s.pending->append(line);
 }
 
-void LogTraceMarked(const QString &text) { LogTrace(QStringLiteral("==== Trace ") + text); }
+void LogTraceMarked(const QString &text)
+{
+    LogTrace(QStringLiteral("==== Trace ") + text);
+}
 
 void LogTraceFlush()
 {
-    if (UtilAppTerminating())
-        return;
+    if (UtilAppTerminating()) return;
     LoggerState &s = state();
     bool due = false;
     {
         std::lock_guard<std::mutex> guard(logLock());
-        if (!s.pending || s.writing)
-            return;
+        if (!s.pending || s.writing) return;
         s.writing = true;
-        if (s.countdown > 0)
-            --s.countdown;
+        if (s.countdown > 0) --s.countdown;
         if (s.countdown == 0) {
             s.countdown = kPassInterval;
             due = !s.pending->isEmpty();
@@ -99,13 +101,11 @@ void LogTraceFlush()
                 QString line;
                 {
                     std::lock_guard<std::mutex> guard(logLock());
-                    if (s.pending->isEmpty())
-                        break;
+                    if (s.pending->isEmpty()) break;
                     line = s.pending->first();
                 }
                 const QByteArray bytes = line.toUtf8() + '\n';
-                if (file.write(bytes) != bytes.size())
-                    break; // this line and the later ones wait for the next pass
+                if (file.write(bytes) != bytes.size()) break; // this line and the later ones wait for the next pass
                 std::lock_guard<std::mutex> guard(logLock());
                 s.pending->removeFirst();
             }
@@ -118,23 +118,18 @@ void LogTraceFlush()
 
 void LogTraceAndFlush(const QString &text)
 {
-    if (UtilAppTerminating())
-        return;
+    if (UtilAppTerminating()) return;
     LoggerState &s = state();
     {
         std::lock_guard<std::mutex> guard(logLock());
-        if (s.writing)
-            return;
-        if (!s.pending)
-            s.pending = std::make_unique<QStringList>();
+        if (s.writing) return;
+        if (!s.pending) s.pending = std::make_unique<QStringList>();
     }
-    if (!text.isEmpty())
-        LogTrace(text);
+    if (!text.isEmpty()) LogTrace(text);
     for (int i = 0; i < 100; ++i) {
         {
             std::lock_guard<std::mutex> guard(logLock());
-            if (!s.pending || s.pending->isEmpty())
-                break;
+            if (!s.pending || s.pending->isEmpty()) break;
         }
         LogTraceFlush();
     }
@@ -145,8 +140,7 @@ void LogInit()
     LoggerState &s = state();
     {
         std::lock_guard<std::mutex> guard(logLock());
-        if (!s.pending)
-            s.pending = std::make_unique<QStringList>();
+        if (!s.pending) s.pending = std::make_unique<QStringList>();
         s.writing = false;
         s.countdown = 0;
     }

@@ -108,7 +108,8 @@ bool deferredCountdownStep()
 {
     TMainTimerState &s = MainTimerState();
     if (MainState().MainCellarSearchCountdown > 0) {
-        if (!MainState().MainDisplayRunning && countDown(MainState().MainCellarSearchCountdown, 3)) cellarSearchDisplay();
+        if (!MainState().MainDisplayRunning && countDown(MainState().MainCellarSearchCountdown, 3))
+            cellarSearchDisplay();
         return true;
     }
     if (s.TimerScanCountdown > 0) {

@@ -8,6 +8,12 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -57,6 +63,12 @@ bool nextByte(QFile &file, uchar &b)
 bool isLineEnd(uchar b)
 {
     return b == kCr || b == kLf;
+}
+
+// A byte the line reader copies as it is: no line end, escape, reference or compressed character.
+bool standsForItself(uchar b)
+{
+    return b < 128 && !isLineEnd(b) && b != '+' && b != '\\' && b != '&';
 }
 
 bool needsEscape(const QString &text)
@@ -196,6 +208,111 @@ QStringList readTextLines(const QString &fileName)
     return lines;
 }
 
+// The escaped form of one character: "\\" doubled, characters outside 32 to 127 as "&#nnn;" (at
+// least three digits), "+" as "&#43;".
+constexpr qsizetype kMaxEncodedCharBytes = 8; // "&#65535;"
+
+int encodedCharSize(char16_t u)
+{
+    if (u == u'\\') return 2;
+    if (u == u'+') return 5;
+    if (u >= 32 && u <= 127) return 1;
+    return u < 1000 ? 6 : u < 10000 ? 7 : 8;
+}
+
+char *writeEncodedChar(char *out, char16_t u)
+{
+    if (u == u'\\') {
+        *out++ = '\\';
+        *out++ = '\\';
+        return out;
+    }
+    if (u == u'+') return std::copy_n("&#43;", 5, out);
+    if (u >= 32 && u <= 127) {
+        *out++ = char(u);
+        return out;
+    }
+    *out++ = '&';
+    *out++ = '#';
+    char digits[5];
+    int n = 0;
+    unsigned v = u;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (n < 3)
+        digits[n++] = '0';
+    while (n > 0)
+        *out++ = digits[--n];
+    *out++ = ';';
+    return out;
+}
+
+// "&#nnn;": the character's code with at least three digits.
+void appendReference(QString &out, char16_t u)
+{
+    char bytes[8];
+    const qsizetype n = writeEncodedChar(bytes, u) - bytes;
+    out.append(QLatin1String(bytes, n));
+}
+
+// A line takes the "?" prefix when its escaped form (before "+" is replaced) is one character long or
+// begins with "?" or "!".
+bool takesPrefix(const QString &line)
+{
+    if (line.isEmpty()) return false;
+    const char16_t first = line.at(0).unicode();
+    if (first == u'?' || first == u'!') return true;
+    return line.size() == 1 && (first == u'+' || encodedCharSize(first) == 1);
+}
+
+// Written as itself: most characters of most lines.
+bool isPlain(char16_t u)
+{
+    return u >= 32 && u <= 127 && u != u'\\' && u != u'+';
+}
+
+// The longest run of plain characters from p on that is taken eight at a time, copied as bytes.
+const char16_t *copyPlainRun(const char16_t *p, const char16_t *end, char *&out)
+{
+#if defined(__SSE2__)
+    const __m128i belowPlain = _mm_set1_epi16(31);
+    const __m128i abovePlain = _mm_set1_epi16(128);
+    const __m128i backslash = _mm_set1_epi16(u'\\');
+    const __m128i plus = _mm_set1_epi16(u'+');
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        // Signed lanes: characters from 0x8000 on are negative and so not above 31.
+        const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(v, belowPlain), _mm_cmplt_epi16(v, abovePlain));
+        const __m128i escaped = _mm_or_si128(_mm_cmpeq_epi16(v, backslash), _mm_cmpeq_epi16(v, plus));
+        if (_mm_movemask_epi8(_mm_andnot_si128(escaped, inRange)) != 0xFFFF) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v, v));
+        out += 8;
+        p += 8;
+    }
+#else
+    Q_UNUSED(end);
+    Q_UNUSED(out);
+#endif
+    return p;
+}
+
+// StrEncodeFileLine's bytes (each character's low 8 bits) without the intermediate texts.
+char *writeEncodedFileLine(char *out, const QString &line)
+{
+    if (takesPrefix(line)) *out++ = '?';
+    const char16_t *p = reinterpret_cast<const char16_t *>(line.constData());
+    const char16_t *end = p + line.size();
+    while (p != end) {
+        p = copyPlainRun(p, end, out);
+        if (p == end) break;
+        out = isPlain(*p) ? (*out = char(*p), out + 1) : writeEncodedChar(out, *p);
+        ++p;
+    }
+    return out;
+}
+
 QString joinWithLineBreaks(const QStringList &lines, qsizetype from)
 {
     QString text;
@@ -221,7 +338,7 @@ QString StrEscapeIfNeeded(const QString &text)
         if (u == u'\\')
             out += QLatin1String("\\\\");
         else if (u < 32 || u > 127)
-            out += QLatin1String("&#") + QStringLiteral("%1").arg(int(u), 3, 10, QLatin1Char('0')) + QLatin1Char(';');
+            appendReference(out, u);
         else
             out += c;
     }
@@ -235,7 +352,8 @@ void StrEscapeEntities(QString &text)
 
 void StrDecodeEntities(QString &text)
 {
-    if (text.contains(QLatin1String("&#"))) {
+    // The single-character search is the quick one; most texts hold no "&" at all.
+    if (text.contains(QLatin1Char('&')) && text.contains(QLatin1String("&#"))) {
         QString out;
         out.reserve(text.size());
         const qsizetype n = text.size();
@@ -306,33 +424,53 @@ QString StrEncodeFileLine(const QString &line)
 QByteArray StrListFileBytes(const QList<TStrListSection> &sections, const QString &textHeader, const QString &text,
                             bool multiSection, int *lineCount)
 {
-    QStringList lines;
     const auto hasHeaderLine = [](const QString &h) { return !h.isEmpty() && h != kNoHeaderMarker; };
+    const QStringList pieces = multiSection && hasHeaderLine(textHeader) ? textLines(text) : QStringList();
+    // Sized for lines that need no escapes; a line that might not fit makes room for its worst case first.
+    qsizetype estimate = 64;
+    for (const TStrListSection &s : sections)
+        if (s.list)
+            for (const QString &line : *s.list)
+                estimate += line.size() + 3;
+    QByteArray bytes(estimate, Qt::Uninitialized);
+    qsizetype used = 0;
+    int lines = 0;
+    const auto room = [&](qsizetype needed) {
+        if (bytes.size() - used >= needed) return;
+        bytes.resize(std::max(bytes.size() * 2, used + needed));
+    };
+    const auto addLine = [&](const QString &line) {
+        room(kMaxEncodedCharBytes * line.size() + 3);
+        char *out = writeEncodedFileLine(bytes.data() + used, line);
+        *out++ = '\r';
+        *out++ = '\n';
+        used = out - bytes.constData();
+        ++lines;
+    };
+    const auto addEof = [&] {
+        room(kEof.size() + 2);
+        char *out = std::copy(kEof.begin(), kEof.end(), bytes.data() + used);
+        *out++ = '\r';
+        *out++ = '\n';
+        used = out - bytes.constData();
+        ++lines;
+    };
     for (const TStrListSection &s : sections) {
         if (!s.list) continue;
         // Header lines get the same encoding as every other line, so they read back as written.
-        if (hasHeaderLine(s.header)) lines.append(StrEncodeFileLine(s.header));
+        if (hasHeaderLine(s.header)) addLine(s.header);
         for (const QString &line : *s.list)
-            lines.append(StrEncodeFileLine(line));
-        if (multiSection && s.header != kNoHeaderMarker) lines.append(kEof);
+            addLine(line);
+        if (multiSection && s.header != kNoHeaderMarker) addEof();
     }
     if (multiSection && hasHeaderLine(textHeader)) {
-        lines.append(StrEncodeFileLine(textHeader));
-        for (const QString &piece : textLines(text))
-            lines.append(StrEncodeFileLine(piece));
-        lines.append(kEof);
+        addLine(textHeader);
+        for (const QString &piece : pieces)
+            addLine(piece);
+        addEof();
     }
-    qsizetype size = 0;
-    for (const QString &line : lines)
-        size += line.size() + 2;
-    QByteArray bytes;
-    bytes.reserve(size);
-    for (const QString &line : lines) {
-        for (QChar c : line)
-            bytes += char(uchar(c.unicode() & 0xFF));
-        bytes += "\r\n";
-    }
-    if (lineCount) *lineCount = int(lines.size());
+    bytes.truncate(used);
+    if (lineCount) *lineCount = lines;
     return bytes;
 }
 
@@ -398,6 +536,17 @@ bool RefBufReadLine(QFile &file, QString &line, int mode)
         pending = false;
     }
     for (;;) {
+        if (!pending) {
+            // A run of bytes that stand for themselves is taken at once.
+            const char *data = s.buffer.constData();
+            qsizetype end = s.pos;
+            while (end < s.count && standsForItself(uchar(data[end])))
+                ++end;
+            if (end > s.pos) {
+                line.append(QLatin1String(data + s.pos, end - s.pos));
+                s.pos = end;
+            }
+        }
         if (!pending && !nextByte(file, b)) return false;
         pending = false;
         if (isLineEnd(b)) return endLine(b);

@@ -30,10 +30,28 @@ StrUtilState &state()
 
 enum class IntLimit { Cap, Zero, None };
 
+// Plain digits with an optional minus, at most nine of them: their value, read without a copy.
+bool readPlainInteger(const QString &text, int maxLength, qint64 &value)
+{
+    const qsizetype n = text.size();
+    const qsizetype sign = n > 0 && text.at(0) == QLatin1Char('-') ? 1 : 0;
+    if (n == sign || n - sign > 9 || (maxLength > 0 && n > maxLength)) return false;
+    qint64 v = 0;
+    for (qsizetype i = sign; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9') return false;
+        v = v * 10 + (c - u'0');
+    }
+    value = sign ? -v : v;
+    return true;
+}
+
 // The tolerant integer reader behind StrToIntSafe and its kin: the text is read as a decimal number,
 // and a reader that stops early still counts when it stopped at a "*" (a marked value).
 qint64 readIntTolerant(const QString &text, int maxLength, IntLimit limit)
 {
+    qint64 plain = 0;
+    if (readPlainInteger(text, maxLength, plain)) return plain;
     QString t = platform::Trim(text);
     if (t.isEmpty() || t == kNotAvailable || (maxLength > 0 && t.size() > maxLength)) return 0;
     t = StrNormaliseDecimal(t);

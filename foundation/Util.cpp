@@ -21,7 +21,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 struct UtilState {
     TProgramFolders folders;
@@ -65,26 +66,43 @@ const Archive kArchives[] = {
 
 } // namespace
 
-const TProgramFolders &UtilFolders() { return state().folders; }
-TProgramFolders &UtilFoldersForUpdate() { return state().folders; }
+const TProgramFolders &UtilFolders()
+{
+    return state().folders;
+}
+TProgramFolders &UtilFoldersForUpdate()
+{
+    return state().folders;
+}
 
-void UtilSetDataDownloadAddress(const QString &address) { state().downloadAddress = address; }
-QString UtilDataDownloadAddress() { return state().downloadAddress; }
-void UtilSetMakerSite(const QString &address) { state().makerSite = address; }
+void UtilSetDataDownloadAddress(const QString &address)
+{
+    state().downloadAddress = address;
+}
+QString UtilDataDownloadAddress()
+{
+    return state().downloadAddress;
+}
+void UtilSetMakerSite(const QString &address)
+{
+    state().makerSite = address;
+}
 
 QString UtilHomePath()
 {
     QString home = QString::fromLocal8Bit(qgetenv("HOME"));
     if (home.isEmpty()) {
-        if (const passwd *pw = getpwuid(getuid()))
-            home = QString::fromLocal8Bit(pw->pw_dir);
+        if (const passwd *pw = getpwuid(getuid())) home = QString::fromLocal8Bit(pw->pw_dir);
     }
     while (home.size() > 1 && home.endsWith(QLatin1Char('/')))
         home.chop(1);
     return home;
 }
 
-QString UtilDocumentsPath() { return UtilHomePath() + QStringLiteral("/Documents"); }
+QString UtilDocumentsPath()
+{
+    return UtilHomePath() + QStringLiteral("/Documents");
+}
 
 void UtilSetRunFolder()
 {
@@ -99,14 +117,22 @@ void UtilSetRunFolder()
     s.programName = info.fileName();
 }
 
-QString UtilRunFolder() { return state().runFolder; }
-QString UtilProgramFileName() { return state().programName; }
-QString UtilConfigFolder() { return state().folders.ConfigDir; }
+QString UtilRunFolder()
+{
+    return state().runFolder;
+}
+QString UtilProgramFileName()
+{
+    return state().programName;
+}
+QString UtilConfigFolder()
+{
+    return state().folders.ConfigDir;
+}
 
 void UtilForceFolder(const QString &path)
 {
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     QDir().mkpath(path);
 }
 
@@ -115,8 +141,7 @@ void UtilSetDefaultFolders()
     UtilState &s = state();
     TProgramFolders &f = s.folders;
     f.CustomFolders = true;
-    if (s.runFolder.isEmpty())
-        UtilSetRunFolder();
+    if (s.runFolder.isEmpty()) UtilSetRunFolder();
     f.RunDir = s.runFolder;
 
     f.UserDir = UtilDocumentsPath() + QStringLiteral("/Brosk");
@@ -132,8 +157,7 @@ void UtilSetDefaultFolders()
     f.RefDir = f.ConfigDir + QStringLiteral("/Ref");
     f.TemplateDir = f.ConfigDir + QStringLiteral("/Templates");
     f.TempDir = f.UserDir + QStringLiteral("/Temp");
-    f.HelpAddress = s.makerSite.isEmpty() ? QString()
-                                          : s.makerSite + QStringLiteral("/Help/2021-mid/Help-Mac/");
+    f.HelpAddress = s.makerSite.isEmpty() ? QString() : s.makerSite + QStringLiteral("/Help/2021-mid/Help-Mac/");
     const QString resourceOverride = QString::fromLocal8Bit(qgetenv("BROSK_RESOURCE_DIR"));
     f.ResourceDir = resourceOverride.isEmpty() ? f.RunDir + QStringLiteral("Resources") : resourceOverride;
     f.WineImageDir = f.UserDir + QStringLiteral("/Images");
@@ -180,8 +204,7 @@ void UtilSetDefaultFolders()
 
 void UtilInstallData()
 {
-    if (!QFile::exists(UtilFolders().CountryFile))
-        platform::MainWindow().StartupShowUpdateStep(0, 0);
+    if (!QFile::exists(UtilFolders().CountryFile)) platform::MainWindow().StartupShowUpdateStep(0, 0);
     const QString line(30, QLatin1Char('-'));
     LogTrace(line);
     LogTrace(QStringLiteral("-------- Unzip Data ----------"));
@@ -203,12 +226,10 @@ bool UtilInstallDataArchive(const QString &name, const QString &checkFile, int s
     const QString stampFile = f.ConfigDir + name + QStringLiteral("Date.txt");
     const QString installFolder = f.ConfigDir + name;
     QString stamp = platform::Trim(FileLoadText(stampFile));
-    if (!QFile::exists(installFolder + QLatin1Char('/') + checkFile))
-        stamp.clear();
+    if (!QFile::exists(installFolder + QLatin1Char('/') + checkFile)) stamp.clear();
 
     const QString source = f.ResourceDir + name + QStringLiteral(".zip");
-    if (!QFile::exists(source))
-        return true;
+    if (!QFile::exists(source)) return true;
 
     const QString workCopy = f.TempDir + name + QStringLiteral(".zip");
     const QString downloadAddress =
@@ -222,42 +243,34 @@ bool UtilInstallDataArchive(const QString &name, const QString &checkFile, int s
     LogTrace(name + QStringLiteral("sZipFileDate=") + date);
     LogTrace(name + QStringLiteral("sLastZipFileDate=") + stamp);
     LogTraceAndFlush(source + QStringLiteral(" timestamp = ") + date);
-    if (date == stamp)
-        return true;
+    if (date == stamp) return true;
 
     platform::MainWindow().StartupShowUpdateStep(step, stepCount);
-    LogTraceAndFlush(QStringLiteral("About to copy ") + source + QStringLiteral(" to ") + workCopy);
-    QString result = IOCellarCopyFile(source, workCopy, true);
-    if (!result.isEmpty())
-        LogTraceAndFlush(QStringLiteral("CopyResult = ") + result);
-    ConfirmMsgText(QStringLiteral("About to unzip ") + workCopy + QStringLiteral(" to ") + installFolder);
-    LogTrace(QStringLiteral("Zip CopyResult=") + result);
-
-    bool failed = false;
-    if (result.isEmpty()) {
-        LogTraceAndFlush(QStringLiteral("Copy failed - about to download unzip ") + downloadAddress +
-                         QStringLiteral(" to ") + workCopy);
-        LogTrace(QStringLiteral("Download ") + downloadAddress + QStringLiteral(" to ") + workCopy);
-        // Without a configured download address nothing is fetched; the unzip below then fails.
-        if (downloadAddress.isEmpty())
-            QFile::remove(workCopy);
-        else if (platform::HttpGetToFile(downloadAddress, workCopy) == platform::HttpResult::Refused)
-            LogTrace(QStringLiteral("WebHttpGetToFile refused ") + downloadAddress);
-        result = QStringLiteral("Downloaded From Web");
-    }
-
-    LogTraceAndFlush(QStringLiteral("Actually unzip ") + workCopy + QStringLiteral(" to ") + installFolder);
+    // The archive is read where it lies; a download (when an address is set) stands in for one that
+    // cannot be read.
+    ConfirmMsgText(QStringLiteral("About to unzip ") + source + QStringLiteral(" to ") + installFolder);
+    LogTraceAndFlush(QStringLiteral("Actually unzip ") + source + QStringLiteral(" to ") + installFolder);
+    QString archive = source;
     QString why;
-    if (!platform::ZipExtractAll(workCopy, installFolder, &why)) {
+    bool extracted = platform::ZipExtractAll(source, installFolder, &why);
+    if (!extracted && !downloadAddress.isEmpty()) {
+        LogTrace(QStringLiteral("Unzip failed: ") + why);
+        LogTraceAndFlush(QStringLiteral("About to download unzip ") + downloadAddress + QStringLiteral(" to ") +
+                         workCopy);
+        if (platform::HttpGetToFile(downloadAddress, workCopy) == platform::HttpResult::Refused)
+            LogTrace(QStringLiteral("WebHttpGetToFile refused ") + downloadAddress);
+        archive = workCopy;
+        extracted = platform::ZipExtractAll(workCopy, installFolder, &why);
+        QFile::remove(workCopy);
+    }
+    if (!extracted) {
         LogTrace(QStringLiteral("Unzip failed: ") + why);
         ConfirmMsgText(QStringLiteral("Cannot unzip ") + source);
-        failed = true;
-    } else {
-        FileSaveText(stampFile, date);
-        LogTraceAndFlush(QStringLiteral("unzipped ") + workCopy + QStringLiteral(" to ") + installFolder);
+        return false;
     }
-    QFile::remove(workCopy);
-    return !failed;
+    FileSaveText(stampFile, date);
+    LogTraceAndFlush(QStringLiteral("unzipped ") + archive + QStringLiteral(" to ") + installFolder);
+    return true;
 }
 
 bool UtilFileCopy(const QString &source, const QString &target)
@@ -276,8 +289,7 @@ bool UtilFileCopy(const QString &source, const QString &target)
             ok = in.error() == QFile::NoError && out.write(bytes) == bytes.size() && out.flush();
         }
     }
-    if (ok)
-        return true;
+    if (ok) return true;
     LogTraceAndFlush(QStringLiteral("UtilFileCopy via Stream from ") + source + QStringLiteral(" to ") + target +
                      QStringLiteral(" failed"));
     QFile in(source);
@@ -286,10 +298,8 @@ bool UtilFileCopy(const QString &source, const QString &target)
     while (ok) {
         char buffer[2048];
         const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0)
-            ok = false;
-        if (n <= 0)
-            break;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
         ok = out.write(buffer, n) == n;
     }
     if (!ok)
@@ -333,8 +343,8 @@ void SendEmail(const QString &address, const QString &subject, const QString &bo
     LogTraceAndFlush(text);
     const QString to = platform::Trim(QString(text).remove(QLatin1String("mailto:")));
     // Subject and body are escaped whole, so an "&" or "=" in them cannot end their part.
-    const QByteArray link = "mailto:" + QUrl::toPercentEncoding(to, "@") + "?SUBJECT=" +
-                            QUrl::toPercentEncoding(subject) + "&BODY=" + QUrl::toPercentEncoding(body);
+    const QByteArray link = "mailto:" + QUrl::toPercentEncoding(to, "@") +
+                            "?SUBJECT=" + QUrl::toPercentEncoding(subject) + "&BODY=" + QUrl::toPercentEncoding(body);
     platform::Opener().OpenUrl(QUrl::fromEncoded(link, QUrl::StrictMode));
 }
 
@@ -372,10 +382,8 @@ QString UtilUserName()
 {
     // Without a terminal getlogin() knows no name; the user database still does, and an empty name
     // would make every lock file look like our own.
-    if (const char *name = getlogin())
-        return QString::fromLocal8Bit(name);
-    if (const passwd *pw = getpwuid(getuid()))
-        return QString::fromLocal8Bit(pw->pw_name);
+    if (const char *name = getlogin()) return QString::fromLocal8Bit(name);
+    if (const passwd *pw = getpwuid(getuid())) return QString::fromLocal8Bit(pw->pw_name);
     return QString::fromLocal8Bit(qgetenv("USER"));
 }
 
@@ -386,9 +394,18 @@ quint64 UtilPhysicalMemory()
     return (pages > 0 && pageSize > 0) ? quint64(pages) * quint64(pageSize) : 0;
 }
 
-int UtilScreenWidth() { return platform::MainWindow().ScreenWidth(); }
-int UtilScreenHeight() { return platform::MainWindow().ScreenHeight(); }
-int UtilPixelsPerInch() { return 96; }
+int UtilScreenWidth()
+{
+    return platform::MainWindow().ScreenWidth();
+}
+int UtilScreenHeight()
+{
+    return platform::MainWindow().ScreenHeight();
+}
+int UtilPixelsPerInch()
+{
+    return 96;
+}
 
 QString UtilInputBox(const QString &caption, const QString &prompt, const QString &defaultText)
 {
@@ -406,8 +423,7 @@ bool UtilInputQuery(const QString &caption, const QString &prompt, QString &valu
     r.editBox = true;
     r.editText = value;
     const platform::DialogAnswer a = platform::Dialogs().Run(r);
-    if (a.result != platform::mrOk)
-        return false;
+    if (a.result != platform::mrOk) return false;
     value = a.text;
     return true;
 }
@@ -422,12 +438,21 @@ QString UtilSelectFolder(const QString &, const QString &caption)
     return a.result == platform::mrOk ? a.text : QString();
 }
 
-QString UtilSpecialFolder(int) { return QString(); }
+QString UtilSpecialFolder(int)
+{
+    return QString();
+}
 
 QString UtilFloatToStrWidth(double x, int width, int decimals)
 {
     return QStringLiteral("%1").arg(x, width, 'f', decimals, QLatin1Char(' '));
 }
 
-QString UtilIntToText(qint32 n) { return QString::number(n); }
-QString UtilUIntToText(quint32 n) { return QString::number(n); }
+QString UtilIntToText(qint32 n)
+{
+    return QString::number(n);
+}
+QString UtilUIntToText(quint32 n)
+{
+    return QString::number(n);
+}

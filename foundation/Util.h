@@ -7,15 +7,15 @@
 
 // Every folder path ends with "/" except the user folder.
 struct TProgramFolders {
-    QString UserDir;          // HOME/Documents/Brosk
-    QString BackupDir;        // Documents/Brosk/Backups/
-    QString DataDir;          // Cellars
-    QString WineryDir;        // Cellars/Wineries
+    QString UserDir;   // HOME/Documents/Brosk
+    QString BackupDir; // Documents/Brosk/Backups/
+    QString DataDir;   // Cellars
+    QString WineryDir; // Cellars/Wineries
     QString ConfigDir;
-    QString ImgDir;           // the program's pictures (Config/Images)
-    QString RefDir;           // reference data (Config/Ref)
+    QString ImgDir; // the program's pictures (Config/Images)
+    QString RefDir; // reference data (Config/Ref)
     QString TemplateDir;
-    QString WineImageDir;     // wine pictures (U/Images)
+    QString WineImageDir; // wine pictures (U/Images)
     QString LogDir;
     QString TempDir;
     QString RunDir;           // folder of the executable

@@ -2,6 +2,7 @@
 
 #include "platform/ModuleState.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,7 +54,64 @@ void observe(const char *step, const QString &path)
     if (faults.observe) faults.observe(QString::fromLatin1(step), path);
 }
 
-void syncFolder(const QString &folder)
+const QString kInjected = QStringLiteral("injected fault");
+
+// Work files of writers still running in this process, which a clean-up must leave alone.
+std::mutex &liveLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+std::set<QString> &liveWorkFiles()
+{
+    static std::set<QString> files;
+    return files;
+}
+
+bool isLive(const QString &path)
+{
+    std::lock_guard<std::mutex> guard(liveLock());
+    return liveWorkFiles().count(path) != 0;
+}
+
+void setLive(const QString &path, bool live)
+{
+    std::lock_guard<std::mutex> guard(liveLock());
+    if (live)
+        liveWorkFiles().insert(path);
+    else
+        liveWorkFiles().erase(path);
+}
+
+// mkstemp's six characters.
+bool isWorkSuffix(QStringView suffix)
+{
+    if (suffix.size() != 6) return false;
+    for (QChar c : suffix)
+        if (!(c.isDigit() || (c.unicode() < 128 && c.isLetter()))) return false;
+    return true;
+}
+
+// A work file a killed writer left: ".<name>.XXXXXX" beside the file <name> (or the target now written).
+void removeLeftWorkFiles(const QString &folder, const QString &targetName)
+{
+    const QDir dir(folder);
+    const QStringList hidden = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString &entry : hidden) {
+        if (entry.size() < 9 || !entry.startsWith(QLatin1Char('.'))) continue;
+        const qsizetype dot = entry.size() - 7;
+        if (entry.at(dot) != QLatin1Char('.') || !isWorkSuffix(QStringView(entry).mid(dot + 1))) continue;
+        const QString name = entry.mid(1, dot - 1);
+        if (name != targetName && !QFileInfo(dir.filePath(name)).isFile()) continue;
+        const QString path = dir.filePath(entry);
+        if (isLive(path)) continue;
+        ::unlink(QFile::encodeName(path).constData());
+    }
+}
+
+} // namespace
+
+void SyncFolder(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
@@ -60,10 +119,6 @@ void syncFolder(const QString &folder)
         ::close(fd);
     }
 }
-
-const QString kInjected = QStringLiteral("injected fault");
-
-} // namespace
 
 void SetAtomicFileFaults(const AtomicFileFaults &faults)
 {
@@ -93,6 +148,7 @@ void AtomicWriter::discard()
     }
     if (!committed_ && !workPath_.isEmpty()) {
         ::unlink(QFile::encodeName(workPath_).constData());
+        setLive(workPath_, false);
         workPath_.clear();
     }
 }
@@ -104,10 +160,12 @@ bool AtomicWriter::open()
         return false;
     }
     const QFileInfo info(target_);
+    removeLeftWorkFiles(info.absolutePath(), info.fileName());
     QByteArray work = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName()) + ".XXXXXX";
     fd_ = ::mkstemp(work.data());
     if (fd_ < 0) return fail();
     workPath_ = QFile::decodeName(work);
+    setLive(workPath_, true);
     // mkstemp makes 0600; an ordinary file gets the usual mode unless the umask says otherwise.
     if (!ownerOnly_) {
         const mode_t mask = ::umask(0);
@@ -134,6 +192,7 @@ bool AtomicWriter::write(const char *data, qsizetype size)
         left -= n;
         written_ += n;
     }
+    observe("write", target_);
     return true;
 }
 
@@ -165,8 +224,9 @@ bool AtomicWriter::commit()
     if (::rename(QFile::encodeName(workPath_).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
         return fail();
     committed_ = true;
+    setLive(workPath_, false);
     observe("rename", target_);
-    syncFolder(info.absolutePath());
+    SyncFolder(info.absolutePath());
     return true;
 }
 
@@ -185,7 +245,7 @@ bool ReplaceFile(const QString &from, const QString &to, QString *errorText)
         return false;
     }
     observe("rename", to);
-    syncFolder(QFileInfo(to).absolutePath());
+    SyncFolder(QFileInfo(to).absolutePath());
     return true;
 }
 

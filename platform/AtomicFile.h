@@ -15,9 +15,14 @@ namespace platform
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, bool ownerOnly = false,
                          QString *errorText = nullptr);
 
+// Makes the entries of a folder durable (its files renamed or created in it).
+void SyncFolder(const QString &folder);
+
 // Renames a file over another in the same file system, replacing it atomically.
 bool ReplaceFile(const QString &from, const QString &to, QString *errorText = nullptr);
 
+// Opening a writer first removes the work files that killed writers left in the target's folder
+// (".<name>.XXXXXX" beside the file <name>), never those of writers still running in this process.
 // The steps of WriteFileAtomically one by one, for writers that report each step: open() creates the
 // work file beside the target, write() appends (all bytes or false), finish() syncs and closes it,
 // commit() renames it over the target. A writer destroyed before its commit removes its work file.
@@ -57,8 +62,8 @@ struct AtomicFileFaults {
     bool failRename = false;
     // Called just before the work file is renamed over the target.
     std::function<void(const QString &workPath, const QString &target)> beforeRename;
-    // Told each durable step as it is done: "fsync file" and "rename" with the target's path, "fsync folder"
-    // with its folder.
+    // Told each step as it is done: "write" (each block), "fsync file" and "rename" with the target's path,
+    // "fsync folder" with its folder.
     std::function<void(const QString &step, const QString &path)> observe;
 };
 void SetAtomicFileFaults(const AtomicFileFaults &faults);

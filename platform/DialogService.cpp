@@ -15,7 +15,7 @@ DialogAnswer ScriptedDialogs::Run(const DialogRequest &request)
 
 ScriptedDialogs &ScriptedDialogs::answer(int result, const QString &text, int index, bool checked)
 {
-    return answer(DialogAnswer{result, text, index, checked, QString()});
+    return answer(DialogAnswer{result, text, index, checked, QString(), {}});
 }
 
 ScriptedDialogs &ScriptedDialogs::answer(const DialogAnswer &a)

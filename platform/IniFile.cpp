@@ -5,13 +5,13 @@
 
 #include <QFile>
 
-namespace platform {
+namespace platform
+{
 
 IniFile::Section *IniFile::findSection(const QString &name)
 {
     for (Section &s : sections_)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &s;
+        if (s.name.compare(name, Qt::CaseInsensitive) == 0) return &s;
     return nullptr;
 }
 
@@ -24,8 +24,7 @@ bool IniFile::Load(const QString &path)
 {
     sections_.clear();
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    if (!f.open(QIODevice::ReadOnly)) return false;
     LoadFromText(QString::fromUtf8(f.readAll()));
     return true;
 }
@@ -37,8 +36,7 @@ void IniFile::LoadFromText(const QString &text)
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString &raw : lines) {
         const QString line = Trim(raw);
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             const QString name = Trim(line.mid(1, line.size() - 2));
             current = findSection(name);
@@ -48,18 +46,15 @@ void IniFile::LoadFromText(const QString &text)
             }
             continue;
         }
-        if (!current)
-            continue; // a value before any section belongs nowhere
+        if (!current) continue; // a value before any section belongs nowhere
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QString key = Trim(eq < 0 ? line : line.left(eq));
         const QString value = eq < 0 ? QString() : Trim(line.mid(eq + 1));
         // A repeated key keeps its first value, as the reader always did.
         bool seen = false;
         for (const Entry &e : current->entries)
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0)
-                seen = true;
-        if (!seen)
-            current->entries.push_back(Entry{key, value});
+            if (e.key.compare(key, Qt::CaseInsensitive) == 0) seen = true;
+        if (!seen) current->entries.push_back(Entry{key, value});
     }
 }
 
@@ -80,27 +75,26 @@ bool IniFile::Save(const QString &path, bool ownerOnly) const
     return WriteFileAtomically(path, ToText().toUtf8(), ownerOnly);
 }
 
-bool IniFile::SectionExists(const QString &section) const { return findSection(section) != nullptr; }
+bool IniFile::SectionExists(const QString &section) const
+{
+    return findSection(section) != nullptr;
+}
 
 bool IniFile::ValueExists(const QString &section, const QString &key) const
 {
     const Section *s = findSection(section);
-    if (!s)
-        return false;
+    if (!s) return false;
     for (const Entry &e : s->entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0)
-            return true;
+        if (e.key.compare(key, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
 QString IniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     const Section *s = findSection(section);
-    if (!s)
-        return defaultValue;
+    if (!s) return defaultValue;
     for (const Entry &e : s->entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0)
-            return e.value;
+        if (e.key.compare(key, Qt::CaseInsensitive) == 0) return e.value;
     return defaultValue;
 }
 
@@ -124,8 +118,7 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
 void IniFile::DeleteKey(const QString &section, const QString &key)
 {
     Section *s = findSection(section);
-    if (!s)
-        return;
+    if (!s) return;
     std::erase_if(s->entries, [&](const Entry &e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
 }
 

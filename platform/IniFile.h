@@ -7,9 +7,11 @@
 // An ini document held in memory, with the rules the configuration file was always written by:
 // section and key names compared without regard to case, values trimmed, no quoting or escaping,
 // a new key at the end of its section, a new section at the end of the file.
-namespace platform {
+namespace platform
+{
 
-class IniFile {
+class IniFile
+{
 public:
     IniFile() = default;
     explicit IniFile(const QString &path) { Load(path); }

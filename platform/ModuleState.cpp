@@ -3,9 +3,11 @@
 #include <mutex>
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 struct TRegistered {
     const char *module;

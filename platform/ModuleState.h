@@ -18,7 +18,8 @@
 // A module whose state other modules read declares the struct in its header and the accessor there.
 // The state is made on first use, so no module depends on the order in which static objects start,
 // and only used modules take part in a reset.
-namespace platform {
+namespace platform
+{
 
 using TModuleReset = std::function<void()>;
 
@@ -31,8 +32,7 @@ void ResetAllModules();
 // How many modules registered a reset (diagnostics and tests).
 int RegisteredModuleCount();
 
-template <typename State>
-class TModuleState
+template <typename State> class TModuleState
 {
 public:
     // `extraReset` runs after the state is back to its defaults, for what a plain assignment cannot
@@ -41,8 +41,7 @@ public:
     {
         RegisterModuleReset(module, [this, extra = std::move(extraReset)]() {
             value_ = State{};
-            if (extra)
-                extra(value_);
+            if (extra) extra(value_);
         });
     }
     TModuleState(const TModuleState &) = delete;

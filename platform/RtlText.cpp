@@ -1,9 +1,14 @@
 #include "platform/RtlText.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
-inline bool isBlankOrControl(QChar c) { return c.unicode() <= 0x20; }
+namespace
+{
+inline bool isBlankOrControl(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
 } // namespace
 
 QString Trim(const QString &s)
@@ -67,8 +72,7 @@ int CompareTextAscii(const QString &a, const QString &b)
     for (qsizetype i = 0; i < n; ++i) {
         const int ca = UpCaseAscii(a.at(i)).unicode();
         const int cb = UpCaseAscii(b.at(i)).unicode();
-        if (ca != cb)
-            return ca - cb;
+        if (ca != cb) return ca - cb;
     }
     return int(a.size() - b.size() > 0) - int(a.size() - b.size() < 0);
 }

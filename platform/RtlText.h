@@ -3,7 +3,8 @@
 #include <QString>
 
 // Text rules of the run-time library the stored formats were made with.
-namespace platform {
+namespace platform
+{
 
 // Removes every code unit <= U+0020 at both ends, and nothing else (unlike QString::trimmed).
 QString Trim(const QString &s);

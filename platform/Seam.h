@@ -16,10 +16,10 @@
 //
 // An installation is not owned. Every seam goes back to its default when the modules are reset, so a
 // test never sees what another installed.
-namespace platform {
+namespace platform
+{
 
-template <typename Interface, typename Default = Interface>
-class TSeam
+template <typename Interface, typename Default = Interface> class TSeam
 {
 public:
     static Interface &Get()

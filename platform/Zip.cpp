@@ -1,5 +1,7 @@
 #include "platform/Zip.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,14 +11,15 @@
 #include <sys/stat.h>
 #include <zip.h>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 void setError(QString *errorText, const QString &text)
 {
-    if (errorText)
-        *errorText = text;
+    if (errorText) *errorText = text;
 }
 
 // A safe entry name stays inside the folder: relative, no "..", no empty or "." parts games.
@@ -27,8 +30,7 @@ bool safeEntryName(const QString &name)
         return false;
     const QStringList parts = name.split(QLatin1Char('/'));
     for (const QString &p : parts)
-        if (p == QLatin1String(".."))
-            return false;
+        if (p == QLatin1String("..")) return false;
     return true;
 }
 
@@ -36,10 +38,8 @@ bool entryIsLink(zip_t *za, zip_uint64_t index)
 {
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0)
-        return false;
-    if (opsys != ZIP_OPSYS_UNIX)
-        return false;
+    if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0) return false;
+    if (opsys != ZIP_OPSYS_UNIX) return false;
     const mode_t mode = mode_t(attributes >> 16);
     return S_ISLNK(mode);
 }
@@ -84,8 +84,7 @@ bool extractInto(zip_t *za, const QString &work, QString *errorText)
                 ok = false;
                 break;
             }
-            if (n == 0)
-                break;
+            if (n == 0) break;
             ok = out.write(buffer, n) == n;
         }
         zip_fclose(zf);
@@ -136,13 +135,11 @@ bool ZipExtractAll(const QString &zipPath, const QString &folder, QString *error
     QDir().mkpath(parent);
     QTemporaryDir work(parent + QLatin1String("/.unzip-XXXXXX"));
     bool ok = work.isValid();
-    if (!ok)
-        setError(errorText, QStringLiteral("cannot create work folder in ") + parent);
-    if (ok)
-        ok = extractInto(za, work.path(), errorText);
+    if (!ok) setError(errorText, QStringLiteral("cannot create work folder in ") + parent);
+    if (ok) ok = extractInto(za, work.path(), errorText);
     zip_discard(za);
-    if (ok)
-        ok = moveInto(work.path(), target, errorText);
+    if (ok) ok = moveInto(work.path(), target, errorText);
+    if (ok) SyncFolder(target);
     return ok;
 }
 
@@ -164,10 +161,10 @@ bool ZipCreate(const QString &zipPath, const QList<ZipEntry> &entries, QString *
         char *copy = static_cast<char *>(malloc(size_t(std::max<qsizetype>(e.bytes.size(), 1))));
         memcpy(copy, e.bytes.constData(), size_t(e.bytes.size()));
         zip_source_t *src = zip_source_buffer(za, copy, zip_uint64_t(e.bytes.size()), 1);
-        const zip_int64_t index = src ? zip_file_add(za, name.constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
+        const zip_int64_t index =
+            src ? zip_file_add(za, name.constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
-            if (src)
-                zip_source_free(src);
+            if (src) zip_source_free(src);
             zip_discard(za);
             setError(errorText, QStringLiteral("cannot add ") + e.name);
             return false;

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform
+{
 
 // Extracts every entry of a zip archive into a folder, creating sub-folders and replacing files of the
 // same name. Entries with an absolute path, a ".." part or a link are refused. The archive is first

@@ -23,6 +23,7 @@
 #include "store/IOCellarSave.h"
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarWinery.h"
+#include "store/TransactionLog.h"
 
 #include <array>
 
@@ -60,6 +61,7 @@ struct TStoreState {
     QString accessPassword;
     QString enteredCellarPassword;
     bool forcedReadOnly = false;
+    bool beyondRecordIds = false;
     int depth = 0;
     std::array<int, kProcedureStackSize + 2> procedures{};
     int saveOrSortCounter = 0;
@@ -263,6 +265,14 @@ bool IOCellarForcedReadOnly()
 {
     return StoreState().forcedReadOnly;
 }
+void IOCellarSetBeyondRecordIds(bool beyond)
+{
+    StoreState().beyondRecordIds = beyond;
+}
+bool IOCellarIsBeyondRecordIds()
+{
+    return StoreState().beyondRecordIds;
+}
 
 bool IOCellarIsGlobalReadOnly()
 {
@@ -278,7 +288,7 @@ bool IOCellarIsPasswordReadOnly()
 bool IOCellarIsReadOnly()
 {
     TStoreState &s = StoreState();
-    return IOCellarIsGlobalReadOnly() || s.forcedReadOnly ||
+    return IOCellarIsGlobalReadOnly() || s.forcedReadOnly || s.beyondRecordIds ||
            passwordDiffers(s.cellarCheck, s.readOnlyPassword, s.enteredCellarPassword);
 }
 
@@ -458,6 +468,18 @@ void IOCellarWriteRecord(const QString &cellarName, const TCellar &record, int r
     IOCellarFlushPendingRecord();
 
     const int count = IOCellarRecordCount(cellarName, record);
+    if (row > kMaxCellarRecordId) {
+        LogTrace(QStringLiteral("IOCellarWriteRecord refused: row ") + QString::number(row) +
+                 QStringLiteral(" has no record id"));
+        return;
+    }
+    if (row > count && count >= kMaxCellarRecords) {
+        LogTrace(QStringLiteral("IOCellarWriteRecord refused: the cellar is full"));
+        ErrorShowMessage(kErrorCellarFull, QStringLiteral("Sorry, a cellar can hold at most ") +
+                                               QString::number(kMaxCellarRecords) + QStringLiteral(" records.") +
+                                               QStringLiteral("\r\n") + wineName + QStringLiteral(" was not added."));
+        return;
+    }
     if (row > count && s.read) {
         refuse(QStringLiteral("IOCellarWriteRecord Error ********"),
                QStringLiteral("Attempt to write record ") + QString::number(row) + QStringLiteral(" to file ") +
@@ -573,6 +595,11 @@ void IOCellarSaveIfDirty(bool flag)
                 IOCellarFlushPendingRecord();
                 // A read-only cellar keeps its changes in memory only; the dirty flag falls only once the
                 // file was written.
+                if (s.dirty && !IOCellarIsReadOnly()) {
+                    // The log goes first: a cellar on disk never holds a change its log lacks.
+                    LogWritePendingLines();
+                    LogFlushDirtyLogfile();
+                }
                 if (s.dirty && !IOCellarIsReadOnly() && Export(IOCellarFileName(), flag)) {
                     s.dirty = false;
                     FileDeleteIfExists(IOCellarTaglistFileName(QString()));

@@ -12,6 +12,8 @@
 // Rows count from 1; row 0 is the column-title line. An empty cellar name means the open cellar.
 
 inline constexpr int kMaxCellarRecords = 4000;
+// Record ids are 16 bits: a cellar with more rows than this opens read-only, its ids never wrapped.
+inline constexpr int kMaxCellarRecordId = 32767;
 
 // Lines, sections and flags change only through the store (store/IOCellarInternal.h), so every change
 // of a record goes through the record API below with its dirty flag, log and undo.
@@ -56,6 +58,8 @@ bool IOCellarDirtyMarkingSuspended();
 QString IOCellarReadOnlyPassword();
 QString IOCellarAccessPassword();
 bool IOCellarForcedReadOnly();
+// The open cellar holds more records than ids can number: it stays read-only.
+bool IOCellarIsBeyondRecordIds();
 
 bool IOCellarIsGlobalReadOnly();
 bool IOCellarIsPasswordReadOnly();

@@ -23,7 +23,6 @@
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarWinery.h"
-#include "store/IOCellarWinery.h"
 
 #include <array>
 #include <initializer_list>

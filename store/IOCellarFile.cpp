@@ -174,15 +174,20 @@ QString IOCellarBarcodeToFile(const QString &line)
     qsizetype end = 0;
     if (!csvItemSpan(line, barcodeColumn(), start, end) || start == end) return line;
     if (QStringView(line).mid(start, end - start).contains(kApostrophe)) return line;
-    QString out = line;
     // Inside the quotes of a quoted item, so the quoting stays as it was.
     if (line.at(start) == kQuote && end - start >= 2) {
         if (end - start == 2) return line;
         ++start;
         --end;
     }
-    out.insert(end, kApostrophe);
-    out.insert(start, kApostrophe);
+    const QStringView whole(line);
+    QString out;
+    out.reserve(line.size() + 2);
+    out.append(whole.left(start));
+    out.append(kApostrophe);
+    out.append(whole.mid(start, end - start));
+    out.append(kApostrophe);
+    out.append(whole.mid(end));
     return out;
 }
 

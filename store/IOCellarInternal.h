@@ -28,6 +28,7 @@ void IOCellarSuspendDirtyMarking(bool suspend);
 void IOCellarSetCellarPasswords(const QString &readOnly, const QString &access);
 void IOCellarSetEnteredCellarPassword(const QString &typed);
 void IOCellarSetForcedReadOnly(bool readOnly);
+void IOCellarSetBeyondRecordIds(bool beyond);
 
 // Forgets a pending write without storing it (closing the cellar).
 void IOCellarDropPendingRecord();

@@ -218,7 +218,8 @@ void appendItem(QString &line, const QString &item)
 // such a run loses one. Even runs are the user's own backslashes and stay.
 QString repairBackslashes(const QString &line)
 {
-    if (!line.contains(QLatin1String("\\\\\\"))) return line;
+    // The single-character search is the quick one, and most lines have no backslash at all.
+    if (!line.contains(kBackslash) || !line.contains(QLatin1String("\\\\\\"))) return line;
     QString out;
     out.reserve(line.size());
     const qsizetype n = line.size();
@@ -272,6 +273,55 @@ QString rawItemAt(QStringView line, int column)
     return reader.hasNext() ? reader.next() : QString();
 }
 
+// Whether decoding an item and escaping it again for storage gives the item back: only characters 32 to
+// 127, no backslash, no line-break code in a line-break column, and every "&#" a reference of exactly the
+// digits the escape writes for a character outside 32 to 127, closed by ";". Such an item is handed to
+// the record setters as it is, which escape it to itself.
+bool isStoredForm(QStringView item, bool lineBreakColumn)
+{
+    const qsizetype n = item.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = item.at(i).unicode();
+        if (u < 32 || u > 127 || u == u'\\') return false;
+        if (lineBreakColumn && (u == u'~' || (u == u'/' && i + 1 < n && item.at(i + 1) == QLatin1Char('n'))))
+            return false;
+        if (u != u'&' || i + 1 >= n || item.at(i + 1) != QLatin1Char('#')) continue;
+        qsizetype j = i + 2;
+        quint32 code = 0;
+        while (j < n && item.at(j).unicode() >= u'0' && item.at(j).unicode() <= u'9' && j - i - 2 < 5) {
+            code = code * 10 + (item.at(j).unicode() - u'0');
+            ++j;
+        }
+        const qsizetype digits = j - i - 2;
+        if (j >= n || item.at(j) != QLatin1Char(';') || code > 0xFFFF || (code >= 32 && code <= 127)) return false;
+        const qsizetype written = code < 1000 ? 3 : code < 10000 ? 4 : 5;
+        if (digits != written) return false;
+        i = j;
+    }
+    return true;
+}
+
+// The items of a record line, decoded (or kept in stored form where that is the same for the setters);
+// a column the table skips is left empty without being read.
+void splitRecordLine(QStringView line, QStringList &items, TColumnTable table, bool keepStoredForm = false)
+{
+    items.clear();
+    items.reserve(kCellarFileColumnCount);
+    TItemReader reader(line);
+    while (reader.hasNext()) {
+        const qsizetype column = items.size();
+        if (column < qsizetype(table.size()) && table[column] == kSkipColumn) {
+            reader.skip();
+            items.append(QString());
+            continue;
+        }
+        QString item = reader.next();
+        const bool lineBreakColumn = column < kCellarFileColumnCount && kLineBreakColumns[column];
+        if (!keepStoredForm || !isStoredForm(item, lineBreakColumn)) decodeItem(item, lineBreakColumn);
+        items.append(std::move(item));
+    }
+}
+
 } // namespace
 
 TColumnTable IOCellarCellarFileColumns()
@@ -286,15 +336,7 @@ TColumnTable IOCellarQuickColumns()
 
 void IOCellarSplitRecordLine(QStringView line, QStringList &items)
 {
-    items.clear();
-    items.reserve(kCellarFileColumnCount);
-    TItemReader reader(line);
-    while (reader.hasNext()) {
-        QString item = reader.next();
-        const qsizetype column = items.size();
-        decodeItem(item, column < kCellarFileColumnCount && kLineBreakColumns[column]);
-        items.append(std::move(item));
-    }
+    splitRecordLine(line, items, kCellarFileColumns);
 }
 
 void IOCellarSplitStoredLine(QStringView line, QStringList &items)
@@ -373,8 +415,9 @@ void IOCellarParseLine(const QString &cellarName, TCellar &record, int row, bool
     const bool wasSuspended = IOCellarDirtyMarkingSuspended();
     IOCellarSuspendDirtyMarking(true);
     QStringList items;
-    IOCellarSplitRecordLine(line, items);
-    IOCellarRecordFromItems(cellarName, record, fullColumns ? TColumnTable(kCellarFileColumns) : kQuickColumns, items);
+    const TColumnTable table = fullColumns ? TColumnTable(kCellarFileColumns) : TColumnTable(kQuickColumns);
+    splitRecordLine(line, items, table, true);
+    IOCellarRecordFromItems(cellarName, record, table, items);
     IOCellarSuspendDirtyMarking(wasSuspended);
 }
 

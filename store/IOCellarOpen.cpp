@@ -28,6 +28,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringMatcher>
+
+#include <vector>
 
 namespace
 {
@@ -48,6 +51,8 @@ struct TOpenState {
     // What the user typed in this run for a cellar's read-only password.
     QString typedCellarPassword;
     std::array<QStringList, int(TDropdownList::Count)> lists;
+    // While the open rebuilds the lists, values are appended and each list sorted once at the end.
+    bool collecting = false;
 };
 
 TOpenState &OpenState()
@@ -114,7 +119,35 @@ void addSorted(QStringList &list, const QString &text)
 void addDecoded(TDropdownList which, const QString &stored)
 {
     const QString text = platform::Trim(StrDecodeIfAny(stored));
-    if (!text.isEmpty()) addSorted(OpenState().lists[int(which)], text);
+    if (text.isEmpty()) return;
+    QStringList &list = OpenState().lists[int(which)];
+    if (OpenState().collecting)
+        list.append(text);
+    else
+        addSorted(list, text);
+}
+
+// The same lists as one sorted insert after the other: a stable sort keeps the first of equal values.
+// The a-to-z folded text is each value's key, so that a comparison is a plain one.
+void sortCollectedLists()
+{
+    for (QStringList &list : OpenState().lists) {
+        std::vector<std::pair<QString, qsizetype>> keys;
+        keys.reserve(size_t(list.size()));
+        for (qsizetype i = 0; i < list.size(); ++i)
+            keys.emplace_back(platform::UpperAscii(list.at(i)), i);
+        std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        QStringList sorted;
+        sorted.reserve(list.size());
+        const QString *previous = nullptr;
+        for (const auto &[key, at] : keys) {
+            if (previous && *previous == key) continue;
+            sorted.append(list.at(at));
+            previous = &key;
+        }
+        list = std::move(sorted);
+    }
+    OpenState().collecting = false;
 }
 
 // Asks for a read-only password until the entry is blank (read-only mode) or matches the stored one;
@@ -265,9 +298,11 @@ void reportFindings(const TPassFindings &f, const QString &fileName)
     ConfirmMsgText(text);
 }
 
+const QLatin1String kOldLogMarker("--------");
+
 void rewriteWineLog(QString &log)
 {
-    if (!log.contains(QLatin1String("--------"))) return;
+    if (!log.contains(kOldLogMarker)) return;
     log.replace(QLatin1String("--------&#013;&#010;"), QLatin1String(" - "));
     log.remove(QLatin1String("--------"));
     log.replace(QLatin1String("Record Modified.&#013;&#010;"), QLatin1String("Record Changed - "));
@@ -330,7 +365,10 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
     const int n = IOCellarRecordCount(fileName, BlankCellarRecord());
     LogTrace(QStringLiteral("> IO 5: Check consistency of ") + QString::number(n) + QStringLiteral(" records"));
     MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency"));
-    if (rebuild) IOCellarResetDropdownLists();
+    if (rebuild) {
+        IOCellarResetDropdownLists();
+        OpenState().collecting = true;
+    }
 
     TCellarSections &sections = IOCellarSections();
     const QStringList loadedRacks = sections.Racks;
@@ -339,14 +377,20 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
     LogTrace(QStringLiteral("  IO 5.1"));
     progressStart(kProgressPass, 1, n, QStringLiteral("Opening Cellar"), QStringLiteral("Opening ") + fileName);
     TPassFindings findings;
+    const bool marksBottles = bool(neighbours().RacksMarkBottles);
+    const QStringMatcher oldLogMarker(kOldLogMarker);
     for (int i = 1; i < lines.size() && !closing();) {
         if (i % kStepEvery == 0) {
             progressStep(kProgressPass, i);
             MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
             run(neighbours().ProcessEvents);
         }
+        // The quick columns hold everything the pass reads; a line whose skipped columns might need a
+        // repair (a backslash, an old log marker) or a record the racks will look at is read whole.
+        const QString &stored = lines.at(i);
+        bool whole = marksBottles || stored.contains(QLatin1Char('\\')) || oldLogMarker.indexIn(stored) >= 0;
         TCellar record;
-        IOCellarParseLine(fileName, record, i, true);
+        IOCellarParseLine(fileName, record, i, whole);
         TWineStrings &names = record.WineData.Text;
         if (platform::Trim(names.sWinery + names.sLabel + names.sVariety + names.sRegion).isEmpty()) {
             note(findings.removed, findings.firstRemoved, i);
@@ -356,6 +400,16 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
         }
         if (rebuild) IOCellarAddRecordToDropdownLists(fileName, record);
         run(neighbours().RacksMarkBottles, record);
+        if (i > kMaxCellarRecordId) {
+            // No id can name this row: nothing is renumbered or repaired.
+            ++i;
+            continue;
+        }
+        if (!whole) {
+            // A record about to be written back is read whole first, so that no skipped column is lost.
+            TCellar probe = record;
+            if (probe.wID != i || repairRecord(fileName, probe)) IOCellarParseLine(fileName, record, i, true);
+        }
         bool changed = false;
         if (record.wID != i) {
             const QString firstField = lines.at(i).section(QLatin1Char(','), 0, 0);
@@ -378,6 +432,7 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
     }
     IOCellarFlushPendingRecord();
 
+    if (OpenState().collecting) sortCollectedLists();
     LogTrace(QStringLiteral("  IO 5.2 Cleanup racks"));
     cleanRackLines(sections.Racks);
     if (buildStamp <= kLastOldRackBuild && neighbours().RackLinesOfRacks)
@@ -688,6 +743,15 @@ QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
     IOCellarSetOpen(true);
     IOCellarSetCellarPasswords(header.readOnlyPassword, header.accessPassword);
     result = heldPair();
+    const qsizetype records = IOCellarCellarLines().size() - 1;
+    IOCellarSetBeyondRecordIds(records > kMaxCellarRecordId);
+    if (records > kMaxCellarRecordId) {
+        LogTrace(QStringLiteral("  IO 2.4 Too many records for their ids: ") + QString::number(records));
+        ConfirmMsgText(file + QStringLiteral(" holds ") + QString::number(records) +
+                       QStringLiteral(" records, more than the ") + QString::number(kMaxCellarRecordId) +
+                       QStringLiteral(" a cellar can number.") + kCrLf + kCrLf +
+                       QStringLiteral("It has been opened in Read-Only Mode and cannot be changed."));
+    }
 
     LogTrace(QStringLiteral("  IO 4"));
     if (closing()) return result;

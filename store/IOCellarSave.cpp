@@ -238,6 +238,7 @@ bool IOCellarClose()
         }
         if (!UtilAppTerminating()) LogTrace(QStringLiteral("  IO: Closed  \"") + file + QLatin1Char('"'));
         IOCellarSetOpen(false);
+        IOCellarSetBeyondRecordIds(false);
         if (WebIsWebCellar(file)) WebQueueCommand(QStringLiteral("CLOSE"), file, QString());
         IOCellarDeleteLock(file);
         IOCellarSetFileName(QString());

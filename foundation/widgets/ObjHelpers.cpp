@@ -404,10 +404,10 @@ void TabSetVisible(QWidget *tabItem, bool visible)
 void MemoSetText(QObject *memo, const QString &text)
 {
     const QString plain = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (auto *edit = as<QPlainTextEdit>(memo))
-        edit->setPlainText(plain);
-    else if (auto *edit = as<QTextEdit>(memo))
-        edit->setPlainText(plain);
+    if (auto *plainEdit = as<QPlainTextEdit>(memo))
+        plainEdit->setPlainText(plain);
+    else if (auto *richEdit = as<QTextEdit>(memo))
+        richEdit->setPlainText(plain);
 }
 
 void MemoClear(QObject *memo)
@@ -418,10 +418,10 @@ void MemoClear(QObject *memo)
 QString MemoGetText(QObject *memo)
 {
     QString text;
-    if (auto *edit = as<QPlainTextEdit>(memo))
-        text = edit->toPlainText();
-    else if (auto *edit = as<QTextEdit>(memo))
-        text = edit->toPlainText();
+    if (auto *plainEdit = as<QPlainTextEdit>(memo))
+        text = plainEdit->toPlainText();
+    else if (auto *richEdit = as<QTextEdit>(memo))
+        text = richEdit->toPlainText();
     return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
 }
 

@@ -2,6 +2,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 class ProgramStartTest : public ProgramFixture
 {
 };
@@ -69,4 +71,36 @@ TEST_F(ProgramStartTest, TheMainFormStartsInItsOrderAndClosesThroughTheCloseQuer
         at = std::max(at, next);
     }
     EXPECT_TRUE(QFile::exists(home.userDir() + "/Config/Brosk.ini"));
+}
+
+TEST_F(ProgramStartTest, AWritePastTheFileSizeLimitFailsAndTheProgramRunsOn)
+{
+    // Smaller than the largest reference file, larger than the run's trace.
+    constexpr rlim_t kLimit = 100000;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("BROSK_RESOURCE_DIR");
+    program.setProcessEnvironment(env);
+    program.setChildProcessModifier([] {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = kLimit;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    program.start(QStringLiteral(BROSK_BINARY_DIR) + "/brosk", {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QElapsedTimer waited;
+    waited.start();
+    // Waiting for the end updates the process state; the program is meant to outlive the wait.
+    while (!logText().contains("Cannot unzip") && program.state() == QProcess::Running && waited.elapsed() < 30000)
+        program.waitForFinished(50);
+    EXPECT_EQ(program.state(), QProcess::Running) << "ended by the write past the limit";
+    ::kill(pid_t(program.processId()), SIGTERM);
+    if (program.state() != QProcess::NotRunning) {
+        EXPECT_TRUE(program.waitForFinished(30000));
+    }
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(logText().contains("Cannot unzip"));
 }

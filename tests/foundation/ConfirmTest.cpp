@@ -180,7 +180,7 @@ public:
     {
         ++runs;
         if (runs == 1) inner = ConfirmOK(20, QString());
-        return platform::DialogAnswer{platform::mrOk, {}, -1, false, {}};
+        return platform::DialogAnswer{platform::mrOk, {}, -1, false, {}, {}};
     }
     int runs = 0;
     bool inner = true;

@@ -54,15 +54,15 @@ TEST_F(FileSafeTest, AFailedStepLeavesTheTargetUnchangedAndIsTraced)
         const QStringList *lines;
         QStringList traces;
     } rows[] = {
-        {"work file cannot be created", {true, -1, false, false, {}}, &small, {"Write Rewrite not OK - "}},
+        {"work file cannot be created", {true, -1, false, false, {}, {}}, &small, {"Write Rewrite not OK - "}},
         {"full block cannot be written",
-         {false, 40000, false, false, {}},
+         {false, 40000, false, false, {}, {}},
          &large,
          {"Write Blockwrite not OK ... (3004) -"}},
-        {"last block cannot be written", {false, 5, false, false, {}}, &small, {"Write Blockwrite not OK - (5) -"}},
-        {"work file cannot be synced", {false, -1, true, false, {}}, &small, {"Write Closefile not OK - "}},
+        {"last block cannot be written", {false, 5, false, false, {}, {}}, &small, {"Write Blockwrite not OK - (5) -"}},
+        {"work file cannot be synced", {false, -1, true, false, {}, {}}, &small, {"Write Closefile not OK - "}},
         {"work file cannot replace the target",
-         {false, -1, false, true, {}},
+         {false, -1, false, true, {}, {}},
          &small,
          {"Write Write Prewrite not OK - ", "Write Rename Prewrite not OK - "}},
     };
@@ -211,4 +211,16 @@ TEST_F(FileSafeTest, SmallFileRoutines)
     FileDeleteIfExists(file);
     FileDeleteIfExists(QString());
     EXPECT_EQ(FileSizeOf(QString()), -1);
+}
+
+TEST_F(FileSafeTest, ASaveRemovesTheWorkFilesAKilledSaveLeft)
+{
+    ASSERT_TRUE(save({QStringLiteral("first")}));
+    writeBytes(cellars + QStringLiteral(".My Cellar.clr.AbC123"), "half a save");
+    writeBytes(UtilFolders().TempDir + QStringLiteral("Prewrite Previous My Cellar.clr"), "half a copy");
+
+    ASSERT_TRUE(save({QStringLiteral("second")}));
+    EXPECT_EQ(filesIn(cellars), QStringList{QStringLiteral("My Cellar.clr")});
+    EXPECT_EQ(filesIn(UtilFolders().TempDir), QStringList{QStringLiteral("Previous My Cellar.clr")});
+    EXPECT_EQ(readBytes(previous), QByteArray("Header\r\nfirst\r\nEOF\r\nConfig\r\nk=v\r\nEOF\r\n"));
 }

@@ -1,7 +1,8 @@
-#include "foundation/Init.h"
 #include "foundation/Logger.h"
+#include "foundation/Init.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
+#include "platform/ModuleState.h"
 
 #include "TestHome.h"
 
@@ -12,10 +13,14 @@
 #include <thread>
 #include <vector>
 
-class LoggerTest : public ::testing::Test {
+class LoggerTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
+        // The reset before each test leaves the log collecting, but only once the log has registered its
+        // reset; TestHome's folder call registers it, so reset again for the first test of a process.
+        platform::ResetAllModules();
         platform::TClockSeam::Install(&clock);
         UtilSetAppTerminating(false);
         InitStartDate();
@@ -31,8 +36,7 @@ protected:
     QStringList fileLines() const
     {
         QStringList lines = QString::fromUtf8(ReadFileBytes(logFile())).split('\n');
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
         return lines;
     }
 
@@ -127,8 +131,7 @@ TEST_F(LoggerTest, LinesFromSeveralThreadsKeepEachThreadsOrder)
         threads.emplace_back([t] {
             for (int i = 0; i < 200; ++i) {
                 LogTrace(QStringLiteral("t%1 %2").arg(t).arg(i, 3, 10, QLatin1Char('0')));
-                if (i % 20 == 0)
-                    LogTraceAndFlush(QString());
+                if (i % 20 == 0) LogTraceAndFlush(QString());
             }
         });
     for (int i = 0; i < 200; ++i)

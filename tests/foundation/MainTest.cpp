@@ -374,7 +374,9 @@ TEST_F(MainTest, LosingAddWineChangesIsAskedOnlyWhenAWineIsEntered)
         EXPECT_EQ(MainConfirmLoseAddWineChanges("Open a Cellar"), row.expected) << row.shows;
         EXPECT_EQ(dialogs.asked().size(), row.asked ? 1 : 0) << row.shows;
         EXPECT_EQ(cleared, row.asked && row.expected ? 1 : 0) << row.shows;
-        if (row.asked && row.expected) EXPECT_EQ(MainState().MainAddWinePageState, 0) << row.shows;
+        if (row.asked && row.expected) {
+            EXPECT_EQ(MainState().MainAddWinePageState, 0) << row.shows;
+        }
     }
     dialogs.clear();
     dialogs.answer(platform::mrOk);

@@ -163,10 +163,14 @@ TEST(StrCase, ScrambleIsItsOwnInverse)
     for (const QString &t : texts) {
         const QString s = StrScramble(t, 7);
         EXPECT_EQ(StrScramble(s), t);
-        if (t.size() > 1) EXPECT_NE(s, t);
-        for (qsizetype i = 0; i < t.size(); ++i)
-            if (t.at(i).unicode() >= 32 && t.at(i).unicode() <= 127)
+        if (t.size() > 1) {
+            EXPECT_NE(s, t);
+        }
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t.at(i).unicode() >= 32 && t.at(i).unicode() <= 127) {
                 EXPECT_TRUE(s.at(i).unicode() >= 32 && s.at(i).unicode() <= 127); // stays printable
+            }
+        }
     }
 }
 

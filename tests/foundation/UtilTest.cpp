@@ -1,6 +1,7 @@
+#include "foundation/Util.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
-#include "foundation/Util.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/UrlOpener.h"
@@ -18,7 +19,8 @@
 
 using platform::ZipCreate;
 
-class UtilTest : public ::testing::Test {
+class UtilTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -55,8 +57,7 @@ protected:
         const QString log = QString::fromUtf8(ReadFileBytes(home.userDir() + "/Log/Brosk 05 Mar 2021.log"));
         QStringList names;
         for (const QString &line : log.split('\n'))
-            if (line.contains(" unzipped "))
-                names << QFileInfo(line.section(" to ", 1)).fileName();
+            if (line.contains(" unzipped ")) names << QFileInfo(line.section(" to ", 1)).fileName();
         QFile::remove(home.userDir() + "/Log/Brosk 05 Mar 2021.log");
         return names;
     }
@@ -74,9 +75,9 @@ TEST_F(UtilTest, FirstStartCreatesTheFolderTreeAndInstallsEveryArchive)
     makeArchives();
     UtilSetDefaultFolders();
     const QString u = home.userDir();
-    for (const QString &folder : {u, u + "/Cellars", u + "/Cellars/Wineries", u + "/Config", u + "/Config/Templates",
-                                  u + "/Images", u + "/Log", u + "/Temp", u + "/Backups", u + "/Config/Ref",
-                                  u + "/Config/Images", u + "/Config/Help-Mac"})
+    for (const QString &folder :
+         {u, u + "/Cellars", u + "/Cellars/Wineries", u + "/Config", u + "/Config/Templates", u + "/Images", u + "/Log",
+          u + "/Temp", u + "/Backups", u + "/Config/Ref", u + "/Config/Images", u + "/Config/Help-Mac"})
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
     EXPECT_EQ(UtilFolders().TempDir, u + "/Temp/");
     EXPECT_EQ(UtilFolders().UserDir, u) << "the user folder alone has no trailing slash";
@@ -84,6 +85,23 @@ TEST_F(UtilTest, FirstStartCreatesTheFolderTreeAndInstallsEveryArchive)
     EXPECT_TRUE(QFile::exists(u + "/Config/RefDate.txt"));
     EXPECT_TRUE(QFile::exists(u + "/Config/Ref/Country.txt"));
     EXPECT_FALSE(QFile::exists(u + "/Temp/Ref.zip")) << "the work copy is removed";
+}
+
+TEST_F(UtilTest, ArchivesAreUnzippedWhereTheyLieWithOneFolderSyncEach)
+{
+    makeArchives();
+    QStringList steps;
+    platform::AtomicFileFaults observer;
+    observer.observe = [&steps](const QString &step, const QString &path) { steps << step + ' ' + path; };
+    platform::SetAtomicFileFaults(observer);
+    UtilSetDefaultFolders();
+    platform::SetAtomicFileFaults({});
+
+    const QString u = home.userDir();
+    for (const QString &step : steps)
+        EXPECT_FALSE(step.contains(u + "/Temp")) << "copied through Temp: " << step.toStdString();
+    for (const char *name : {"Help-Mac", "Images", "Ref", "Templates"})
+        EXPECT_EQ(steps.count("fsync folder " + u + "/Config/" + name), 1) << name;
 }
 
 TEST_F(UtilTest, UnchangedArchivesAreNotInstalledAgainButAMissingCheckFileIs)

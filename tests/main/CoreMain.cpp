@@ -1,5 +1,5 @@
-#include <QGuiApplication>
 #include "ModuleResetListener.h"
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include <QApplication>
 #include "ModuleResetListener.h"
+#include <QApplication>
 
 #include <gtest/gtest.h>
 

@@ -521,8 +521,9 @@ TEST_F(TMainFormTest, EveryBindingFindsItsControlAndEveryHandlerHasOneGuard)
     create();
     std::map<QString, bool> guardOf;
     for (const TMainForm::TBinding &binding : TMainForm::Bindings()) {
-        if (binding.control != QLatin1String("TMainForm"))
+        if (binding.control != QLatin1String("TMainForm")) {
             EXPECT_NE(child(binding.control), nullptr) << binding.control.toStdString();
+        }
         const auto [at, added] = guardOf.emplace(binding.handler, binding.guarded);
         EXPECT_TRUE(added || at->second == binding.guarded) << binding.handler.toStdString();
     }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -48,10 +49,10 @@ TEST_F(AtomicFileTest, AFailedStepLeavesTheTargetAsItWasAndNoWorkFile)
         const char *name;
         AtomicFileFaults faults;
     } rows[] = {
-        {"work file cannot be created", {true, -1, false, false, {}}},
-        {"disk full after 3 bytes", {false, 3, false, false, {}}},
-        {"sync fails", {false, -1, true, false, {}}},
-        {"rename fails", {false, -1, false, true, {}}},
+        {"work file cannot be created", {true, -1, false, false, {}, {}}},
+        {"disk full after 3 bytes", {false, 3, false, false, {}, {}}},
+        {"sync fails", {false, -1, true, false, {}, {}}},
+        {"rename fails", {false, -1, false, true, {}, {}}},
     };
     for (const auto &r : rows) {
         SetAtomicFileFaults(r.faults);
@@ -105,4 +106,34 @@ TEST_F(AtomicFileTest, OwnerOnlyFilesAreNotReadableByOthers)
     struct stat info;
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(AtomicFileTest, OpeningAWriterRemovesWorkFilesKilledWritersLeftAndNothingElse)
+{
+    writeAll(dir.path() + QStringLiteral("/other.log"), "log");
+    AtomicWriter running(dir.path() + QStringLiteral("/other.log"));
+    ASSERT_TRUE(running.open());
+    const QString runningWork = QFileInfo(running.workPath()).fileName();
+
+    const struct {
+        const char *name;
+        bool removed;
+    } rows[] = {
+        {".cellar.clr.a1B2c3", true},                                // the target's own
+        {".other.log.Zz9yX8", true},                                 // beside another file of the folder
+        {".gone.clr.a1B2c3", false},                                 // no such file: not a work file of ours
+        {".cellar.clr.a1B2", false},                                 // not six characters
+        {".cellar.clr.a1-2c3", false}, {"cellar.clr.a1B2c3", false}, // not hidden
+        {".cellar.clr", false},
+    };
+    for (const auto &r : rows)
+        writeAll(dir.path() + QLatin1Char('/') + QLatin1String(r.name), "left");
+
+    ASSERT_TRUE(WriteFileAtomically(target, "the new text"));
+    const QStringList left = filesInFolder();
+    for (const auto &r : rows)
+        EXPECT_EQ(left.contains(QLatin1String(r.name)), !r.removed) << r.name;
+    EXPECT_TRUE(left.contains(runningWork)) << "a writer still running keeps its work file";
+    EXPECT_TRUE(running.commit());
+    EXPECT_EQ(readAll(dir.path() + QStringLiteral("/other.log")), QByteArray());
 }

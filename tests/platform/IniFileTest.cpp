@@ -48,7 +48,8 @@ TEST(IniFile, SavedFileReadsBackEqualAndOwnerOnlyFilesAreMode0600)
     ini.WriteString("Program", "Password", "a%b=c");
     ini.WriteString("Cellar", "Colour", "-1");
     ASSERT_TRUE(ini.Save(path, true));
-    struct stat st {};
+    struct stat st {
+    };
     ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     IniFile back(path);

@@ -4,7 +4,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct TCounterState {
     int count = 7;

@@ -7,7 +7,8 @@
 
 using namespace platform;
 
-class UrlOpenerTest : public ::testing::Test {
+class UrlOpenerTest : public ::testing::Test
+{
 protected:
     void SetUp() override { TOpenerSeam::Install(&recorder); }
     void TearDown() override { TOpenerSeam::Install(nullptr); }
@@ -36,8 +37,9 @@ TEST_F(UrlOpenerTest, OpensWebAndMailAddressesAndRefusesEverythingElse)
         QString why;
         EXPECT_EQ(OpenCheckedAddress(QString::fromLatin1(row.text), {}, nullptr, &why), row.expected) << row.text;
         EXPECT_EQ(recorder.opened.size(), row.expected == OpenResult::Opened ? 1 : 0) << row.text;
-        if (row.expected == OpenResult::Refused)
+        if (row.expected == OpenResult::Refused) {
             EXPECT_FALSE(why.isEmpty()) << row.text;
+        }
     }
 }
 

@@ -15,7 +15,8 @@ TEST(Zip, ExtractsFoldersAndReplacesFilesOfTheSameName)
 {
     QTemporaryDir dir;
     const QString zip = dir.path() + "/a.zip";
-    ASSERT_TRUE(ZipCreate(zip, {{"Getting Started/", {}}, {"Getting Started/Whats New.htm", "<p>new</p>"},
+    ASSERT_TRUE(ZipCreate(zip, {{"Getting Started/", {}},
+                                {"Getting Started/Whats New.htm", "<p>new</p>"},
                                 {"Country.txt", "USA,USA,,1.0\r\n"}}));
     const QString target = dir.path() + "/Config/Ref";
     ASSERT_TRUE(WriteFileBytes(target + "/Country.txt", "old"));

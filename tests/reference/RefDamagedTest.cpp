@@ -74,7 +74,9 @@ TEST(RefDamaged, FilesLoadWithinTheirBytes)
         RefInitData(QStringLiteral("TST"));
         EXPECT_EQ(RefDb()._iWines, r.wines);
         EXPECT_EQ(RefDb()._iVintages, r.vintages);
-        if (*r.trace) EXPECT_TRUE(env.trace().contains(QLatin1String(r.trace))) << env.trace().toStdString();
+        if (*r.trace) {
+            EXPECT_TRUE(env.trace().contains(QLatin1String(r.trace))) << env.trace().toStdString();
+        }
         if (*r.status)
             EXPECT_EQ(env.status.texts, QStringList{QString::fromLatin1(r.status)});
         else

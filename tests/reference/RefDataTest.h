@@ -10,10 +10,7 @@
 class RefDataTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        InitStartDate();
-    }
+    void SetUp() override { InitStartDate(); }
 
     void TearDown() override
     {

@@ -117,14 +117,14 @@ void CheckCountry(const QJsonObject &c)
     // Look-ups: the lines holding a barcode, the lowest wine of an id.
     const QStringList &barcodes = RefBarcodes().StringList();
     for (const QJsonValue &v : c["barcodes"].toArray()) {
-        const QString code = v["code"].toString();
+        const QString barcode = v["code"].toString();
         QJsonArray lines;
         for (int line = 1; line < barcodes.size(); ++line)
-            if (barcodes.at(line).split(',').contains(code)) lines.append(line);
-        EXPECT_EQ(lines, v["lines"].toArray()) << code.toStdString();
+            if (barcodes.at(line).split(',').contains(barcode)) lines.append(line);
+        EXPECT_EQ(lines, v["lines"].toArray()) << barcode.toStdString();
         const int wine = v["wine"].toInt();
         const int line = db._amWine[std::size_t(wine)].wIDBarcode;
-        EXPECT_TRUE(barcodes.value(line).split(',').contains(code));
+        EXPECT_TRUE(barcodes.value(line).split(',').contains(barcode));
         for (int j = 1; j < wine; ++j)
             EXPECT_NE(db._amWine[std::size_t(j)].wIDBarcode, line);
     }
@@ -182,7 +182,7 @@ TEST_P(RefManifest, ReadersReproduceEveryFactOfEveryCountry)
 
 INSTANTIATE_TEST_SUITE_P(Profiles, RefManifest,
                          ::testing::Values(refgen::Profile::Tiny, refgen::Profile::Realistic, refgen::Profile::Stress),
-                         [](const auto &info) { return refgen::ProfileName(info.param).toStdString(); });
+                         [](const auto &profile) { return refgen::ProfileName(profile.param).toStdString(); });
 
 TEST(RefGenerated, SwitchingBackToACountryReadsNothingFromDisk)
 {

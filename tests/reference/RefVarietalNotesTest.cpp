@@ -69,8 +69,9 @@ TEST_F(RefVarietalNotes, EveryVarietyOfTheFile)
         const QString text = RefVarietalNotesText(variety, 0);
         EXPECT_TRUE(text.startsWith(Entry(variety))) << variety.toStdString();
         const QString related = f["related"].toString();
-        if (!related.isEmpty() && notes.contains(related) && related != variety)
+        if (!related.isEmpty() && notes.contains(related) && related != variety) {
             EXPECT_TRUE(text.contains(kCrLf + Entry(related))) << variety.toStdString();
+        }
     }
 }
 
@@ -99,12 +100,12 @@ TEST_F(RefVarietalNotes, AppendedToNewNotesAndRemovedAgain)
     IniProgram().AddVarietalNotesToWinemakerNotes = QStringLiteral("N");
     EXPECT_EQ(RefAppendVarietalNotes(QStringLiteral("Mine"), record), QStringLiteral("Mine"));
 
-    QString notes = QStringLiteral("Mine") + block + block;
-    RefRemoveVarietalNotes(notes, QStringLiteral("Merlot"), kColourRed);
-    EXPECT_EQ(notes, QStringLiteral("Mine"));
-    notes = QStringLiteral("Mine ") + StrEscapeIfNeeded(platform::Trim(block)).toUpper();
-    RefRemoveVarietalNotes(notes, QStringLiteral("Merlot"), kColourRed);
-    EXPECT_EQ(notes, QStringLiteral("Mine")) << "the stored form, in any case";
+    QString ownNotes = QStringLiteral("Mine") + block + block;
+    RefRemoveVarietalNotes(ownNotes, QStringLiteral("Merlot"), kColourRed);
+    EXPECT_EQ(ownNotes, QStringLiteral("Mine"));
+    ownNotes = QStringLiteral("Mine ") + StrEscapeIfNeeded(platform::Trim(block)).toUpper();
+    RefRemoveVarietalNotes(ownNotes, QStringLiteral("Merlot"), kColourRed);
+    EXPECT_EQ(ownNotes, QStringLiteral("Mine")) << "the stored form, in any case";
 }
 
 TEST(RefIds, OwnWineIdAsText)

@@ -364,8 +364,9 @@ TEST_F(StoreConformanceTest, EverySaveSyncsTheFileRenamesAndSyncsTheFolderInThat
         for (qsizetype i = 0; i < steps.size(); ++i) {
             if (steps.at(i) != sync && steps.at(i) != rename) continue;
             own << steps.at(i);
-            if (steps.at(i) == rename)
+            if (steps.at(i) == rename) {
                 EXPECT_EQ(steps.value(i + 1), QStringLiteral("fsync folder ") + cellarFolder()) << target.toStdString();
+            }
         }
         ASSERT_FALSE(own.isEmpty()) << target.toStdString() << " was not written";
         for (qsizetype i = 0; i < own.size(); i += 2)

@@ -327,7 +327,9 @@ TEST_F(IOCellarSaveTest, DeletingACellarTakesItsLogLockAndWorkFiles)
                             cellarFolder() + QStringLiteral("/Prewrite Open.clr"),
                             tempFolder() + QStringLiteral("/Previous Open.clr")};
     for (const QString &f : files)
-        if (!QFile::exists(f)) ASSERT_TRUE(WriteFileBytes(f, "x"));
+        if (!QFile::exists(f)) {
+            ASSERT_TRUE(WriteFileBytes(f, "x"));
+        }
     EXPECT_TRUE(IOCellarDeleteCellar(open).isEmpty());
     EXPECT_FALSE(IOCellarIsOpen());
     for (const QString &f : files)

@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 
 // Points HOME (and so every program folder) at a fresh temporary folder for the life of the object.
-class TestHome {
+class TestHome
+{
 public:
     TestHome();
     ~TestHome();
@@ -27,7 +28,8 @@ bool WriteFileBytes(const QString &path, const QByteArray &bytes);
 
 // Makes every write past the given file size fail (as a full disk would), for the life of the object.
 // Works for root too, unlike folder permissions.
-class FileSizeLimit {
+class FileSizeLimit
+{
 public:
     explicit FileSizeLimit(long long bytes);
     ~FileSizeLimit();
