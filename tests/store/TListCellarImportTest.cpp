@@ -1,0 +1,252 @@
+#include "StoreFileTestSupport.h"
+
+#include "foundation/StrListFile.h"
+#include "store/TListCellar.h"
+
+#include <QFile>
+
+namespace
+{
+
+// Whether a trace line holding the text was written, to the day's file or still waiting.
+bool traced(const QString &part)
+{
+    QFile file(LogFolder() + QStringLiteral("Brosk ") + InitState().TodayText + QStringLiteral(".log"));
+    QString all;
+    if (file.open(QIODevice::ReadOnly)) all = QString::fromUtf8(file.readAll());
+    return all.contains(part) || LogPendingLines().join(QLatin1Char('\n')).contains(part);
+}
+
+class TListCellarImportTest : public StoreCellarTest
+{
+protected:
+    // A fixture file as a user's program writes it: the lines given, each ended by CR LF.
+    QString fixture(const char *name, const QStringList &lines)
+    {
+        const QString path = cellarPath(u(name));
+        QByteArray bytes;
+        for (const QString &line : lines)
+            bytes += line.toUtf8() + "\r\n";
+        WriteFileBytes(path, bytes);
+        return path;
+    }
+
+    bool import(const QString &path, const char *type = "CSV", const char *items = "Y")
+    {
+        return cellar.ImportFromFile(path, u(type), u(items), QString(), 0, false);
+    }
+
+    void addWine(const char *winery, const char *qty, const char *tags = "")
+    {
+        TListRecord r;
+        r.Set_sWinery(u(winery));
+        r.Set_sLabel(u("Reserve"));
+        r.Set_sVintage(u("2015"));
+        r.Set_sQty(u(qty));
+        r.Set_sUserField2(u("750 ml"));
+        r.Set_sWineRackTags(u(tags));
+        cellar.Add(r, 0, u("*"));
+    }
+
+    bool messageShown(const QString &start) const
+    {
+        for (const platform::DialogRequest &asked : dialogs.asked())
+            if (asked.text.startsWith(start)) return true;
+        return false;
+    }
+
+    TListCellar cellar;
+};
+
+TEST_F(TListCellarImportTest, HeadingsInAnyCaseAndOrderFillTheirFields)
+{
+    addWine("Present", "1");
+    struct Row {
+        const char *shows;
+        QStringList lines;
+    };
+    const Row rows[] = {
+        {"the usual order", {u("Vintage,Winery,Label,Qty"), u("2015,Alpha,Reserve,6")}},
+        {"other cases and order", {u("qty,WINERY,label,vINTAGE"), u("6,Alpha,Reserve,2015")}},
+        {"trailing separators and blanks", {u("Vintage, Winery ,Label,Qty,,"), u("2015, Alpha ,Reserve,6,,")}},
+    };
+    for (const Row &row : rows) {
+        TListCellar c;
+        c.Add(cellar.SelectRecord(1), 0, u("*"));
+        ASSERT_TRUE(c.ImportFromFile(fixture("in.csv", row.lines), u("CSV"), u("Y"), QString(), 0, false)) << row.shows;
+        ASSERT_EQ(c.Count(), 3) << row.shows;
+        TListRecord &r = c.SelectRecord(2);
+        EXPECT_EQ(r.sWinery(), u("Alpha")) << row.shows;
+        EXPECT_EQ(r.sLabel(), u("Reserve")) << row.shows;
+        EXPECT_EQ(r.sVintage(), u("2015")) << row.shows;
+        EXPECT_EQ(r.nwQty(), 6) << row.shows;
+        EXPECT_EQ(r.nwBottlesPerCase(), 12) << row.shows;
+        EXPECT_EQ(r.sModified(), InitState().TodayText) << row.shows;
+        EXPECT_EQ(r.sUserField2(), u("750 ml")) << row.shows;
+        EXPECT_EQ(r.wID(), 2) << row.shows;
+    }
+    EXPECT_EQ(dialogs.asked().size(), 0);
+}
+
+TEST_F(TListCellarImportTest, HeadingAliasesCaptionsAndIgnoredColumns)
+{
+    const QString path = fixture("aliases.csv", {u("Record ID,Winery,Type,_CONTRIBUTED,Location,Ignore,Qty"),
+                                                 u("77,Alpha,Red,01 Jan 2020,Shelf 3,junk,2")});
+    ASSERT_TRUE(import(path));
+    ASSERT_EQ(cellar.Count(), 2);
+    TListRecord &r = cellar.SelectRecord(1);
+    EXPECT_EQ(r.wID(), 1);
+    EXPECT_EQ(r.sRWSF(), u("Red"));
+    EXPECT_EQ(r.sContributed(), u("01 Jan 2020"));
+    EXPECT_EQ(r.sUserField1(), u("Shelf 3"));
+    // An ignored column neither fills a field nor lengthens the line.
+    EXPECT_FALSE(r.ToCsv().contains(u("junk")));
+    EXPECT_FALSE(r.ToCsv().contains(u("77")));
+    EXPECT_EQ(dialogs.asked().size(), 0);
+}
+
+TEST_F(TListCellarImportTest, ATabFileWithALabelEqualToItsWineryAndAPeakYearToWorkOut)
+{
+    const QString path =
+        fixture("wines.txt", {u("Winery\tLabel\tVariety\tVintage\tHold Until\tDrink By\tQty"),
+                              u("Alpha\tAlpha\tShiraz/ Merlot/Cab\t2015\t01 Jan 2020\t01 Jan 2030\t3")});
+    ASSERT_TRUE(import(path, "Tab"));
+    ASSERT_EQ(cellar.Count(), 2);
+    TListRecord &r = cellar.SelectRecord(1);
+    EXPECT_EQ(r.sLabel(), QString());
+    EXPECT_EQ(r.sVariety(), u("Shiraz, Merlot, Cab"));
+    EXPECT_EQ(r.sBest(), u("2025"));
+
+    // Read as CSV, the TAB breaks the plain items of the headings and of the lines alike.
+    TListCellar asCsv;
+    ASSERT_TRUE(asCsv.ImportFromFile(path, u("CSV"), u("Y"), QString(), 0, false));
+    ASSERT_EQ(asCsv.Count(), 2);
+    EXPECT_EQ(asCsv.SelectRecord(1).sVariety(), u("Shiraz, Merlot, Cab"));
+    EXPECT_EQ(dialogs.asked().size(), 0);
+}
+
+TEST_F(TListCellarImportTest, OnlyTheFirst123ColumnsAreRead)
+{
+    QStringList headings{u("Winery")};
+    QStringList items{u("Alpha")};
+    for (int c = 1; c < 130; ++c) {
+        headings.append(c == 122 ? u("Label") : c == 125 ? u("Variety") : u("Ignore"));
+        items.append(c == 122 ? u("Inside") : c == 125 ? u("Outside") : u("x"));
+    }
+    ASSERT_TRUE(import(fixture("wide.csv", {headings.join(u(",")), items.join(u(","))})));
+    ASSERT_EQ(cellar.Count(), 2);
+    EXPECT_EQ(cellar.SelectRecord(1).sLabel(), u("Inside"));
+    EXPECT_EQ(cellar.SelectRecord(1).sVariety(), QString());
+    EXPECT_EQ(dialogs.asked().size(), 0);
+}
+
+TEST_F(TListCellarImportTest, AnUnknownHeadingIsOfferedForAFieldPick)
+{
+    const QString path = fixture("unknown.csv", {u("Winery,Colour Code,Maker Memo,Qty"), u("Alpha,Red,memo,2")});
+    dialogs.answer(platform::mrOk, QString(), -1);
+    import(path);
+    ASSERT_GE(dialogs.asked().size(), 1);
+    const platform::DialogRequest &asked = dialogs.asked().at(0);
+    EXPECT_EQ(asked.caption, u("Please select a field for \"COLOUR CODE\"."));
+    EXPECT_TRUE(asked.items.contains(u("Wine Type")));
+    EXPECT_FALSE(asked.items.contains(u("Reserved")));
+    EXPECT_FALSE(asked.items.contains(u("EndExport")));
+
+    // Answered with a field: the column fills it; left without a pick: error 324, and the column is ignored.
+    TListCellar c;
+    dialogs.clear();
+    dialogs.answer(platform::mrOk, QString(), int(asked.items.indexOf(u("Wine Type"))));
+    dialogs.answer(platform::mrCancel);
+    ASSERT_TRUE(c.ImportFromFile(path, u("CSV"), u("Y"), QString(), 0, false));
+    ASSERT_EQ(c.Count(), 2);
+    EXPECT_EQ(c.SelectRecord(1).sRWSF(), u("Red"));
+    EXPECT_TRUE(messageShown(u("I do not understand the heading \"MAKER MEMO\" in the first line of the file.  "
+                               "Information in that column will be ignored.")));
+}
+
+TEST_F(TListCellarImportTest, AnEmptyOrMissingFileIsReported)
+{
+    EXPECT_FALSE(import(fixture("empty.csv", {})));
+    EXPECT_TRUE(messageShown(u("Incorrect Text File Format !\r\n\r\nThe file must be a standard text file.")));
+    EXPECT_EQ(cellar.Count(), 0);
+
+    dialogs.clear();
+    const QString missing = cellarPath(u("missing.csv"));
+    EXPECT_FALSE(import(missing));
+    EXPECT_TRUE(messageShown(u("Could not find ") + missing));
+}
+
+TEST_F(TListCellarImportTest, AFileThatCannotBeReadIsReportedAndTraced)
+{
+    const QString folder = cellarPath(u("folder.csv"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_FALSE(import(folder));
+    EXPECT_TRUE(messageShown(u("Cannot read ") + folder));
+    EXPECT_TRUE(traced(u("TListCellar.ImportFromFile ") + folder));
+    EXPECT_FALSE(ListCellarImportRunning());
+}
+
+TEST_F(TListCellarImportTest, ZeroStockLinesAreAskedAboutOnce)
+{
+    const QStringList lines{u("Winery,Label,Qty"), u("Empty One,L,0"), u("Full,L,3"), u("Empty Two,L,0")};
+    struct Row {
+        const char *shows;
+        int answer;
+        QStringList wineries;
+    };
+    const Row rows[] = {
+        {"Yes drops every zero-stock line", platform::mrYes, {u("Full")}},
+        {"No keeps them", platform::mrNo, {u("Empty One"), u("Full"), u("Empty Two")}},
+    };
+    for (const Row &row : rows) {
+        dialogs.clear();
+        dialogs.answer(row.answer);
+        TListCellar c;
+        ASSERT_TRUE(c.ImportFromFile(fixture("zero.csv", lines), u("CSV"), u("Y"), QString(), 0, false)) << row.shows;
+        QStringList names;
+        for (int i = 1; i < c.Count(); ++i)
+            names.append(c.SelectRecord(i).sWinery());
+        EXPECT_EQ(names, row.wineries) << row.shows;
+        ASSERT_EQ(dialogs.asked().size(), 1) << row.shows;
+        EXPECT_TRUE(dialogs.asked().at(0).text.startsWith(u("Caution: line 1 containing ")))
+            << dialogs.asked().at(0).text.toStdString();
+    }
+}
+
+TEST_F(TListCellarImportTest, MergeModeJoinsTheBottlesOfTheSameWine)
+{
+    addWine("Alpha", "4", "T1,T2,T3,T4");
+    const QString path = fixture("merge.csv", {u("Winery,Label,Vintage,Bottle Size,Qty,Tags,User Notes 1"),
+                                               u("Alpha,Reserve,2015,750 ml,2,\"T5,T6\",Lovely")});
+    ASSERT_TRUE(import(path, "CSV", "YNNNNNNNY"));
+    ASSERT_EQ(cellar.Count(), 2);
+    TListRecord &r = cellar.SelectRecord(1);
+    EXPECT_EQ(r.nwQty(), 6);
+    EXPECT_EQ(r.sWineRackTags(), u("T1;T2;T3;T4;T5;T6"));
+    EXPECT_EQ(r.sUserNotes1(), u("Lovely"));
+
+    // Without merge mode the line is a wine of its own.
+    ASSERT_TRUE(import(path));
+    EXPECT_EQ(cellar.Count(), 3);
+}
+
+TEST_F(TListCellarImportTest, TheCellarLimitStopsTheImportWithError322)
+{
+    QStringList lines{u("Record ID,Winery")};
+    for (int i = 1; i <= kMaxCellarRecords - 2; ++i)
+        lines.append(QString::number(i) + u(",W") + QString::number(i));
+    TListCellar present;
+    present.StringlistToListCellar(lines, false);
+    ASSERT_EQ(present.Count(), kMaxCellarRecords - 1);
+    QStringList current;
+    present.ToCsvList(current);
+    cellar.StringlistToListCellar(current, false);
+
+    const QString path = fixture("more.csv", {u("Winery,Qty"), u("New 1,1"), u("New 2,1"), u("New 3,1")});
+    EXPECT_FALSE(import(path));
+    EXPECT_EQ(cellar.Count() - 1, kMaxCellarRecords);
+    EXPECT_EQ(cellar.SelectRecord(kMaxCellarRecords).sWinery(), u("New 2"));
+    EXPECT_TRUE(messageShown(u("This cellar is FULL.\r\nPlease remove entries with zero stock")));
+}
+
+} // namespace
