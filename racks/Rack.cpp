@@ -268,6 +268,8 @@ void TCellarRackList::markBottles(QChar letter, const QString &names, const QStr
     const qsizetype n = std::max({nameItems.size(), rowItems.size(), columnItems.size()});
     for (qsizetype i = 0; i < n; ++i) {
         const QString name = platform::Trim(itemOf(nameItems, int(i)));
+        // A bottle without a rack marks nothing and names no rack.
+        if (name.isEmpty()) continue;
         int k = GetRackIndex(name);
         if (k < 0) {
             TCellarRack empty;

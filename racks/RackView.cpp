@@ -343,22 +343,26 @@ void RackGenerateRacklist(const QString &fileName)
     // Whatever file is written, the racks written are the open cellar's own: taking another file's
     // racks here would put the racks of a file being overwritten into the open cellar.
     RackClearReadCache();
-    TCellarRackList &racks = RackCellarRacks();
-    racks.Clear();
     const QStringList lines = rackLines();
-    for (const QString &line : lines) {
+    const QStringList rebuilt = RackLinesFilled(RackCellarRacks(), lines, IOCellarRecordLines());
+    if (rebuilt != lines) storeRackLines(rebuilt);
+}
+
+QStringList RackLinesFilled(TCellarRackList &racks, const QStringList &rackLines, const QStringList &recordLines)
+{
+    racks.Clear();
+    for (const QString &line : rackLines) {
         TCellarRack rack;
         rack.CSV2Rack(line);
         rack.ClearAllBottles();
         racks.Add(rack.sRackName(), rack);
     }
-    const QStringList &records = IOCellarRecordLines();
-    for (qsizetype row = 1; row < records.size(); ++row)
-        racks.AddCSV2Racks(records.at(row));
+    for (qsizetype row = 1; row < recordLines.size(); ++row)
+        racks.AddCSV2Racks(recordLines.at(row));
     QStringList rebuilt;
     for (int i = 0; i < racks.Count(); ++i)
         rebuilt.append(racks.GetRack(i)->Rack2CSV());
-    if (rebuilt != lines) storeRackLines(rebuilt);
+    return rebuilt;
 }
 
 QString RackShiftRows(const QString &rows, int rowShift, int columnShift)

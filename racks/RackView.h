@@ -77,6 +77,9 @@ QString RackNameList();
 void RackRemoveRackLine(const QString &name);
 // Rebuilds the open cellar's rack lines from its records; fileName empty: the open cellar's file.
 void RackGenerateRacklist(const QString &fileName = QString());
+// The rack lines emptied and then marked with every located bottle of the record lines (row 0, the titles,
+// is skipped); racks that records name but the lines lack are added. The racks are built in `racks`.
+QStringList RackLinesFilled(TCellarRackList &racks, const QStringList &rackLines, const QStringList &recordLines);
 
 // Inserts (positive shifts) or removes (negative) rows at the top and columns at the left of a rows text.
 QString RackShiftRows(const QString &rows, int rowShift, int columnShift);

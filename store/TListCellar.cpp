@@ -16,7 +16,8 @@
 #include "platform/MainWindowServices.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
-#include "racks/RackServices.h"
+#include "racks/Rack.h"
+#include "racks/RackView.h"
 #include "reference/RefLookups.h"
 #include "reference/RefValue.h"
 #include "store/IOCellar.h"
@@ -145,7 +146,7 @@ QString sortKey(TListRecord &record, int code)
     bool whole = kind == TSortKind::WholeNumber;
     switch (kind) {
     case TSortKind::RackLabel:
-        t = QString::number(Racks().RackLabelToIndex(StrCSVItem(0, t)));
+        t = QString::number(RackLabelToIndex(StrCSVItem(0, t)));
         whole = true;
         break;
     case TSortKind::Region:
@@ -594,16 +595,11 @@ bool TListCellar::ExportToFile(const QString &sFilename, const QString &, bool f
         file.recordLines = recordLines();
         file.wineryDetails = sections.ExtraWineryDetails;
         file.racks = sections.Racks;
-        // The racks as this copy's bottles fill them, when the rack module is there to mark them.
-        const TIOCellarOpenNeighbours &racks = IOCellarOpenNeighbours();
-        if (racks.RacksFromLines && racks.RacksMarkBottles && racks.RackLinesOfRacks) {
-            LogTrace(QStringLiteral("> Generate Racklist"));
-            racks.RacksFromLines(file.racks);
-            for (int i = 1; i < int(This_List.size()); ++i)
-                racks.RacksMarkBottles(SelectRecord(i).ToOldRecord());
-            file.racks = racks.RackLinesOfRacks();
-            LogTrace(QStringLiteral("< Generate Racklist"));
-        }
+        // The racks as this copy's bottles fill them.
+        LogTrace(QStringLiteral("> Generate Racklist"));
+        TCellarRackList racks;
+        file.racks = RackLinesFilled(racks, file.racks, file.recordLines);
+        LogTrace(QStringLiteral("< Generate Racklist"));
         file.rules = sections.Rules;
         file.reportTemplates = sections.ReportTemplates;
         file.backups = sections.Backups;

@@ -357,7 +357,7 @@ protected:
     {
         TCellarSections &s = IOCellarSections();
         s.ExtraWineryDetails = {u("AUS Winery 1,Near the river, \"old\" vines")};
-        s.Racks = {u("Rack A,3,4"), u("Rack B,1,1")};
+        s.Racks = {u("Rack A,\"ooo,ooo\",N,N,1"), u("Rack B,o,N,N,1")};
         s.Rules = {u("Rule 1,Modified,Y")};
         s.ReportTemplates = {u("Report,One")};
         s.Backups = {u("Backup 01-Jun-2021 of My Cellar.csv")};
@@ -416,7 +416,7 @@ TEST_F(TListCellarExportTest, RestoringSectionsAloneLeavesTheWinesAndSkipsTheSec
     TListCellar restored;
     ASSERT_TRUE(restored.ImportFromFile(file, u("RestoreCSV"), u("NNNYNNN"), QString(), 0, false));
     EXPECT_EQ(restored.Count(), 0);
-    EXPECT_EQ(IOCellarSections().Racks, (QStringList{u("Rack A,3,4"), u("Rack B,1,1")}));
+    EXPECT_EQ(IOCellarSections().Racks, (QStringList{u("Rack A,\"ooo,ooo\",N,N,1"), u("Rack B,o,N,N,1")}));
     EXPECT_TRUE(IOCellarSections().Rules.isEmpty());
     EXPECT_TRUE(IOCellarSections().Backups.isEmpty());
 
@@ -480,23 +480,27 @@ TEST_F(TListCellarExportTest, RestoringTheConfigurationKeepsTheCellarSettingAndT
 TEST_F(TListCellarExportTest, TheRacksSectionIsMadeFromTheBottlesOfTheCopy)
 {
     fillSections();
-    cellar.Add(wine({"Alpha", "L", "V", "2015", "2"}), 0, u("*"));
-    cellar.Add(wine({"Beta", "L", "V", "2015", "1"}), 0, u("*"));
-    QStringList given;
-    QStringList marked;
-    TIOCellarOpenNeighbours racks;
-    racks.RacksFromLines = [&](const QStringList &lines) { given = lines; };
-    racks.RacksMarkBottles = [&](const TCellar &r) { marked.append(IOCellarWineryOf(r)); };
-    racks.RackLinesOfRacks = [&] { return QStringList{u("Rack A,3,4,") + marked.join(u(";"))}; };
-    TIOCellarOpenSeam::Scoped scoped(&racks);
+    const QStringList openRacks = IOCellarSectionLists().Racks;
+    // A red wine in Rack A row 1, column 2 and in a rack the lines lack; a second bottle without a place.
+    TListRecord alpha = wine({"Alpha", "L", "V", "2015", "2"});
+    alpha.SetFieldStr(IOCellarColumnOfField(TFieldNumber(175)), u("R"));
+    alpha.SetBottleRackName(0, u("rack a"));
+    alpha.SetBottleRackRow(0, u("1"));
+    alpha.SetBottleRackCol(0, u("2"));
+    cellar.Add(alpha, 0, u("*"));
+    TListRecord beta = wine({"Beta", "L", "V", "2015", "1"});
+    beta.SetBottleRackName(0, u("Rack C"));
+    cellar.Add(beta, 0, u("*"));
     const QString file = cellarPath(u("Racks.clr"));
     ASSERT_TRUE(cellar.ExportToFile(file, u("CSV"), false, false, QString()));
-    EXPECT_EQ(given, IOCellarSectionLists().Racks);
     TCellarFile read;
     ASSERT_EQ(IOCellarReadCellarFile(file, read), TCellarFileStatus::Ok);
-    EXPECT_EQ(read.racks, (QStringList{u("Rack A,3,4,Alpha;Beta")}));
+    ASSERT_EQ(read.racks.size(), 3) << read.racks.join(u(" | ")).toStdString();
+    EXPECT_TRUE(read.racks.at(0).startsWith(u("Rack A,\"oro,ooo\""))) << read.racks.at(0).toStdString();
+    EXPECT_EQ(read.racks.at(1), u("Rack B,o,N,N,1"));
+    EXPECT_TRUE(read.racks.at(2).startsWith(u("Rack C,"))) << "a rack a bottle names is added";
     // The open cellar's own rack lines stay as they were.
-    EXPECT_EQ(IOCellarSectionLists().Racks.size(), 2);
+    EXPECT_EQ(IOCellarSectionLists().Racks, openRacks);
 }
 
 TEST_F(TListCellarExportTest, AFileThatCannotBeWrittenIsReported)
