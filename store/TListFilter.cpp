@@ -228,7 +228,9 @@ void TListFilter::FromOldFilter(const TWineFilter &FromFilter)
     AddIfNonZero(2_fn, IntToStrSafe(FromFilter.Wine.iVR));
     AddIfNonZero(70_fn, IntToStrSafe(FromFilter.Wine.nbRating));
 
-    const QString colour = WineTypeLetter(FromFilter.Wine.bRedOrWhite);
+    // Every colour asks for no colour, as none does.
+    const quint8 bits = FromFilter.Wine.bRedOrWhite;
+    const QString colour = bits == kColourAll ? QStringLiteral("?") : WineTypeLetter(bits);
     if (colour != QLatin1String("?")) AddIfNonBlank(14_fn, colour);
 
     if (FromFilter.FilterList) AddRuleLines(*FromFilter.FilterList);
