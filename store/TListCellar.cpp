@@ -28,6 +28,7 @@
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarWinery.h"
 #include "store/TListCellarNeighbours.h"
+#include "store/TListFilter.h"
 #include "store/TransactionLog.h"
 #include "web/WebCellar.h"
 
@@ -500,6 +501,17 @@ void TListCellar::CopyTo(TListCellar &ToListCellar)
     ToListCellar.Clear();
     for (int i = 1; i < int(This_List.size()); ++i)
         ToListCellar.Add(SelectRecord(i), i, QStringLiteral("*"));
+}
+
+void TListCellar::SelectTo(TListCellar &SelectListCellar, const TWineFilter &Filter)
+{
+    TListFilter filter;
+    filter.FromOldFilter(Filter);
+    SelectListCellar.Clear();
+    for (int i = 1; i < int(This_List.size()); ++i) {
+        TListRecord &wine = SelectRecord(i);
+        if (filter.IsMatch(wine)) SelectListCellar.Add(wine, i, QStringLiteral("*"));
+    }
 }
 
 void TListCellar::ExpandBottleListTo(TListCellar &ResultListCellar)

@@ -299,6 +299,21 @@ TEST_F(TListCellarTest, ExpandingGivesOneEntryPerBottle)
     EXPECT_EQ(ids(copy), (QList<int>{1, 2, 3}));
 }
 
+TEST_F(TListCellarTest, SelectingKeepsTheWinesThatPassTheFilterNumberedByTheirPositions)
+{
+    cellar.Add(wine({"Alpha", "L", "V", "2015", "3"}), 0, u("*"));
+    cellar.Add(wine({"Beta", "L", "V", "2015", "1"}), 0, u("*"));
+    cellar.Add(wine({"Alpha Two", "L", "V", "2015", "5"}), 0, u("*"));
+    TWineFilter filter = BlankWineFilter();
+    filter.Text.sWinery = u("alpha");
+    filter.FilterList = QStringList{u("Stock,>,4,And")};
+    TListCellar selected;
+    selected.Add(wine({"old"}), 0, u("*"));
+    cellar.SelectTo(selected, filter);
+    EXPECT_EQ(wineries(selected), (QStringList{u("Alpha Two")}));
+    EXPECT_EQ(ids(selected), (QList<int>{3}));
+}
+
 TEST_F(TListCellarTest, TheCorruptionCheckNamesEveryWineWithoutAName)
 {
     for (int i = 1; i <= 10; ++i)
