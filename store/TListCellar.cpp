@@ -30,6 +30,7 @@
 #include "store/TListCellarNeighbours.h"
 #include "store/TListFilter.h"
 #include "store/TransactionLog.h"
+#include "store/Undo.h"
 #include "web/WebCellar.h"
 
 #include <QDir>
@@ -301,8 +302,7 @@ void TListCellar::Add(const TListRecord &aRecord, int iWID, const QString &sNewW
     This_IsDirty = true;
     TListRecord *stored = copy.get();
     This_List.push_back(std::move(copy));
-    if (This_IsUndoEnabled && ListCellarNeighbours().UndoRememberAdd)
-        ListCellarNeighbours().UndoRememberAdd(int(This_List.size()) - 1);
+    if (This_IsUndoEnabled) UndoRememberAdd(int(This_List.size()) - 1);
     if (This_IsLogChangesToLogfile) LogSetAfterRecord(This_sCellarFilename, stored->ToOldRecord(), stored->sModified());
 }
 

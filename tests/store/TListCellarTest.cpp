@@ -10,6 +10,7 @@
 #include "store/TListCellar.h"
 
 #include "store/TListCellarNeighbours.h"
+#include "store/Undo.h"
 #include <QFile>
 
 #include <vector>
@@ -133,14 +134,12 @@ TEST_F(TListCellarTest, FileLoggingNeedsACellarName)
 
 TEST_F(TListCellarTest, AddRemembersTheAddedRowForUndoOnlyWhenAsked)
 {
-    std::vector<int> remembered;
-    TListCellarNeighbours neighbours;
-    neighbours.UndoRememberAdd = [&](int row) { remembered.push_back(row); };
-    TListCellarSeam::Scoped scoped(&neighbours);
     cellar.Add(wine({"Alpha"}), 0, u("*"));
+    EXPECT_EQ(UndoKind(), _UndoNothing);
     cellar.Set_IsUndoEnabled(true);
     cellar.Add(wine({"Beta"}), 0, u("*"));
-    EXPECT_EQ(remembered, std::vector<int>{2});
+    EXPECT_EQ(UndoKind(), _UndoAddWine);
+    EXPECT_EQ(UndoRow(), 2);
 }
 
 TEST_F(TListCellarTest, ModifyRecordWritesTheTakeOutLineOnlyForOneBottle)
