@@ -355,6 +355,59 @@ TEST_F(TListFilterTest, APerBottleTestFindsTheSecondBottleAndLeavesItAsTheAccess
     EXPECT_FALSE(matches(f, sample()));
 }
 
+TEST_F(TListFilterTest, TheMatchingBottleMustAlsoPassTheOtherTestsThroughItsOwnView)
+{
+    TListFilter f;
+    f.Add(name(216), u("rack b"), u("="), u("And"));
+    f.Add(name(8), u("2"), u(">="), u("And"));
+    EXPECT_TRUE(matches(f, sample()));
+
+    // Behind an Or the stock test cannot fail the record, but the bottle must still pass it.
+    TListFilter more;
+    more.Add(name(216), u("rack b"), u("="), u("And"));
+    more.Add(name(8), u("5"), u(">="), u("Or"));
+    TListRecord w = wine(sample());
+    EXPECT_FALSE(more.IsMatch(w));
+}
+
+TEST_F(TListFilterTest, TheStoreScansBottlesUnlessItsFilterAsksForTheCurrentOneOnly)
+{
+    TWineFilter filter = BlankWineFilter();
+    filter.FilterList = QStringList{u("Rack Name,=,rack b,And")};
+    EXPECT_TRUE(IOCellarRecordMatchesFilter(QString(), sample(), filter, false, false, false));
+    filter.CellarData.bAccessControl = 4;
+    EXPECT_FALSE(IOCellarRecordMatchesFilter(QString(), sample(), filter, false, false, false));
+    EXPECT_TRUE(IOCellarRecordMatchesFilter(QString(), sample(), filter, true, false, false));
+    filter.CellarData.iAccessBottleIndex = 1;
+    EXPECT_TRUE(IOCellarRecordMatchesFilter(QString(), sample(), filter, false, false, false));
+}
+
+TEST_F(TListFilterTest, TheStoresFoodMatchAlsoWantsTheColourAndTheStock)
+{
+    TWineFilter filter = BlankWineFilter();
+    filter.FilterList = QStringList{u("FoodMatch"), u("And,Food,=,Beef")};
+    TCellar red = sample();
+    Set(red, 175, u("R"));
+    EXPECT_TRUE(IOCellarRecordMatchesFilter(QString(), red, filter, false, true, false));
+    filter.Wine.bRedOrWhite = kColourWhite;
+    EXPECT_FALSE(IOCellarRecordMatchesFilter(QString(), red, filter, false, true, false));
+    filter.Wine.bRedOrWhite = kColourAll;
+    filter.CellarData.nwQty = 3;
+    EXPECT_FALSE(IOCellarFoodMatch(QString(), red, filter));
+    filter.CellarData.nwQty = 0;
+    EXPECT_FALSE(IOCellarFoodMatch(QString(), Wine(QString(), QString(), QString()), filter));
+}
+
+TEST_F(TListFilterTest, InsertingBeforeTheFirstTestPutsItFirst)
+{
+    TListFilter f;
+    f.Add(name(4), u("alpha"), u("C"), u("And"));
+    f.Insert(-1, name(5), u("res"), u("C"), u("And"));
+    ASSERT_EQ(f.Count(), 2);
+    EXPECT_EQ(f.ListOfTestNames().at(0), name(5));
+    EXPECT_EQ(f.ListOfTestTypes().size(), 2);
+}
+
 TEST_F(TListFilterTest, FoodCriteriaDecideThroughTheReferenceAndOrdinaryTestsBehindTheMarkerAreSkipped)
 {
     const QStringList lines = {u("FoodMatch"), u("And,Food,=,Beef"), u("And,FoodStyle,=,")};
