@@ -37,6 +37,8 @@ QString TagRecordTagsText(const TCellar &record);
 struct TTagRun {
     TCellar record;
     QString tagNext;
+    // "Tag Next" as the wizard found it when it last opened; empty while it has not opened.
+    QString tagNextAtOpen;
     QString tagLast;
     QString tagPerBottle;
     QString tagEnable;

@@ -35,6 +35,16 @@ QString TRefLookups::RefFoodGroupsOfVarietal(const QString &varietal)
     return ::RefFoodGroupsOfVarietal(varietal);
 }
 
+QString TRefLookups::RefBestVarietalsForFood(const QString &food, const QString &style)
+{
+    return ::RefBestVarietalsForFood(food, style);
+}
+
+QString TRefLookups::RefAlternateVarietalsForFood(const QString &food, const QString &style)
+{
+    return ::RefAlternateVarietalsForFood(food, style);
+}
+
 TCellar TRefLookups::RefRecordOfBroskID(quint32 id, int year)
 {
     return TRefMatchSeam::Get().RefRecordOfBroskID(id, year);

@@ -23,6 +23,9 @@ public:
     virtual QString RefWineryDetailsItem(const QString &cellarName, const TCellar &record, int item) = 0;
     // The food groups (comma text) that suit a varietal.
     virtual QString RefFoodGroupsOfVarietal(const QString &varietal) = 0;
+    // The varietals (comma text) that suit a food and style best, and the alternates.
+    virtual QString RefBestVarietalsForFood(const QString &food, const QString &style) = 0;
+    virtual QString RefAlternateVarietalsForFood(const QString &food, const QString &style) = 0;
     // The reference wine with that id as a record; the blank record when there is none.
     virtual TCellar RefRecordOfBroskID(quint32 id, int year) = 0;
 };
@@ -37,6 +40,8 @@ public:
     QString RefWinerySummary(const QString &cellarName, const TCellar &record) override;
     QString RefWineryDetailsItem(const QString &cellarName, const TCellar &record, int item) override;
     QString RefFoodGroupsOfVarietal(const QString &varietal) override;
+    QString RefBestVarietalsForFood(const QString &food, const QString &style) override;
+    QString RefAlternateVarietalsForFood(const QString &food, const QString &style) override;
     TCellar RefRecordOfBroskID(quint32 id, int year) override;
 };
 

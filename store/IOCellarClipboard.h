@@ -26,6 +26,8 @@ struct TIOCellarRecordNeighbours {
     std::function<void(const QString &cellarName, TCellar &record, int row, const TCellar &before,
                        const QString &wineryDetails, const QString &oldLogText, bool deleteBlankDetails)>
         ModifyRecord;
+    // The store's delete: removes the row after checking that it still holds the record's wine.
+    std::function<void(const QString &cellarName, const TCellar &record, int row, bool flag)> DeleteRecord;
     // The rules: runs the rules of an event ("Modified") for a row.
     std::function<void(const QString &event, int row)> RuleProcessEvent;
 };

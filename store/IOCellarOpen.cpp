@@ -24,6 +24,7 @@
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarWinery.h"
 #include "store/TransactionLog.h"
+#include "store/Undo.h"
 #include "web/WebCellar.h"
 
 #include <QFile>
@@ -690,7 +691,7 @@ QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
     LogTrace(QStringLiteral("> IOCellarOpenTheCellar ") + file);
 
     recoverMissingFile(file);
-    run(neighbours().UndoClear);
+    UndoClear();
     IOCellarFlushPendingRecord();
     // The open cellar stays when it cannot be closed (a save or sort still holds it).
     if (!IOCellarClose()) return result;

@@ -29,8 +29,6 @@ struct TIOCellarOpenNeighbours {
     std::function<void()> ProcessEvents;
     // The Cellar page shows no record (row 0) and its caption and memos are refreshed.
     std::function<void()> ResetCellarPage;
-    // Gives up the undo of the last change.
-    std::function<void()> UndoClear;
     // Sorts the open cellar by a sort specification (the caller holds the save-or-sort guard), and
     // forgets the grid's and the sort's row arrays of the previous cellar.
     std::function<void(const QString &sortSpec)> SortCellar;

@@ -19,6 +19,7 @@
 #include "store/IOCellarTotals.h"
 #include "store/IOCellarWinery.h"
 #include "store/TransactionLog.h"
+#include "store/Undo.h"
 #include "web/WebCellar.h"
 
 #include <QFile>
@@ -225,7 +226,7 @@ bool IOCellarClose()
         return false;
     }
     TIOCellarBracket bracket(3042);
-    run(IOCellarOpenNeighbours().UndoClear);
+    UndoClear();
     IOCellarFlushPendingRecord();
     IOCellarSaveIfDirty(false);
     LogCommit();
@@ -303,7 +304,7 @@ bool Createcellar(const QString &fileName)
         }
         if (!downloadWebCellar(fileName)) return false;
     } else {
-        run(IOCellarOpenNeighbours().UndoClear);
+        UndoClear();
         if (!IOCellarClose()) return false;
         IOCellarWaitForWebQueue();
         IOCellarCellarLines().clear();

@@ -28,7 +28,9 @@
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarWinery.h"
 #include "store/TListCellarNeighbours.h"
+#include "store/TListFilter.h"
 #include "store/TransactionLog.h"
+#include "store/Undo.h"
 #include "web/WebCellar.h"
 
 #include <QDir>
@@ -300,8 +302,7 @@ void TListCellar::Add(const TListRecord &aRecord, int iWID, const QString &sNewW
     This_IsDirty = true;
     TListRecord *stored = copy.get();
     This_List.push_back(std::move(copy));
-    if (This_IsUndoEnabled && ListCellarNeighbours().UndoRememberAdd)
-        ListCellarNeighbours().UndoRememberAdd(int(This_List.size()) - 1);
+    if (This_IsUndoEnabled) UndoRememberAdd(int(This_List.size()) - 1);
     if (This_IsLogChangesToLogfile) LogSetAfterRecord(This_sCellarFilename, stored->ToOldRecord(), stored->sModified());
 }
 
@@ -500,6 +501,17 @@ void TListCellar::CopyTo(TListCellar &ToListCellar)
     ToListCellar.Clear();
     for (int i = 1; i < int(This_List.size()); ++i)
         ToListCellar.Add(SelectRecord(i), i, QStringLiteral("*"));
+}
+
+void TListCellar::SelectTo(TListCellar &SelectListCellar, const TWineFilter &Filter)
+{
+    TListFilter filter;
+    filter.FromOldFilter(Filter);
+    SelectListCellar.Clear();
+    for (int i = 1; i < int(This_List.size()); ++i) {
+        TListRecord &wine = SelectRecord(i);
+        if (filter.IsMatch(wine)) SelectListCellar.Add(wine, i, QStringLiteral("*"));
+    }
 }
 
 void TListCellar::ExpandBottleListTo(TListCellar &ResultListCellar)

@@ -61,6 +61,8 @@ public:
     void SortBy(const QString &SortByCsv);
     void SortCreateSortedList(QStringList &ResultSortedRecordNoList, const QString &SortByCSV);
     void CopyTo(TListCellar &ToListCellar);
+    // The wines that pass the filter, numbered by their positions here.
+    void SelectTo(TListCellar &SelectListCellar, const TWineFilter &Filter);
     void ExpandBottleListTo(TListCellar &ResultListCellar);
     bool CorruptionCheck(bool fShowProgress);
 

@@ -29,6 +29,7 @@
 #include "store/IOCellarWinery.h"
 #include "store/TListCellarNeighbours.h"
 #include "store/TransactionLog.h"
+#include "store/Undo.h"
 
 #include <QDir>
 #include <QFile>
@@ -388,8 +389,7 @@ void TListCellarImporter::parseLine(const QString &line, TListRecord &record)
 
 bool TListCellarImporter::addNew(TListRecord &record)
 {
-    const TListCellarNeighbours &neighbours = ListCellarNeighbours();
-    if (neighbours.UndoSetBlocked) neighbours.UndoSetBlocked(true);
+    UndoSetBlocked(true);
     if (record.wID() <= 0) {
         nextRecordId_ = cellar_.Count() + 1;
         record.Set_wID(qint16(nextRecordId_++));
@@ -399,7 +399,7 @@ bool TListCellarImporter::addNew(TListRecord &record)
     const int wines = std::max(0, cellar_.Count() - 1);
     const bool fits = wines < kMaxCellarRecords && record.wID() > 0;
     if (fits) cellar_.Add(record, 0, QStringLiteral("*"));
-    if (neighbours.UndoSetBlocked) neighbours.UndoSetBlocked(false);
+    UndoSetBlocked(false);
     return fits;
 }
 

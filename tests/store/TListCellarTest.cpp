@@ -10,6 +10,7 @@
 #include "store/TListCellar.h"
 
 #include "store/TListCellarNeighbours.h"
+#include "store/Undo.h"
 #include <QFile>
 
 #include <vector>
@@ -133,14 +134,12 @@ TEST_F(TListCellarTest, FileLoggingNeedsACellarName)
 
 TEST_F(TListCellarTest, AddRemembersTheAddedRowForUndoOnlyWhenAsked)
 {
-    std::vector<int> remembered;
-    TListCellarNeighbours neighbours;
-    neighbours.UndoRememberAdd = [&](int row) { remembered.push_back(row); };
-    TListCellarSeam::Scoped scoped(&neighbours);
     cellar.Add(wine({"Alpha"}), 0, u("*"));
+    EXPECT_EQ(UndoKind(), _UndoNothing);
     cellar.Set_IsUndoEnabled(true);
     cellar.Add(wine({"Beta"}), 0, u("*"));
-    EXPECT_EQ(remembered, std::vector<int>{2});
+    EXPECT_EQ(UndoKind(), _UndoAddWine);
+    EXPECT_EQ(UndoRow(), 2);
 }
 
 TEST_F(TListCellarTest, ModifyRecordWritesTheTakeOutLineOnlyForOneBottle)
@@ -297,6 +296,21 @@ TEST_F(TListCellarTest, ExpandingGivesOneEntryPerBottle)
     TListCellar copy;
     cellar.CopyTo(copy);
     EXPECT_EQ(ids(copy), (QList<int>{1, 2, 3}));
+}
+
+TEST_F(TListCellarTest, SelectingKeepsTheWinesThatPassTheFilterNumberedByTheirPositions)
+{
+    cellar.Add(wine({"Alpha", "L", "V", "2015", "3"}), 0, u("*"));
+    cellar.Add(wine({"Beta", "L", "V", "2015", "1"}), 0, u("*"));
+    cellar.Add(wine({"Alpha Two", "L", "V", "2015", "5"}), 0, u("*"));
+    TWineFilter filter = BlankWineFilter();
+    filter.Text.sWinery = u("alpha");
+    filter.FilterList = QStringList{u("Stock,>,4,And")};
+    TListCellar selected;
+    selected.Add(wine({"old"}), 0, u("*"));
+    cellar.SelectTo(selected, filter);
+    EXPECT_EQ(wineries(selected), (QStringList{u("Alpha Two")}));
+    EXPECT_EQ(ids(selected), (QList<int>{3}));
 }
 
 TEST_F(TListCellarTest, TheCorruptionCheckNamesEveryWineWithoutAName)
