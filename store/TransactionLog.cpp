@@ -422,7 +422,10 @@ void LogOpenLogfile(const QString &cellarName)
             // Another program may hold the file for a moment.
             QThread::msleep(1);
             LogTrace(QStringLiteral("LogOpenLogfile retry"));
-            s.lines = loadLogFile(name);
+            s.lines = loadLogFile(name, &readFailed);
+            // The next write replaces the log with the new lines only: what it held is kept aside first.
+            if (readFailed)
+                LogTraceAndFlush(QStringLiteral("LogOpenLogfile unreadable, kept as ") + IOCellarBackupCopy(name));
         }
     } else {
         const QFileInfo info(name);

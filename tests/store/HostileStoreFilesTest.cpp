@@ -20,6 +20,17 @@ protected:
             all += QString::fromUtf8(ReadFileBytes(logs.filePath(name)));
         return all + LogPendingLines().join(QLatin1Char('\n'));
     }
+    // Lines each copying the line before and adding a character: 150 KB asking for 900 MB.
+    static QByteArray chainedLines()
+    {
+        QByteArray bytes("Header\r\nstart\r\n");
+        for (int n = 1; n < 30000; ++n) {
+            bytes += char(128 + (n - 1) / 256);
+            bytes += char((n - 1) % 256);
+            bytes += "x\r\n";
+        }
+        return bytes;
+    }
     static QByteArray oldLayoutLog(const QByteArray &body)
     {
         return "Cellar Log,2005\r\nYear,Month,Day,Type,Vintage,Winery,Label,Variety,OldQty,NewQty,Old$,New$,"
@@ -60,13 +71,7 @@ TEST_F(HostileStoreFilesTest, AnOldLogOfManyBrokenLinesConvertsWhole)
 
 TEST_F(HostileStoreFilesTest, ACellarFileThatExpandsBeyondBoundsIsUnreadable)
 {
-    // Record lines each copying the line before and adding a character: 150 KB asking for 900 MB.
-    QByteArray bytes("Header\r\nstart\r\n");
-    for (int n = 1; n < 30000; ++n) {
-        bytes += char(128 + (n - 1) / 256);
-        bytes += char((n - 1) % 256);
-        bytes += "x\r\n";
-    }
+    const QByteArray bytes = chainedLines();
     const QString file = cellarPath(QStringLiteral("Hostile.clr"));
     ASSERT_TRUE(WriteFileBytes(file, bytes + "EOF\r\n"));
     TCellarFile read;
@@ -74,4 +79,14 @@ TEST_F(HostileStoreFilesTest, ACellarFileThatExpandsBeyondBoundsIsUnreadable)
     EXPECT_EQ(IOCellarReadCellarFile(file, read), TCellarFileStatus::Unreadable);
     EXPECT_TRUE(read.recordLines.isEmpty());
     EXPECT_EQ(ReadFileBytes(file), bytes + "EOF\r\n");
+}
+
+TEST_F(HostileStoreFilesTest, AnUnreadableLogIsKeptAsideBeforeItIsRewritten)
+{
+    const QByteArray bytes = chainedLines() + "EOF\r\n";
+    const QString log = LogFilename(QString());
+    ASSERT_TRUE(WriteFileBytes(log, bytes));
+    LogOpenLogfile(QString());
+    EXPECT_EQ(LogHeldLines(), QStringList{LogColumnHeader()});
+    EXPECT_EQ(ReadFileBytes(UtilFolders().BackupDir + u("Backup of My Cellar.log")), bytes);
 }
