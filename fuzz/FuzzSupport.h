@@ -13,7 +13,7 @@ namespace fuzz
 
 // Call first for every input.
 void StartInput();
-// A work folder of this process, emptied of nothing: each target writes the same few names.
+// The work folder of this process; each target writes the same few names in it, input after input.
 QString WorkFolder();
 QString WriteInput(const QString &name, const QByteArray &bytes);
 inline QByteArray Bytes(const uint8_t *data, size_t size)
