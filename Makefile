@@ -7,7 +7,7 @@ ifeq ($(CI),true)
 CMAKE_ARGS += -DBROSK_WERROR=ON
 endif
 
-.PHONY: build run test check deps configure bench clean
+.PHONY: build run test check deps configure bench fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -37,6 +37,10 @@ run: build
 
 bench: build
 	$(BUILD_DIR)/bench/brosk_bench
+
+# The fuzz targets, built with clang in build-fuzz/ and run FUZZ_SECONDS seconds each (scripts/fuzz).
+fuzz:
+	@bash scripts/fuzz
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -325,9 +325,15 @@ bool IniPasswordMatches(const QString &stored, const QString &a, const QString &
     if (stored.isEmpty()) return normalised.isEmpty();
     if (!IniPasswordIsStoredForm(stored)) return false;
     const QStringList parts = stored.split(QLatin1Char('$'));
+    // The count comes from the file: any other than our own could hold the program for hours.
+    if (parts.at(1) != QString::number(kPasswordIterations)) {
+        LogTrace(QStringLiteral("IniPasswordMatches: refused a stored password of ") + parts.at(1) +
+                 QStringLiteral(" iterations"));
+        return false;
+    }
     const QByteArray salt = QByteArray::fromHex(parts.at(2).toLatin1());
     const QByteArray expected = QByteArray::fromHex(parts.at(3).toLatin1());
-    const QByteArray hash = pbkdf2(normalised.toUtf8(), salt, parts.at(1).toInt());
+    const QByteArray hash = pbkdf2(normalised.toUtf8(), salt, kPasswordIterations);
     return hash.size() == expected.size() && CRYPTO_memcmp(hash.constData(), expected.constData(), hash.size()) == 0;
 }
 

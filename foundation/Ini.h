@@ -52,7 +52,8 @@ QString IniJoinPair(const QString &a, const QString &b);
 // The stored form of a local password: a salted PBKDF2 hash of its letters and digits, upper-cased
 // (the text the password checks compare); empty for an empty password.
 QString IniPasswordToStored(const QString &a, const QString &b = QString());
-// Whether typed text matches a stored form (an empty stored form matches only empty text).
+// Whether typed text matches a stored form (an empty stored form matches only empty text). A stored form
+// of another iteration count than the program's own never matches.
 bool IniPasswordMatches(const QString &stored, const QString &a, const QString &b = QString());
 bool IniPasswordIsStoredForm(const QString &text);
 

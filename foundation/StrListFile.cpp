@@ -25,6 +25,11 @@ constexpr qsizetype kRefBufSize = 16384;
 constexpr int kMaxRefDepth = 10;
 constexpr qsizetype kMaxRefTail = 9999;
 constexpr int kFirstFourLists = 4;
+// Back-referenced lines may expand a file to this many times its size, plus a floor for tiny files, and
+// never beyond the largest file any reader takes.
+constexpr qint64 kMaxExpansionFactor = 16;
+constexpr qint64 kMinExpansionChars = 1024 * 1024;
+constexpr qint64 kMaxExpandedChars = 256LL * 1024 * 1024;
 
 constexpr uchar kCr = 13;
 constexpr uchar kLf = 10;
@@ -97,6 +102,11 @@ struct LoadOutcome {
     bool readFailed = false;
 };
 
+qint64 expansionBudget(qint64 fileBytes)
+{
+    return std::min(kMaxExpandedChars, std::max(kMinExpansionChars, fileBytes * kMaxExpansionFactor));
+}
+
 // Reads one section: its header line unless the header holds the marker, then lines up to "EOF".
 // Returns false when the end of the file was reached.
 bool readSection(QFile &file, QString *header, QStringList *list, QString *text, int mode, bool skipEmpty,
@@ -121,12 +131,17 @@ bool readSection(QFile &file, QString *header, QStringList *list, QString *text,
     return true;
 }
 
-void expandBackReferences(QStringList &list)
+// False when the expanded lines would pass budget (characters, shared by every section of the file).
+bool expandBackReferences(QStringList &list, qint64 &budget)
 {
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString &line = list.at(i);
-        if (line.size() > 2 && line.at(0).unicode() >= 128) list[i] = StrListExpandLineRef(list, int(i), 0);
+        if (line.size() <= 2 || line.at(0).unicode() < 128) continue;
+        list[i] = StrListExpandLineRef(list, int(i), 0);
+        budget -= list.at(i).size();
+        if (budget < 0) return false;
     }
+    return true;
 }
 
 LoadOutcome loadSections(const QString &fileName, const QList<TStrListLoadSection> &sections, QString *textHeader,
@@ -159,6 +174,7 @@ LoadOutcome loadSections(const QString &fileName, const QList<TStrListLoadSectio
         return outcome;
     }
     RefBufReset();
+    qint64 budget = expansionBudget(file.size());
     bool more = true;
     for (qsizetype i = 0; i < sections.size(); ++i) {
         const TStrListLoadSection &s = sections.at(i);
@@ -171,7 +187,20 @@ LoadOutcome loadSections(const QString &fileName, const QList<TStrListLoadSectio
             s.header->clear();
         }
         if (i == 0 && returnHeader) outcome.result = headerRead;
-        if (s.list) expandBackReferences(*s.list);
+        if (s.list && !expandBackReferences(*s.list, budget)) {
+            // A damaged or hostile file: nothing of it is taken.
+            LogTraceAndFlush(QStringLiteral("StrListLoad: back-referenced lines expand beyond ") +
+                             QString::number(expansionBudget(file.size())) + QStringLiteral(" characters in ") +
+                             fileName);
+            for (const TStrListLoadSection &t : sections)
+                if (t.list) t.list->clear();
+            if (text) text->clear();
+            outcome.result.clear();
+            outcome.readFailed = true;
+            IOResultOK(int(QFileDevice::ReadError),
+                       QStringLiteral("Cannot read ") + fileName + kCrLf + QStringLiteral("The file is damaged"));
+            return outcome;
+        }
     }
     if (text || (textHeader && !textHeader->isEmpty())) {
         if (more)
@@ -475,9 +504,11 @@ QByteArray StrListFileBytes(const QList<TStrListSection> &sections, const QStrin
 }
 
 QString StrListLoad(const QString &fileName, const QList<TStrListLoadSection> &sections, QString *textHeader,
-                    QString *text, int mode, bool returnHeader, bool skipEmpty)
+                    QString *text, int mode, bool returnHeader, bool skipEmpty, bool *failed)
 {
-    return loadSections(fileName, sections, textHeader, text, mode, returnHeader, skipEmpty).result;
+    const LoadOutcome outcome = loadSections(fileName, sections, textHeader, text, mode, returnHeader, skipEmpty);
+    if (failed) *failed = outcome.readFailed;
+    return outcome.result;
 }
 
 bool StrListLoadFromFile(const QString &fileName, QString &header, QStringList &list)

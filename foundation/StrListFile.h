@@ -50,8 +50,10 @@ struct TStrListLoadSection {
 // Reads up to eight list sections and a trailing text section (textHeader, text). The first section
 // is always read; a later one only when its list (or text) is given or its header variable is not
 // empty. Returns the first section's header when returnHeader. mode is RefBufReadLine's reading mode.
+// Back-referenced lines expand to at most 16 times the file's size (at least 1M, at most 256M characters);
+// a file beyond that, like one that cannot be read, gives empty lists, a message and *failed set.
 QString StrListLoad(const QString &fileName, const QList<TStrListLoadSection> &sections, QString *textHeader,
-                    QString *text, int mode, bool returnHeader, bool skipEmpty);
+                    QString *text, int mode, bool returnHeader, bool skipEmpty, bool *failed = nullptr);
 // The first section of a file into header and list (mode 0, empty lines kept). True when the header
 // line read is not empty, and when the file is missing (then list and header are emptied).
 bool StrListLoadFromFile(const QString &fileName, QString &header, QStringList &list);

@@ -8,11 +8,65 @@
 namespace platform
 {
 
+namespace
+{
+
+QString folded(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+} // namespace
+
+const IniFile::Entry *IniFile::Section::find(const QString &key) const
+{
+    const auto it = index.constFind(folded(key));
+    return it == index.cend() ? nullptr : &entries[*it];
+}
+
+IniFile::Entry *IniFile::Section::find(const QString &key)
+{
+    const auto it = index.constFind(folded(key));
+    return it == index.cend() ? nullptr : &entries[*it];
+}
+
+void IniFile::Section::add(const QString &key, const QString &value)
+{
+    index.insert(folded(key), entries.size());
+    entries.push_back(Entry{key, value});
+}
+
+void IniFile::Section::reindex()
+{
+    index.clear();
+    for (size_t i = 0; i < entries.size(); ++i)
+        index.insert(folded(entries[i].key), i);
+}
+
+void IniFile::Clear()
+{
+    sections_.clear();
+    sectionIndex_.clear();
+}
+
 IniFile::Section *IniFile::findSection(const QString &name)
 {
-    for (Section &s : sections_)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0) return &s;
-    return nullptr;
+    const auto it = sectionIndex_.constFind(folded(name));
+    return it == sectionIndex_.cend() ? nullptr : &sections_[*it];
+}
+
+IniFile::Section &IniFile::addSection(const QString &name)
+{
+    sectionIndex_.insert(folded(name), sections_.size());
+    sections_.push_back(Section{name, {}, {}});
+    return sections_.back();
+}
+
+void IniFile::reindex()
+{
+    sectionIndex_.clear();
+    for (size_t i = 0; i < sections_.size(); ++i)
+        sectionIndex_.insert(folded(sections_[i].name), i);
 }
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
@@ -22,7 +76,7 @@ const IniFile::Section *IniFile::findSection(const QString &name) const
 
 bool IniFile::Load(const QString &path)
 {
-    sections_.clear();
+    Clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     LoadFromText(QString::fromUtf8(f.readAll()));
@@ -31,7 +85,7 @@ bool IniFile::Load(const QString &path)
 
 void IniFile::LoadFromText(const QString &text)
 {
-    sections_.clear();
+    Clear();
     Section *current = nullptr;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString &raw : lines) {
@@ -40,10 +94,7 @@ void IniFile::LoadFromText(const QString &text)
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             const QString name = Trim(line.mid(1, line.size() - 2));
             current = findSection(name);
-            if (!current) {
-                sections_.push_back(Section{name, {}});
-                current = &sections_.back();
-            }
+            if (!current) current = &addSection(name);
             continue;
         }
         if (!current) continue; // a value before any section belongs nowhere
@@ -51,10 +102,7 @@ void IniFile::LoadFromText(const QString &text)
         const QString key = Trim(eq < 0 ? line : line.left(eq));
         const QString value = eq < 0 ? QString() : Trim(line.mid(eq + 1));
         // A repeated key keeps its first value, as the reader always did.
-        bool seen = false;
-        for (const Entry &e : current->entries)
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0) seen = true;
-        if (!seen) current->entries.push_back(Entry{key, value});
+        if (!current->find(key)) current->add(key, value);
     }
 }
 
@@ -83,48 +131,44 @@ bool IniFile::SectionExists(const QString &section) const
 bool IniFile::ValueExists(const QString &section, const QString &key) const
 {
     const Section *s = findSection(section);
-    if (!s) return false;
-    for (const Entry &e : s->entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) return true;
-    return false;
+    return s && s->find(key);
 }
 
 QString IniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     const Section *s = findSection(section);
-    if (!s) return defaultValue;
-    for (const Entry &e : s->entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) return e.value;
-    return defaultValue;
+    const Entry *e = s ? s->find(key) : nullptr;
+    return e ? e->value : defaultValue;
 }
 
 void IniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     Section *s = findSection(section);
-    if (!s) {
-        sections_.push_back(Section{Trim(section), {}});
-        s = &sections_.back();
-    }
+    if (!s) s = &addSection(Trim(section));
     const QString v = Trim(value);
-    for (Entry &e : s->entries) {
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-            e.value = v;
-            return;
-        }
+    if (Entry *e = s->find(key)) {
+        e->value = v;
+        return;
     }
-    s->entries.push_back(Entry{Trim(key), v});
+    s->add(Trim(key), v);
 }
 
 void IniFile::DeleteKey(const QString &section, const QString &key)
 {
     Section *s = findSection(section);
     if (!s) return;
-    std::erase_if(s->entries, [&](const Entry &e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
+    if (!s->find(key)) return;
+    const QString wanted = folded(key);
+    std::erase_if(s->entries, [&](const Entry &e) { return folded(e.key) == wanted; });
+    s->reindex();
 }
 
 void IniFile::EraseSection(const QString &section)
 {
-    std::erase_if(sections_, [&](const Section &s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; });
+    if (!findSection(section)) return;
+    const QString wanted = folded(section);
+    std::erase_if(sections_, [&](const Section &s) { return folded(s.name) == wanted; });
+    reindex();
 }
 
 QStringList IniFile::Sections() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -31,7 +32,7 @@ public:
     void EraseSection(const QString &section);
     QStringList Sections() const;
     QStringList Keys(const QString &section) const;
-    void Clear() { sections_.clear(); }
+    void Clear();
 
     bool operator==(const IniFile &other) const { return ToText() == other.ToText(); }
 
@@ -40,14 +41,23 @@ private:
         QString key;
         QString value;
     };
+    // Names are looked up by their case-folded form, so a document of many keys reads in linear time.
     struct Section {
         QString name;
         std::vector<Entry> entries;
+        QHash<QString, size_t> index; // folded key -> position in entries
+        const Entry *find(const QString &key) const;
+        Entry *find(const QString &key);
+        void add(const QString &key, const QString &value);
+        void reindex();
     };
     Section *findSection(const QString &name);
     const Section *findSection(const QString &name) const;
+    Section &addSection(const QString &name);
+    void reindex();
 
     std::vector<Section> sections_;
+    QHash<QString, size_t> sectionIndex_; // folded name -> position in sections_
 };
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <vector>
 #include <zip.h>
 
 namespace platform
@@ -44,9 +45,33 @@ bool entryIsLink(zip_t *za, zip_uint64_t index)
     return S_ISLNK(mode);
 }
 
-bool extractInto(zip_t *za, const QString &work, QString *errorText)
+bool withinLimits(zip_t *za, const ZipLimits &limits, QString *errorText)
 {
     const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count > limits.maxEntries) {
+        setError(errorText,
+                 QStringLiteral("the archive holds %1 entries, more than %2").arg(count).arg(limits.maxEntries));
+        return false;
+    }
+    qint64 declared = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) continue;
+        if (st.size > zip_uint64_t(limits.maxTotalBytes - declared)) {
+            setError(errorText, QStringLiteral("the archive expands to more than %1 bytes").arg(limits.maxTotalBytes));
+            return false;
+        }
+        declared += qint64(st.size);
+    }
+    return true;
+}
+
+// The bytes actually read are counted too: a size in the archive may lie.
+bool extractInto(zip_t *za, const QString &work, const ZipLimits &limits, QString *errorText)
+{
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *rawName = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!rawName) {
@@ -77,6 +102,7 @@ bool extractInto(zip_t *za, const QString &work, QString *errorText)
         }
         QFile out(target);
         bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        bool tooLarge = false;
         char buffer[65536];
         while (ok) {
             const zip_int64_t n = zip_fread(zf, buffer, sizeof buffer);
@@ -85,31 +111,84 @@ bool extractInto(zip_t *za, const QString &work, QString *errorText)
                 break;
             }
             if (n == 0) break;
+            total += n;
+            if (total > limits.maxTotalBytes) {
+                ok = false;
+                tooLarge = true;
+                break;
+            }
             ok = out.write(buffer, n) == n;
         }
         zip_fclose(zf);
         out.close();
         if (!ok) {
-            setError(errorText, QStringLiteral("cannot extract entry ") + name);
+            setError(errorText,
+                     tooLarge ? QStringLiteral("the archive expands to more than %1 bytes").arg(limits.maxTotalBytes)
+                              : QStringLiteral("cannot extract entry ") + name);
             return false;
         }
     }
     return true;
 }
 
-bool moveInto(const QString &work, const QString &folder, QString *errorText)
+bool renamePath(const QString &from, const QString &to)
 {
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// One file moved into place: where it came from, and where the file it replaced waits (empty: none).
+struct MovedFile {
+    QString from;
+    QString to;
+    QString displaced;
+};
+
+// Puts every moved file back into the work folder and the files they replaced back where they were.
+void undoMoves(const std::vector<MovedFile> &moved)
+{
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+        renamePath(it->to, it->from);
+        if (!it->displaced.isEmpty()) renamePath(it->displaced, it->to);
+    }
+}
+
+// Moves the work folder's files into folder as a whole: the files they replace wait in aside until every
+// move succeeded, and a failed move undoes the others.
+bool moveInto(const QString &work, const QString &folder, const QString &aside, QString *errorText)
+{
+    QStringList files;
     QDirIterator it(work, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    QDir().mkpath(folder);
-    while (it.hasNext()) {
-        const QString from = it.next();
-        const QString rel = QDir(work).relativeFilePath(from);
-        const QString to = folder + QLatin1Char('/') + rel;
-        QDir().mkpath(QFileInfo(to).absolutePath());
-        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-            setError(errorText, QStringLiteral("cannot move into place ") + to);
+    while (it.hasNext())
+        files.append(QDir(work).relativeFilePath(it.next()));
+    files.sort();
+    for (const QString &rel : files) {
+        if (QFileInfo(folder + QLatin1Char('/') + rel).isDir()) {
+            setError(errorText, QStringLiteral("a folder stands where a file goes: ") + rel);
             return false;
         }
+    }
+    QDir().mkpath(folder);
+    std::vector<MovedFile> moved;
+    moved.reserve(size_t(files.size()));
+    for (const QString &rel : files) {
+        MovedFile m{work + QLatin1Char('/') + rel, folder + QLatin1Char('/') + rel, QString()};
+        QDir().mkpath(QFileInfo(m.to).absolutePath());
+        bool ok = true;
+        if (QFileInfo(m.to).exists() || QFileInfo(m.to).isSymLink()) {
+            m.displaced = aside + QLatin1Char('/') + rel;
+            ok = QDir().mkpath(QFileInfo(m.displaced).absolutePath()) && renamePath(m.to, m.displaced);
+            if (!ok) m.displaced.clear();
+        }
+        if (ok && !renamePath(m.from, m.to)) {
+            ok = false;
+            if (!m.displaced.isEmpty()) renamePath(m.displaced, m.to);
+        }
+        if (!ok) {
+            undoMoves(moved);
+            setError(errorText, QStringLiteral("cannot move into place ") + m.to);
+            return false;
+        }
+        moved.push_back(m);
     }
     QDirIterator dirs(work, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (dirs.hasNext())
@@ -119,7 +198,7 @@ bool moveInto(const QString &work, const QString &folder, QString *errorText)
 
 } // namespace
 
-bool ZipExtractAll(const QString &zipPath, const QString &folder, QString *errorText)
+bool ZipExtractAll(const QString &zipPath, const QString &folder, QString *errorText, const ZipLimits &limits)
 {
     int error = 0;
     zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error);
@@ -134,11 +213,13 @@ bool ZipExtractAll(const QString &zipPath, const QString &folder, QString *error
     const QString parent = QFileInfo(target).absolutePath();
     QDir().mkpath(parent);
     QTemporaryDir work(parent + QLatin1String("/.unzip-XXXXXX"));
-    bool ok = work.isValid();
+    QTemporaryDir aside(parent + QLatin1String("/.unzip-XXXXXX"));
+    bool ok = work.isValid() && aside.isValid();
     if (!ok) setError(errorText, QStringLiteral("cannot create work folder in ") + parent);
-    if (ok) ok = extractInto(za, work.path(), errorText);
+    if (ok) ok = withinLimits(za, limits, errorText);
+    if (ok) ok = extractInto(za, work.path(), limits, errorText);
     zip_discard(za);
-    if (ok) ok = moveInto(work.path(), target, errorText);
+    if (ok) ok = moveInto(work.path(), target, aside.path(), errorText);
     if (ok) SyncFolder(target);
     return ok;
 }

@@ -19,6 +19,8 @@ constexpr int kMaxWordDepth = 11;
 constexpr int kMaxReferenceDepth = 16;
 // Tokens one decode may read in all, back-references included.
 constexpr int kMaxTokens = 200000;
+// Characters one decode may produce in all: far beyond any note, far below what a damaged file could ask.
+constexpr qsizetype kMaxTextChars = 1024 * 1024;
 
 struct TextState {
     QString path;
@@ -27,7 +29,8 @@ struct TextState {
     QStringList words;
     QString wordsCountry;
     bool wordsLoaded = false;
-    int tokens = 0; // tokens read by the decode in progress
+    int tokens = 0;         // tokens read by the decode in progress
+    qsizetype produced = 0; // characters the decode in progress has produced, nested texts included
     bool tracedLoop = false;
 };
 
@@ -87,7 +90,7 @@ QString decode(int position, int budget, int stop, const QString &country, int d
     int count = 0;
     int token = 0;
     do {
-        if (++s.tokens > kMaxTokens) {
+        if (++s.tokens > kMaxTokens || s.produced + text.size() > kMaxTextChars) {
             if (!s.tracedLoop) LogTrace(QStringLiteral("RefTextDecode: text too long at ") + QString::number(s.pos));
             s.tracedLoop = true;
             break;
@@ -120,7 +123,11 @@ QString decode(int position, int budget, int stop, const QString &country, int d
                     LogTrace(QStringLiteral("RefTextDecode: back-reference loop at ") + QString::number(p));
                 s.tracedLoop = true;
             } else {
-                text += decode(p, n, stop, country, depth + 1);
+                // The nested text counts against the limit while it is produced.
+                s.produced += text.size();
+                const QString nested = decode(p, n, stop, country, depth + 1);
+                s.produced -= text.size();
+                text += nested;
             }
             s.pos = back;
         } else if (token != stop && token != 0) {
@@ -239,8 +246,11 @@ QString RefTextDecode(int position, int budget, int stop, const QString &country
     TextState &s = state();
     if (position < 0) position = 0; // a negative position is ignored: the read goes on where it was
     s.tokens = 0;
+    s.produced = 0;
     s.tracedLoop = false;
-    return decode(position, budget, stop, country.isEmpty() ? referenceCountry() : country, 0);
+    QString text = decode(position, budget, stop, country.isEmpty() ? referenceCountry() : country, 0);
+    if (text.size() > kMaxTextChars) text.truncate(kMaxTextChars);
+    return text;
 }
 
 QString RefTextDecodeTrim(int position, int budget, int stop, const QString &country)

@@ -253,7 +253,12 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
         {&headings[2], &file.racks},      {&headings[3], &file.rules},     {&headings[4], &file.reportTemplates},
         {&headings[5], &file.backups},    {&headings[6], &configLines},
     };
-    StrListLoad(fileName, sections, nullptr, nullptr, 0, false, false);
+    bool failed = false;
+    StrListLoad(fileName, sections, nullptr, nullptr, 0, false, false, &failed);
+    if (failed) {
+        file = TCellarFile();
+        return TCellarFileStatus::Unreadable;
+    }
     QStringList header{headerLine};
     IOCellarLinesFromFileForm(header);
     file.header = IOCellarHeaderFromLine(header.at(0));

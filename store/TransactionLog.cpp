@@ -37,6 +37,9 @@ constexpr int kKeyPartLimit = 99;
 // Lines of the old layout were broken after this many fields.
 constexpr int kOldLayoutFieldLimit = 17;
 constexpr int kOldLayoutLastYear = 2005;
+// A broken line of the old layout continues on at most this many lines; a longer run is a damaged log
+// (and each continuation splits the line again, so the bound keeps the conversion linear).
+constexpr int kOldLayoutMaxContinuations = 64;
 // Days kept beyond "Months of Transactions": the trim counts months of 31 days plus about three months.
 constexpr int kTrimExtraDays = 93;
 constexpr int kTrimDaysPerMonth = 31;
@@ -419,7 +422,10 @@ void LogOpenLogfile(const QString &cellarName)
             // Another program may hold the file for a moment.
             QThread::msleep(1);
             LogTrace(QStringLiteral("LogOpenLogfile retry"));
-            s.lines = loadLogFile(name);
+            s.lines = loadLogFile(name, &readFailed);
+            // The next write replaces the log with the new lines only: what it held is kept aside first.
+            if (readFailed)
+                LogTraceAndFlush(QStringLiteral("LogOpenLogfile unreadable, kept as ") + IOCellarBackupCopy(name));
         }
     } else {
         const QFileInfo info(name);
@@ -611,7 +617,15 @@ void LogConvertOldLogfile(const QString &cellarName)
                 // A line broken in the old layout continues on the next lines until it has all its fields.
                 // An empty continuation is appended and ends only this line: the transactions after it stay.
                 bool continued = true;
+                int continuations = 0;
                 while (continued && fields.size() <= kOldLayoutFieldLimit) {
+                    if (++continuations > kOldLayoutMaxContinuations) {
+                        LogTraceAndFlush(QStringLiteral("Old transaction log not converted, a line continues on more "
+                                                        "than ") +
+                                         QString::number(kOldLayoutMaxContinuations) + QStringLiteral(" lines: ") +
+                                         name);
+                        return;
+                    }
                     QString next;
                     if (!readLine(next) || next == kEof) {
                         more = false;
