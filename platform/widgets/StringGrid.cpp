@@ -1,6 +1,7 @@
 #include "platform/widgets/StringGrid.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHeaderView>
 
 namespace platform
@@ -21,8 +22,20 @@ public:
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid()) return {};
-        return buffer_.Cell(index.column(), index.row() + 1);
+        if (!index.isValid()) return {};
+        const int row = index.row() + 1;
+        switch (role) {
+        case Qt::DisplayRole:
+            return buffer_.Cell(index.column(), row);
+        case Qt::BackgroundRole:
+            if (const quint32 color = buffer_.CellColor(index.column(), row)) return QColor::fromRgba(color);
+            return {};
+        case Qt::ForegroundRole:
+            if (const quint32 color = buffer_.CellFontColor(index.column(), row)) return QColor::fromRgba(color);
+            return {};
+        default:
+            return {};
+        }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -43,7 +56,7 @@ public:
             return;
         }
         const QModelIndex at = index(row - 1, column);
-        emit dataChanged(at, at, {Qt::DisplayRole});
+        emit dataChanged(at, at, {Qt::DisplayRole, Qt::BackgroundRole, Qt::ForegroundRole});
     }
 
 private:
