@@ -66,6 +66,16 @@ void TGridBuffer::InsertColumn(int index)
     notifyReset();
 }
 
+void TGridBuffer::DeleteColumn(int index)
+{
+    if (index < 0 || index >= columns_) return;
+    for (auto &row : rows_)
+        row.erase(row.begin() + index);
+    colWidths_.erase(colWidths_.begin() + index);
+    --columns_;
+    notifyReset();
+}
+
 QString TGridBuffer::Cell(int column, int row) const
 {
     return inside(column, row) ? rows_[size_t(row)][size_t(column)].text : QString();

@@ -21,6 +21,7 @@ public:
     int ColumnCount() const { return columns_; }
     void SetColumnCount(int count);
     void InsertColumn(int index);
+    void DeleteColumn(int index);
 
     // Cells outside the grid read as empty and are not written.
     QString Cell(int column, int row) const;

@@ -453,7 +453,7 @@ QString IOCellarCellarStatusText(int count)
     QString text = QString::number(count) + QStringLiteral(" matching wines") + QStringLiteral("  (") +
                    QString::number(state.bottles) + QStringLiteral(" bottles");
     if (IniProgram().CellarShowValue != QLatin1String("N"))
-        text += QStringLiteral(" valued at $") + FloatToStr2(state.value);
+        text += QStringLiteral(" valued at $") + StrLocaliseDecimal(platform::FormatFixed(state.value, 2));
     return text + QStringLiteral(")");
 }
 

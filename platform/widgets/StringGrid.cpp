@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 
 namespace platform
 {
@@ -122,6 +123,16 @@ void TStringGrid::CellAt(int x, int y, int &column, int &row) const
     const QModelIndex at = indexAt(QPoint(x, y));
     column = at.isValid() ? at.column() : -1;
     row = at.isValid() ? at.row() + 1 : -1;
+}
+
+void TStringGrid::ShowSelectedRows(const QList<int> &rows)
+{
+    QItemSelection selection;
+    for (int row : rows) {
+        if (row < 1 || row >= buffer_.RowCount() || buffer_.ColumnCount() < 1) continue;
+        selection.select(model_->index(row - 1, 0), model_->index(row - 1, buffer_.ColumnCount() - 1));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 } // namespace platform
