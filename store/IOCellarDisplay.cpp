@@ -6,6 +6,7 @@
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
+#include "platform/Clock.h"
 #include "platform/ModuleState.h"
 #include "platform/Numbers.h"
 #include "platform/RtlText.h"
@@ -168,12 +169,14 @@ void IOCellarSetGridHeadings(TGrid *grid, const QString &headings)
         }
     }
     if (grid != nullptr) {
+        grid->BeginUpdate();
         grid->SetRowCount(2);
         GridColumnCount(grid, int(shown.size()));
         for (int column = 0; column < shown.size(); ++column)
             grid->SetCell(column, 0, shown.at(column));
         for (int column = 0; column < grid->ColumnCount(); ++column)
             grid->SetCell(column, 1, QString());
+        grid->EndUpdate();
     }
     state.mainDisplay.Clear();
     state.mainDisplay.Init(grid, shown);
@@ -183,15 +186,19 @@ void IOCellarDisplayRow(const QString &cellarName, TCellar &record, TGrid *grid,
                         int row, quint32 rowColor)
 {
     const TRowWriter writer(grid, display, row);
-    const auto text = [&](TFieldNumber field, int bottle = 0) {
-        return IOCellarGetFieldText(cellarName, record, field, bottle);
+    // Texts are made only for the fields the grid shows: some are costly (reference look-ups, food).
+    const auto put = [&](TFieldNumber field, const auto &make) {
+        if (IOCellarDisplayColumn(field) >= 0) writer.cell(field, make());
+    };
+    const auto putField = [&](TFieldNumber field, int bottle = 0) {
+        put(field, [&] { return IOCellarGetFieldText(cellarName, record, field, bottle); });
     };
     TVintage &vintage = record.WineData.Vintage;
-    writer.cell(0_fn, IOCellarVintageText(record));
-    writer.cell(1_fn, IOCellarYearText(vintage.iBest));
+    put(0_fn, [&] { return IOCellarVintageText(record); });
+    put(1_fn, [&] { return IOCellarYearText(vintage.iBest); });
     for (TFieldNumber field : {4_fn, 5_fn, 6_fn, 3_fn, 174_fn})
-        writer.cell(field, text(field));
-    writer.cell(7_fn, RefLookup().RefRegionDisplayName(record));
+        putField(field);
+    put(7_fn, [&] { return RefLookup().RefRegionDisplayName(record); });
 
     int merit = 0;
     if (mode == kDisplayReference) {
@@ -202,30 +209,32 @@ void IOCellarDisplayRow(const QString &cellarName, TCellar &record, TGrid *grid,
     } else if (vintage.iVR > 0) {
         merit = RatingTo100(vintage.iVR, record.WineData.Wine.nbRating);
     }
-    writer.cell(2_fn, merit < 51 || merit == 68 ? QString() : QString::number(merit));
+    put(2_fn, [&] { return merit < 51 || merit == 68 ? QString() : QString::number(merit); });
 
     TCellarData &data = record.CellarData;
     if (mode == kDisplayCellar || mode == kDisplayLog) {
         if (data.nwBottlesPerCase == 0) data.nwBottlesPerCase = 12;
         for (TFieldNumber field : {179_fn, 254_fn, 9_fn, 14_fn, 18_fn, 212_fn, 23_fn})
-            writer.cell(field, text(field));
-        writer.cell(257_fn, text(257_fn, data.iAccessBottleIndex));
-        writer.cell(53_fn, vintage.iAlcohol10 == 0 ? QString() : FloatToStrDec(1, vintage.iAlcohol10 / 10.0));
-        writer.cell(8_fn, QString::number(data.nwQty));
-        writer.cell(82_fn, QString::number(data.nwBottlesPerCase));
-        const int cases = data.nwQty / data.nwBottlesPerCase;
-        writer.cell(83_fn, cases == 0 ? QString() : QString::number(cases));
-        writer.cell(28_fn, amountText(IOCellarTotalPrice(record)));
-        writer.cell(29_fn, amountText(IOCellarTotalValue(record)));
-        writer.cell(30_fn, amountText(IOCellarTotalGain(record)));
+            putField(field);
+        putField(257_fn, data.iAccessBottleIndex);
+        put(53_fn, [&] { return vintage.iAlcohol10 == 0 ? QString() : FloatToStrDec(1, vintage.iAlcohol10 / 10.0); });
+        put(8_fn, [&] { return QString::number(data.nwQty); });
+        put(82_fn, [&] { return QString::number(data.nwBottlesPerCase); });
+        put(83_fn, [&] {
+            const int cases = data.nwQty / data.nwBottlesPerCase;
+            return cases == 0 ? QString() : QString::number(cases);
+        });
+        put(28_fn, [&] { return amountText(IOCellarTotalPrice(record)); });
+        put(29_fn, [&] { return amountText(IOCellarTotalValue(record)); });
+        put(30_fn, [&] { return amountText(IOCellarTotalGain(record)); });
         for (TFieldNumber field : {12_fn, 17_fn, 31_fn, 80_fn, 81_fn, 267_fn, 268_fn, 11_fn, 211_fn, 16_fn, 13_fn,
                                    24_fn, 77_fn, 78_fn, 79_fn, 189_fn, 190_fn, 191_fn, 192_fn})
-            writer.cell(field, text(field));
+            putField(field);
         for (TFieldNumber field : {216_fn, 217_fn, 218_fn, 249_fn, 250_fn, 251_fn, 252_fn})
-            writer.cell(field, text(field, data.iAccessBottleIndex));
-        writer.cell(15_fn, firstNoteLine(data.sUserNotes1));
-        writer.cell(196_fn, firstNoteLine(data.sUserNotes1));
-        writer.cell(193_fn, firstNoteLine(data.sUserNotes2));
+            putField(field, data.iAccessBottleIndex);
+        put(15_fn, [&] { return firstNoteLine(data.sUserNotes1); });
+        put(196_fn, [&] { return firstNoteLine(data.sUserNotes1); });
+        put(193_fn, [&] { return firstNoteLine(data.sUserNotes2); });
     }
 
     if (display != nullptr) {
@@ -376,6 +385,10 @@ int FastDisplayAllWines(const std::function<void()> &callback, int, int leastSto
     if (!callback) return 0;
     TDisplayState &state = DisplayState();
     LogTrace(QStringLiteral("> FastDisplayAllWines"));
+    // One display is one moment: every wine's maturity is judged against the same day, and the
+    // system clock (a time-zone look-up each time) is asked once instead of several times per wine.
+    const platform::FixedClock moment(platform::Now());
+    const platform::TClockSeam::Scoped pinned(&moment);
     int bottles = 0;
     float value = 0.0f;
     int count = 0;
