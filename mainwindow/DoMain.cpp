@@ -14,6 +14,7 @@
 #include "foundation/Util.h"
 #include "foundation/widgets/MenuHelpers.h"
 #include "mainwindow/MainGrid.h"
+#include "mainwindow/TAddWineGridDisplay.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
@@ -60,6 +61,8 @@ public:
         MainFocusSearchField();
     }
     void Relayout() override { MainLayoutPages(); }
+    bool AddWineGridDisplayActive() override { return MainAddWineGridDisplay().IsActive(); }
+    void AddWineGridDisplayTick() override { MainAddWineGridDisplay().Tick(); }
 };
 
 // Where the page layout puts the wine picture thumbnails and how wide the notes and search controls
