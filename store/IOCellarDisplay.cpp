@@ -15,6 +15,7 @@
 #include "store/IOCellar.h"
 #include "store/IOCellarColours.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarMaturity.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarTotals.h"
@@ -237,18 +238,19 @@ void IOCellarDisplayRow(const QString &cellarName, TCellar &record, TGrid *grid,
         put(193_fn, [&] { return firstNoteLine(data.sUserNotes2); });
     }
 
+    // The maturity letter and the colour it stands for come from one reading of the record.
+    const QChar maturity = display != nullptr || grid != nullptr ? IOCellarMaturityCode(cellarName, record) : QChar();
     if (display != nullptr) {
         const bool named = !record.WineData.Text.sLabel.isEmpty() || !record.WineData.Text.sVariety.isEmpty();
         const int row0 = display->iGridRowIndex;
         TGridDisplay::SetItem(display->RowVarietalColorList(), row0,
                               WineTypeLetter(named ? record.WineData.Wine.bRedOrWhite : 2));
         display->SetRowColor(row0, rowColor);
-        TGridDisplay::SetItem(display->RowMaturityColorList(), row0, QString(IOCellarMaturityLetter(record)));
+        TGridDisplay::SetItem(display->RowMaturityColorList(), row0, QString(maturity));
     }
     if (grid != nullptr) {
-        const quint32 maturity = IOCellarMaturityColour(record);
         const bool whiteFont =
-            maturity == kMaturityYoung || maturity == kMaturityAged || maturity == kMaturityImproving;
+            maturity == QLatin1Char('Y') || maturity == QLatin1Char('A') || maturity == QLatin1Char('I');
         for (TFieldNumber field : {9_fn, 1_fn, 81_fn}) {
             const int column = IOCellarDisplayColumn(field);
             if (column >= 0) grid->SetCellFontColor(column, row, whiteFont ? kWhiteFont : kBlackFont);
