@@ -13,6 +13,8 @@
 #include "foundation/TConfirm.h"
 #include "foundation/Util.h"
 #include "foundation/widgets/MenuHelpers.h"
+#include "mainwindow/MainGrid.h"
+#include "mainwindow/TAddWineGridDisplay.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
@@ -59,6 +61,8 @@ public:
         MainFocusSearchField();
     }
     void Relayout() override { MainLayoutPages(); }
+    bool AddWineGridDisplayActive() override { return MainAddWineGridDisplay().IsActive(); }
+    void AddWineGridDisplayTick() override { MainAddWineGridDisplay().Tick(); }
 };
 
 // Where the page layout puts the wine picture thumbnails and how wide the notes and search controls
@@ -113,6 +117,18 @@ void comboClosePopup(TMainEvent &event)
     if (combo != nullptr && combo->currentText().contains(QLatin1String("Truncated"))) combo->setEditText(QString());
 }
 
+// The cellar grid's mouse events arrive from its viewport.
+void cellarGridMouseDown(TMainEvent &event)
+{
+    for (QObject *at = event.sender; at != nullptr; at = at->parent()) {
+        if (auto *grid = qobject_cast<platform::TStringGrid *>(at)) {
+            MainCellarGridMouseDown(*grid, event.x, event.y, Qt::KeyboardModifiers(event.shift),
+                                    Qt::MouseButtons(event.button));
+            return;
+        }
+    }
+}
+
 using TOperation = std::function<void(TMainEvent &)>;
 
 // The operations built so far, by the name the form's bindings give them. Every other operation
@@ -133,6 +149,7 @@ const std::map<QString, TOperation> &operations()
         {QStringLiteral("DoMainComboClosePopup"), comboClosePopup},
         {QStringLiteral("DoMainStringGridCellarWinesColumnSized"),
          [](TMainEvent &) { GridSaveAllColWidths(GridCellarGrid()); }},
+        {QStringLiteral("DoMainStringGridCellarWinesMouseDown"), cellarGridMouseDown},
         {QStringLiteral("DoMainStringGridAddWineWinesColumnSized"),
          [](TMainEvent &event) {
              if (qobject_cast<platform::TStringGrid *>(event.sender) != nullptr)

@@ -597,7 +597,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
         grid->Buffer().SetColumnCount(5);
         grid->Buffer().SetRowCount(2);
     }
-    ui->StringGridCellarWines->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The multi-selection decides which rows are selected; the view only shows them.
+    ui->StringGridCellarWines->setSelectionMode(QAbstractItemView::NoSelection);
     ui->StringGridAddWineWines->setSelectionMode(QAbstractItemView::SingleSelection);
     GridSetMainGrids(&ui->StringGridCellarWines->Buffer(), &ui->StringGridAddWineWines->Buffer());
     ui->CellarLabelImage->setAcceptDrops(true);

@@ -21,10 +21,20 @@ public:
     int ColumnCount() const { return columns_; }
     void SetColumnCount(int count);
     void InsertColumn(int index);
+    void DeleteColumn(int index);
 
     // Cells outside the grid read as empty and are not written.
     QString Cell(int column, int row) const;
     void SetCell(int column, int row, const QString &text);
+    // Alpha-RGB colours of a cell's background and text; 0 means the view's own.
+    quint32 CellColor(int column, int row) const;
+    void SetCellColor(int column, int row, quint32 color);
+    quint32 CellFontColor(int column, int row) const;
+    void SetCellFontColor(int column, int row, quint32 color);
+
+    // Changes inside an update bracket reach the view once, as a reset when the bracket ends.
+    void BeginUpdate() { ++updating_; }
+    void EndUpdate();
 
     int ColWidth(int column) const;
     void SetColWidth(int column, int width);
@@ -56,13 +66,22 @@ private:
     bool inside(int column, int row) const;
     void notifyReset();
 
-    std::vector<std::vector<QString>> rows_;
+    struct TCell {
+        QString text;
+        quint32 color = 0;
+        quint32 fontColor = 0;
+    };
+    void cellChanged(int column, int row);
+
+    std::vector<std::vector<TCell>> rows_;
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_;
     int columns_ = 0;
     int defaultColumnWidth_ = 64;
     int defaultRowHeight_ = 20;
     int focusRow_ = -1;
+    int updating_ = 0;
+    bool changedWhileUpdating_ = false;
     QFont font_;
     TListener listener_;
 };

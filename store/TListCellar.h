@@ -17,6 +17,12 @@
 // Raised while ImportFromFile runs: Add then leaves the winery details alone.
 bool ListCellarImportRunning();
 
+class TGridDisplay;
+namespace platform
+{
+class TGridBuffer;
+}
+
 class TListCellar
 {
 public:
@@ -94,6 +100,10 @@ public:
     void Set_IsUndoEnabled(bool on) { This_IsUndoEnabled = on; }
     QString sCellarFileName() const { return This_sCellarFilename; }
     void Set_sCellarFileName(const QString &name) { This_sCellarFilename = name; }
+
+    // Shows the wines as grid rows: into the buffer, into the grid, or both (either may be null); the
+    // number of rows produced.
+    int DisplayAllWines(platform::TGridBuffer *pGrid, TGridDisplay *GridDisplay);
 
     // Grid column c shows record field index [c] (-1 none); filled by the grid display.
     std::array<qint16, 24> This_DisplayColumnxIdx{};

@@ -1,7 +1,9 @@
 #include "platform/widgets/StringGrid.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 
 namespace platform
 {
@@ -21,8 +23,20 @@ public:
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid()) return {};
-        return buffer_.Cell(index.column(), index.row() + 1);
+        if (!index.isValid()) return {};
+        const int row = index.row() + 1;
+        switch (role) {
+        case Qt::DisplayRole:
+            return buffer_.Cell(index.column(), row);
+        case Qt::BackgroundRole:
+            if (const quint32 color = buffer_.CellColor(index.column(), row)) return QColor::fromRgba(color);
+            return {};
+        case Qt::ForegroundRole:
+            if (const quint32 color = buffer_.CellFontColor(index.column(), row)) return QColor::fromRgba(color);
+            return {};
+        default:
+            return {};
+        }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -43,7 +57,7 @@ public:
             return;
         }
         const QModelIndex at = index(row - 1, column);
-        emit dataChanged(at, at, {Qt::DisplayRole});
+        emit dataChanged(at, at, {Qt::DisplayRole, Qt::BackgroundRole, Qt::ForegroundRole});
     }
 
 private:
@@ -109,6 +123,16 @@ void TStringGrid::CellAt(int x, int y, int &column, int &row) const
     const QModelIndex at = indexAt(QPoint(x, y));
     column = at.isValid() ? at.column() : -1;
     row = at.isValid() ? at.row() + 1 : -1;
+}
+
+void TStringGrid::ShowSelectedRows(const QList<int> &rows)
+{
+    QItemSelection selection;
+    for (int row : rows) {
+        if (row < 1 || row >= buffer_.RowCount() || buffer_.ColumnCount() < 1) continue;
+        selection.select(model_->index(row - 1, 0), model_->index(row - 1, buffer_.ColumnCount() - 1));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 } // namespace platform

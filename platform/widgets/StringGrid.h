@@ -25,6 +25,8 @@ public:
 
     // The buffer cell (column, row) under a point of the view's viewport; -1 where there is none.
     void CellAt(int x, int y, int &column, int &row) const;
+    // Highlights exactly these buffer rows (the caller keeps the selection; the view only shows it).
+    void ShowSelectedRows(const QList<int> &rows);
 
 signals:
     // The user dragged a column edge; the buffer already holds the new width.

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "foundation/Grid.h"
+
+#include <QString>
+#include <QStringList>
+
+// An off-screen buffer for the contents of one wine grid. Display routines put each row's texts and
+// colour codes here and complete the row; ToGrid then writes every cell and colour into the grid in
+// one update, so the grid is rebuilt and repainted once.
+//
+// Colour codes are texts whose first character decides the colour ("c" cellar row, "R" red wine,
+// "Y" young, ...); an empty code means no colour.
+quint32 ColorCodeToColor(const QString &code);
+quint32 ColorCodeToFontColor(const QString &code);
+
+class TGridDisplay
+{
+public:
+    void Clear();
+    // Prepares a display under the headings (one per grid column, as the grid shows them); reads the
+    // grid's column widths into the column records.
+    void Init(const TGrid *grid, const QStringList &headings);
+
+    // The lists a caller writes into: the pending row's texts by grid column, the colour codes by
+    // data row.
+    QStringList &RowList() { return GridRowList; }
+    QStringList &ColList() { return GridColList; }
+    QStringList &ValueList() { return GridValueList; }
+    QStringList &RowTextList() { return GridRowTextList; }
+    QStringList &HeadingList() { return GridHeadingList; }
+    QStringList &RowVarietalColorList() { return GridVarietalColorList; }
+    QStringList &RowMaturityColorList() { return GridMaturityColorList; }
+    const QStringList &BgColorList() const { return GridBgColorList; }
+
+    // Sets item `index` of a list, appending empty items first while the list is shorter.
+    static void SetItem(QStringList &list, int index, const QString &text);
+
+    void RowComplete();
+    void SetRowColor(int row, quint32 color);
+    void ToGrid(TGrid *grid) const;
+
+    int iGridRowIndex = 0;
+    int iGridColCount = 0;
+    int iGridVarietalCol = -1;
+    int iGridMaturityCol = -1;
+
+private:
+    QStringList GridRowList;
+    QStringList GridColList;
+    QStringList GridValueList;
+    QStringList GridRowTextList;
+    QStringList GridHeadingList;
+    QStringList GridBgColorList;
+    QStringList GridVarietalColorList;
+    QStringList GridMaturityColorList;
+};

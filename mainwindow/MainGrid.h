@@ -1,0 +1,68 @@
+#pragma once
+
+#include "foundation/Grid.h"
+#include "mainwindow/TMultiSelect.h"
+#include "platform/DialogService.h"
+#include "platform/Seam.h"
+
+#include <QString>
+
+#include <functional>
+
+class QMenu;
+namespace platform
+{
+class TStringGrid;
+}
+
+// The main window's grid services: the cellar grid's multi-selection, the columns the user adds and
+// deletes, pictures dropped on a page's wine, and popup menu items by caption.
+
+// The one selection of cellar grid rows of the run.
+TMultiSelect &MainMultiSelect();
+// A mouse press at viewport point (x, y) of the cellar grid: a data row joins or leaves the selection,
+// which the grid then shows.
+void MainCellarGridMouseDown(platform::TStringGrid &grid, int x, int y, Qt::KeyboardModifiers modifiers,
+                             Qt::MouseButtons buttons);
+// A new display of the cellar grid: its rows now stand for other wines.
+void MainCellarGridClearSelection(platform::TStringGrid *grid);
+
+inline constexpr int kMainGridMaxColumns = 20;
+
+// The field selection dialog: shown with the text of the grid's cell (column, 1) as its edit text and the
+// caller's text; answers a field name, "Text:" and a free text, or empty (cancelled).
+inline constexpr platform::TFormId<platform::TNoPayload> kFieldSelectForm{"TFieldSelect"};
+
+// Inserts a column whose field the user picks; the new column's index, or -1 (refused or cancelled).
+int MainInsertGridColumn(int index, TGrid *grid, const QString &text);
+// Deletes the column's field (all its columns); the adjusted index of the column the caller was on.
+int MainDeleteGridColumn(int index, TGrid *grid);
+int MainRemoveGridColumnField(const QString &heading, int index, TGrid *grid);
+
+// What a picture drop needs of modules not built yet; each fills its slot when it starts. While a slot
+// is empty its step is skipped (a missing wine check answers "no wine shown").
+struct TMainPictureNeighbours {
+    std::function<bool()> IsCellarWineShown;
+    std::function<int()> AddWinePageState;
+    std::function<void()> GiveUpUndo;
+    // The Add-Wine page's wine looked up in the open cellar; false when it is not there.
+    std::function<bool()> FindAddWineInCellar;
+    // Uploads the picture for the shown wine and copies it into the wine pictures folder; the service's
+    // comma reply.
+    std::function<QString(const QString &path, bool cellarPage)> AddPicture;
+    std::function<void()> RunLinkedToLabelRules;
+    std::function<void()> UpdateMenus;
+};
+using TMainPictureSeam = platform::TSeam<const TMainPictureNeighbours>;
+inline const TMainPictureNeighbours &MainPictureNeighbours()
+{
+    return TMainPictureSeam::Get();
+}
+
+inline constexpr qint64 kMainPictureMaxBytes = 4000000;
+
+void MainCellarLabelImageDragDrop(const QString &path);
+void MainAddWineLabelImageDragDrop(const QString &path);
+
+// The index of the last item whose text without "&" equals the caption exactly; -1 when none.
+int MainPopupMenuIndexOf(const QMenu *menu, const QString &caption);

@@ -1,0 +1,514 @@
+#include "store/IOCellarDisplay.h"
+
+#include "foundation/IniSettings.h"
+#include "foundation/Logger.h"
+#include "foundation/Main.h"
+#include "foundation/StrCsv.h"
+#include "foundation/StrListFile.h"
+#include "foundation/StrUtil.h"
+#include "platform/Clock.h"
+#include "platform/ModuleState.h"
+#include "platform/Numbers.h"
+#include "platform/RtlText.h"
+#include "reference/RefLookups.h"
+#include "reference/RefValue.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarColours.h"
+#include "store/IOCellarFields.h"
+#include "store/IOCellarMaturity.h"
+#include "store/IOCellarOpen.h"
+#include "store/IOCellarTexts.h"
+#include "store/IOCellarTotals.h"
+
+#include <array>
+
+namespace
+{
+
+constexpr quint32 kBlackFont = 0xFF000000u;
+constexpr quint32 kWhiteFont = 0xFFFFFFFFu;
+constexpr quint32 kTextColumnColor = 0x1FFFFFFFu;
+constexpr quint32 kShadedRowColor = quint32(-22);
+constexpr qint8 kAnyYear = -127;
+
+struct TDisplayState {
+    std::array<int, kFieldNameCount> columns = [] {
+        std::array<int, kFieldNameCount> all{};
+        all.fill(-1);
+        return all;
+    }();
+    std::array<qint16, kDisplayMaxRows + 1> rowRecord{};
+    int rowsDisplayed = 0;
+    int bottles = 0;
+    float value = 0.0f;
+    TGridDisplay mainDisplay;
+    TGrid *grid = nullptr;
+    int mode = kDisplayCellar;
+    int alternateShading = 0;
+    TCellar displayRecord;
+    int displayRecordNumber = 0;
+    int referenceRowsShown = 0;
+    int referenceMatches = 0;
+    QString cellarName;
+};
+
+TDisplayState &DisplayState()
+{
+    static platform::TModuleState<TDisplayState> state("IOCellarDisplay");
+    return state.get();
+}
+
+bool programClosing()
+{
+    const auto &isClosing = IOCellarOpenNeighbours().IsClosing;
+    return isClosing && isClosing();
+}
+
+// The field whose name equals the heading without regard to case, else the one named "2005" + heading.
+TFieldNumber fieldOfHeading(const QString &heading)
+{
+    const QStringList &names = InitFieldNames();
+    const QString upper = platform::UpperAscii(heading);
+    for (int i = 0; i < names.size() && i < int(TFieldNumber::EndNames); ++i)
+        if (platform::UpperAscii(names.at(i)) == upper) return TFieldNumber(i);
+    const QString prefixed = QStringLiteral("2005") + upper;
+    for (int i = 0; i < names.size() && i < int(TFieldNumber::EndNames); ++i)
+        if (platform::UpperAscii(names.at(i)) == prefixed) return TFieldNumber(i);
+    return TFieldNumber::None;
+}
+
+QString amountText(double amount)
+{
+    const double threshold = StrToFloatSafe(IniProgram().HideDecimalsAbove);
+    return FloatToStrDec(amount > threshold ? 0 : 2, amount);
+}
+
+// A note up to and including its first carriage return.
+QString firstNoteLine(const QString &note)
+{
+    const qsizetype cr = note.indexOf(QLatin1Char('\r'));
+    return cr < 0 ? note : note.left(cr + 1);
+}
+
+QStringList headingList(const QString &headings)
+{
+    QStringList list;
+    StrListFromCSV(headings, list);
+    return list;
+}
+
+class TRowWriter
+{
+public:
+    TRowWriter(TGrid *grid, TGridDisplay *display, int row) : grid_(grid), display_(display), row_(row) {}
+
+    void cell(TFieldNumber field, const QString &text) const
+    {
+        const int column = IOCellarDisplayColumn(field);
+        if (column < 0) return;
+        if (display_ != nullptr) {
+            QString decoded = text;
+            StrDecodeEntities(decoded);
+            TGridDisplay::SetItem(display_->RowTextList(), column, decoded);
+        }
+        if (grid_ != nullptr) {
+            grid_->SetCellFontColor(column, row_, kBlackFont);
+            grid_->SetCell(column, row_, StrDecodeIfAny(text));
+        }
+    }
+
+private:
+    TGrid *grid_;
+    TGridDisplay *display_;
+    int row_;
+};
+
+} // namespace
+
+void IOCellarSetDisplayColumns(TGrid *, const QString &headings)
+{
+    TDisplayState &state = DisplayState();
+    state.columns.fill(-1);
+    QStringList list = headingList(headings);
+    InitListPlainFieldNames(list);
+    int column = 0;
+    for (int i = 0; i < list.size() && i < int(TFieldNumber::EndNames); ++i) {
+        const QString &heading = list.at(i);
+        if (heading.isEmpty()) continue;
+        const TFieldNumber field = fieldOfHeading(heading);
+        if (field != TFieldNumber::None)
+            state.columns[size_t(FieldNumberValue(field))] = column++;
+        else if (heading.startsWith(QLatin1String("Text:")))
+            ++column;
+    }
+}
+
+int IOCellarDisplayColumn(TFieldNumber field)
+{
+    const int n = FieldNumberValue(field);
+    return n >= 0 && n < kFieldNameCount ? DisplayState().columns[size_t(n)] : -1;
+}
+
+void IOCellarSetGridHeadings(TGrid *grid, const QString &headings)
+{
+    TDisplayState &state = DisplayState();
+    if (programClosing()) return;
+    if (grid != nullptr && grid == GridCellarGrid()) IOCellarSetDisplayTotals(0, 0.0f);
+    QStringList list = headingList(headings);
+    if (headings.isEmpty()) return;
+    InitListFieldCaptions(list);
+    QStringList shown;
+    for (int i = 0; i < list.size() && i < kDisplayMaxColumns; ++i)
+        if (!list.at(i).isEmpty()) shown.append(list.at(i));
+    static const TFieldNumber userFields[] = {16_fn, 13_fn, 24_fn, 77_fn, 78_fn, 79_fn, 189_fn, 190_fn, 191_fn, 192_fn};
+    for (QString &heading : shown) {
+        for (TFieldNumber field : userFields) {
+            if (heading == InitFieldDecorate(field)) {
+                heading = InitFieldCaptionOfIndex(field);
+                break;
+            }
+        }
+    }
+    if (grid != nullptr) {
+        grid->BeginUpdate();
+        grid->SetRowCount(2);
+        GridColumnCount(grid, int(shown.size()));
+        for (int column = 0; column < shown.size(); ++column)
+            grid->SetCell(column, 0, shown.at(column));
+        for (int column = 0; column < grid->ColumnCount(); ++column)
+            grid->SetCell(column, 1, QString());
+        grid->EndUpdate();
+    }
+    state.mainDisplay.Clear();
+    state.mainDisplay.Init(grid, shown);
+}
+
+void IOCellarDisplayRow(const QString &cellarName, TCellar &record, TGrid *grid, TGridDisplay *display, int mode,
+                        int row, quint32 rowColor)
+{
+    const TRowWriter writer(grid, display, row);
+    // Texts are made only for the fields the grid shows: some are costly (reference look-ups, food).
+    const auto put = [&](TFieldNumber field, const auto &make) {
+        if (IOCellarDisplayColumn(field) >= 0) writer.cell(field, make());
+    };
+    const auto putField = [&](TFieldNumber field, int bottle = 0) {
+        put(field, [&] { return IOCellarGetFieldText(cellarName, record, field, bottle); });
+    };
+    TVintage &vintage = record.WineData.Vintage;
+    put(0_fn, [&] { return IOCellarVintageText(record); });
+    put(1_fn, [&] { return IOCellarYearText(vintage.iBest); });
+    for (TFieldNumber field : {4_fn, 5_fn, 6_fn, 3_fn, 174_fn})
+        putField(field);
+    put(7_fn, [&] { return RefLookup().RefRegionDisplayName(record); });
+
+    int merit = 0;
+    if (mode == kDisplayReference) {
+        if (record.WineData.Wine.rValue == 0.0f || vintage.iVintage == kAnyYear)
+            vintage.iVR = 0;
+        else
+            merit = RatingTo100(vintage.iVR, record.WineData.Wine.nbRating);
+    } else if (vintage.iVR > 0) {
+        merit = RatingTo100(vintage.iVR, record.WineData.Wine.nbRating);
+    }
+    put(2_fn, [&] { return merit < 51 || merit == 68 ? QString() : QString::number(merit); });
+
+    TCellarData &data = record.CellarData;
+    if (mode == kDisplayCellar || mode == kDisplayLog) {
+        if (data.nwBottlesPerCase == 0) data.nwBottlesPerCase = 12;
+        for (TFieldNumber field : {179_fn, 254_fn, 9_fn, 14_fn, 18_fn, 212_fn, 23_fn})
+            putField(field);
+        putField(257_fn, data.iAccessBottleIndex);
+        put(53_fn, [&] { return vintage.iAlcohol10 == 0 ? QString() : FloatToStrDec(1, vintage.iAlcohol10 / 10.0); });
+        put(8_fn, [&] { return QString::number(data.nwQty); });
+        put(82_fn, [&] { return QString::number(data.nwBottlesPerCase); });
+        put(83_fn, [&] {
+            const int cases = data.nwQty / data.nwBottlesPerCase;
+            return cases == 0 ? QString() : QString::number(cases);
+        });
+        put(28_fn, [&] { return amountText(IOCellarTotalPrice(record)); });
+        put(29_fn, [&] { return amountText(IOCellarTotalValue(record)); });
+        put(30_fn, [&] { return amountText(IOCellarTotalGain(record)); });
+        for (TFieldNumber field : {12_fn, 17_fn, 31_fn, 80_fn, 81_fn, 267_fn, 268_fn, 11_fn, 211_fn, 16_fn, 13_fn,
+                                   24_fn, 77_fn, 78_fn, 79_fn, 189_fn, 190_fn, 191_fn, 192_fn})
+            putField(field);
+        for (TFieldNumber field : {216_fn, 217_fn, 218_fn, 249_fn, 250_fn, 251_fn, 252_fn})
+            putField(field, data.iAccessBottleIndex);
+        put(15_fn, [&] { return firstNoteLine(data.sUserNotes1); });
+        put(196_fn, [&] { return firstNoteLine(data.sUserNotes1); });
+        put(193_fn, [&] { return firstNoteLine(data.sUserNotes2); });
+    }
+
+    // The maturity letter and the colour it stands for come from one reading of the record.
+    const QChar maturity = display != nullptr || grid != nullptr ? IOCellarMaturityCode(cellarName, record) : QChar();
+    if (display != nullptr) {
+        const bool named = !record.WineData.Text.sLabel.isEmpty() || !record.WineData.Text.sVariety.isEmpty();
+        const int row0 = display->iGridRowIndex;
+        TGridDisplay::SetItem(display->RowVarietalColorList(), row0,
+                              WineTypeLetter(named ? record.WineData.Wine.bRedOrWhite : 2));
+        display->SetRowColor(row0, rowColor);
+        TGridDisplay::SetItem(display->RowMaturityColorList(), row0, QString(maturity));
+    }
+    if (grid != nullptr) {
+        const bool whiteFont =
+            maturity == QLatin1Char('Y') || maturity == QLatin1Char('A') || maturity == QLatin1Char('I');
+        for (TFieldNumber field : {9_fn, 1_fn, 81_fn}) {
+            const int column = IOCellarDisplayColumn(field);
+            if (column >= 0) grid->SetCellFontColor(column, row, whiteFont ? kWhiteFont : kBlackFont);
+        }
+    }
+
+    if (mode == kDisplayReference || display == nullptr) return;
+    const QStringList &headings = display->HeadingList();
+    for (int column = 0; column < headings.size() && column < display->iGridColCount; ++column) {
+        if (!headings.at(column).startsWith(QLatin1String("Text:"))) continue;
+        const QString word = headings.at(column).mid(5);
+        TGridDisplay::SetItem(display->RowTextList(), column, word);
+        if (grid != nullptr) {
+            grid->SetCell(column, row, word);
+            grid->SetCellColor(column, row, kTextColumnColor);
+        }
+    }
+}
+
+void IOCellarAddDisplayRow(const QString &cellarName, TCellar &record, TGridDisplay &display, int mode,
+                           quint32 rowColor)
+{
+    TDisplayState &state = DisplayState();
+    ++state.rowsDisplayed;
+    IOCellarDisplayRow(cellarName, record, nullptr, &display, mode, display.iGridRowIndex, rowColor);
+    display.RowComplete();
+    const int row = display.iGridRowIndex;
+    if (mode == kDisplayCellar && row >= 0 && row <= kDisplayMaxRows)
+        state.rowRecord[size_t(row)] = qint16(state.displayRecordNumber > 0 ? state.displayRecordNumber : record.wID);
+}
+
+void IOCellarDisplayRowCallback()
+{
+    TDisplayState &state = DisplayState();
+    const TIniProgram &program = IniProgram();
+    quint32 color =
+        state.mode == kDisplayCellar || state.mode == kDisplayLog ? program.CellarColor : program.ReferenceColor;
+    if (state.alternateShading != 0) {
+        if (state.alternateShading == 1) color = kShadedRowColor;
+        state.alternateShading = state.alternateShading == 1 ? 2 : 1;
+    }
+    IOCellarAddDisplayRow(state.cellarName, state.displayRecord, state.mainDisplay, state.mode, color);
+}
+
+qint16 IOCellarRowRecord(int row)
+{
+    return row >= 0 && row <= kDisplayMaxRows ? DisplayState().rowRecord[size_t(row)] : 0;
+}
+
+void IOCellarSetRowRecord(int row, qint16 record)
+{
+    if (row >= 0 && row <= kDisplayMaxRows) DisplayState().rowRecord[size_t(row)] = record;
+}
+
+void IOCellarClearRowRecords()
+{
+    DisplayState().rowRecord.fill(0);
+}
+
+int IOCellarRowsDisplayed()
+{
+    return DisplayState().rowsDisplayed;
+}
+
+void IOCellarCountDisplayedRow()
+{
+    ++DisplayState().rowsDisplayed;
+}
+
+int IOCellarDisplayBottles()
+{
+    return DisplayState().bottles;
+}
+
+float IOCellarDisplayValue()
+{
+    return DisplayState().value;
+}
+
+void IOCellarSetDisplayTotals(int bottles, float value)
+{
+    DisplayState().bottles = bottles;
+    DisplayState().value = value;
+}
+
+int IOCellarReferenceRowsShown()
+{
+    return DisplayState().referenceRowsShown;
+}
+
+TCellar &IOCellarDisplayRecord()
+{
+    return DisplayState().displayRecord;
+}
+
+int IOCellarDisplayRecordNumber()
+{
+    return DisplayState().displayRecordNumber;
+}
+
+void IOCellarSetDisplayRecordNumber(int number)
+{
+    DisplayState().displayRecordNumber = number;
+}
+
+void IOCellarSetAlternateShading(bool on)
+{
+    DisplayState().alternateShading = on ? 1 : 0;
+}
+
+TGridDisplay &IOCellarMainGridDisplay()
+{
+    return DisplayState().mainDisplay;
+}
+
+bool IOCellarFilterIsBlank(const TWineFilter &filter)
+{
+    const TCellarData &data = filter.CellarData;
+    const TWineStrings &text = filter.Text;
+    for (const QString *item :
+         {&text.sWinery,     &text.sLabel,      &text.sVariety,     &text.sRegion,      &data.sCountry,
+          &data.sBarcode,    &data.sTag,        &data.sSKU,         &data.sLocation,    &data.sBottleSize,
+          &data.sUserField3, &data.sUserField4, &data.sUserField5,  &data.sUserField6,  &data.sUserField7,
+          &data.sUserField8, &data.sUserField9, &data.sUserField10, &data.sRackNameCSV, &data.sRackColCSV,
+          &data.sRackRowCSV})
+        if (!item->isEmpty()) return false;
+    const quint8 colours = filter.Wine.bRedOrWhite;
+    return data.nwQty == 0 && data.rPrice == 0.0f && data.rActualCost == 0.0f && filter.Vintage.iVR == 0 &&
+           filter.Vintage.iVintage == kAnyYear && (colours == 0 || colours == 31) && !filter.FilterList.has_value();
+}
+
+int FastDisplayAllWines(const std::function<void()> &callback, int, int leastStock, qint8 vintage, qint8 peak)
+{
+    if (!callback) return 0;
+    TDisplayState &state = DisplayState();
+    LogTrace(QStringLiteral("> FastDisplayAllWines"));
+    // One display is one moment: every wine's maturity is judged against the same day, and the
+    // system clock (a time-zone look-up each time) is asked once instead of several times per wine.
+    const platform::FixedClock moment(platform::Now());
+    const platform::TClockSeam::Scoped pinned(&moment);
+    int bottles = 0;
+    float value = 0.0f;
+    int count = 0;
+    const bool withNotes = IOCellarDisplayColumn(196_fn) >= 0 || IOCellarDisplayColumn(193_fn) >= 0;
+    const int records = IOCellarRecordCount(QString(), state.displayRecord);
+    for (int row = 1; row <= records; ++row) {
+        TCellar &record = state.displayRecord;
+        if (!IOCellarReadDisplayRecord(QString(), record, row, withNotes)) continue;
+        const TVintage &v = record.WineData.Vintage;
+        if (record.CellarData.nwQty < leastStock) continue;
+        if (vintage != kAnyYear && v.iVintage != vintage) continue;
+        if (peak != kAnyYear && v.iBest != peak) continue;
+        bottles += record.CellarData.nwQty;
+        value += float(record.CellarData.nwQty *
+                       RefEstimateWineValue(record.WineData.Wine, v, IniCellar().ValueFactors, true));
+        state.displayRecordNumber = row;
+        callback();
+        ++count;
+    }
+    LogTrace(QStringLiteral("< FastDisplayAllWines"));
+    state.bottles = bottles;
+    state.value = value;
+    return count;
+}
+
+int IOCellarDisplayWines(const QString &cellarName, const TWineFilter &filter, TGrid *grid, int rowLimit,
+                         const QString &headings, int mode)
+{
+    if (programClosing()) return 0;
+    TDisplayState &state = DisplayState();
+    LogTrace(QStringLiteral("-> IOCellarDisplayWines"));
+    QStringList list = headingList(headings);
+    InitListFieldCaptions(list);
+    const QString captions = StrListToCSV(list);
+    IOCellarSetDisplayColumns(grid, captions);
+    IOCellarSetGridHeadings(grid, captions);
+
+    int limit = rowLimit;
+    if (limit == 0) limit = mode == kDisplayCellar ? kMaxCellarRecords : std::min(IniReference().MaxWines, 100);
+    state.grid = grid;
+    state.mode = mode;
+    state.cellarName = cellarName;
+    state.rowsDisplayed = 0;
+    state.displayRecordNumber = 0;
+    state.referenceMatches = 0;
+
+    TWineFilter rest = filter;
+    rest.CellarData.nwQty = 0;
+    rest.Vintage.iVintage = kAnyYear;
+    rest.Vintage.iBest = kAnyYear;
+    const std::function<void()> callback = IOCellarDisplayRowCallback;
+    const auto &neighbours = IOCellarDisplayNeighbours();
+    if (IOCellarFilterIsBlank(rest) && mode == kDisplayCellar) {
+        FastDisplayAllWines(callback, limit, filter.CellarData.nwQty, filter.Vintage.iVintage, filter.Vintage.iBest);
+    } else if (IOCellarFilterIsBlank(rest) && mode == kDisplayReference && IniReference().MaxVintages == 1 &&
+               neighbours.DisplayAllRefWines) {
+        neighbours.DisplayAllRefWines(limit, callback);
+    } else if (neighbours.FindWines) {
+        state.referenceMatches = neighbours.FindWines(filter, mode, limit - state.rowsDisplayed, callback);
+    }
+    LogTrace(QStringLiteral("   Wines Displayed"));
+    if (mode == kDisplayReference) state.referenceRowsShown = state.mainDisplay.iGridRowIndex;
+
+    const int result = state.mainDisplay.iGridRowIndex;
+    LogTrace(QStringLiteral("CellarEndDisplayCells"));
+    IOCellarShowDisplayStatus(grid, true, -1);
+    state.alternateShading = 0;
+    LogTrace(QStringLiteral("<- IOCellarDisplayWines"));
+    return result;
+}
+
+QString IOCellarCellarStatusText(int count)
+{
+    const TDisplayState &state = DisplayState();
+    QString text = QString::number(count) + QStringLiteral(" matching wines") + QStringLiteral("  (") +
+                   QString::number(state.bottles) + QStringLiteral(" bottles");
+    if (IniProgram().CellarShowValue != QLatin1String("N"))
+        text += QStringLiteral(" valued at $") + StrLocaliseDecimal(platform::FormatFixed(state.value, 2));
+    return text + QStringLiteral(")");
+}
+
+void IOCellarShowDisplayStatus(TGrid *grid, bool show, int count)
+{
+    if (grid == nullptr) return;
+    DisplayState().mainDisplay.ToGrid(grid);
+    IOCellarShowStatusText(grid, show, count);
+}
+
+void IOCellarShowStatusText(TGrid *grid, bool show, int count)
+{
+    if (grid == nullptr) return;
+    const TDisplayState &state = DisplayState();
+    // The buffer leaves an empty row below the wines; the status counts only the wines.
+    if (grid->RowCount() >= 3) grid->SetRowCount(grid->RowCount() - 1);
+    const bool addWine = grid == GridAddWineGrid();
+    if (addWine) {
+        LogTrace(QStringLiteral("Rowcount= ") + QString::number(grid->RowCount()));
+        for (int row = std::max(grid->RowCount() - 2, 0); row < grid->RowCount(); ++row)
+            LogTrace(QStringLiteral("    ") + grid->Cell(4, row));
+    }
+    const int dataRows = GridDataRowCount(grid);
+    if (!show || dataRows < 1) return;
+    if (grid == GridCellarGrid()) {
+        MainUpdateStatus(IOCellarCellarStatusText(count < 0 ? dataRows : count));
+    } else if (addWine) {
+        QString text = dataRows >= 300 ? QStringLiteral("At Least ") : QString();
+        const int shown = grid->RowCount() - 1;
+        text += QString::number(shown);
+        if (shown < state.referenceMatches) text += QStringLiteral(" of ") + QString::number(state.referenceMatches);
+        MainUpdateStatus(text + QStringLiteral(" matching wines"));
+    }
+}
+
+void IOCellarClearGridLastRow(TGrid *grid)
+{
+    if (grid == nullptr || grid->RowCount() < 1) return;
+    const int last = grid->RowCount() - 1;
+    GridRowFromCsv(grid, last, QString());
+    for (int column = 0; column < grid->ColumnCount(); ++column)
+        grid->SetCellColor(column, last, kTextColumnColor);
+}

@@ -1,0 +1,239 @@
+#include "StoreFixture.h"
+
+#include "foundation/Grid.h"
+#include "foundation/GridDisplay.h"
+#include "foundation/Main.h"
+#include "store/IOCellarDisplay.h"
+#include "store/TListCellar.h"
+
+namespace
+{
+
+QString name(int field)
+{
+    return InitFieldNameOfIndex(TFieldNumber(field));
+}
+
+class CellarGridDisplayTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        IniProgram().CellarColor = 0xFFFFFFF0u;
+        IniProgram().ReferenceColor = 0xFFFFFFF1u;
+        IniProgram().AlternateCellarColor = 0xFFFFFFF2u;
+        IniProgram().CellarShowValue = QStringLiteral("Y");
+        GridSetMainGrids(&cellarGrid_, &addWineGrid_);
+    }
+    void TearDown() override
+    {
+        GridSetMainGrids(nullptr, nullptr);
+        StoreTest::TearDown();
+    }
+
+    int display(const QStringList &headings)
+    {
+        return IOCellarDisplayWines(QString(), BlankWineFilter(), &cellarGrid_, 0, headings.join(QLatin1Char(',')),
+                                    kDisplayCellar);
+    }
+
+    TCellar stocked(const QString &winery, int stock)
+    {
+        TCellar r = Wine(winery, QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
+        r.CellarData.nwQty = qint16(stock);
+        return r;
+    }
+
+    TGrid cellarGrid_;
+    TGrid addWineGrid_;
+};
+
+TEST_F(CellarGridDisplayTest, UnknownHeadingTakesNoColumnAndTextColumnShowsItsWordOnEveryRow)
+{
+    AddLines({stocked(QStringLiteral("Alpha"), 3), stocked(QStringLiteral("Beta"), 4)});
+    display({name(4), name(5), QStringLiteral("NoSuchField"), QStringLiteral("Text:Cellar"), name(8)});
+
+    EXPECT_EQ(IOCellarDisplayColumn(4_fn), 0);
+    EXPECT_EQ(IOCellarDisplayColumn(5_fn), 1);
+    EXPECT_EQ(IOCellarDisplayColumn(8_fn), 3);
+    for (int row : {1, 2}) {
+        EXPECT_EQ(cellarGrid_.Cell(2, row), QStringLiteral("Cellar")) << row;
+        EXPECT_EQ(cellarGrid_.Cell(3, row), QString::number(row + 2)) << row;
+    }
+    EXPECT_EQ(cellarGrid_.Cell(0, 1), QStringLiteral("Alpha"));
+    EXPECT_EQ(cellarGrid_.Cell(0, 2), QStringLiteral("Beta"));
+}
+
+TEST_F(CellarGridDisplayTest, FieldNamedTwiceKeepsTheLaterColumn)
+{
+    AddLines({stocked(QStringLiteral("Alpha"), 1)});
+    display({name(0), name(4), name(0)});
+
+    EXPECT_EQ(IOCellarDisplayColumn(0_fn), 2);
+    EXPECT_EQ(cellarGrid_.Cell(0, 1), QString());
+    EXPECT_EQ(cellarGrid_.Cell(2, 1), QStringLiteral("2015"));
+}
+
+TEST_F(CellarGridDisplayTest, OnlyTheFirstTwentyHeadingsAreShown)
+{
+    QStringList headings;
+    for (int i = 0; i < 22; ++i)
+        headings.append(QStringLiteral("Text:") + QString::number(i));
+    IOCellarSetGridHeadings(&cellarGrid_, headings.join(QLatin1Char(',')));
+
+    EXPECT_EQ(cellarGrid_.ColumnCount(), 20);
+    EXPECT_EQ(cellarGrid_.Cell(19, 0), QStringLiteral("Text:19"));
+    EXPECT_EQ(IOCellarMainGridDisplay().iGridColCount, 20);
+}
+
+TEST_F(CellarGridDisplayTest, EveryRecordGivesOneRowAndItsRecordNumber)
+{
+    AddLines(
+        {stocked(QStringLiteral("Alpha"), 2), stocked(QStringLiteral("Beta"), 0), stocked(QStringLiteral("Gamma"), 5)});
+    EXPECT_EQ(display({name(4), name(8)}), 3);
+
+    // The buffer writes heading, 3 rows and an empty row; the status drops the empty row.
+    EXPECT_EQ(cellarGrid_.RowCount(), 4);
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_EQ(IOCellarRowRecord(row), row);
+    EXPECT_EQ(IOCellarDisplayBottles(), 7);
+    EXPECT_EQ(MainState().PendingStatusText.left(30), QStringLiteral("3 matching wines  (7 bottles v"));
+}
+
+TEST_F(CellarGridDisplayTest, StockFilterTakesTheQuickWalk)
+{
+    AddLines(
+        {stocked(QStringLiteral("Alpha"), 2), stocked(QStringLiteral("Beta"), 0), stocked(QStringLiteral("Gamma"), 5)});
+    TWineFilter filter = BlankWineFilter();
+    filter.CellarData.nwQty = 1;
+    EXPECT_EQ(IOCellarDisplayWines(QString(), filter, &cellarGrid_, 0, name(4), kDisplayCellar), 2);
+    EXPECT_EQ(cellarGrid_.Cell(0, 2), QStringLiteral("Gamma"));
+    EXPECT_EQ(IOCellarRowRecord(2), 3);
+}
+
+TEST_F(CellarGridDisplayTest, MeritCellIsEmptyBelow51AndAt68)
+{
+    struct Case {
+        quint8 merit;
+        QString shown;
+    };
+    const Case cases[] = {{0, QString()}, {6, QString()}, {9, QStringLiteral("75")}};
+    for (const Case &c : cases) {
+        TCellar r = stocked(QStringLiteral("Alpha"), 1);
+        r.WineData.Vintage.iVR = qint8(c.merit);
+        r.WineData.Wine.nbRating = 0;
+        IOCellarSetDisplayColumns(nullptr, name(2));
+        TGridDisplay buffer;
+        buffer.Init(nullptr, {name(2)});
+        IOCellarDisplayRow(QString(), r, nullptr, &buffer, kDisplayCellar, 1, IniProgram().CellarColor);
+        EXPECT_EQ(buffer.RowTextList().value(0), c.shown) << int(c.merit);
+    }
+}
+
+TEST_F(CellarGridDisplayTest, NoBottlesPerCaseShowsTwelveAndCasesFromIt)
+{
+    TCellar r = stocked(QStringLiteral("Alpha"), 30);
+    r.CellarData.nwBottlesPerCase = 0;
+    const QString headings = name(82) + QLatin1Char(',') + name(83);
+    IOCellarSetDisplayColumns(nullptr, headings);
+    TGridDisplay buffer;
+    IOCellarDisplayRow(QString(), r, nullptr, &buffer, kDisplayCellar, 1, 0);
+    EXPECT_EQ(buffer.RowTextList(), (QStringList{QStringLiteral("12"), QStringLiteral("2")}));
+    EXPECT_EQ(r.CellarData.nwBottlesPerCase, 12);
+}
+
+TEST_F(CellarGridDisplayTest, TotalsAboveTheThresholdLoseTheirDecimals)
+{
+    IniProgram().HideDecimalsAbove = QStringLiteral("1000");
+    IOCellarSetDisplayColumns(nullptr, name(29));
+    for (const auto &[value, shown] :
+         {std::pair{999.5f, QStringLiteral("999.50")}, std::pair{1500.0f, QStringLiteral("1500")}}) {
+        TCellar r = stocked(QStringLiteral("Alpha"), 1);
+        r.WineData.Wine.rValue = value;
+        TGridDisplay buffer;
+        IOCellarDisplayRow(QString(), r, nullptr, &buffer, kDisplayCellar, 1, 0);
+        EXPECT_EQ(buffer.RowTextList().value(0), shown) << value;
+    }
+}
+
+TEST_F(CellarGridDisplayTest, StatusTextShowsTheValueUnlessSwitchedOff)
+{
+    IOCellarSetDisplayTotals(30, 450.0f);
+    EXPECT_EQ(IOCellarCellarStatusText(12), QStringLiteral("12 matching wines  (30 bottles valued at $450.00)"));
+    IniProgram().CellarShowValue = QStringLiteral("N");
+    EXPECT_EQ(IOCellarCellarStatusText(12), QStringLiteral("12 matching wines  (30 bottles)"));
+}
+
+TEST_F(CellarGridDisplayTest, GridWithoutDataRowsGetsNoStatusText)
+{
+    MainState().PendingStatusText = QStringLiteral("before");
+    display({name(4)});
+    EXPECT_EQ(cellarGrid_.RowCount(), 2);
+    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("before"));
+}
+
+TEST_F(CellarGridDisplayTest, AddWineGridSaysAtLeastFromThreeHundredRows)
+{
+    QStringList headings{name(4)};
+    IOCellarSetGridHeadings(&addWineGrid_, name(4));
+    TGridDisplay &buffer = IOCellarMainGridDisplay();
+    for (int i = 0; i < 300; ++i) {
+        buffer.RowTextList() = QStringList{QStringLiteral("W")};
+        buffer.RowComplete();
+    }
+    IOCellarShowDisplayStatus(&addWineGrid_, true, -1);
+    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("At Least 300 matching wines"));
+}
+
+// The in-memory cellar's rows.
+class ListCellarGridDisplayTest : public CellarGridDisplayTest
+{
+protected:
+    TListCellar cellar_;
+};
+
+TEST_F(ListCellarGridDisplayTest, EmptyCellarGivesOneBlankRowOnlyWithAGrid)
+{
+    IOCellarSetGridHeadings(&cellarGrid_, name(4));
+    EXPECT_EQ(cellar_.DisplayAllWines(nullptr, &IOCellarMainGridDisplay()), 0);
+    EXPECT_EQ(cellar_.DisplayAllWines(&cellarGrid_, &IOCellarMainGridDisplay()), 1);
+}
+
+TEST_F(ListCellarGridDisplayTest, RowsFormatTheirFieldsAndSumTheTotals)
+{
+    IniProgram().HideDecimalsAbove = QStringLiteral("99999");
+    TCellar a = stocked(QStringLiteral("Alpha"), 2);
+    a.WineData.Wine.rValue = 123456.7f;
+    a.CellarData.sCountry = QStringLiteral("FR");
+    a.CellarData.sDrinkBy = QStringLiteral("01 Jan 2030");
+    a.WineData.Vintage.iVR = 6;
+    TCellar b = stocked(QStringLiteral("Beta"), 3);
+    b.WineData.Wine.rValue = 99.5f;
+    b.CellarData.sCountry = QStringLiteral("Atlantis");
+    b.CellarData.sDrinkBy = QStringLiteral("2031");
+    b.WineData.Vintage.iVR = 9;
+    AddLines({a, b});
+    cellar_.StringlistToListCellar(IOCellarRecordLines(), false);
+    const QString headings = QStringList{name(3), name(174), name(81), name(2), QStringLiteral("Text:x")}.join(',');
+    IOCellarSetDisplayColumns(&cellarGrid_, headings);
+    IOCellarSetGridHeadings(&cellarGrid_, headings);
+
+    EXPECT_EQ(cellar_.DisplayAllWines(&cellarGrid_, &IOCellarMainGridDisplay()), 2);
+
+    EXPECT_EQ(cellarGrid_.RowCount(), 3);
+    const QStringList rowA{QStringLiteral("123457"), QStringLiteral("France"), QStringLiteral("2030"), QString(),
+                           QStringLiteral("x")};
+    const QStringList rowB{QStringLiteral("99.50"), QStringLiteral("Atlantis"), QStringLiteral("2031"),
+                           QStringLiteral("75"), QStringLiteral("x")};
+    for (int column = 0; column < 5; ++column) {
+        EXPECT_EQ(cellarGrid_.Cell(column, 1), rowA.at(column)) << column;
+        EXPECT_EQ(cellarGrid_.Cell(column, 2), rowB.at(column)) << column;
+    }
+    EXPECT_EQ(IOCellarDisplayBottles(), 5);
+    EXPECT_FLOAT_EQ(IOCellarDisplayValue(), 2 * cellar_.SelectRecord(1).rValue() + 3 * 99.5f);
+    EXPECT_EQ(IOCellarRowRecord(1), 1);
+    EXPECT_EQ(IOCellarRowRecord(2), 2);
+}
+
+} // namespace
