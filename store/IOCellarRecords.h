@@ -1,0 +1,30 @@
+#pragma once
+
+#include "foundation/CellarRecord.h"
+#include "store/TListRecord.h"
+
+#include <QString>
+
+// Adding and deleting whole records of the open cellar, with their log entries, wine-log notes and undo.
+
+// Stock-note kinds of the wine log.
+enum TStockNoteKind { kNoteBottlesAdded = 1, kNoteBottleTakenOut = 2, kNoteRecordModified = 3 };
+
+// Sets the wine log to the log text (unless it is "*"), ends it with CR LF and appends the stock note.
+void IOCellarAppendStockNote(const QString &cellarName, TCellar &record, int kind, int stock, const QString &dateText,
+                             const QString &logText, double value);
+
+// Cuts each notes field to 10,000 characters and says so once.
+void IOCellarLimitNotesSize(const QString &cellarName, TCellar &record);
+
+// Joins two notes texts: one containing the other (without regard to case) gives the longer, else both
+// with today's date between them.
+QString IOCellarMergeNotes(const TCellar &record, const QString &first, const QString &second);
+
+// Appends the record as a new row and returns it; -1 when the cellar cannot be opened or is full (the
+// full cellar is reported and nothing changes). "*" as winery details leaves the winery details alone.
+int IOCellarAddRecord(const QString &cellarName, TCellar &record, const QString &wineryDetails, const QString &logText);
+
+// Deletes the row when it still holds the wine of the record (names and vintage), then numbers the
+// records 1..n again.
+void IOCellarDeleteRecord(const QString &cellarName, const TCellar &record, int row, bool redisplay);
