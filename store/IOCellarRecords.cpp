@@ -18,6 +18,9 @@
 #include "store/TransactionLog.h"
 #include "store/Undo.h"
 
+#include "foundation/StrUtil.h"
+#include "foundation/Util.h"
+#include "reference/RefIds.h"
 #include "reference/RefWinery.h"
 
 namespace
@@ -27,6 +30,7 @@ constexpr int kProcAddRecord = 3101;
 constexpr int kProcDeleteRecord = 3102;
 constexpr int kProcLimitNotes = 3103;
 constexpr int kProcAppendStockNote = 3104;
+constexpr int kProcModifyRecord = 3105;
 
 QString todayText()
 {
@@ -48,6 +52,12 @@ bool sameStoredWine(const TCellar &a, const TCellar &b)
            StrEscapeIfNeeded(x.sLabel) == StrEscapeIfNeeded(y.sLabel) &&
            StrEscapeIfNeeded(x.sVariety) == StrEscapeIfNeeded(y.sVariety) &&
            a.WineData.Vintage.iVintage == b.WineData.Vintage.iVintage;
+}
+
+// A name of the changed record that is set and differs (a to z folded) from the old one.
+bool nameMoved(const QString &changed, const QString &old)
+{
+    return !changed.isEmpty() && !platform::SameTextAscii(changed, old);
 }
 
 int addToClipboard(TCellar &record)
@@ -174,4 +184,74 @@ void IOCellarDeleteRecord(const QString &cellarName, const TCellar &record, int 
     IOCellarCellarLines().removeAt(row);
     CellarResetIDs(cellarName);
     IOCellarSetDirty();
+}
+
+void IOCellarModifyRecord(const QString &cellarName, TCellar &record, int row, const TCellar &expected,
+                          const QString &wineryDetails, const QString &logText, bool removeDetails)
+{
+    TIOCellarBracket bracket(kProcModifyRecord);
+    const TWineStrings &names = record.WineData.Text;
+    if (names.sWinery.isEmpty() && names.sLabel.isEmpty() && names.sVariety.isEmpty()) {
+        LogTrace(QStringLiteral("Attempt to write blank cellar record ") + QString::number(row));
+        return;
+    }
+    if (!IOCellarAccessOpen(cellarName, record, false)) return;
+    IOCellarLimitNotesSize(cellarName, record);
+
+    TCellar old;
+    IOCellarReadRecord(cellarName, old, row);
+    const int oldStock = old.CellarData.nwQty;
+    LogSetBeforeRecord(old);
+
+    const TWineStrings &was = old.WineData.Text;
+    if (record.WineData.Vintage.iVintage != old.WineData.Vintage.iVintage || names.sWinery != was.sWinery ||
+        names.sVariety != was.sVariety || names.sLabel != was.sLabel ||
+        record.CellarData.sBarcode != old.CellarData.sBarcode ||
+        record.WineData.Wine.iVRLWineID != old.WineData.Wine.iVRLWineID)
+        record.CellarData.sContributed.clear();
+    if (RefWineGetBroskID(record.WineData.Wine) != 0 &&
+        (nameMoved(record.CellarData.sCountry, old.CellarData.sCountry) || nameMoved(names.sWinery, was.sWinery) ||
+         nameMoved(names.sLabel, was.sLabel) || nameMoved(names.sVariety, was.sVariety))) {
+        RefWineSetBroskID(record.WineData.Wine, 0);
+        RefWineSetConsensusID(record.WineData.Wine, 0);
+    }
+
+    TCellar merged = old;
+    merged.WineData = record.WineData;
+    merged.WineData.Wine.iVR = quint8(record.WineData.Vintage.iVR);
+
+    const QString noteDate = modifiedDateText(record);
+    const QString today = todayText();
+    record.CellarData.sModified = today;
+    const int newStock = record.CellarData.nwQty;
+    if (newStock > oldStock && record.CellarData.sDateAdded == old.CellarData.sDateAdded)
+        record.CellarData.sDateAdded = today;
+    if (newStock < oldStock && record.CellarData.sDateZurodoz == old.CellarData.sDateZurodoz)
+        record.CellarData.sDateZurodoz = today;
+    merged.CellarData = record.CellarData;
+
+    IOCellarAppendStockNote(cellarName, merged, oldStock == newStock + 1 ? kNoteBottleTakenOut : kNoteRecordModified,
+                            newStock, noteDate, logText, record.WineData.Wine.rValue);
+    const QString pictures = UtilFolders().WineImageDir;
+    if (!pictures.isEmpty()) merged.CellarData.sImageFilename.remove(pictures, Qt::CaseInsensitive);
+
+    if (row <= IOCellarRecordCount(cellarName, record)) {
+        if (!wineryDetails.isEmpty() && wineryDetails != RefWineryDetailsText(merged, 0))
+            IOCellarSetWineryDetails(cellarName, merged, wineryDetails, removeDetails);
+        const TWineStrings &want = expected.WineData.Text;
+        bool same = true;
+        if (!want.sWinery.isEmpty() || !want.sLabel.isEmpty() || !want.sVariety.isEmpty()) {
+            TCellar now;
+            IOCellarReadRecord(cellarName, now, row);
+            same = now.WineData.Text.sWinery == want.sWinery && now.WineData.Text.sLabel == want.sLabel &&
+                   now.WineData.Text.sVariety == want.sVariety;
+            if (!same)
+                LogTrace(QStringLiteral("Attempt to modify cellar record ") + QString::number(row) +
+                         QStringLiteral(" [") + QString::number(expected.wID) + QStringLiteral("] FROM ") +
+                         IOCellarWineName(expected) + QStringLiteral(" -TO- ") + IOCellarWineName(now));
+        }
+        if (same) IOCellarWriteRecord(cellarName, merged, row, true, true);
+        record = merged;
+    }
+    LogSetAfterRecord(cellarName, merged, today);
 }

@@ -28,3 +28,10 @@ int IOCellarAddRecord(const QString &cellarName, TCellar &record, const QString 
 // Deletes the row when it still holds the wine of the record (names and vintage), then numbers the
 // records 1..n again.
 void IOCellarDeleteRecord(const QString &cellarName, const TCellar &record, int row, bool redisplay);
+
+// Replaces the row with the changed record: the stored record takes the changed wine and cellar data, the
+// dates of a stock change and a stock note (one bottle taken out, else modified). Nothing is written when
+// the expected record's names (when it has any) no longer match the row. The caller's record becomes the
+// record written.
+void IOCellarModifyRecord(const QString &cellarName, TCellar &record, int row, const TCellar &expected,
+                          const QString &wineryDetails, const QString &logText, bool removeDetails);

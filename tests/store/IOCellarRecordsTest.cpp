@@ -119,6 +119,51 @@ TEST_F(IOCellarRecordsTest, DeleteOfAnotherWineIsBlocked)
     EXPECT_EQ(IOCellarRecordLines(), before);
 }
 
+// One bottle fewer is a take-out note and dates the take-out; any other stock change is a modified note.
+TEST_F(IOCellarRecordsTest, StockChangesWriteTheirNoteKinds)
+{
+    struct Case {
+        int newStock;
+        int kind;
+        bool takenOutToday;
+        bool addedToday;
+    };
+    for (const Case &c : {Case{5, kNoteBottleTakenOut, true, false}, Case{4, kNoteRecordModified, true, false},
+                          Case{9, kNoteRecordModified, false, true}, Case{6, kNoteRecordModified, false, false}}) {
+        setDay(2021, 6, 5);
+        openCellar(QStringLiteral("modify %1.clr").arg(c.newStock), 3);
+        TCellar changed = stored(2);
+        const TCellar before = changed;
+        changed.CellarData.nwQty = qint16(c.newStock);
+        changed.CellarData.sModified = QStringLiteral("01 May 2021");
+        IOCellarModifyRecord(QString(), changed, 2, before, QString(), QStringLiteral("*"), false);
+
+        TCellar r = stored(2);
+        EXPECT_EQ(r.CellarData.nwQty, c.newStock);
+        EXPECT_EQ(r.CellarData.sModified, QStringLiteral("05 Jun 2021"));
+        EXPECT_EQ(r.CellarData.sDateZurodoz == QStringLiteral("05 Jun 2021"), c.takenOutToday) << c.newStock;
+        EXPECT_EQ(r.CellarData.sDateAdded == QStringLiteral("05 Jun 2021"), c.addedToday) << c.newStock;
+        EXPECT_TRUE(IOCellarWineLogText(QString(), r)
+                        .endsWith(IOCellarStockNoteText(c.kind, c.newStock, QStringLiteral("01 May 2021"), 0.0)))
+            << c.newStock;
+        EXPECT_EQ(changed.CellarData.nwQty, c.newStock);
+    }
+}
+
+// The row changed under the caller (another wine stands there now): nothing is written.
+TEST_F(IOCellarRecordsTest, ModifyOfARowThatNoLongerHoldsTheExpectedWineWritesNothing)
+{
+    openCellar(QStringLiteral("moved.clr"), 3);
+    TCellar changed = stored(2);
+    changed.CellarData.nwQty = 1;
+    const QStringList before = IOCellarRecordLines();
+
+    IOCellarModifyRecord(QString(), changed, 2, stored(3), QString(), QStringLiteral("*"), false);
+    IOCellarFlushPendingRecord();
+
+    EXPECT_EQ(IOCellarRecordLines(), before);
+}
+
 TEST_F(IOCellarRecordsTest, MergedNotesKeepTheLongerOrJoinBothWithTodaysDate)
 {
     setDay(2021, 6, 5);
