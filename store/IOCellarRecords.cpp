@@ -20,6 +20,7 @@
 
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
+#include "racks/DoTag.h"
 #include "reference/RefIds.h"
 #include "reference/RefWinery.h"
 
@@ -58,6 +59,24 @@ bool sameStoredWine(const TCellar &a, const TCellar &b)
 bool nameMoved(const QString &changed, const QString &old)
 {
     return !changed.isEmpty() && !platform::SameTextAscii(changed, old);
+}
+
+QStringList storedItems(const QString &text)
+{
+    QStringList items;
+    IOCellarSplitStoredLine(text, items);
+    return items;
+}
+
+// The target's bottle i goes to position offset + i; the source's bottles stay before it.
+void placeAfter(QStringList &joined, const QStringList &target, int offset)
+{
+    for (int i = 0; i < target.size(); ++i) {
+        const int at = offset + i;
+        while (joined.size() <= at)
+            joined.append(QString());
+        joined[at] = target.at(i);
+    }
 }
 
 int addToClipboard(TCellar &record)
@@ -254,4 +273,33 @@ void IOCellarModifyRecord(const QString &cellarName, TCellar &record, int row, c
         record = merged;
     }
     LogSetAfterRecord(cellarName, merged, today);
+}
+
+void IOCellarMergeRecordInto(const QString &, TCellar &target, const TCellar &source)
+{
+    TCellarData &t = target.CellarData;
+    const TCellarData &f = source.CellarData;
+    t.sUserNotes1 = IOCellarMergeNotes(target, f.sUserNotes1, t.sUserNotes1);
+    t.sUserNotes2 = IOCellarMergeNotes(target, f.sUserNotes2, t.sUserNotes2);
+    t.sUserWinemakerNotes = IOCellarMergeNotes(target, f.sUserWinemakerNotes, t.sUserWinemakerNotes);
+
+    const int sourceStock = f.nwQty;
+    QStringList targetTags;
+    TagRecordTagsToList(target, targetTags);
+    QStringList tags;
+    TagRecordTagsToList(source, tags);
+    QStringList names = storedItems(f.sRackNameCSV);
+    QStringList columns = storedItems(f.sRackColCSV);
+    QStringList rows = storedItems(f.sRackRowCSV);
+    placeAfter(tags, targetTags, sourceStock);
+    placeAfter(names, storedItems(t.sRackNameCSV), sourceStock);
+    placeAfter(columns, storedItems(t.sRackColCSV), sourceStock);
+    placeAfter(rows, storedItems(t.sRackRowCSV), sourceStock);
+
+    t.nwQty = qint16(t.nwQty + sourceStock);
+    TagListToRecordTags(tags, target);
+    t.sRackNameCSV = names.join(QLatin1Char(','));
+    t.sRackColCSV = columns.join(QLatin1Char(','));
+    t.sRackRowCSV = rows.join(QLatin1Char(','));
+    if (t.sImageFilename.isEmpty()) t.sImageFilename = f.sImageFilename;
 }

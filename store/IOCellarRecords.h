@@ -35,3 +35,7 @@ void IOCellarDeleteRecord(const QString &cellarName, const TCellar &record, int 
 // record written.
 void IOCellarModifyRecord(const QString &cellarName, TCellar &record, int row, const TCellar &expected,
                           const QString &wineryDetails, const QString &logText, bool removeDetails);
+
+// Merges the source record of the same wine into the target: notes joined, stocks added, the source's
+// bottles first and the target's after them, the source's picture when the target has none.
+void IOCellarMergeRecordInto(const QString &cellarName, TCellar &target, const TCellar &source);

@@ -1,5 +1,6 @@
 #include "CellarLifeFixture.h"
 
+#include "racks/DoTag.h"
 #include "store/IOCellarRecords.h"
 #include "store/IOCellarTexts.h"
 
@@ -162,6 +163,29 @@ TEST_F(IOCellarRecordsTest, ModifyOfARowThatNoLongerHoldsTheExpectedWineWritesNo
     IOCellarFlushPendingRecord();
 
     EXPECT_EQ(IOCellarRecordLines(), before);
+}
+
+// Tags with leading zeros stay texts; the source's bottles come first, the target's after them.
+TEST_F(IOCellarRecordsTest, MergeKeepsTheSourcesTagsFirstAndAddsTheStocks)
+{
+    TCellar target = wine(QStringLiteral("W"), QStringLiteral("L"), QStringLiteral("V"), 2);
+    TagListToRecordTags({QStringLiteral("0007"), QStringLiteral("0008")}, target);
+    target.CellarData.sRackNameCSV = QStringLiteral("Left,Left");
+    target.CellarData.sUserNotes1 = QStringLiteral("oak");
+    TCellar source = wine(QStringLiteral("W"), QStringLiteral("L"), QStringLiteral("V"), 1);
+    TagListToRecordTags({QStringLiteral("0001")}, source);
+    source.CellarData.sRackNameCSV = QStringLiteral("Right");
+    source.CellarData.sImageFilename = QStringLiteral("w.jpg");
+
+    IOCellarMergeRecordInto(QString(), target, source);
+
+    EXPECT_EQ(target.CellarData.nwQty, 3);
+    QStringList tags;
+    TagRecordTagsToList(target, tags);
+    EXPECT_EQ(tags, (QStringList{"0001", "0007", "0008"}));
+    EXPECT_EQ(target.CellarData.sRackNameCSV, QStringLiteral("Right,Left,Left"));
+    EXPECT_EQ(target.CellarData.sUserNotes1, QStringLiteral("oak"));
+    EXPECT_EQ(target.CellarData.sImageFilename, QStringLiteral("w.jpg"));
 }
 
 TEST_F(IOCellarRecordsTest, MergedNotesKeepTheLongerOrJoinBothWithTodaysDate)
