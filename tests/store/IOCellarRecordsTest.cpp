@@ -1,0 +1,217 @@
+#include "CellarLifeFixture.h"
+
+#include "racks/DoTag.h"
+#include "store/IOCellarRecords.h"
+#include "store/IOCellarTexts.h"
+
+namespace
+{
+
+class IOCellarRecordsTest : public CellarLifeTest
+{
+protected:
+    // A cellar of n wines ("Winery 1" .. "Winery n"), opened.
+    QString openCellar(const QString &name, int n)
+    {
+        QStringList lines;
+        for (int row = 1; row <= n; ++row)
+            lines << line(wine(QStringLiteral("Winery %1").arg(row), QStringLiteral("Label"), QStringLiteral("Shiraz")),
+                          row);
+        const QString path = writeCellarFile(name, lines);
+        LogCreateLogfile(path);
+        EXPECT_TRUE(CellarUserOpenCellar(path));
+        return path;
+    }
+    static TCellar stored(int row)
+    {
+        TCellar r;
+        IOCellarReadRecord(QString(), r, row);
+        return r;
+    }
+    static int count() { return IOCellarRecordCount(QString(), BlankCellarRecord()); }
+};
+
+TEST_F(IOCellarRecordsTest, AddingIntoAFullCellarChangesNothingAndSaysSo)
+{
+    openCellar(QStringLiteral("full.clr"), kMaxCellarRecords);
+    ASSERT_EQ(count(), kMaxCellarRecords);
+    const QStringList before = IOCellarRecordLines();
+    const bool dirtyBefore = IOCellarIsDirty();
+
+    TCellar extra = wine(QStringLiteral("Newcomer"), QStringLiteral("Label"), QStringLiteral("Merlot"));
+    EXPECT_EQ(IOCellarAddRecord(QString(), extra, QStringLiteral("*"), QString()), -1);
+
+    EXPECT_EQ(IOCellarRecordLines(), before);
+    EXPECT_EQ(IOCellarIsDirty(), dirtyBefore);
+    EXPECT_TRUE(asked(QStringLiteral("at most 4000 records")));
+    EXPECT_TRUE(asked(QStringLiteral("Newcomer")));
+}
+
+// The new wine lands in the next row with its id, dates and a "bottles added" note in its own wine log.
+TEST_F(IOCellarRecordsTest, AddedWineTakesTheNextRowWithItsDatesAndAnAddedNote)
+{
+    setDay(2021, 6, 5);
+    openCellar(QStringLiteral("add.clr"), 3);
+    TCellar added = wine(QStringLiteral("  Newcomer "), QStringLiteral("Reserve"), QStringLiteral("Merlot"), 12);
+    IOCellarSetWineLogText(QString(), added, QStringLiteral("old text"));
+
+    EXPECT_EQ(IOCellarAddRecord(QString(), added, QStringLiteral("*"), QStringLiteral("*")), 4);
+
+    EXPECT_EQ(count(), 4);
+    EXPECT_TRUE(IOCellarIsDirty());
+    TCellar r = stored(4);
+    EXPECT_EQ(r.wID, 4);
+    EXPECT_EQ(r.WineData.Text.sWinery, QStringLiteral("Newcomer"));
+    EXPECT_EQ(r.CellarData.sModified, QStringLiteral("05 Jun 2021"));
+    EXPECT_EQ(r.CellarData.sDateAdded, QStringLiteral("05 Jun 2021"));
+    const QString log = IOCellarWineLogText(QString(), r);
+    EXPECT_TRUE(log.startsWith(QStringLiteral("old text\r\n"))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(IOCellarStockNoteText(kNoteBottlesAdded, 12, QStringLiteral("05 Jun 2021"), 0.0)))
+        << log.toStdString();
+}
+
+TEST_F(IOCellarRecordsTest, StockNoteReplacesOrKeepsTheLogAndEndsEachNoteOnItsOwnLine)
+{
+    struct Case {
+        QString log;
+        QString logText;
+        int kind;
+        QString expectedStart;
+    };
+    const QString date = QStringLiteral("05 Jun 2021");
+    for (const Case &c : {Case{QStringLiteral("kept"), QStringLiteral("*"), kNoteBottleTakenOut, "kept\r\n"},
+                          Case{QStringLiteral("kept\r\n"), QStringLiteral("*"), kNoteRecordModified, "kept\r\n"},
+                          Case{QStringLiteral("dropped"), QStringLiteral("given"), kNoteBottlesAdded, "given\r\n"},
+                          Case{QStringLiteral("dropped"), QString(), kNoteRecordModified, ""}}) {
+        TCellar r = wine(QStringLiteral("W"), QStringLiteral("L"), QStringLiteral("V"));
+        IOCellarSetWineLogText(QString(), r, c.log);
+        IOCellarAppendStockNote(QString(), r, c.kind, 5, date, c.logText, 20.0);
+        EXPECT_EQ(IOCellarWineLogText(QString(), r), c.expectedStart + IOCellarStockNoteText(c.kind, 5, date, 20.0))
+            << c.log.toStdString() << " / " << c.logText.toStdString();
+    }
+}
+
+TEST_F(IOCellarRecordsTest, DeleteRenumbersTheIdsOneToN)
+{
+    openCellar(QStringLiteral("delete.clr"), 5);
+    IOCellarDeleteRecord(QString(), stored(2), 2, false);
+
+    ASSERT_EQ(count(), 4);
+    const QStringList wineries{"Winery 1", "Winery 3", "Winery 4", "Winery 5"};
+    for (int row = 1; row <= 4; ++row) {
+        const TCellar r = stored(row);
+        EXPECT_EQ(r.wID, row);
+        EXPECT_EQ(r.WineData.Text.sWinery, wineries.at(row - 1));
+    }
+    EXPECT_TRUE(IOCellarIsDirty());
+}
+
+// A row that no longer holds the wine (other names or another vintage) is never deleted.
+TEST_F(IOCellarRecordsTest, DeleteOfAnotherWineIsBlocked)
+{
+    openCellar(QStringLiteral("blocked.clr"), 3);
+    TCellar otherVintage = stored(2);
+    IOCellarSetFieldText(QString(), otherVintage, 169_fn, 0, QStringLiteral("2016"));
+    const QStringList before = IOCellarRecordLines();
+
+    IOCellarDeleteRecord(QString(), otherVintage, 2, false);
+    IOCellarDeleteRecord(QString(), stored(3), 2, false);
+
+    EXPECT_EQ(IOCellarRecordLines(), before);
+}
+
+// One bottle fewer is a take-out note and dates the take-out; any other stock change is a modified note.
+TEST_F(IOCellarRecordsTest, StockChangesWriteTheirNoteKinds)
+{
+    struct Case {
+        int newStock;
+        int kind;
+        bool takenOutToday;
+        bool addedToday;
+    };
+    for (const Case &c : {Case{5, kNoteBottleTakenOut, true, false}, Case{4, kNoteRecordModified, true, false},
+                          Case{9, kNoteRecordModified, false, true}, Case{6, kNoteRecordModified, false, false}}) {
+        setDay(2021, 6, 5);
+        openCellar(QStringLiteral("modify %1.clr").arg(c.newStock), 3);
+        TCellar changed = stored(2);
+        const TCellar before = changed;
+        changed.CellarData.nwQty = qint16(c.newStock);
+        changed.CellarData.sModified = QStringLiteral("01 May 2021");
+        IOCellarModifyRecord(QString(), changed, 2, before, QString(), QStringLiteral("*"), false);
+
+        TCellar r = stored(2);
+        EXPECT_EQ(r.CellarData.nwQty, c.newStock);
+        EXPECT_EQ(r.CellarData.sModified, QStringLiteral("05 Jun 2021"));
+        EXPECT_EQ(r.CellarData.sDateZurodoz == QStringLiteral("05 Jun 2021"), c.takenOutToday) << c.newStock;
+        EXPECT_EQ(r.CellarData.sDateAdded == QStringLiteral("05 Jun 2021"), c.addedToday) << c.newStock;
+        EXPECT_TRUE(IOCellarWineLogText(QString(), r)
+                        .endsWith(IOCellarStockNoteText(c.kind, c.newStock, QStringLiteral("01 May 2021"), 0.0)))
+            << c.newStock;
+        EXPECT_EQ(changed.CellarData.nwQty, c.newStock);
+    }
+}
+
+// The row changed under the caller (another wine stands there now): nothing is written.
+TEST_F(IOCellarRecordsTest, ModifyOfARowThatNoLongerHoldsTheExpectedWineWritesNothing)
+{
+    openCellar(QStringLiteral("moved.clr"), 3);
+    TCellar changed = stored(2);
+    changed.CellarData.nwQty = 1;
+    const QStringList before = IOCellarRecordLines();
+
+    IOCellarModifyRecord(QString(), changed, 2, stored(3), QString(), QStringLiteral("*"), false);
+    IOCellarFlushPendingRecord();
+
+    EXPECT_EQ(IOCellarRecordLines(), before);
+}
+
+// Tags with leading zeros stay texts; the source's bottles come first, the target's after them.
+TEST_F(IOCellarRecordsTest, MergeKeepsTheSourcesTagsFirstAndAddsTheStocks)
+{
+    TCellar target = wine(QStringLiteral("W"), QStringLiteral("L"), QStringLiteral("V"), 2);
+    TagListToRecordTags({QStringLiteral("0007"), QStringLiteral("0008")}, target);
+    target.CellarData.sRackNameCSV = QStringLiteral("Left,Left");
+    target.CellarData.sUserNotes1 = QStringLiteral("oak");
+    TCellar source = wine(QStringLiteral("W"), QStringLiteral("L"), QStringLiteral("V"), 1);
+    TagListToRecordTags({QStringLiteral("0001")}, source);
+    source.CellarData.sRackNameCSV = QStringLiteral("Right");
+    source.CellarData.sImageFilename = QStringLiteral("w.jpg");
+
+    IOCellarMergeRecordInto(QString(), target, source);
+
+    EXPECT_EQ(target.CellarData.nwQty, 3);
+    QStringList tags;
+    TagRecordTagsToList(target, tags);
+    EXPECT_EQ(tags, (QStringList{"0001", "0007", "0008"}));
+    EXPECT_EQ(target.CellarData.sRackNameCSV, QStringLiteral("Right,Left,Left"));
+    EXPECT_EQ(target.CellarData.sUserNotes1, QStringLiteral("oak"));
+    EXPECT_EQ(target.CellarData.sImageFilename, QStringLiteral("w.jpg"));
+}
+
+TEST_F(IOCellarRecordsTest, MergedNotesKeepTheLongerOrJoinBothWithTodaysDate)
+{
+    setDay(2021, 6, 5);
+    const TCellar r = wine(QStringLiteral("W"), QStringLiteral("L"), QStringLiteral("V"));
+    EXPECT_EQ(IOCellarMergeNotes(r, QString(), QStringLiteral("b")), QStringLiteral("b"));
+    EXPECT_EQ(IOCellarMergeNotes(r, QStringLiteral("a"), QString()), QStringLiteral("a"));
+    EXPECT_EQ(IOCellarMergeNotes(r, QStringLiteral("Ripe Plum and spice"), QStringLiteral("plum")),
+              QStringLiteral("Ripe Plum and spice"));
+    EXPECT_EQ(IOCellarMergeNotes(r, QStringLiteral("PLUM"), QStringLiteral("ripe plum")), QStringLiteral("ripe plum"));
+    EXPECT_EQ(IOCellarMergeNotes(r, QStringLiteral("oak"), QStringLiteral("plum")),
+              QStringLiteral("oak/n/n05 Jun 2021 Additional Notes:/nplum"));
+}
+
+TEST_F(IOCellarRecordsTest, OverlongNotesAreCutAndToldOnce)
+{
+    TCellar r = wine(QStringLiteral("W"), QStringLiteral("L"), QStringLiteral("V"));
+    r.CellarData.sUserNotes1 = QString(kMaxNotesLength + 5, QLatin1Char('a'));
+    r.CellarData.sUserNotes2 = QString(kMaxNotesLength, QLatin1Char('b'));
+    r.CellarData.sUserWinemakerNotes = QString(kMaxNotesLength + 1, QLatin1Char('c'));
+    IOCellarLimitNotesSize(QString(), r);
+    EXPECT_EQ(r.CellarData.sUserNotes1.size(), kMaxNotesLength);
+    EXPECT_EQ(r.CellarData.sUserNotes2.size(), kMaxNotesLength);
+    EXPECT_EQ(r.CellarData.sUserWinemakerNotes.size(), kMaxNotesLength);
+    EXPECT_EQ(askedTexts().filter(QStringLiteral("truncated to 10,000")).size(), 1);
+}
+
+} // namespace
