@@ -16,6 +16,7 @@
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarSave.h"
 #include "store/IOCellarWinery.h"
+#include "store/TransactionLog.h"
 
 // The life of a cellar file: the store file test's folders, clock and scripted dialogs, plus a fake web
 // layer, the store's neighbours and hooks empty for a test to fill, short waits, and the open, save and
@@ -99,6 +100,19 @@ protected:
         file.recordLines = QStringList{titleLine()} + records;
         const QString path = UtilFolders().DataDir + name;
         EXPECT_TRUE(IOCellarWriteCellarFile(path, file));
+        return path;
+    }
+
+    // A cellar of n wines ("Winery 1" .. "Winery n"), opened.
+    QString openCellar(const QString &name, int n)
+    {
+        QStringList lines;
+        for (int row = 1; row <= n; ++row)
+            lines << line(wine(QStringLiteral("Winery %1").arg(row), QStringLiteral("Label"), QStringLiteral("Shiraz")),
+                          row);
+        const QString path = writeCellarFile(name, lines);
+        LogCreateLogfile(path);
+        EXPECT_TRUE(CellarUserOpenCellar(path));
         return path;
     }
 

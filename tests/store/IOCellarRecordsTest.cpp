@@ -10,18 +10,6 @@ namespace
 class IOCellarRecordsTest : public CellarLifeTest
 {
 protected:
-    // A cellar of n wines ("Winery 1" .. "Winery n"), opened.
-    QString openCellar(const QString &name, int n)
-    {
-        QStringList lines;
-        for (int row = 1; row <= n; ++row)
-            lines << line(wine(QStringLiteral("Winery %1").arg(row), QStringLiteral("Label"), QStringLiteral("Shiraz")),
-                          row);
-        const QString path = writeCellarFile(name, lines);
-        LogCreateLogfile(path);
-        EXPECT_TRUE(CellarUserOpenCellar(path));
-        return path;
-    }
     static TCellar stored(int row)
     {
         TCellar r;

@@ -19,18 +19,6 @@ protected:
         IniProgram().RazIdirizAccountPassword = QStringLiteral("secret");
     }
 
-    // A cellar of n wines, opened.
-    QString openCellar(const QString &name, int n)
-    {
-        QStringList lines;
-        for (int row = 1; row <= n; ++row)
-            lines << line(wine(QStringLiteral("Winery %1").arg(row), QStringLiteral("Label"), QStringLiteral("Shiraz")),
-                          row);
-        const QString path = writeCellarFile(name, lines);
-        LogCreateLogfile(path);
-        EXPECT_TRUE(CellarUserOpenCellar(path));
-        return path;
-    }
     static void setStock(int row, int stock)
     {
         TCellar r;

@@ -14,6 +14,7 @@
 #include "store/TransactionLog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,15 @@ inline void ExpectMatchesGolden(const QString &writtenFile, const QString &golde
 
 // Program folders under a temporary HOME, the trace running, a fixed clock, scripted dialogs and the
 // store and transaction log at their start.
+// Whether a trace line holding the text was written, to the day's file or still waiting.
+inline bool traceWritten(const QString &part)
+{
+    QFile file(LogFolder() + QStringLiteral("Brosk ") + InitState().TodayText + QStringLiteral(".log"));
+    QString all;
+    if (file.open(QIODevice::ReadOnly)) all = QString::fromUtf8(file.readAll());
+    return all.contains(part) || LogPendingLines().join(QLatin1Char('\n')).contains(part);
+}
+
 class StoreFileTest : public ::testing::Test
 {
 protected:

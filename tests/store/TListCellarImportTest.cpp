@@ -8,15 +8,6 @@
 namespace
 {
 
-// Whether a trace line holding the text was written, to the day's file or still waiting.
-bool traced(const QString &part)
-{
-    QFile file(LogFolder() + QStringLiteral("Brosk ") + InitState().TodayText + QStringLiteral(".log"));
-    QString all;
-    if (file.open(QIODevice::ReadOnly)) all = QString::fromUtf8(file.readAll());
-    return all.contains(part) || LogPendingLines().join(QLatin1Char('\n')).contains(part);
-}
-
 class TListCellarImportTest : public StoreCellarTest
 {
 protected:
@@ -182,7 +173,7 @@ TEST_F(TListCellarImportTest, AFileThatCannotBeReadIsReportedAndTraced)
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_FALSE(import(folder));
     EXPECT_TRUE(messageShown(u("Cannot read ") + folder));
-    EXPECT_TRUE(traced(u("TListCellar.ImportFromFile ") + folder));
+    EXPECT_TRUE(traceWritten(u("TListCellar.ImportFromFile ") + folder));
     EXPECT_FALSE(ListCellarImportRunning());
 }
 

@@ -18,15 +18,6 @@
 namespace
 {
 
-// Whether a trace line holding the text was written, to the day's file or still waiting.
-bool traced(const QString &part)
-{
-    QFile file(LogFolder() + QStringLiteral("Brosk ") + InitState().TodayText + QStringLiteral(".log"));
-    QString all;
-    if (file.open(QIODevice::ReadOnly)) all = QString::fromUtf8(file.readAll());
-    return all.contains(part) || LogPendingLines().join(QLatin1Char('\n')).contains(part);
-}
-
 struct TWineSpec {
     const char *winery;
     const char *label = "L";
@@ -177,7 +168,7 @@ TEST_F(TListCellarTest, ModifyRecordRefusesANamelessWineAndGuardsAgainstAnotherW
     TListRecord before = cellar.GetRecord(1);
     cellar.ModifyRecord(1, blank, before, u("*"), QString(), false);
     EXPECT_FALSE(cellar.IsDirty());
-    EXPECT_TRUE(traced(u("Attempt to write blank cellar record 1")));
+    EXPECT_TRUE(traceWritten(u("Attempt to write blank cellar record 1")));
 
     TListRecord other = wine({"Other"});
     TListRecord changed = wine({"Alpha", "New Label"});
@@ -524,7 +515,7 @@ TEST_F(TListCellarExportTest, AFileThatCannotBeWrittenIsReported)
     EXPECT_FALSE(cellar.ExportToFile(file, u("CSV"), false, false, QString()));
     ASSERT_EQ(dialogs.asked().size(), 1);
     EXPECT_EQ(dialogs.asked().at(0).text, u("Cannot Create ") + file.toUpper());
-    EXPECT_TRUE(traced(u("TListCellar.ExportToFile")));
+    EXPECT_TRUE(traceWritten(u("TListCellar.ExportToFile")));
 
     cellar.Set_IsDirty(true);
     EXPECT_FALSE(cellar.SaveCellarToFile(file));
