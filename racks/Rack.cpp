@@ -285,12 +285,12 @@ void TCellarRackList::markBottles(QChar letter, const QString &names, const QStr
 
 void TCellarRackList::AddCSV2Racks(const QString &sRecordCSV)
 {
-    QStringList items;
-    IOCellarSplitRecordLine(sRecordCSV, items);
-    auto column = [&items](int field) {
-        return itemOf(items, RecordFieldIndexValue(IOCellarColumnOfField(TFieldNumber(field))));
-    };
-    markBottles(RackColourLetter(IOCellarWineColourBit(column(175))), column(204), column(206), column(205));
+    // Only the colour and the three place columns are read: this runs over every record before each save.
+    static constexpr TFieldNumber kFields[] = {TFieldNumber(175), TFieldNumber(204), TFieldNumber(206),
+                                               TFieldNumber(205)};
+    const QStringList items = IOCellarLineItems(sRecordCSV, kFields);
+    if (items.at(1).isEmpty()) return;
+    markBottles(RackColourLetter(IOCellarWineColourBit(items.at(0))), items.at(1), items.at(2), items.at(3));
 }
 
 void TCellarRackList::AddRecord2Racks(const TCellar &CellarRecord)

@@ -8,7 +8,9 @@
 #include "store/IOCellarBottles.h"
 #include "store/IOCellarFields.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -337,6 +339,29 @@ TColumnTable IOCellarQuickColumns()
 void IOCellarSplitRecordLine(QStringView line, QStringList &items)
 {
     splitRecordLine(line, items, kCellarFileColumns);
+}
+
+QStringList IOCellarLineItems(QStringView line, std::span<const TFieldNumber> fields)
+{
+    QStringList items(qsizetype(fields.size()));
+    std::vector<int> columns;
+    int last = -1;
+    for (TFieldNumber f : fields) {
+        columns.push_back(RecordFieldIndexValue(IOCellarColumnOfField(f)));
+        last = std::max(last, columns.back());
+    }
+    TItemReader reader(line);
+    for (int column = 0; column <= last && reader.hasNext(); ++column) {
+        if (std::find(columns.begin(), columns.end(), column) == columns.end()) {
+            reader.skip();
+            continue;
+        }
+        QString item = reader.next();
+        decodeItem(item, column < kCellarFileColumnCount && kLineBreakColumns[column]);
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            if (columns[k] == column) items[qsizetype(k)] = item;
+    }
+    return items;
 }
 
 void IOCellarSplitStoredLine(QStringView line, QStringList &items)

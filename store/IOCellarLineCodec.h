@@ -27,6 +27,10 @@ TColumnTable IOCellarQuickColumns();
 // columns only; character references and doubled backslashes are decoded in every item.
 void IOCellarSplitRecordLine(QStringView line, QStringList &items);
 
+// The items of the given fields' columns, decoded as the split above decodes them, in the order asked; the
+// other columns are passed over without being read into texts.
+QStringList IOCellarLineItems(QStringView line, std::span<const TFieldNumber> fields);
+
 // Splits a stored comma text into its items as stored: quotes undone, nothing decoded; a trailing
 // separator adds no item.
 void IOCellarSplitStoredLine(QStringView line, QStringList &items);
