@@ -1,0 +1,32 @@
+#pragma once
+
+#include "foundation/CellarRecord.h"
+
+#include <QString>
+#include <QStringList>
+
+// The two record pages: their controls read back into the page records (screen to record), the page
+// records shown in their controls, and the twelve option fields of each page set up from a record.
+// Every display and every pass holds the page-display guard; a pass finding it taken does nothing, so
+// the change events a display causes never write half-shown values back.
+
+int &MainPageDisplayCounter();
+
+void MainSetUserField(QStringList &captions, int bottle, TCellar &record, int slot);
+void MainSetUserFieldCaptions();
+
+void MainAddWinePageToRecord(bool flag);
+void MainUpdateAddWinePageRecordFromScreen(bool flag);
+void MainAddWineVintageFromScreen();
+void MainCellarPageToRecord(bool flag);
+void MainCellarOptionToRecord(int slot);
+void UpdatePageRecordFromScreen(bool flag);
+
+void MainDisplayAddWinePageRecord();
+void MainDisplayCellarPageRecord();
+void MainShowColourButtons();
+void MainSetCellarSearchFields(const TCellar &record);
+void MainSetGridTextScale();
+void MainFillCellarTagList(TCellar &record);
+// Fills the Cellar page's identity drop-downs from the open cellar's lists.
+void MainFillIdentityDropdowns();
