@@ -14,7 +14,11 @@
 #include "foundation/Util.h"
 #include "foundation/widgets/MenuHelpers.h"
 #include "mainwindow/MainGrid.h"
+#include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainPages.h"
+#include "mainwindow/MainWindowState.h"
 #include "mainwindow/TAddWineGridDisplay.h"
+#include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
@@ -25,6 +29,7 @@
 #include "store/IOCellarSave.h"
 #include "store/IOCellarWinery.h"
 #include "ui_MainForm.h"
+#include "web/WebCellar.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -129,6 +134,39 @@ void cellarGridMouseDown(TMainEvent &event)
     }
 }
 
+// The open dialog of the cellar files; the chosen cellar replaces the open one.
+void fileOpen(TMainEvent &)
+{
+    platform::DialogRequest request;
+    request.kind = platform::DialogKind::OpenFile;
+    request.caption = QStringLiteral("Open a Cellar");
+    request.filter = QStringLiteral("Cellar|*.clr|All Files|*.*");
+    request.folder = UtilFolders().DataDir;
+    const platform::DialogAnswer answer = platform::Dialogs().Run(request);
+    if (answer.result == platform::mrOk && !answer.text.isEmpty()) MainUserOpenCellarFile(answer.text);
+}
+
+void reopenCellar(int position)
+{
+    const QString name = IniProgram().RecentCellars.value(position);
+    if (!name.isEmpty()) MainUserOpenCellarFile(name);
+}
+
+void saveCellarAs(TMainEvent &)
+{
+    platform::DialogRequest request;
+    request.kind = platform::DialogKind::SaveFile;
+    request.caption = QStringLiteral("Save As Cellar");
+    request.filter = QStringLiteral("Cellar|clr");
+    request.defaultExt = QStringLiteral("clr");
+    request.folder = UtilFolders().DataDir;
+    const platform::DialogAnswer answer = platform::Dialogs().Run(request);
+    if (answer.result != platform::mrOk || answer.text.isEmpty()) return;
+    const QString kind = WebIsWebCellar(IOCellarFileName()) ? QStringLiteral("www.") : QString();
+    const QString failure = MainSaveCellarAs(answer.text, kind);
+    if (!failure.isEmpty()) MainUpdateStatus(failure);
+}
+
 using TOperation = std::function<void(TMainEvent &)>;
 
 // The operations built so far, by the name the form's bindings give them. Every other operation
@@ -150,13 +188,27 @@ const std::map<QString, TOperation> &operations()
         {QStringLiteral("DoMainStringGridCellarWinesColumnSized"),
          [](TMainEvent &) { GridSaveAllColWidths(GridCellarGrid()); }},
         {QStringLiteral("DoMainStringGridCellarWinesMouseDown"), cellarGridMouseDown},
+        {QStringLiteral("PageChange"), [](TMainEvent &) { PageChange(); }},
+        {QStringLiteral("MainCreateFieldBindings"), [](TMainEvent &) { MainCreateFieldBindings(); }},
+        {QStringLiteral("MainFreeFieldBindings"), [](TMainEvent &) { MainFreeFieldBindings(); }},
+        {QStringLiteral("MainSetGridTextScale"), [](TMainEvent &) { MainSetGridTextScale(); }},
+        {QStringLiteral("MainUpdateMenus"), [](TMainEvent &) { DoMainUpdateMenus(); }},
+        {QStringLiteral("MainUpdateReopenMenu"), [](TMainEvent &) { MainUpdateReopenMenu(QString()); }},
+        {QStringLiteral("DoMainFileOpen"), fileOpen},
+        {QStringLiteral("DoMainMenuCellarSaveAsClick"), saveCellarAs},
         {QStringLiteral("DoMainStringGridAddWineWinesColumnSized"),
          [](TMainEvent &event) {
              if (qobject_cast<platform::TStringGrid *>(event.sender) != nullptr)
                  GridRememberColWidth(GridAddWineGrid(), event.column, event.width);
          }},
     };
-    return table;
+    static const std::map<QString, TOperation> withReopen = [] {
+        std::map<QString, TOperation> all = table;
+        for (int i = 0; i < kRecentCellarsShown; ++i)
+            all[QStringLiteral("DoMainReopenMenu%1Click").arg(i)] = [i](TMainEvent &) { reopenCellar(i); };
+        return all;
+    }();
+    return withReopen;
 }
 
 QString commandCaption(const TMainEvent &event)
@@ -264,11 +316,11 @@ void DoMainInitialization()
     };
     hooks.ClearAll = run("ClearAll");
     hooks.SavePageChanges = run("DoMainCellarAction");
-    hooks.WaitCursorOn = [] { platform::MainWindow().SetCursor(platform::kCursorHourGlass); };
-    hooks.WaitCursorOff = [] { platform::MainWindow().SetCursor(platform::kCursorDefault); };
+    hooks.WaitCursorOn = DoMainWaitCursorOn;
+    hooks.WaitCursorOff = DoMainWaitCursorOff;
     hooks.RefreshPage = run("DoMainPageRefresh");
     hooks.UpdateMenus = run("MainUpdateMenus");
-    hooks.ClearCellarPage = run("Clearall");
+    hooks.ClearCellarPage = DoMainClearCellarPage;
     // The pending status text reaches the status object; only its tick paints the line.
     hooks.ShowStatusText = [] { ConfirmObject().sThisStatusText = MainState().PendingStatusText; };
     TMainHooksSeam::Install(&s.hooks);
@@ -278,6 +330,17 @@ void DoMainInitialization()
     MainState().MainCellarSearchCountdown = 0;
     MainTimerState() = TMainTimerState{};
     TMainTimerDutiesSeam::Install(&s.duties);
+    MainInstallWindowStateNeighbours();
+}
+
+bool DoMainPagesReady()
+{
+    return DoMainState().MainPageChangeEnabled;
+}
+
+bool DoMainClosing()
+{
+    return DoMainState().MainClosing;
 }
 
 void DoMainFinalization()
@@ -290,6 +353,7 @@ void DoMainFinalization()
     MainState().MainUIReady = false;
     TMainHooksSeam::Install(nullptr);
     TMainTimerDutiesSeam::Install(nullptr);
+    MainRemoveWindowStateNeighbours();
     s.initialized = 0;
 }
 
@@ -527,6 +591,8 @@ void DoMainFormCreate(TMainForm &form)
     MainSelectStartPage();
     MainUpdateMenus();
     MainRestoreWindowGeometry();
+    if (!IniCellar().ColumnWidths.isEmpty() || !IniReference().ColumnWidths.isEmpty())
+        GridSetColWidths(GridCellarGrid());
     MainLayoutPages();
     MainRunAfterDelay(kPanelResizeDelayTicks, [] {
         if (MainForm() != nullptr) MainForm()->RunHandler(QStringLiteral("PanelCellarDetailsResize"));

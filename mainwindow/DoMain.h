@@ -38,6 +38,10 @@ void MainCommandNotAvailable(const QString &command);
 using TMainOperationObserver = std::function<void(const QString &operation, const TMainEvent &event)>;
 void DoMainSetOperationObserver(TMainOperationObserver observer);
 
+// The pages are laid out (page changes act only after that); the close request has been made.
+bool DoMainPagesReady();
+bool DoMainClosing();
+
 // Module start and end of the main window's logic, around the form's life.
 void DoMainInitialization();
 void DoMainFinalization();

@@ -13,6 +13,7 @@ namespace platform
 // Cursor numbers of the main window. Asking for kCursorUnchanged only answers the cursor shown.
 inline constexpr int kCursorDefault = 0;
 inline constexpr int kCursorUnchanged = -1;
+inline constexpr int kCursorArrow = -2;
 inline constexpr int kCursorHourGlass = -11;
 inline constexpr int kCursorHandPoint = -21;
 

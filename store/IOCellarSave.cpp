@@ -409,6 +409,12 @@ bool IOCellarSaveCellarAs(const QString &newName)
     return true;
 }
 
+void IOCellarAdoptSavedName(const QString &newName)
+{
+    IOCellarSetFileName(newName);
+    IniProgram().ActiveCellar = newName;
+}
+
 QString IOCellarTaglistFileName(const QString &name)
 {
     return UtilFolders().TempDir + IOCellarDisplayName(name) + QStringLiteral(".Taglist");

@@ -42,6 +42,8 @@ void CellarDeleteAllWines();
 // Writes the open cellar and its log under a new name (an existing cellar of that name replaced after
 // Yes); the caller makes the new name the open cellar's. False when refused or not written.
 bool IOCellarSaveCellarAs(const QString &newName);
+// Makes the cellar just saved under a new name the open and active one.
+void IOCellarAdoptSavedName(const QString &newName);
 
 // Runs queued web steps on this thread until the queue is empty (bounded).
 void IOCellarWaitForWebQueue();

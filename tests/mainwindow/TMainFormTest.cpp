@@ -127,10 +127,11 @@ TEST_F(TMainFormTest, EveryNamedControlExistsWithItsCaption)
         {"ButtonAddWineSearch", "Search"},
         {"SpeedButtonClearAll", "Clear "},
         {"SpeedButtonTags", "Tags and Racks"},
-        {"SpeedButtonDelete", "  Delete"},
-        {"SpeedButtonUpdate", "  Save"},
-        {"SpeedButtonBroskOrModify", "   Brosk"},
-        {"SpeedButtonAddAWine", "Add"},
+        // The action buttons as the Search page shows them ("Tag Enable" not "D...": the add button reads "Next").
+        {"SpeedButtonDelete", "Delete"},
+        {"SpeedButtonUpdate", "Save"},
+        {"SpeedButtonBroskOrModify", ""},
+        {"SpeedButtonAddAWine", "Next"},
     };
     for (const auto &[name, text] : captions) {
         ASSERT_NE(child(name), nullptr) << name.toStdString();
@@ -568,7 +569,7 @@ TEST_F(TMainFormTest, ACommandOfALaterPartSaysItIsNotAvailableYet)
     child<QAction>("MenuCellarNew")->trigger();
     EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"New Cellar\" is not available yet"));
     child<QAbstractButton>("SpeedButtonAddAWine")->click();
-    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Add\" is not available yet"));
+    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Next\" is not available yet"));
     EXPECT_TRUE(trace.contains(QStringLiteral("TMainForm.SpeedButtonAddAWineClick")));
 }
 

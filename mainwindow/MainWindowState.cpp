@@ -1,0 +1,506 @@
+#include "mainwindow/MainWindowState.h"
+
+#include "foundation/Confirm.h"
+#include "foundation/FieldNames.h"
+#include "foundation/Grid.h"
+#include "foundation/Ini.h"
+#include "foundation/Logger.h"
+#include "foundation/Main.h"
+#include "foundation/StrCsv.h"
+#include "foundation/StrUtil.h"
+#include "foundation/widgets/MenuHelpers.h"
+#include "mainwindow/DoMain.h"
+#include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainPages.h"
+#include "mainwindow/TMainForm.h"
+#include "platform/ModuleState.h"
+#include "platform/RtlText.h"
+#include "racks/DoTag.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarBackup.h"
+#include "store/IOCellarBottles.h"
+#include "store/IOCellarClipboard.h"
+#include "store/IOCellarDisplay.h"
+#include "store/IOCellarFields.h"
+#include "store/IOCellarOpen.h"
+#include "store/IOCellarSave.h"
+#include "store/IOCellarTexts.h"
+#include "store/IOCellarWinery.h"
+#include "store/Undo.h"
+#include "ui_MainForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace
+{
+
+constexpr int kToolBarRightMargin = 8;
+constexpr int kSearchPanelRightMargin = 10;
+
+struct TWindowStateState {
+    int pageBusyCounter = 0; // blanking and marking the Cellar page
+    TIniNeighbours iniNeighbours;
+    TIOCellarOpenNeighbours openNeighbours;
+};
+
+TWindowStateState &WindowState()
+{
+    static platform::TModuleState<TWindowStateState> state("MainWindowState", [](TWindowStateState &) {
+        if (TIniNeighboursSeam::IsInstalled()) TIniNeighboursSeam::Install(nullptr);
+        if (TIOCellarOpenSeam::IsInstalled()) TIOCellarOpenSeam::Install(nullptr);
+    });
+    return state.get();
+}
+
+Ui::TMainForm *controls()
+{
+    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
+}
+
+bool named(const TCellar &r)
+{
+    return !(r.WineData.Text.sWinery.isEmpty() && r.WineData.Text.sLabel.isEmpty() &&
+             r.WineData.Text.sVariety.isEmpty());
+}
+
+TToolButtonInputs currentInputs()
+{
+    const TMainState &m = MainState();
+    TToolButtonInputs in;
+    in.page = MainCurrentPageIndex();
+    in.cellarState = m.MainCellarPageState;
+    in.cellarStock = m.MainCellarPageRecord.CellarData.nwQty;
+    in.globalReadOnly = IOCellarIsGlobalReadOnly();
+    in.cellarReadOnly = IOCellarIsReadOnly();
+    in.cellarOpen = IOCellarIsOpen();
+    in.addWineState = m.MainAddWinePageState;
+    in.cellarRecordNamed = named(m.MainCellarPageRecord);
+    in.addWineRecordNamed = named(m.MainAddWinePageRecord);
+    in.tagEnable = IniProgram().TagEnable;
+    return in;
+}
+
+QString fileNamePart(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return path.mid(slash + 1);
+}
+
+QString folderPart(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+void closeAndClearCellarPage()
+{
+    UndoClear();
+    TMainState &m = MainState();
+    m.MainCellarPageState = 0;
+    m.MainCurrentRecordRow = 0;
+}
+
+void afterOpen(const QString &name)
+{
+    MainUpdateReopenMenu(name);
+    IOCellarMergeWineriesCsv();
+    MainFillIdentityDropdowns();
+    if (IniCellar().AutomaticallyBackupCellar == QLatin1String("Y"))
+        IOCellarBackupToCsv(QString(), QStringLiteral("Local_Copy"), QStringLiteral(" of "));
+}
+
+// Until the background display of wines runs, an opened cellar is shown at once: every wine in the
+// cellar grid and the first of them on the Cellar page.
+void showOpenedCellar()
+{
+    TGrid *grid = GridCellarGrid();
+    if (!IOCellarIsOpen() || grid == nullptr) return;
+    QString headings = StrListToCSV(IniCellar().Columns);
+    if (IniCellar().Columns.isEmpty()) headings = InitFieldLists().DefaultCellarColumns;
+    IOCellarDisplayWines(QString(), BlankWineFilter(), grid, 0, headings, kDisplayCellar);
+    const int row = IOCellarRowRecord(1);
+    TCellar record;
+    if (row <= 0 || !IOCellarReadRecord(QString(), record, row)) return;
+    TMainState &m = MainState();
+    m.MainCellarPageRecord = record;
+    m.MainCellarShownRecord = record;
+    m.MainCurrentRecordRow = row;
+    m.MainCellarPageState = 1;
+    MainDisplayCellarPageRecord();
+    DoMainUpdateMenus();
+}
+
+} // namespace
+
+TToolButtonStates MainToolButtonStates(const TToolButtonInputs &in)
+{
+    TToolButtonStates s;
+    const bool cellarPage = in.page == kPageCellar;
+    s.broskCaption = QStringLiteral("   Brosk");
+    if (cellarPage && in.cellarState == 1 && in.cellarStock == 0) s.broskCaption = QStringLiteral("Delete");
+    if (cellarPage && in.cellarState == 2) s.broskCaption = QStringLiteral("Save");
+    if (!cellarPage) s.broskCaption.clear();
+
+    s.broskEnabled = cellarPage && in.cellarState != 0;
+    s.updateEnabled = s.broskEnabled;
+    if (in.globalReadOnly) s.broskEnabled = false;
+
+    if (s.broskCaption == QLatin1String("   Brosk"))
+        s.shown = TActionButton::BroskOrModify;
+    else if (s.broskCaption == QLatin1String("Delete"))
+        s.shown = TActionButton::Delete;
+    else
+        s.shown = TActionButton::Update;
+    if (in.page == kPageSearch || in.page == kPageAddWine) s.shown = TActionButton::None;
+
+    s.addCaption = in.tagEnable.startsWith(QLatin1Char('D')) ? QStringLiteral("Add") : QStringLiteral("Next");
+    if (cellarPage) {
+        s.addCaption = QStringLiteral("Add");
+        s.broskCaption = QStringLiteral("   Brosk");
+    }
+    if (in.page == kPageAddWine) s.broskCaption.clear();
+
+    s.addEnabled = (in.cellarRecordNamed && in.cellarOpen && in.addWineState == 1) ||
+                   (in.page == kPageAddWine && in.addWineRecordNamed) || (cellarPage && in.cellarRecordNamed) ||
+                   in.page == kPageSearch;
+    if (in.globalReadOnly) s.addEnabled = false;
+    s.newEnabled = !in.globalReadOnly;
+    s.writeEnabled = !in.cellarReadOnly;
+    s.clearEnabled = in.page == kPageSearch || cellarPage || in.page == kPageAddWine;
+    s.pictureEnabled = cellarPage && in.cellarState == 1;
+    return s;
+}
+
+void MainRecentCellarsInsert(QStringList &recent, const QString &name)
+{
+    if (name.isEmpty()) return;
+    for (qsizetype i = recent.size() - 1; i >= 0; --i)
+        if (recent.at(i).compare(name, Qt::CaseInsensitive) == 0) recent.removeAt(i);
+    recent.prepend(name);
+    if (recent.size() > kRecentCellarsShown) recent.removeAt(kRecentCellarsShown);
+}
+
+bool MainIsRefusedCellarName(const QString &name)
+{
+    const QString lower = name.toLower();
+    return lower.contains(QLatin1String("backup of ")) || lower.contains(QLatin1String(".log")) ||
+           lower.contains(QLatin1String(".csv"));
+}
+
+QString MainWebCellarName(const QString &name)
+{
+    if (name.contains(QLatin1String("www."), Qt::CaseInsensitive)) return name;
+    return folderPart(name) + QStringLiteral("www.") + fileNamePart(name);
+}
+
+void DoMainWaitCursorOn()
+{
+    WaitCursorBegin();
+    if (MainState().PendingStatusText.isEmpty()) MainUpdateStatus(QStringLiteral("Please wait..."));
+}
+
+void DoMainWaitCursorOff()
+{
+    WaitCursorEnd();
+    if (platform::MainWindow().SetCursor(platform::kCursorUnchanged) != platform::kCursorHourGlass &&
+        MainState().PendingStatusText.startsWith(QLatin1String("Please wait")))
+        MainUpdateStatus(QString());
+}
+
+void DoMainShowPageTabs(bool show)
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    for (int i = 0; i < c->WinePages->count(); ++i)
+        c->WinePages->setTabVisible(i, show);
+    for (QWidget *page : {c->TabSheetWriter, c->TabSheetWineryBrowser, c->TabSheetSearchResults})
+        c->WinePages->setTabVisible(c->WinePages->indexOf(page), false);
+    c->AddWineNotesPages->setTabVisible(c->AddWineNotesPages->indexOf(c->TabsheetAddwineWineryBrowser), false);
+    c->AddWineNotesPages->setTabVisible(c->AddWineNotesPages->indexOf(c->TabSheetAddwineSearchResults), false);
+    c->CellarNotesPages->setTabVisible(c->CellarNotesPages->indexOf(c->TabsheetCellarWineryBrowser), false);
+    c->CellarNotesPages->setTabVisible(c->CellarNotesPages->indexOf(c->TabSheetCellarWebSearchResults), false);
+}
+
+void DoMainEnableBroskOrUpdateButton()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    const TToolButtonStates s = MainToolButtonStates(currentInputs());
+    c->SpeedButtonBroskOrModify->setText(s.broskCaption);
+    c->SpeedButtonBroskOrModify->setEnabled(s.broskEnabled);
+    c->SpeedButtonUpdate->setEnabled(s.updateEnabled);
+    c->SpeedButtonDelete->setEnabled(s.updateEnabled);
+    c->SpeedButtonUpdate->setText(QStringLiteral("Save"));
+    c->SpeedButtonDelete->setText(QStringLiteral("Delete"));
+    c->SpeedButtonBroskOrModify->setVisible(s.shown == TActionButton::BroskOrModify);
+    c->SpeedButtonDelete->setVisible(s.shown == TActionButton::Delete);
+    c->SpeedButtonUpdate->setVisible(s.shown == TActionButton::Update);
+    c->SpeedButtonAddAWine->setText(s.addCaption);
+    if (MainCurrentPageIndex() == kPageSearch) {
+        c->SpeedButtonAddAWine->setVisible(true);
+        c->SpeedButtonAddAWine->setEnabled(true);
+    }
+}
+
+void DoMainUpdateMenus()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    MainSetCurrentPageIndex(c->WinePages->currentIndex());
+    c->MainCoolBar->setVisible(true);
+    c->SearchWWWPanel->setVisible(true);
+    c->SpeedButtonViewWine->setVisible(true);
+    c->SpeedButtonViewWine->setEnabled(true);
+    QMenuBar *menu = c->MainMenu;
+    MenuItemSetState(menu, QStringLiteral("Tools"), QStringLiteral("Remove Bottle Tag or Rack Information ..."),
+                     TMenuItemMode::Show);
+    MenuItemSetState(menu, QStringLiteral("Tools"), QStringLiteral("Remove Rack or Tag Information from Bottles"),
+                     TMenuItemMode::Hide);
+    MenuItemSetState(menu, QStringLiteral("View"), QStringLiteral("Selected Wine In Browser"), TMenuItemMode::Show);
+    DoMainShowPageTabs(true);
+
+    const TToolButtonStates s = MainToolButtonStates(currentInputs());
+    c->SpeedButtonClearMost->setEnabled(s.clearEnabled);
+    c->SpeedButtonClearAll->setEnabled(s.clearEnabled);
+    for (QWidget *w : {static_cast<QWidget *>(c->SpeedButtonBarcode), static_cast<QWidget *>(c->AddWineBarcodeImage),
+                       static_cast<QWidget *>(c->CellarBarcodeImage), static_cast<QWidget *>(c->MainPictureButton),
+                       static_cast<QWidget *>(c->RestoreButton), static_cast<QWidget *>(c->SpeedButtonSort)})
+        w->setEnabled(s.writeEnabled);
+    c->SpeedButtonNew->setEnabled(s.newEnabled);
+    DoMainEnableBroskOrUpdateButton();
+    c->SpeedButtonTags->setEnabled(true);
+    c->CellarBarcodeButton->setEnabled(true);
+    c->SpeedButtonTags->setVisible(c->WinePages->isTabVisible(c->WinePages->indexOf(c->TabSheetCellar)));
+    c->SpeedButtonAddAWine->setEnabled(s.addEnabled);
+    c->SpeedButtonWWW->setVisible(false);
+    c->SpeedButtonBroskWww->setVisible(true);
+    c->SpeedButtonBroskWww->setToolTip(IniState().IniMakerWebAddress);
+    c->MainPictureButton->setEnabled(s.pictureEnabled);
+    MenuItemSetState(menu, QStringLiteral("Cellar"), QStringLiteral("Print a Sheet of 12 Tags"), TMenuItemMode::Hide);
+    MenuItemSetState(menu, QStringLiteral("Tools"),
+                     QStringLiteral("Allocate a Unique Tag Number to Each Record with at least 1 Bottle"),
+                     TMenuItemMode::Hide);
+}
+
+void MainSetupSearchButtons()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    const bool open = IOCellarIsOpen();
+    c->ButtonSearchCellar->setEnabled(open);
+    c->ButtonSearchCellarAll->setEnabled(open);
+    c->ButtonSearchCountry->setEnabled(true);
+    c->ButtonSearchAllCountries->setEnabled(true);
+    c->ButtonSearchSelectCountry->setEnabled(true);
+}
+
+void MainUpdateReopenMenu(const QString &name)
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    QStringList &recent = IniProgram().RecentCellars;
+    MainRecentCellarsInsert(recent, name);
+    for (int i = 0; i < kRecentCellarsShown; ++i) {
+        auto *item = MainForm()->findChild<QAction *>(QStringLiteral("ReopenMenu%1").arg(i));
+        if (item == nullptr) continue;
+        item->setText(QStringLiteral("&%1 ").arg(i) + recent.value(i));
+        item->setVisible(recent.size() > i);
+    }
+}
+
+void Clearall()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    TMainState &m = MainState();
+    m.MainCellarPageState = 0;
+    m.MainCurrentRecordRow = 0;
+    QStringList tags = TagCellarTagList();
+    tags.prepend(QString());
+    c->sCellarTag->clear();
+    c->sCellarTag->addItems(tags);
+    c->sCellarTag->setEditText(QString());
+    c->CellarWineryDetailsMemo->clear();
+    c->CellarWinemakerNotesMemo->clear();
+
+    TCellar blank = BlankCellarRecord();
+    const QStringList &defaults = IniCellar().UserFieldDefaults;
+    IOCellarSetFieldText(QString(), blank, 196_fn, 0, defaults.value(10));
+    IOCellarSetFieldText(QString(), blank, 193_fn, 0, defaults.value(11));
+    blank.CellarData.sUserWinemakerNotes.clear();
+    if (IniProgram().CellarHideZeroStock == QLatin1String("Y")) blank.CellarData.nwQty = 1;
+    m.MainCellarPageRecord = blank;
+    m.MainCellarShownRecord = blank;
+    MainDisplayCellarPageRecord();
+    c->sFieldcellarCountry->setCurrentIndex(-1);
+    c->sFieldcellarCountry->setEditText(QString());
+    c->sFieldCellarSearch->clear();
+    IOCellarClearBottleListCache();
+}
+
+void MainMarkCellarPageEdited(bool requestDisplay)
+{
+    TWindowStateState &s = WindowState();
+    {
+        TMainBusyGuard page(s.pageBusyCounter);
+        TMainBusyGuard menus(MainState().MainDisplayCounter);
+        if (page.entered() && menus.entered() && MainState().MainCellarPageState == 1) {
+            MainState().MainCellarPageState = 2;
+            DoMainUpdateMenus();
+        }
+    }
+    if (requestDisplay) MainRequestDisplayIfIdle();
+}
+
+void DoMainClearCellarPage()
+{
+    if (controls() == nullptr) return;
+    MainWaitCursorOn();
+    {
+        TMainBusyGuard page(WindowState().pageBusyCounter);
+        if (page.entered()) {
+            MainForm()->Controls().ButtonCellarConsensus->setEnabled(false);
+            Clearall();
+        }
+    }
+    MainMarkCellarPageEdited(true);
+    MainWaitCursorOff();
+    MainFocusSearchField();
+    MainUpdateStatus(QString());
+}
+
+void MainOpenCellarByName(const QString &name)
+{
+    if (MainIsRefusedCellarName(name)) {
+        ErrorShowMessage(0, kRefusedCellarMessage);
+        return;
+    }
+    MainWaitCursorOn();
+    // Whatever an open throws, the window is left laid out with a blank Cellar page.
+    try {
+        closeAndClearCellarPage();
+        const QString previous = IOCellarFileName();
+        IOCellarSaveWineClipboard();
+        IOCellarClose();
+        MainClearCellarPage();
+        if (fileNamePart(previous).toLower() == fileNamePart(name).toLower()) IOCellarWaitForWebQueue();
+        CellarUserOpenCellar(name);
+        afterOpen(name);
+        if (Ui::TMainForm *c = controls()) MainSelectPage(c->TabSheetCellar, false);
+    } catch (...) {
+        LogTrace(QStringLiteral("MainOpenCellarByName failed: ") + name);
+    }
+    MainSetupSearchButtons();
+    MainClearCellarPage();
+    showOpenedCellar();
+    MainFocusSearchField();
+    MainWaitCursorOff();
+}
+
+void MainUserOpenCellarFile(const QString &name)
+{
+    TMainBusyGuard busy(MainState().MainCommandCounter);
+    MainOpenCellarByName(name);
+}
+
+void MainUserOpenWebCellar(const QString &name)
+{
+    if (MainIsRefusedCellarName(name)) {
+        ErrorShowMessage(0, kRefusedCellarMessage);
+        return;
+    }
+    MainWaitCursorOn();
+    try {
+        closeAndClearCellarPage();
+        IOCellarClose();
+        MainClearCellarPage();
+        const QString webName = MainWebCellarName(name);
+        CellarUserOpenWebCellar(webName);
+        afterOpen(webName);
+        if (Ui::TMainForm *c = controls()) MainSelectPage(c->TabSheetCellar, false);
+    } catch (...) {
+        LogTrace(QStringLiteral("MainUserOpenWebCellar failed: ") + name);
+    }
+    MainClearCellarPage();
+    MainFocusSearchField();
+    MainWaitCursorOff();
+}
+
+QString MainSaveCellarAs(const QString &newName, const QString &kind)
+{
+    MainWaitCursorOn();
+    QString fileName = fileNamePart(newName);
+    const QString folder = folderPart(newName);
+    QString result;
+    if (kind == QLatin1String("www.") && !fileName.contains(QLatin1String("www."), Qt::CaseInsensitive))
+        fileName.prepend(QStringLiteral("www."));
+    QString bare = fileName;
+    bare.remove(QLatin1String(".clr"), Qt::CaseInsensitive);
+    bare.remove(QLatin1String("www."), Qt::CaseInsensitive);
+    if (bare.contains(QLatin1Char('.'))) {
+        ConfirmMsgText(kDecimalInNameMessage);
+        fileName.clear();
+    }
+    if (!fileName.isEmpty()) {
+        const QString full = folder + fileName;
+        if (IOCellarSaveCellarAs(full)) {
+            MainUpdateReopenMenu(full);
+            MainUpdateStatus(full + QStringLiteral(" saved"));
+            IOCellarAdoptSavedName(full);
+            IOCellarCaptionText();
+        } else {
+            result = QStringLiteral("Unable To Save ") + newName;
+        }
+    }
+    MainWaitCursorOff();
+    return result;
+}
+
+void MainInstallWindowStateNeighbours()
+{
+    TWindowStateState &s = WindowState();
+    s.iniNeighbours = TIniNeighboursSeam::IsInstalled() ? TIniNeighboursSeam::Get() : TIniNeighbours{};
+    s.iniNeighbours.MainFormGeometry = [](TIniMainFormGeometry &g) {
+        TMainForm *form = MainForm();
+        if (form == nullptr) return false;
+        const QRect r = form->geometry();
+        g.top = r.top();
+        g.left = r.left();
+        g.width = r.width();
+        g.height = r.height();
+        const QList<int> cellar = form->Controls().SplitterCellar->sizes();
+        const QList<int> addWine = form->Controls().SplitterAddWine->sizes();
+        g.cellarDetailsHeight = cellar.value(0);
+        g.wineDetailsHeight = addWine.value(0);
+        return true;
+    };
+    TIniNeighboursSeam::Install(&s.iniNeighbours);
+
+    s.openNeighbours = TIOCellarOpenSeam::IsInstalled() ? TIOCellarOpenSeam::Get() : TIOCellarOpenNeighbours{};
+    TIOCellarOpenNeighbours &n = s.openNeighbours;
+    n.IsClosing = [] { return DoMainClosing(); };
+    n.ProgressStart = [](int id, int min, int max, const QString &caption, const QString &hint) {
+        MainProgressBarInit(id, min, max, caption, hint, false);
+    };
+    n.ProgressStep = [](int id, int position) { MainProgressBarStep(id, position, false); };
+    n.ProgressEnd = [](int id) { MainProgressBarEnd(id, false); };
+    n.ProcessEvents = [] { platform::MainWindow().ProcessMessages(); };
+    n.CreateDropdownLists = MainFillIdentityDropdowns;
+    TIOCellarOpenSeam::Install(&s.openNeighbours);
+}
+
+void MainRemoveWindowStateNeighbours()
+{
+    TWindowStateState &s = WindowState();
+    if (TIniNeighboursSeam::IsInstalled() && &TIniNeighboursSeam::Get() == &s.iniNeighbours)
+        TIniNeighboursSeam::Install(nullptr);
+    if (TIOCellarOpenSeam::IsInstalled() && &TIOCellarOpenSeam::Get() == &s.openNeighbours)
+        TIOCellarOpenSeam::Install(nullptr);
+}

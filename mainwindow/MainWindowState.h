@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The main window kept in step with its page and the open cellar: the tool buttons and a few menu
+// entries, the page tabs, the recent cellars, the Cellar page blanked, the wait cursor hooks, and
+// opening and saving a cellar from the window. The window's size, place and splitters are handed to
+// the settings when they are written.
+
+// What decides the tool buttons' states.
+struct TToolButtonInputs {
+    int page = 0;        // 0 Search, 1 Cellar, 2 Add Wine
+    int cellarState = 0; // 0 no wine shown, 1 shown, 2 edited, 3 just sorted
+    int cellarStock = 0; // of the Cellar page record
+    bool globalReadOnly = false;
+    bool cellarReadOnly = false;
+    bool cellarOpen = false;
+    int addWineState = 0;
+    bool cellarRecordNamed = false; // winery, label or variety
+    bool addWineRecordNamed = false;
+    QString tagEnable; // the "Tag Enable" setting
+};
+
+// The three action buttons share one place; at most one of them shows.
+enum class TActionButton { None, BroskOrModify, Delete, Update };
+
+struct TToolButtonStates {
+    QString broskCaption;
+    TActionButton shown = TActionButton::None;
+    bool broskEnabled = false;
+    bool updateEnabled = false; // SpeedButtonUpdate and SpeedButtonDelete
+    QString addCaption;
+    bool addEnabled = false;
+    bool newEnabled = false;
+    bool writeEnabled = false; // the barcode, picture, restore and sort buttons: not for a read-only cellar
+    bool clearEnabled = false;
+    bool pictureEnabled = false;
+};
+TToolButtonStates MainToolButtonStates(const TToolButtonInputs &in);
+
+// Puts a cellar at the top of the recent cellars (a name already listed, in any case, moves there);
+// the list keeps ten names.
+void MainRecentCellarsInsert(QStringList &recent, const QString &name);
+inline constexpr int kRecentCellarsShown = 10;
+
+// Log files and backup CSV files are not cellars.
+bool MainIsRefusedCellarName(const QString &name);
+inline const QString kRefusedCellarMessage =
+    QStringLiteral("Cannot open logfiles or backup csv files. Please select a cellar file (*.clr).");
+inline const QString kDecimalInNameMessage =
+    QStringLiteral("You cannot have a decimal place (\".\") in your cellar filename");
+// A web cellar's name with "www." in front of its file name part (the folder stays).
+QString MainWebCellarName(const QString &name);
+
+void DoMainWaitCursorOn();
+void DoMainWaitCursorOff();
+void DoMainShowPageTabs(bool show);
+void DoMainEnableBroskOrUpdateButton();
+void DoMainUpdateMenus();
+void MainSetupSearchButtons();
+void MainUpdateReopenMenu(const QString &name);
+
+void Clearall();
+void MainMarkCellarPageEdited(bool requestDisplay);
+void DoMainClearCellarPage();
+
+void MainOpenCellarByName(const QString &name);
+void MainUserOpenCellarFile(const QString &name);
+void MainUserOpenWebCellar(const QString &name);
+// Empty on success or after a refused name (its message shown); else "Unable To Save " and the name.
+QString MainSaveCellarAs(const QString &newName, const QString &kind);
+
+// The window's geometry handed to the settings pass while the main form exists.
+void MainInstallWindowStateNeighbours();
+void MainRemoveWindowStateNeighbours();
