@@ -1,0 +1,296 @@
+#include "mainwindow/MainPages.h"
+#include "foundation/Ini.h"
+#include "foundation/Init.h"
+#include "foundation/Logger.h"
+#include "foundation/Main.h"
+#include "foundation/StrListFile.h"
+#include "foundation/TConfirm.h"
+#include "foundation/Util.h"
+#include "mainwindow/DoMain.h"
+#include "mainwindow/MainPageRecords.h"
+#include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainWindowState.h"
+#include "mainwindow/TFieldClass.h"
+#include "mainwindow/TMainForm.h"
+#include "platform/Clock.h"
+#include "platform/DialogService.h"
+#include "platform/widgets/StringGrid.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarDisplay.h"
+#include "store/IOCellarFields.h"
+#include "store/IOCellarLineCodec.h"
+#include "store/TListCellar.h"
+#include "support/TestHome.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+// The main form offscreen over a temporary HOME, with the test clock and scripted dialogs.
+class MainPagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UtilSetDefaultFolders();
+        LogInit();
+        InitStartDate();
+        MainState().MainUIReady = false;
+        IniCellar().Cellar.clear();
+        IniProgram().StartPage = QStringLiteral("Search");
+    }
+    void TearDown() override
+    {
+        form.reset();
+        DoMainFinalization();
+        MainState().MainUIReady = false;
+    }
+
+    void create() { form = std::make_unique<TMainForm>(); }
+    template <class T = QWidget> T *child(const QString &name) const { return form->findChild<T *>(name); }
+
+    // A cellar file of n wines, "Winery 0001" to "Winery n", written by the in-memory cellar's export.
+    static QString writeCellar(const QString &name, int n)
+    {
+        TListCellar cellar;
+        for (int i = 1; i <= n; ++i) {
+            TCellar r = BlankCellarRecord();
+            IOCellarSetFieldText(QString(), r, 170_fn, 0, QStringLiteral("Winery %1").arg(i, 4, 10, QLatin1Char('0')));
+            IOCellarSetFieldText(QString(), r, 171_fn, 0, QStringLiteral("Label %1").arg(i % 17));
+            IOCellarSetFieldText(QString(), r, 172_fn, 0, QStringLiteral("Shiraz"));
+            IOCellarSetFieldText(QString(), r, 169_fn, 0, QString::number(1990 + i % 30));
+            IOCellarSetFieldText(QString(), r, 180_fn, 0, QString::number(1 + i % 12));
+            r.wID = qint16(i);
+            TListRecord wine;
+            wine.CsvToList(StrEscapeIfNeeded(IOCellarRecordToCsvLine(QString(), r, IOCellarCellarFileColumns())));
+            cellar.Add(wine, 0, QStringLiteral("*"));
+        }
+        const QString path = UtilFolders().DataDir + name;
+        QDir().mkpath(UtilFolders().DataDir);
+        EXPECT_TRUE(cellar.ExportToFile(path, QStringLiteral("CSV"), false, false, QString()));
+        return path;
+    }
+
+    void openFromWindow(const QString &path)
+    {
+        dialogs.answer(platform::mrOk, path);
+        child<QAction>(QStringLiteral("MenuCellarOpen"))->trigger();
+    }
+
+    TestHome home;
+    platform::FixedClock clock{QDateTime(QDate(2024, 5, 17), QTime(10, 0))};
+    platform::TClockSeam::Scoped scopedClock{&clock};
+    platform::ScriptedDialogs dialogs;
+    platform::TDialogSeam::Scoped scopedDialogs{&dialogs};
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainPagesTest, OpeningAFullCellarFromTheWindowFillsTheGridAndShowsTheFirstWine)
+{
+    const QString path = writeCellar(QStringLiteral("Full Cellar.clr"), 4000);
+    create();
+    openFromWindow(path);
+
+    ASSERT_TRUE(IOCellarIsOpen());
+    EXPECT_EQ(IOCellarFileName(), path);
+    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 4000);
+    auto *grid = child<platform::TStringGrid>(QStringLiteral("StringGridCellarWines"));
+    EXPECT_GE(grid->Buffer().RowCount(), 4001) << "every wine has its row below the headings";
+    EXPECT_EQ(IOCellarRowRecord(1), 1);
+    EXPECT_EQ(IOCellarRowRecord(4000), 4000);
+
+    EXPECT_EQ(child<QTabWidget>(QStringLiteral("WinePages"))->currentIndex(), kPageCellar);
+    EXPECT_EQ(MainState().MainCellarPageState, 1);
+    EXPECT_EQ(MainRecordFieldText(MainState().MainCellarPageRecord, 170_fn, 0), QStringLiteral("Winery 0001"));
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("sFieldCellarWinery"))->currentText(), QStringLiteral("Winery 0001"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("sCellarVintage"))->text(), QStringLiteral("1991"));
+    EXPECT_EQ(IniProgram().RecentCellars.value(0), path);
+    EXPECT_TRUE(child<QAction>(QStringLiteral("ReopenMenu0"))->isVisible());
+    EXPECT_EQ(child<QAction>(QStringLiteral("ReopenMenu0"))->text(), QStringLiteral("&0 ") + path);
+    EXPECT_FALSE(child<QAction>(QStringLiteral("ReopenMenu1"))->isVisible());
+    EXPECT_TRUE(child<QWidget>(QStringLiteral("SpeedButtonBroskOrModify"))->isEnabled()) << "a wine is shown";
+}
+
+TEST_F(MainPagesTest, ALogFileOrBackupCsvChosenToOpenIsRefusedAndTheOpenCellarStays)
+{
+    const QString path = writeCellar(QStringLiteral("Mine.clr"), 3);
+    create();
+    openFromWindow(path);
+    ASSERT_EQ(IOCellarFileName(), path);
+    qsizetype told = 0;
+    for (const QString &refused : {UtilFolders().DataDir + QStringLiteral("Mine.log"),
+                                   UtilFolders().BackupDir + QStringLiteral("Backup of Mine.csv"),
+                                   UtilFolders().DataDir + QStringLiteral("Export.CSV")}) {
+        openFromWindow(refused);
+        const QVector<platform::DialogRequest> &asked = dialogs.asked();
+        EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                                [](const platform::DialogRequest &r) { return r.text == kRefusedCellarMessage; }),
+                  ++told)
+            << refused.toStdString();
+        EXPECT_EQ(IOCellarFileName(), path) << refused.toStdString();
+        EXPECT_TRUE(IOCellarIsOpen());
+    }
+    EXPECT_EQ(IniProgram().RecentCellars, QStringList{path});
+}
+
+TEST_F(MainPagesTest, TheWindowsSizePlaceAndColumnWidthsSurviveARestart)
+{
+    IniState().IniConfigPath = home.userDir() + QStringLiteral("/Config/Brosk.ini");
+    QDir().mkpath(home.userDir() + QStringLiteral("/Config"));
+    IniReadWriteIniFile(QString::fromLatin1(kIniReadKey), QString());
+    IniProgram().StartPage = QStringLiteral("Search");
+    create();
+    form->setGeometry(30, 40, 1100, 700);
+    child<platform::TStringGrid>(QStringLiteral("StringGridCellarWines"))->horizontalHeader()->resizeSection(2, 140);
+    IniWrite();
+    form.reset();
+    DoMainFinalization();
+
+    // A new run: the settings start empty and are read from the file.
+    IniProgram() = TIniProgram{};
+    IniCellar() = TIniCellar{};
+    IniReference() = TIniReference{};
+    IniState().IniFileExists = true;
+    IniReadWriteIniFile(QString::fromLatin1(kIniReadKey), QString());
+    EXPECT_EQ(IniProgram().FormWidth, 1100);
+    IniProgram().StartPage = QStringLiteral("Search");
+    create();
+    EXPECT_EQ(form->geometry(), QRect(30, 40, 1100, 700));
+    EXPECT_EQ(child<platform::TStringGrid>(QStringLiteral("StringGridCellarWines"))->Buffer().ColWidth(2), 140);
+}
+
+TEST_F(MainPagesTest, OptionSlotsTakeTheirFieldKindAndADuplicateIsShownDisabled)
+{
+    IniProgram().ShowFields = QStringList(40, QString());
+    IniProgram().ShowFields[0] = QStringLiteral("Date Added");
+    IniProgram().ShowFields[1] = QStringLiteral("Price");
+    IniProgram().ShowFields[2] = QStringLiteral("Price");
+    IniProgram().ShowFields[5] = QStringLiteral("Bottles/Case");
+    IniProgram().ShowFields[20] = QStringLiteral("Price");
+    IniProgram().ShowFields[25] = QStringLiteral("Wine Type");
+    create();
+    MainState().MainAddWinePageRecord.WineData.Wine.bRedOrWhite = kColourRed;
+    MainSetUserFieldCaptions();
+
+    ASSERT_NE(MainOptionField(25), nullptr);
+    EXPECT_EQ(MainOptionField(25)->Field(), child(QStringLiteral("sAddWineOptionEdit5"))) << "slot 25: Add-Wine 5";
+    EXPECT_EQ(MainOptionField(3)->Combo(), child(QStringLiteral("sCellarOption3")));
+    for (int slot : {12, 19, 32, 40})
+        EXPECT_EQ(MainOptionField(slot), nullptr) << slot;
+
+    TField *date = MainOptionField(0);
+    EXPECT_TRUE(date->IsDate());
+    EXPECT_FALSE(child(QStringLiteral("CellarDateTimePicker0"))->isHidden());
+    EXPECT_EQ(child(QStringLiteral("CellarDateTimePicker0"))->width(), 24);
+    EXPECT_EQ(MainOptionLabel(0)->text(), QStringLiteral("Date Added"));
+
+    EXPECT_TRUE(MainOptionField(1)->Enabled());
+    EXPECT_FALSE(MainOptionField(2)->Enabled()) << "a field chosen twice on a page is disabled the second time";
+    EXPECT_FALSE(child(QStringLiteral("sCellarOption2"))->isHidden()) << "its disabled combo shows";
+    EXPECT_TRUE(MainOptionField(20)->Enabled()) << "the other page is not affected";
+
+    TField *perCase = MainOptionField(5);
+    EXPECT_TRUE(perCase->IsDropDown());
+    EXPECT_EQ(perCase->Csv(), QStringLiteral(",1,3,6,12"));
+    EXPECT_EQ(MainOptionField(25)->Text(), QStringLiteral("Red"));
+}
+
+TEST_F(MainPagesTest, TheCellarPageShowsStockInCasesAndTakesTheTagTypedBeforeTheDisplay)
+{
+    create();
+    TCellar &r = MainState().MainCellarPageRecord;
+    r = BlankCellarRecord();
+    IOCellarSetFieldText(QString(), r, 170_fn, 0, QStringLiteral("Penfolds"));
+    IOCellarSetFieldText(QString(), r, 180_fn, 0, QStringLiteral("25"));
+    IOCellarSetFieldText(QString(), r, 203_fn, 0, QStringLiteral("T100,T205"));
+    r.CellarData.nwBottlesPerCase = 0;
+    child<QComboBox>(QStringLiteral("sCellarTag"))->setEditText(QStringLiteral("T2"));
+    MainDisplayCellarPageRecord();
+
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("sCellarCases"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("sCellarBottles"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("sCellarTotal"))->text(), QStringLiteral("25"));
+    EXPECT_EQ(r.CellarData.nwBottlesPerCase, 12);
+    EXPECT_EQ(r.CellarData.sTag, QStringLiteral("T205")) << "the bottle tag holding the typed part";
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("sFieldCellarWinery"))->currentText(), QStringLiteral("Penfolds"));
+
+    // What the display wrote reads back unchanged, and a pass while a display runs does nothing.
+    const TCellar shown = r;
+    UpdatePageRecordFromScreen(false);
+    EXPECT_EQ(MainRecordFieldText(r, 170_fn, 0), QStringLiteral("Penfolds"));
+    EXPECT_EQ(r.CellarData.nwQty, 25);
+    {
+        TMainBusyGuard displaying(MainPageDisplayCounter());
+        child<QLineEdit>(QStringLiteral("sCellarTotal"))->setText(QStringLiteral("3"));
+        UpdatePageRecordFromScreen(false);
+        EXPECT_EQ(r.CellarData.nwQty, 25);
+    }
+    UpdatePageRecordFromScreen(false);
+    EXPECT_EQ(r.CellarData.nwQty, 3);
+    EXPECT_EQ(shown.WineData.Text, r.WineData.Text);
+}
+
+TEST_F(MainPagesTest, TheProgressBarMovesInAboutTwentyStepsOfItsPaintedRange)
+{
+    create();
+    TConfirm &confirm = ConfirmObject();
+    MainProgressBarInit(2, 0, 10, QStringLiteral("Opening Cellar"), QString(), false);
+    MainProgressBarStep(2, 0, false);
+    EXPECT_EQ(confirm.iThisProgressPos, 0);
+    MainProgressBarStep(2, 2, false);
+    EXPECT_EQ(confirm.iThisProgressPos, 0) << "below the threshold 3";
+    MainProgressBarStep(2, 3, false);
+    EXPECT_EQ(confirm.iThisProgressPos, 3);
+
+    child<QProgressBar>(QStringLiteral("MainProgressBar"))->setMaximum(1000);
+    MainProgressBarInit(9, 0, 1000, QStringLiteral("Sorting"), QString(), false);
+    struct Step {
+        int position;
+        int stored;
+    } steps[] = {{0, 0}, {10, 0}, {30, 30}, {500, 500}, {130, 130}, {170, 130}, {180, 180}};
+    for (const Step &s : steps) {
+        MainProgressBarStep(9, s.position, false);
+        EXPECT_EQ(confirm.iThisProgressPos, s.stored) << s.position;
+    }
+    MainProgressBarPosition(9, 230);
+    MainProgressBarPosition(9, 226);
+    EXPECT_EQ(confirm.iThisProgressPos, 226) << "a position does not move the threshold (225)";
+
+    MainProgressBarEnd(2, false);
+    EXPECT_EQ(confirm.sThisProgressText, QStringLiteral("Sorting")) << "another id's end changes nothing";
+    MainProgressBarStep(2, 900, false);
+    EXPECT_EQ(confirm.iThisProgressPos, 226);
+    MainProgressBarEnd(9, false);
+    EXPECT_TRUE(confirm.sThisProgressText.isEmpty());
+}
+
+TEST_F(MainPagesTest, TheHiddenWebTabsReturnToThePageTheyWereChosenFrom)
+{
+    create();
+    auto *pages = child<QTabWidget>(QStringLiteral("WinePages"));
+    MainSelectPage(child(QStringLiteral("TabSheetCellar")), false);
+    EXPECT_EQ(MainCurrentPageIndex(), kPageCellar);
+    EXPECT_TRUE(child(QStringLiteral("SpeedButtonClearOtherWines"))->isVisibleTo(form.get()));
+    pages->setCurrentIndex(kPageWineryBrowser);
+    EXPECT_EQ(pages->currentIndex(), kPageCellar);
+    EXPECT_EQ(MainCurrentPageIndex(), kPageCellar);
+    MainSelectPage(child(QStringLiteral("TabSheetAddWine")), false);
+    EXPECT_EQ(MainCurrentPageIndex(), kPageAddWine);
+    EXPECT_EQ(MainLastMainPage(), kPageAddWine);
+    EXPECT_FALSE(child(QStringLiteral("SpeedButtonClearOtherWines"))->isVisibleTo(form.get()));
+}
+
+} // namespace
