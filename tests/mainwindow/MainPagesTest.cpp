@@ -20,12 +20,14 @@
 #include "store/IOCellarFields.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/TListCellar.h"
+#include "support/RecordingMainWindow.h"
 #include "support/TestHome.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,6 +293,99 @@ TEST_F(MainPagesTest, TheHiddenWebTabsReturnToThePageTheyWereChosenFrom)
     EXPECT_EQ(MainCurrentPageIndex(), kPageAddWine);
     EXPECT_EQ(MainLastMainPage(), kPageAddWine);
     EXPECT_FALSE(child(QStringLiteral("SpeedButtonClearOtherWines"))->isVisibleTo(form.get()));
+}
+
+TEST_F(MainPagesTest, SavingUnderANewNameRefusesADotAndMakesTheNewCellarTheOpenOne)
+{
+    const QString path = writeCellar(QStringLiteral("Mine.clr"), 3);
+    create();
+    openFromWindow(path);
+    ASSERT_EQ(IOCellarFileName(), path);
+
+    const QString dotted = UtilFolders().DataDir + QStringLiteral("My.Wines.clr");
+    EXPECT_EQ(MainSaveCellarAs(dotted, QString()), QString()) << "a refused name is not a failure to save";
+    EXPECT_EQ(dialogs.asked().last().text, kDecimalInNameMessage);
+    EXPECT_FALSE(QFile::exists(dotted));
+    EXPECT_EQ(IOCellarFileName(), path);
+
+    const QString renamed = UtilFolders().DataDir + QStringLiteral("Renamed.clr");
+    EXPECT_EQ(MainSaveCellarAs(renamed, QString()), QString());
+    EXPECT_TRUE(QFile::exists(renamed));
+    EXPECT_EQ(IOCellarFileName(), renamed);
+    EXPECT_EQ(IniProgram().RecentCellars, (QStringList{renamed, path}));
+    EXPECT_EQ(MainState().PendingStatusText, renamed + QStringLiteral(" saved"));
+
+    EXPECT_EQ(MainSaveCellarAs(renamed, QString()), QStringLiteral("Unable To Save ") + renamed)
+        << "the open cellar cannot be saved over itself";
+    EXPECT_EQ(IOCellarFileName(), renamed);
+}
+
+TEST_F(MainPagesTest, BlankingTheCellarPageShowsABlankRecordAndAnEditSwapsInTheSaveButton)
+{
+    IniProgram().CellarHideZeroStock = QStringLiteral("Y");
+    const QString path = writeCellar(QStringLiteral("Mine.clr"), 3);
+    create();
+    openFromWindow(path);
+    ASSERT_EQ(MainState().MainCellarPageState, 1);
+    EXPECT_TRUE(child(QStringLiteral("SpeedButtonBroskOrModify"))->isVisibleTo(form.get()));
+
+    MainMarkCellarPageEdited(false);
+    EXPECT_EQ(MainState().MainCellarPageState, 2);
+    EXPECT_TRUE(child(QStringLiteral("SpeedButtonUpdate"))->isVisibleTo(form.get()));
+    EXPECT_FALSE(child(QStringLiteral("SpeedButtonBroskOrModify"))->isVisibleTo(form.get()));
+    EXPECT_TRUE(child(QStringLiteral("SpeedButtonUpdate"))->isEnabled());
+
+    DoMainClearCellarPage();
+    EXPECT_EQ(MainState().MainCellarPageState, 0);
+    EXPECT_EQ(MainState().MainCellarPageRecord.CellarData.nwQty, 1) << "hidden zero stock: a blank record of 1";
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("sCellarTotal"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("sFieldCellarWinery"))->currentText(), QString());
+    DoMainUpdateMenus();
+    EXPECT_FALSE(child(QStringLiteral("SpeedButtonBroskOrModify"))->isEnabled()) << "no wine shown";
+    EXPECT_TRUE(child(QStringLiteral("SpeedButtonBroskOrModify"))->isVisibleTo(form.get()));
+}
+
+TEST_F(MainPagesTest, EnteringAPageClearsItOnceForEachClearingSetting)
+{
+    create();
+    int clears = 0;
+    DoMainSetOperationObserver([&](const QString &operation, const TMainEvent &) {
+        if (operation == QLatin1String("ClearAll")) ++clears;
+    });
+    struct Row {
+        const char *autoClear;
+        const char *autosize;
+        int clears;
+    } rows[] = {{"N", "N", 0}, {"Y", "N", 1}, {"N", "Y1", 1}, {"Y", "N1", 2}, {"N", "Y", 0}};
+    for (const Row &row : rows) {
+        MainSelectPage(child(QStringLiteral("TabSheetSearch")), false);
+        IniProgram().AutoClearAllAddWineFields = QString::fromLatin1(row.autoClear);
+        IniProgram().AutosizeAddwineColumns = QString::fromLatin1(row.autosize);
+        clears = 0;
+        MainSelectPage(child(QStringLiteral("TabSheetAddWine")), false);
+        EXPECT_EQ(clears, row.clears) << row.autoClear << " " << row.autosize;
+    }
+    DoMainSetOperationObserver({});
+}
+
+// The cursor service is told only of a change; the default cursor is put back through the arrow.
+TEST(MainSetCursorTest, OnlyAChangeReachesTheCursorService)
+{
+    struct CursorWindow : RecordingMainWindow {
+        int SetCursor(int cursor) override
+        {
+            told.append(cursor);
+            return 0;
+        }
+        QList<int> told;
+    } window;
+    platform::TMainWindowSeam::Scoped scoped(&window);
+    EXPECT_EQ(MainSetCursor(platform::kCursorUnchanged), platform::kCursorDefault);
+    EXPECT_EQ(MainSetCursor(platform::kCursorHourGlass), platform::kCursorDefault);
+    EXPECT_EQ(MainSetCursor(platform::kCursorHourGlass), platform::kCursorHourGlass);
+    EXPECT_EQ(MainSetCursor(platform::kCursorUnchanged), platform::kCursorHourGlass);
+    MainSetCursor(platform::kCursorDefault);
+    EXPECT_EQ(window.told, (QList<int>{platform::kCursorHourGlass, platform::kCursorArrow, platform::kCursorDefault}));
 }
 
 } // namespace
