@@ -10,6 +10,7 @@
 #include "foundation/widgets/ComboHelpers.h"
 #include "foundation/widgets/ObjHelpers.h"
 #include "mainwindow/MainPageRecords.h"
+#include "mainwindow/MainWindowState.h"
 #include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/ModuleState.h"
@@ -321,6 +322,7 @@ void MainDisplayAddWinePageRecord()
     MemoSetTextWithLinks(decoded(r.sWineryDetails), c->AddWineWineryDetails);
     MemoSetTextWithLinks(MainRecordFieldText(r, 196_fn, 0), c->AddWineNotes1);
     MemoSetTextWithLinks(MainRecordFieldText(r, 193_fn, 0), c->AddWineNotes2);
+    MainShowAddWineMaturity(r);
     LogTrace(QStringLiteral("< MainDisplayAddWinePageRecord"));
 }
 
@@ -373,6 +375,7 @@ void MainDisplayCellarPageRecord()
         c->sFieldcellarCountry->setCurrentIndex(-1);
     }
     s.settingCountry = false;
+    MainShowCellarMaturity(r);
     LogTrace(QStringLiteral("    < MainDisplayCellarPageRecord"));
 }
 

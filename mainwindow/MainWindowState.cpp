@@ -20,6 +20,7 @@
 #include "store/IOCellarBackup.h"
 #include "store/IOCellarBottles.h"
 #include "store/IOCellarClipboard.h"
+#include "store/IOCellarColours.h"
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarOpen.h"
@@ -178,6 +179,28 @@ TToolButtonStates MainToolButtonStates(const TToolButtonInputs &in)
     return s;
 }
 
+TMaturityLegend MainMaturityLegend(quint32 maturityColour)
+{
+    struct Word {
+        quint32 colour;
+        const char *word;
+        quint32 font;
+    };
+    static const Word words[] = {{kMaturityDrinkNow, "DRINK NOW", 0xFF000000u},
+                                 {kMaturityYoung, "YOUNG", 0xFFFFFFFFu},
+                                 {kMaturityImproving, "IMPROVING", 0xFFFFFFFFu},
+                                 {kMaturityMature, "MATURE", 0xFF000000u},
+                                 {kMaturityAged, "AGED", 0xFFFFFFFFu}};
+    TMaturityLegend legend{QString(), kNoMaturityFontColour, QStringLiteral("#FFFFFF")};
+    for (const Word &w : words) {
+        if (w.colour != maturityColour) continue;
+        legend.word = QString::fromLatin1(w.word);
+        legend.fontColour = w.font;
+        legend.swatch = QStringLiteral("#%1").arg(maturityColour & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+    }
+    return legend;
+}
+
 void MainRecentCellarsInsert(QStringList &recent, const QString &name)
 {
     if (name.isEmpty()) return;
@@ -313,6 +336,32 @@ void MainUpdateReopenMenu(const QString &name)
         item->setText(QStringLiteral("&%1 ").arg(i) + recent.value(i));
         item->setVisible(recent.size() > i);
     }
+}
+
+namespace
+{
+
+void showMaturityLegend(const TCellar &record, QLabel *label, QLabel *swatch, QWidget *button)
+{
+    const TMaturityLegend legend = MainMaturityLegend(IOCellarMaturityColour(record));
+    button->setVisible(!legend.word.isEmpty());
+    label->setText(legend.word.isEmpty() ? kNoMaturityCaption : legend.word);
+    label->setStyleSheet(QStringLiteral("color: #%1").arg(legend.fontColour & 0xFFFFFFu, 6, 16, QLatin1Char('0')));
+    swatch->setStyleSheet(QStringLiteral("background-color: ") + legend.swatch);
+}
+
+} // namespace
+
+void MainShowCellarMaturity(const TCellar &record)
+{
+    if (Ui::TMainForm *c = controls())
+        showMaturityLegend(record, c->LblCellarWineAgeText, c->LblCellarWineAgeHtml, c->CellarButtonMaturity);
+}
+
+void MainShowAddWineMaturity(const TCellar &record)
+{
+    if (Ui::TMainForm *c = controls())
+        showMaturityLegend(record, c->LblAddWineWineAgeText, c->LblAddWineWineAgeHtml, c->ButtonAddwineMaturity);
 }
 
 void Clearall()

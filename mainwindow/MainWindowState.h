@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/CellarRecord.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +41,17 @@ struct TToolButtonStates {
 };
 TToolButtonStates MainToolButtonStates(const TToolButtonInputs &in);
 
+// A maturity colour's word on the record pages' legend (none: the legend reads kNoMaturityCaption in
+// grey on white), the word's colour and the swatch's RGB text.
+struct TMaturityLegend {
+    QString word;
+    quint32 fontColour = 0;
+    QString swatch; // "#" and six hexadecimal digits
+};
+inline const QString kNoMaturityCaption = QStringLiteral("Wine Maturity");
+inline constexpr quint32 kNoMaturityFontColour = 0xFFA4A0A0u;
+TMaturityLegend MainMaturityLegend(quint32 maturityColour);
+
 // Puts a cellar at the top of the recent cellars (a name already listed, in any case, moves there);
 // the list keeps ten names.
 void MainRecentCellarsInsert(QStringList &recent, const QString &name);
@@ -60,6 +73,9 @@ void DoMainEnableBroskOrUpdateButton();
 void DoMainUpdateMenus();
 void MainSetupSearchButtons();
 void MainUpdateReopenMenu(const QString &name);
+
+void MainShowCellarMaturity(const TCellar &record);
+void MainShowAddWineMaturity(const TCellar &record);
 
 void Clearall();
 void MainMarkCellarPageEdited(bool requestDisplay);

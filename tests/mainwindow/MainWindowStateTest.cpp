@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindowState.h"
 
 #include "mainwindow/DoMain.h"
+#include "store/IOCellarColours.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,28 @@ TEST(MainWindowStateTest, LogFilesAndBackupCsvFilesAreNotCellars)
 
     EXPECT_EQ(MainWebCellarName(QStringLiteral("/Data/Shared.clr")), QStringLiteral("/Data/www.Shared.clr"));
     EXPECT_EQ(MainWebCellarName(QStringLiteral("/Data/WWW.Shared.clr")), QStringLiteral("/Data/WWW.Shared.clr"));
+}
+
+TEST(MainWindowStateTest, EachMaturityColourHasItsWordAndAnyOtherColourNone)
+{
+    struct Row {
+        quint32 colour;
+        const char *word;
+        quint32 font;
+        const char *swatch;
+    } rows[] = {{kMaturityDrinkNow, "DRINK NOW", 0xFF000000u, "#00FF00"},
+                {kMaturityYoung, "YOUNG", 0xFFFFFFFFu, "#4169E1"},
+                {kMaturityImproving, "IMPROVING", 0xFFFFFFFFu, "#4CBB17"},
+                {kMaturityMature, "MATURE", 0xFF000000u, "#FFA500"},
+                {kMaturityAged, "AGED", 0xFFFFFFFFu, "#FF0000"},
+                {kMaturityNone, "", kNoMaturityFontColour, "#FFFFFF"},
+                {0xFF123456u, "", kNoMaturityFontColour, "#FFFFFF"}};
+    for (const Row &row : rows) {
+        const TMaturityLegend legend = MainMaturityLegend(row.colour);
+        EXPECT_EQ(legend.word, QString::fromLatin1(row.word)) << std::hex << row.colour;
+        EXPECT_EQ(legend.fontColour, row.font) << std::hex << row.colour;
+        EXPECT_EQ(legend.swatch, QString::fromLatin1(row.swatch)) << std::hex << row.colour;
+    }
 }
 
 } // namespace
