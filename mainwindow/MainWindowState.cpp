@@ -49,6 +49,7 @@ struct TWindowStateState {
     int pageBusyCounter = 0; // blanking and marking the Cellar page
     TIniNeighbours iniNeighbours;
     TIOCellarOpenNeighbours openNeighbours;
+    TUndoNeighbours undoNeighbours;
 };
 
 TWindowStateState &WindowState()
@@ -56,6 +57,7 @@ TWindowStateState &WindowState()
     static platform::TModuleState<TWindowStateState> state("MainWindowState", [](TWindowStateState &) {
         if (TIniNeighboursSeam::IsInstalled()) TIniNeighboursSeam::Install(nullptr);
         if (TIOCellarOpenSeam::IsInstalled()) TIOCellarOpenSeam::Install(nullptr);
+        if (TUndoSeam::IsInstalled()) TUndoSeam::Install(nullptr);
     });
     return state.get();
 }
@@ -543,6 +545,13 @@ void MainInstallWindowStateNeighbours()
     n.ProcessEvents = [] { platform::MainWindow().ProcessMessages(); };
     n.CreateDropdownLists = MainFillIdentityDropdowns;
     TIOCellarOpenSeam::Install(&s.openNeighbours);
+
+    s.undoNeighbours = TUndoSeam::IsInstalled() ? TUndoSeam::Get() : TUndoNeighbours{};
+    s.undoNeighbours.SetUndoButton = [](bool enabled) { MainSetUndoButton(enabled, QString()); };
+    s.undoNeighbours.ShowCellarLog = [](const QString &log) {
+        if (Ui::TMainForm *c = controls()) c->MemoCellarLog->setPlainText(log);
+    };
+    TUndoSeam::Install(&s.undoNeighbours);
 }
 
 void MainRemoveWindowStateNeighbours()
@@ -552,4 +561,5 @@ void MainRemoveWindowStateNeighbours()
         TIniNeighboursSeam::Install(nullptr);
     if (TIOCellarOpenSeam::IsInstalled() && &TIOCellarOpenSeam::Get() == &s.openNeighbours)
         TIOCellarOpenSeam::Install(nullptr);
+    if (TUndoSeam::IsInstalled() && &TUndoSeam::Get() == &s.undoNeighbours) TUndoSeam::Install(nullptr);
 }

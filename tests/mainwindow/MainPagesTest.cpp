@@ -6,6 +6,7 @@
 #include "foundation/StrListFile.h"
 #include "foundation/TConfirm.h"
 #include "foundation/Util.h"
+#include "foundation/widgets/ComboHelpers.h"
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPageSelect.h"
@@ -20,6 +21,7 @@
 #include "store/IOCellarFields.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/TListCellar.h"
+#include "store/Undo.h"
 #include "support/RecordingMainWindow.h"
 #include "support/TestHome.h"
 
@@ -124,6 +126,15 @@ TEST_F(MainPagesTest, OpeningAFullCellarFromTheWindowFillsTheGridAndShowsTheFirs
     EXPECT_EQ(child<QAction>(QStringLiteral("ReopenMenu0"))->text(), QStringLiteral("&0 ") + path);
     EXPECT_FALSE(child<QAction>(QStringLiteral("ReopenMenu1"))->isVisible());
     EXPECT_TRUE(child<QWidget>(QStringLiteral("SpeedButtonBroskOrModify"))->isEnabled()) << "a wine is shown";
+
+    auto *wineries = child<QComboBox>(QStringLiteral("sFieldCellarWinery"));
+    ASSERT_EQ(wineries->count(), 502) << "4,000 wineries: the first 501 items and the notice";
+    EXPECT_EQ(wineries->itemText(0), QString());
+    EXPECT_EQ(wineries->itemText(1), QStringLiteral("Winery 0001"));
+    EXPECT_EQ(wineries->itemText(501), kComboTooMany);
+
+    UndoNeighbours().SetUndoButton(true);
+    EXPECT_TRUE(child(QStringLiteral("SpeedButtonUndo"))->isEnabled()) << "the undo reaches its button";
 }
 
 TEST_F(MainPagesTest, ALogFileOrBackupCsvChosenToOpenIsRefusedAndTheOpenCellarStays)
