@@ -65,7 +65,7 @@ public:
         StartupCloseSplashScreen();
         MainFocusSearchField();
     }
-    void Relayout() override { MainLayoutPages(); }
+    void Relayout() override { MainBgndResize(); }
     bool AddWineGridDisplayActive() override { return MainAddWineGridDisplay().IsActive(); }
     void AddWineGridDisplayTick() override { MainAddWineGridDisplay().Tick(); }
 };

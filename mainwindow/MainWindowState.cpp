@@ -6,6 +6,7 @@
 #include "foundation/Ini.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
+#include "foundation/MainTimer.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrUtil.h"
 #include "foundation/widgets/MenuHelpers.h"
@@ -42,11 +43,13 @@
 namespace
 {
 
-constexpr int kToolBarRightMargin = 8;
-constexpr int kSearchPanelRightMargin = 10;
+constexpr int kLeastRelayoutHeight = 480;
+constexpr int kMaximisedHeightMargin = 100;
+constexpr int kDetailsHeightMargin = 200;
 
 struct TWindowStateState {
     int pageBusyCounter = 0; // blanking and marking the Cellar page
+    int resizeCounter = 0;
     TIniNeighbours iniNeighbours;
     TIOCellarOpenNeighbours openNeighbours;
     TUndoNeighbours undoNeighbours;
@@ -364,6 +367,37 @@ void MainShowAddWineMaturity(const TCellar &record)
 {
     if (Ui::TMainForm *c = controls())
         showMaturityLegend(record, c->LblAddWineWineAgeText, c->LblAddWineWineAgeHtml, c->ButtonAddwineMaturity);
+}
+
+void MainBgndResize()
+{
+    TMainForm *form = MainForm();
+    TMainBusyGuard busy(WindowState().resizeCounter);
+    if (form == nullptr || !busy.entered()) return;
+    Ui::TMainForm &c = form->Controls();
+    c.SearchWWWPanel->lower();
+    int height = std::max(form->height(), kLeastRelayoutHeight);
+    if (form->isMaximized()) {
+        height = form->ScreenHeight() - kMaximisedHeightMargin;
+        form->showNormal();
+        form->setGeometry(0, 0, form->ScreenWidth(), height);
+    }
+    DoMainEnableBroskOrUpdateButton();
+    MainSetupSearchButtons();
+    for (QSplitter *splitter : {c.SplitterCellar, c.SplitterAddWine}) {
+        QList<int> sizes = splitter->sizes();
+        if (!sizes.isEmpty() && sizes.first() > height - kDetailsHeightMargin) {
+            sizes.first() = height - kDetailsHeightMargin;
+            splitter->setSizes(sizes);
+        }
+    }
+    GridSaveAllColWidths(GridCellarGrid());
+    GridSaveAllColWidths(GridAddWineGrid());
+    MainLayoutPages();
+    MainTimerState().TimerRelayoutCountdown = 0;
+    c.SearchWWWPanel->raise();
+    MainUpdateMenus();
+    MainTimerState().TimerRelayoutCountdown = 0;
 }
 
 void Clearall()

@@ -73,6 +73,9 @@ void DoMainEnableBroskOrUpdateButton();
 void DoMainUpdateMenus();
 void MainSetupSearchButtons();
 void MainUpdateReopenMenu(const QString &name);
+// The re-layout a few ticks after a resize; a maximised window becomes a normal one covering the screen
+// less 100 pixels of height.
+void MainBgndResize();
 
 void MainShowCellarMaturity(const TCellar &record);
 void MainShowAddWineMaturity(const TCellar &record);

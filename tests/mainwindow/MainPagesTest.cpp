@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSplitter>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -377,6 +378,20 @@ TEST_F(MainPagesTest, EnteringAPageClearsItOnceForEachClearingSetting)
         EXPECT_EQ(clears, row.clears) << row.autoClear << " " << row.autosize;
     }
     DoMainSetOperationObserver({});
+}
+
+TEST_F(MainPagesTest, TheRelayoutTurnsAMaximisedWindowIntoOneCoveringTheScreenLessItsBottom)
+{
+    create();
+    form->showMaximized();
+    ASSERT_TRUE(form->isMaximized());
+    MainBgndResize();
+    EXPECT_FALSE(form->isMaximized());
+    // The width asked for is the screen's; the form's layout may keep it wider than a small screen.
+    EXPECT_EQ(form->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(form->height(), form->ScreenHeight() - 100);
+    EXPECT_LE(child<QSplitter>(QStringLiteral("SplitterCellar"))->sizes().value(0), form->ScreenHeight() - 300)
+        << "the details panel is at most the height less 200";
 }
 
 // The cursor service is told only of a change; the default cursor is put back through the arrow.
