@@ -201,11 +201,13 @@ void IOCellarDeleteRecord(const QString &cellarName, const TCellar &record, int 
         LogTrace(QStringLiteral("Blocked attempt to delete ") + IOCellarWineName(stored));
         return;
     }
+    // The save writes the log lines of what it saves: it comes first, so that the delete's own entry stays
+    // pending (an undo drops it) like that of every other change.
+    IOCellarFlushPendingRecord();
+    IOCellarSaveIfDirty(false);
     LogSetBeforeRecord(stored);
     stored.CellarData.nwQty = 0;
     LogSetAfterRecord(cellarName, stored, todayText());
-    IOCellarFlushPendingRecord();
-    IOCellarSaveIfDirty(false);
     IOCellarCellarLines().removeAt(row);
     CellarResetIDs(cellarName);
     IOCellarSetDirty();
