@@ -2,6 +2,7 @@
 
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
+#include "foundation/MainTimer.h"
 #include "foundation/StrDate.h"
 #include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
@@ -40,7 +41,6 @@ struct TFindState {
     qint32 refiWine = 0;
     quint8 refiVintageIndex = 0;
     bool running = false;
-    bool stop = false;
     int stoppedCalls = 0;
     TFindTotals totals;
 };
@@ -54,6 +54,12 @@ TFindState &FindState()
 RefFindServices &ref()
 {
     return TRefFindSeam::Get();
+}
+
+// The main window's request to stop searching is the store's stop flag.
+bool stopRequested()
+{
+    return MainTimerState().MainStopSearchRequest;
 }
 
 void resetSearchState(TFindState &s)
@@ -340,7 +346,7 @@ int runScan(TScan &scan, TFindState &s)
     int lastReported = 0;
     int found = 0;
     for (; position <= upper && found == 0; ++position) {
-        if (s.stop) break;
+        if (stopRequested()) break;
         if (withCallback && reported > scan.last) break;
         if (!withCallback && scan.last > 0 && position > scan.last) break;
         int index = 0;
@@ -472,7 +478,7 @@ void escapeNames(TWineFilter &q)
 // Lets every 10,000th call through while the stop flag is up.
 bool stoppedHere(TFindState &s)
 {
-    if (!s.stop) {
+    if (!stopRequested()) {
         s.stoppedCalls = 0;
         return false;
     }
@@ -718,12 +724,12 @@ int IOCellarFindWineByTag(TCellar &record, TWineFilter &query, int latestVintage
 
 void IOCellarSetFindStop(bool stop)
 {
-    FindState().stop = stop;
+    MainTimerState().MainStopSearchRequest = stop;
 }
 
 bool IOCellarFindStopped()
 {
-    return FindState().stop;
+    return stopRequested();
 }
 
 bool IOCellarFindRunning()

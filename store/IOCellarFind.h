@@ -55,8 +55,8 @@ int IOCellarFindWineByTag(TCellar &record, TWineFilter &query, int latestVintage
 // false for two empty texts.
 bool IOCellarTextShorterOrDiffers(const QString &first, const QString &second);
 
-// The stop flag ends a running search and makes every search return nothing (every 10,000th call still
-// runs) until it is cleared. The running flag is up during a call.
+// The stop flag (the main window's stop request) ends a running search and makes every search return nothing
+// (every 10,000th call still runs) until it is cleared. The running flag is up during a call.
 void IOCellarSetFindStop(bool stop);
 bool IOCellarFindStopped();
 bool IOCellarFindRunning();
