@@ -272,8 +272,40 @@ struct TScan {
     int last;
     int latestVintages;
     int mode;
-    bool resumeInside = false;
+    // Texts every passing cellar record holds somewhere in its line (no case): a line without one of them
+    // is passed over unread.
+    QStringList lineTexts;
 };
+
+// The query texts that a passing record's line must contain: the names, the barcode when no name is asked,
+// the tag. Texts the line codec would quote or translate are left to the full test.
+QStringList requiredLineTexts(const TWineFilter &q)
+{
+    if (q.FilterList && !q.FilterList->isEmpty()) return {};
+    QStringList texts{q.Text.sWinery, q.Text.sLabel, q.Text.sVariety, q.CellarData.sTag};
+    if (q.Text.sWinery.isEmpty() && q.Text.sLabel.isEmpty() && q.Text.sVariety.isEmpty())
+        texts << q.CellarData.sBarcode;
+    QStringList out;
+    for (const QString &t : texts) {
+        const bool plain = std::none_of(t.begin(), t.end(), [](QChar c) {
+            return QStringView(u"\",;/~\\+&").contains(c) || c.unicode() < 32 || c.unicode() > 126;
+        });
+        if (!t.isEmpty() && plain) out << t;
+    }
+    return out;
+}
+
+// False when the stored line of the row cannot hold a match; the pending row is always read.
+bool lineMayMatch(const TScan &scan, int row)
+{
+    if (scan.lineTexts.isEmpty() || IOCellarClipboardSelected() || row == IOCellarPendingRow()) return true;
+    const QStringList &lines = IOCellarRecordLines();
+    if (row < 1 || row >= lines.size()) return true;
+    const QString &line = lines.at(row);
+    for (const QString &t : scan.lineTexts)
+        if (!StrContainsNoCase(t, line)) return false;
+    return true;
+}
 
 int bound(const TScan &scan)
 {
@@ -293,6 +325,7 @@ bool loadCandidate(TScan &scan, TFindState &s, int position, int &index, TCellar
     switch (scan.mode) {
     case kFindCellar:
         index = IOCellarAccessRowAt(position);
+        if (!lineMayMatch(scan, index)) return false;
         IOCellarReadRecord(scan.cellarName, candidate, index);
         if (index != s.lastCellarRow) s.bottleIndex = 0;
         s.lastCellarRow = index;
@@ -530,8 +563,11 @@ int findNextMatch(const QString &cellarName, TCellar &record, const TFindCallbac
     } else {
         query.RefiWine = s.refiWine;
         query.RefiVintageIndex = s.refiVintageIndex;
-        TScan scan{cellarName, record, callback, query, start, last, latestVintages, mode};
-        if (mode == kFindCellar) query.Text.sRegion = RefLookup().RefRegionName(query.Text.sRegion);
+        TScan scan{cellarName, record, callback, query, start, last, latestVintages, mode, {}};
+        if (mode == kFindCellar) {
+            query.Text.sRegion = RefLookup().RefRegionName(query.Text.sRegion);
+            scan.lineTexts = requiredLineTexts(query);
+        }
         result = runScan(scan, s);
         if (result != 0 && !callback) {
             // Counted per wine: another wine starts its count again.

@@ -145,6 +145,22 @@ TEST_F(IOCellarFindTest, ExampleFieldsOfTheQuerySelectTheRecords)
     }
 }
 
+// A record written but not yet turned into its line is found by what it holds now, not by its old line.
+TEST_F(IOCellarFindTest, TheLastWriteIsFoundBeforeItReachesItsLine)
+{
+    open({{"Alpha"}, {"Beta"}});
+    TCellar r;
+    IOCellarReadRecord(QString(), r, 2);
+    r.WineData.Text.sWinery = QStringLiteral("Zeta");
+    IOCellarWriteRecord(QString(), r, 2, true, true);
+    ASSERT_EQ(IOCellarPendingRow(), 2);
+    TWineFilter q = query();
+    q.Text.sWinery = QStringLiteral("zET");
+    EXPECT_EQ(stepThrough(q), QList<int>{2});
+    q.Text.sWinery = QStringLiteral("Beta");
+    EXPECT_EQ(stepThrough(q), QList<int>{});
+}
+
 TEST_F(IOCellarFindTest, FindWineTakesOnlyTheExactNamesAndVintage)
 {
     open({{"Alpha", "Reserve"}, {"Alpha Hills", ""}, {"Alpha", ""}, {"alpha", ""}});
