@@ -42,6 +42,7 @@ struct TFindState {
     quint8 refiVintageIndex = 0;
     bool running = false;
     int stoppedCalls = 0;
+    int statisticsCount = 0;
     TFindTotals totals;
 };
 
@@ -253,6 +254,7 @@ struct TStatistics {
             ++values;
         }
     }
+    int fewest() const { return std::min({spans, ratings, scores, values}); }
     static int average(double sum, int count) { return count < 2 ? 0 : int(std::nearbyint(sum / count)); }
     void store(TWineFilter &q) const
     {
@@ -497,7 +499,10 @@ int runScan(TScan &scan, TFindState &s)
         if (accept) found = index;
         if (scan.mode == kFindReferenceStatistics && statisticsMatches >= kFindStatisticsLimit) break;
     }
-    if (scan.mode == kFindReferenceStatistics) statistics.store(scan.query);
+    if (scan.mode == kFindReferenceStatistics) {
+        statistics.store(scan.query);
+        s.statisticsCount = statistics.fewest();
+    }
     return withCallback ? lastReported : found;
 }
 
@@ -781,4 +786,9 @@ TFindTotals &IOCellarFindTotals()
 int IOCellarFindLastRowMatched()
 {
     return FindState().lastRowMatched;
+}
+
+int IOCellarFindStatisticsCount()
+{
+    return FindState().statisticsCount;
 }

@@ -69,6 +69,8 @@ struct TFindTotals {
     double value = 0.0;
 };
 TFindTotals &IOCellarFindTotals();
+// The fewest wines behind one of the averages of the last statistics search.
+int IOCellarFindStatisticsCount();
 // The cellar row of the last match a callback search reported.
 int IOCellarFindLastRowMatched();
 
