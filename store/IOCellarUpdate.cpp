@@ -58,6 +58,21 @@ double userEstimate(const TCellar &record)
 
 } // namespace
 
+QString IOCellarFindWineNotes(const QString &cellarName, const TCellar &record)
+{
+    TCellar work = record;
+    TWineFilter query = BlankWineFilter();
+    query.Text = record.WineData.Text;
+    query.Text.sRegion.clear();
+    query.Wine = record.WineData.Wine;
+    query.Vintage = record.WineData.Vintage;
+    if (IOCellarFindWine(cellarName, work, nullptr, query, 0, kFindToEnd, 0, kFindCellar) > 0)
+        return work.CellarData.sUserWinemakerNotes;
+    query.Vintage.iVintage = kNoYear;
+    const int k = IOCellarFindWine(cellarName, work, nullptr, query, 0, kFindToEnd, 0, kFindReference);
+    return k > 0 ? referenceWineNotes(k) : QString();
+}
+
 QString LoadWinemakerNotes(const QString &cellarName, TWineFilter query)
 {
     TIOCellarBracket bracket(kProcLoadWinemakerNotes);

@@ -8,6 +8,10 @@
 // brought up to date, an empty barcode taken from the same wine in the cellar, all values recomputed, the racks
 // of another cellar file, and an import into the open cellar.
 
+// The winemaker notes of the same wine in the open cellar (this vintage), else of the reference wine of these
+// names (any vintage); empty when neither is found.
+QString IOCellarFindWineNotes(const QString &cellarName, const TCellar &record);
+
 // The winemaker notes of the query's wine from the reference of its country (that reference loaded when
 // another is loaded): the wine of exactly these names, else of its normalised names, else the notes of its
 // winery; empty when none.
