@@ -104,7 +104,7 @@ QStringList commaItems(const QString &text)
 double userEstimate(const TWine &wine, const TVintage &vintage)
 {
     const TWineValueFactors &factors = IniCellar().ValueFactors;
-    return RefEstimateWineValue(wine, vintage, factors, factors.wAutoCalculate != 0);
+    return RefEstimateWineValue(wine, vintage, factors, true);
 }
 
 // The estimated value of a candidate in a vintage: the user's settings for cellar and log records (the log's
@@ -360,6 +360,12 @@ int runScan(TScan &scan, TFindState &s)
 {
     const int upper = bound(scan);
     const bool withCallback = bool(scan.callback);
+    const TVintage &asked = scan.query.Vintage;
+    const bool vintageTests = asked.iVintage != kNoYear || asked.iBest != kNoYear || asked.iVR != 0 ||
+                              asked.iAlcohol10 != 0 || scan.query.Wine.rValue != 0;
+    if (withCallback && !vintageTests && IniReference().MaxVintages > 0 &&
+        (scan.latestVintages == 0 || scan.latestVintages > IniReference().MaxVintages))
+        scan.latestVintages = IniReference().MaxVintages;
     const bool byBottle = (scan.query.CellarData.bAccessControl & kBottleByBottle) != 0;
     TStatistics statistics;
     int statisticsMatches = 0;

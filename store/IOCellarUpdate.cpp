@@ -53,7 +53,7 @@ bool isReferenceCountry(const QString &code)
 double userEstimate(const TCellar &record)
 {
     const TWineValueFactors &factors = IniCellar().ValueFactors;
-    return RefEstimateWineValue(record.WineData.Wine, record.WineData.Vintage, factors, factors.wAutoCalculate != 0);
+    return RefEstimateWineValue(record.WineData.Wine, record.WineData.Vintage, factors, true);
 }
 
 } // namespace
