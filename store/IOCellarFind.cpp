@@ -13,7 +13,9 @@
 #include "reference/RefMatch.h"
 #include "reference/RefValue.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarFile.h"
 #include "store/IOCellarFilter.h"
+#include "store/IOCellarLineCodec.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarSort.h"
 #include "store/TransactionLog.h"
@@ -596,6 +598,34 @@ int findNextMatch(const QString &cellarName, TCellar &record, const TFindCallbac
     return result;
 }
 
+bool barcodeListHolds(const QString &codes, const QString &wanted)
+{
+    const QStringList items = commaItems(codes);
+    return std::any_of(items.begin(), items.end(),
+                       [&wanted](const QString &item) { return withoutLeadingZeros(platform::Trim(item)) == wanted; });
+}
+
+// The wine of the barcode in the alternate cellar (read from its file, the open cellar left alone): its row
+// there, 0 when none.
+int findInAlternateCellar(TCellar &record, const QString &wanted)
+{
+    const QString alternate = IniProgram().AlternateCellar;
+    if (platform::Trim(alternate).isEmpty() || alternate.compare(IOCellarFileName(), Qt::CaseInsensitive) == 0)
+        return 0;
+    TCellarFile file;
+    if (IOCellarReadCellarFile(alternate, file) != TCellarFileStatus::Ok) return 0;
+    IOCellarLinesFromFileForm(file.recordLines);
+    for (qsizetype row = 1; row < file.recordLines.size(); ++row) {
+        TCellar r;
+        IOCellarRecordFromCsvLine(alternate, r, IOCellarBarcodeFromFile(file.recordLines.at(row)));
+        if (!barcodeListHolds(r.CellarData.sBarcode, wanted)) continue;
+        record = r;
+        record.wID = qint16(row);
+        return int(row);
+    }
+    return 0;
+}
+
 } // namespace
 
 TVintage RefFindServices::RefVintageOf(const TWine &wine, int k)
@@ -744,6 +774,7 @@ int IOCellarLookupBarcode(const QString &cellarName, TCellar &record, const QStr
     });
     int index = 0;
     if (known.isEmpty() || listed) index = IOCellarFindWineByBarcode(cellarName, record, query, 0, kFindCellar);
+    if (index == 0 && !wanted.isEmpty()) index = findInAlternateCellar(record, wanted);
     if (index == 0) index = IOCellarFindWineByBarcode(cellarName, record, query, 1, kFindReference);
     return index;
 }

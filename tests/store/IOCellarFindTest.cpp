@@ -1,6 +1,7 @@
 #include "CellarLifeFixture.h"
 
 #include "store/IOCellarFind.h"
+#include "store/IOCellarRecords.h"
 #include "store/IOCellarSort.h"
 
 #include <vector>
@@ -78,6 +79,24 @@ TEST_F(IOCellarFindTest, BarcodesMatchWithLeadingZerosOnEitherSide)
             EXPECT_EQ(found.CellarData.sBarcode, QString::fromLatin1(c.asked));
         }
     }
+}
+
+// A scanned barcode: the open cellar first, then the alternate cellar's file; the open cellar stays open.
+TEST_F(IOCellarFindTest, LookupTakesTheOpenCellarThenTheAlternateCellar)
+{
+    TCellar other = wine(QStringLiteral("Omega"), QStringLiteral("Far"), QStringLiteral("Merlot"));
+    other.CellarData.sBarcode = QStringLiteral("0777");
+    IniProgram().AlternateCellar = writeCellarFile(QStringLiteral("other.clr"), {line(other, 1)});
+    open({{"Alpha", "A", 6, "000123"}});
+    const QString opened = IOCellarFileName();
+
+    TCellar found;
+    EXPECT_EQ(IOCellarLookupBarcode(QString(), found, QStringLiteral("123")), 1);
+    EXPECT_EQ(found.WineData.Text.sWinery, QStringLiteral("Alpha"));
+    EXPECT_EQ(IOCellarLookupBarcode(QString(), found, QStringLiteral("777")), 1);
+    EXPECT_EQ(found.WineData.Text.sWinery, QStringLiteral("Omega"));
+    EXPECT_EQ(IOCellarLookupBarcode(QString(), found, QStringLiteral("999")), 0);
+    EXPECT_EQ(IOCellarFileName(), opened);
 }
 
 TEST_F(IOCellarFindTest, TagsMatchWithLeadingZerosAndGiveTheBottle)
@@ -219,6 +238,25 @@ TEST_F(IOCellarFindTest, StopFlagEndsSearchesUntilCleared)
     IOCellarSetFindStop(false);
     EXPECT_EQ(IOCellarFindNextMatch(QString(), found, nullptr, q, 0, kFindToEnd, 0, kFindCellar), 1);
     EXPECT_FALSE(IOCellarFindRunning());
+}
+
+TEST_F(IOCellarFindTest, LogLinesAreSearchedLikeRecords)
+{
+    open({{"Alpha"}});
+    for (const char *winery : {"Beta", "Gamma", "Beta"}) {
+        TCellar added = wine(QString::fromLatin1(winery), QStringLiteral("Label"), QStringLiteral("Shiraz"), 3);
+        ASSERT_GT(IOCellarAddRecord(QString(), added, QStringLiteral("*"), QString()), 0);
+    }
+    LogCommit();
+    TWineFilter q = query();
+    q.Text.sWinery = QStringLiteral("beta");
+    TCellar found;
+    QStringList wineries;
+    int index = 0;
+    while ((index = IOCellarFindNextMatch(QString(), found, nullptr, q, index, kFindToEnd, 0, kFindLog)) != 0 &&
+           wineries.size() < 10)
+        wineries << found.WineData.Text.sWinery + QLatin1Char('/') + QString::number(found.CellarData.nwQty);
+    EXPECT_EQ(wineries, (QStringList{"Beta/3", "Beta/3"}));
 }
 
 TEST(IOCellarTextShorterOrDiffers, Table)
