@@ -404,7 +404,8 @@ int runScan(TScan &scan, TFindState &s)
 
         const bool reference = isReferenceMode(scan.mode);
         const int vintages = reference ? std::max<int>(candidate.WineData.Wine.nbVintages, 1) : 1;
-        const bool hasVintages = reference && candidate.WineData.Wine.nbVintages > 0;
+        // A cellar or log record is one vintage, which the vintage tests of the query judge.
+        const bool hasVintages = !reference || candidate.WineData.Wine.nbVintages > 0;
         const int bottles = byBottle && !reference ? std::max<int>(candidate.CellarData.nwQty, 1) : 1;
         int counter = 0;
         int bottle = 0;
@@ -460,13 +461,11 @@ int runScan(TScan &scan, TFindState &s)
         }
 
         bool accept = false;
-        TVintage chosen;
-        if ((hasVintages && scan.mode == kFindReference) || byBottle) {
+        if ((reference && hasVintages && scan.mode == kFindReference) || byBottle) {
             while (!accept && counter < vintages) {
                 const TVintage v = vintageAt(counter);
                 accept = vintagePasses(scan.query, candidate, v, scan.mode) && bottleOk(v);
                 if (accept) {
-                    chosen = v;
                     candidate.CellarData.iAccessBottleIndex = quint16(bottle);
                     scan.buffer = accepted(candidate, v, index, bottle, scan.query, scan.mode);
                 }
@@ -482,10 +481,7 @@ int runScan(TScan &scan, TFindState &s)
         if (!accept && counter <= vintages) {
             const TVintage v = vintageAt(counter);
             accept = vintagePasses(scan.query, candidate, v, scan.mode);
-            if (accept) {
-                chosen = v;
-                scan.buffer = accepted(candidate, v, index, 0, scan.query, scan.mode);
-            }
+            if (accept) scan.buffer = accepted(candidate, v, index, 0, scan.query, scan.mode);
             if (scan.mode == kFindReferenceStatistics) {
                 if (accept) {
                     statistics.add(candidate, v);

@@ -211,6 +211,23 @@ TEST_F(IOCellarFindTest, CallbackReportsAtMostTheMaximumAndCountsThem)
     EXPECT_EQ(IOCellarFindTotals().bottles, 24);
 }
 
+TEST_F(IOCellarFindTest, CallbackReportsOnlyTheAskedVintage)
+{
+    open({{"A1"}, {"A2"}});
+    TCellar other;
+    IOCellarReadRecord(QString(), other, 2);
+    other.WineData.Vintage.iVintage = IOCellarYearToShortInt(2016);
+    IOCellarWriteRecord(QString(), other, 2, true, true);
+    TWineFilter q = query();
+    q.Text.sWinery = QStringLiteral("A");
+    q.Vintage.iVintage = IOCellarYearToShortInt(2016);
+    TCellar found;
+    QList<int> seen;
+    IOCellarFindNextMatch(
+        QString(), found, [&] { seen << found.wID; }, q, 0, 10, 0, kFindCellar);
+    EXPECT_EQ(seen, QList<int>{2});
+}
+
 TEST_F(IOCellarFindTest, AccessOrderByStockDescendingLeadsTheSearchUntilReset)
 {
     open({{"A", "L", 2}, {"B", "L", 9}, {"C", "L", 5}});
