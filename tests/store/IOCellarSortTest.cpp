@@ -125,6 +125,22 @@ TEST_F(IOCellarSortTest, NumericKeysOrderByValueNotByText)
     EXPECT_EQ(order, (QStringList{"0002", "0003", "0001"}));
 }
 
+// A wine without peak has no maturity and comes first; a young wine before one past its peak.
+TEST_F(IOCellarSortTest, MaturityOrdersYoungBeforeOld)
+{
+    openWineries({"Old", "None", "Young"});
+    const int peaks[] = {2018, 0, 2035};
+    for (int row = 1; row <= 3; ++row) {
+        TCellar r;
+        IOCellarReadRecord(QString(), r, row);
+        r.WineData.Vintage.iBest = IOCellarYearToShortInt(peaks[row - 1]);
+        IOCellarWriteRecord(QString(), r, row, true, true);
+    }
+    QStringList order;
+    IOCellarBuildSortOrder(QString(), order, QString(), {9, -1, -1, -1, -1, -1, -1, -1});
+    EXPECT_EQ(order, (QStringList{"0002", "0003", "0001"}));
+}
+
 class IOCellarRecordStepTest : public IOCellarSortTest
 {
 protected:
