@@ -362,12 +362,26 @@ int runScan(TScan &scan, TFindState &s)
 {
     const int upper = bound(scan);
     const bool withCallback = bool(scan.callback);
+    // A listing of named reference or log wines shows every vintage of each: its vintage tests are dropped for
+    // the scan, and when a vintage was asked the latest-vintages limit no longer applies.
+    const TWineFilter askedQuery = scan.query;
+    bool listAllVintages = false;
+    if (withCallback && scan.mode != kFindCellar &&
+        (!scan.query.Text.sWinery.isEmpty() || !scan.query.Text.sLabel.isEmpty())) {
+        listAllVintages = scan.query.Vintage.iVintage != kNoYear;
+        scan.query.Wine.rValue = 0;
+        scan.query.Vintage.iBest = kNoYear;
+        scan.query.Vintage.iVR = 0;
+        scan.query.Vintage.iAlcohol10 = 0;
+        scan.query.Vintage.iVintage = kNoYear;
+    }
     const TVintage &asked = scan.query.Vintage;
     const bool vintageTests = asked.iVintage != kNoYear || asked.iBest != kNoYear || asked.iVR != 0 ||
                               asked.iAlcohol10 != 0 || scan.query.Wine.rValue != 0;
-    if (withCallback && !vintageTests && IniReference().MaxVintages > 0 &&
+    if (withCallback && !vintageTests && !listAllVintages && IniReference().MaxVintages > 0 &&
         (scan.latestVintages == 0 || scan.latestVintages > IniReference().MaxVintages))
         scan.latestVintages = IniReference().MaxVintages;
+    if (listAllVintages) scan.latestVintages = 0;
     const bool byBottle = (scan.query.CellarData.bAccessControl & kBottleByBottle) != 0;
     TStatistics statistics;
     int statisticsMatches = 0;
@@ -502,6 +516,10 @@ int runScan(TScan &scan, TFindState &s)
         scan.query.CellarData.iAccessBottleIndex = quint16(s.bottleIndex);
         if (accept) found = index;
         if (scan.mode == kFindReferenceStatistics && statisticsMatches >= kFindStatisticsLimit) break;
+    }
+    if (withCallback && scan.mode != kFindCellar) {
+        scan.query.Wine.rValue = askedQuery.Wine.rValue;
+        scan.query.Vintage = askedQuery.Vintage;
     }
     if (scan.mode == kFindReferenceStatistics) {
         statistics.store(scan.query);

@@ -341,6 +341,48 @@ TEST_F(IOCellarFindTest, ReferenceWineIsReturnedOncePerVintageThenTheNextWine)
     EXPECT_EQ(IOCellarYearText(found.WineData.Vintage.iVintage), QStringLiteral("2014"));
 }
 
+// A listing of a named reference wine shows all its vintages, also when the query asks for one.
+TEST_F(IOCellarFindTest, ReferenceListingShowsEveryVintageOfANamedWine)
+{
+    FakeReference reference;
+    TRefFindSeam::Scoped scoped(&reference);
+    IniReference().MaxVintages = 2;
+    TWineFilter q = query();
+    q.Text.sWinery = QStringLiteral("Other");
+    q.Vintage.iVintage = IOCellarYearToShortInt(2012);
+    TCellar found;
+    QStringList years;
+    IOCellarFindNextMatch(
+        QString(), found, [&] { years << IOCellarYearText(found.WineData.Vintage.iVintage); }, q, 0, 20, 1,
+        kFindReference);
+    EXPECT_EQ(years, (QStringList{"2010", "2011", "2012", "2013", "2014"}));
+    EXPECT_EQ(IOCellarYearText(q.Vintage.iVintage), QStringLiteral("2012")) << "the caller's query keeps its vintage";
+
+    q.Vintage.iVintage = kNoYear;
+    years.clear();
+    IOCellarFindNextMatch(
+        QString(), found, [&] { years << IOCellarYearText(found.WineData.Vintage.iVintage); }, q, 0, 20, 0,
+        kFindReference);
+    EXPECT_EQ(years, (QStringList{"2013", "2014"})) << "no vintage asked: the latest \"Max Vintages\"";
+}
+
+// A scanned wine takes the reference wine's data and the barcode it was scanned with.
+TEST_F(IOCellarFindTest, ScannedWineTakesItsReferenceWineAndTheBarcode)
+{
+    FakeReference reference;
+    TRefFindSeam::Scoped scoped(&reference);
+    TCellar scanned = wine(QStringLiteral("Other"), QStringLiteral("Label 3"), QString());
+    EXPECT_EQ(IOCellarRefFindForRecord(QString(), scanned, QStringLiteral("0931")), 3);
+    EXPECT_EQ(scanned.CellarData.sBarcode, QStringLiteral("0931"));
+    EXPECT_EQ(scanned.WineData.Wine.wIDVintages, 3);
+    EXPECT_EQ(IOCellarYearText(scanned.WineData.Vintage.iVintage), QStringLiteral("2015"))
+        << "the year after the last listed one, estimated";
+
+    TCellar unknown = wine(QStringLiteral("Nobody"), QString(), QString());
+    EXPECT_EQ(IOCellarRefFindForRecord(QString(), unknown, QStringLiteral("1")), 0);
+    EXPECT_EQ(unknown.WineData, BlankCellarRecord().WineData);
+}
+
 TEST_F(IOCellarFindTest, NoReferenceWinesFindsNothingAndBlanksTheBuffer)
 {
     TWineFilter q = query();
