@@ -13,6 +13,7 @@
 #include "reference/RefInit.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarSave.h"
+#include "store/IOCellarTick.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -61,8 +62,7 @@ void ModulesStart()
     LogInit();
     StartupShowSplashScreen();
     // The store answers the main-window services' questions (read-only, search running).
-    IOCellarInstallStoreQueries();
-    IOCellarCreateLists();
+    IOCellarInit();
     RefUnitInit();
     RefInstallLoader();
     InitStartUp();
@@ -73,6 +73,7 @@ void ModulesStart()
 void ModulesStop()
 {
     DoMainFinalization();
+    IOCellarFinal();
     TConfirmShutDown();
     InitShutDown();
     RefUnitFinal();
