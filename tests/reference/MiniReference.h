@@ -19,6 +19,7 @@ struct MiniWine {
     quint8 colour = 0;
     // Year bytes (year - 2000) with peak and merit; the first entry starts the run.
     std::vector<TVintage4> run;
+    float value = 0;
 };
 
 class MiniReference
@@ -66,6 +67,7 @@ public:
             w.iVRLWineID = m.vrl;
             w.bRedOrWhite = m.colour;
             w.nbRating = 88;
+            w.rValue = m.value;
             RefWineSetBroskID(w, m.brosk);
             RefWineSetConsensusID(w, m.consensus);
             if (!m.run.empty()) {
