@@ -383,18 +383,24 @@ int RefIndexOfFuzzy(const TCellar &record)
 {
     TCellar copy = record;
     RefNormaliseWineNames(copy, true);
-    QStringList candidates;
-    RefWinesOfWinery(copy.WineData.Text.sWinery, candidates);
-    const QString label = copy.WineData.Text.sLabel;
+    const QString &winery = copy.WineData.Text.sWinery;
+    const int p = RefWineryIndex(winery);
+    if (p <= 0) return -1;
+    const QString &label = copy.WineData.Text.sLabel;
     const QString key = RefVarietalKey(copy.WineData.Text.sVariety);
     const QStringList &labels = RefDb().RefLabels;
     const QStringList &varieties = RefVarieties().StringList();
-    for (const QString &text : std::as_const(candidates)) {
-        const int i = text.toInt();
-        const TWine &wine = RefDb()._amWine[std::size_t(i)];
+    const int from = RefFirstIndexOfLetter(winery), to = RefLastIndexOfLetter(winery);
+    const TMatchIndex &x = Index();
+    const auto wines = x.winesOfWinery.constFind(p);
+    if (wines == x.winesOfWinery.constEnd()) return -1;
+    const std::vector<TWine> &all = RefDb()._amWine;
+    for (int i : *wines) {
+        if (i < from || i > to) continue;
+        const TWine &wine = all[std::size_t(i)];
         if (RefWineGetConsensusID(wine) == 0) continue;
-        if (listItem(labels, wine.wIDLabel) == label && RefVarietalKey(listItem(varieties, wine.wIDVariety)) == key)
-            return i;
+        if (wine.wIDLabel >= labels.size() ? !label.isEmpty() : labels.at(wine.wIDLabel) != label) continue;
+        if (RefVarietalKey(listItem(varieties, wine.wIDVariety)) == key) return i;
     }
     return -1;
 }
