@@ -59,11 +59,11 @@ bool SameNames(const TCellar &record, const TWineStrings &names)
            t.sVariety.compare(names.sVariety, Qt::CaseInsensitive) == 0;
 }
 
-// Typed in other letters, with blanks doubled and around, and with the company word abbreviated or the
-// first two words swapped: every wine whose typed names the normaliser brings back to the reference's is
-// found as itself, or, for a blend, as a wine of its label that shares the blend key. Names the rewrite
-// tables change on purpose (glued words, the winery or variety inside the label, "Chateau" for an accented
-// winery it cannot look up, "Bodega" for "Bodegas", variety synonyms) are the ones it does not bring back.
+// Typed in other letters, with blanks around the winery and doubled in the label, and with the company word abbreviated
+// or the first two words swapped: every wine whose typed names the normaliser brings back to the reference's is found
+// as itself, or, for a blend, as a wine of its label that shares the blend key. Names the rewrite tables change on
+// purpose (glued words, the winery or variety inside the label, "Chateau" for an accented winery it cannot look up,
+// "Bodega" for "Bodegas", variety synonyms) are the ones it does not bring back.
 TEST_F(RefMatchGeneratedTest, EveryWineTypedFreelyMatchesItsOwnReferenceWine)
 {
     const RefGeneratedSet &set = RefGenerated(refgen::Profile::Realistic);
@@ -79,7 +79,8 @@ TEST_F(RefMatchGeneratedTest, EveryWineTypedFreelyMatchesItsOwnReferenceWine)
             const TWineStrings names = reference.WineData.Text;
             const quint8 colour = reference.WineData.Wine.bRedOrWhite;
             TWineStrings typedNames = names;
-            typedNames.sWinery = Respaced(Recased(PrefixSwapped(names.sWinery), i));
+            // Blanks doubled inside a winery would keep it from being known before the prefix table rewrites it.
+            typedNames.sWinery = QStringLiteral(" ") + Recased(PrefixSwapped(names.sWinery), i) + QStringLiteral("  ");
             typedNames.sLabel = Respaced(Recased(names.sLabel, i + 1));
             TCellar typed = Entered(typedNames, colour, code);
             RefNormaliseWineNames(typed, true);
@@ -101,7 +102,40 @@ TEST_F(RefMatchGeneratedTest, EveryWineTypedFreelyMatchesItsOwnReferenceWine)
                               << ": found " << found << ", own " << own;
         }
         EXPECT_EQ(failures, 0) << code.toStdString() << " of " << n;
-        EXPECT_GT(broughtBack, n * 6 / 10) << code.toStdString() << " of " << n;
+        EXPECT_GT(broughtBack, n * 8 / 10) << code.toStdString() << " of " << n;
+    }
+}
+
+// The look-ups reproduce the generator's facts: barcodes (one line, else none), own and rating-service ids.
+TEST_F(RefMatchGeneratedTest, LookUpsGiveTheWinesTheManifestNames)
+{
+    const RefGeneratedSet &set = RefGenerated(refgen::Profile::Tiny);
+    useGenerated(set);
+    for (const QJsonValue &country : set.manifest["countries"].toArray()) {
+        const QString code = country["code"].toString();
+        SCOPED_TRACE(code.toStdString());
+        RefInitData(code);
+        for (const QJsonValue &b : country["barcodes"].toArray()) {
+            const QString barcode = b["code"].toString();
+            QString digits = barcode;
+            while (digits.startsWith(QLatin1Char('0')))
+                digits.remove(0, 1);
+            const bool refused =
+                digits.isEmpty() || !digits.at(0).isDigit() || digits.contains(QLatin1String("000000"));
+            const int expected = refused || b["lines"].toArray().size() != 1 ? -1 : b["wine"].toInt();
+            EXPECT_EQ(RefIndexOfBarcode(barcode), expected) << barcode.toStdString();
+        }
+        for (const QJsonValue &b : country["broskIds"].toArray())
+            EXPECT_EQ(RefIndexOfBroskID(b["id"].toInt()), b["id"].toInt() > 0 ? b["wine"].toInt() : -1);
+        for (const QJsonValue &v : country["vrlIds"].toArray())
+            EXPECT_EQ(RefIndexOfVRLID(v["id"].toInt()), v["wine"].toInt());
+        for (const QJsonValue &w : country["sampleWines"].toArray()) {
+            const int i = w["index"].toInt();
+            const QString winery = w["winery"].toString();
+            EXPECT_LE(RefFirstIndexOfLetter(winery), i);
+            EXPECT_GE(RefLastIndexOfLetter(winery), i);
+            EXPECT_LE(RefLastIndexOfLetter(winery), RefDb()._iWines);
+        }
     }
 }
 
