@@ -239,7 +239,8 @@ bool written(int row, TCellar &h)
     TCellar stored;
     if (!IOCellarReadRecord(QString(), stored, row) || !sameNames(stored, h)) return false;
     const TVintage &a = stored.WineData.Vintage, &b = h.WineData.Vintage;
-    return a.iBest == b.iBest && a.iVR == b.iVR && stored.WineData.Wine.rValue == h.WineData.Wine.rValue &&
+    // The value as text: the cellar keeps it to the cent.
+    return a.iBest == b.iBest && a.iVR == b.iVR && field(stored, kFieldValue) == field(h, kFieldValue) &&
            stored.CellarData.sBarcode == h.CellarData.sBarcode &&
            field(stored, kFieldTasteNext) == field(h, kFieldTasteNext) &&
            field(stored, kFieldHoldTil) == field(h, kFieldHoldTil) &&

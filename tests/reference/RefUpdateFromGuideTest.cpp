@@ -86,7 +86,8 @@ protected:
         RefDataTest::TearDown();
     }
 
-    static int Add(const QString &winery, const QString &label, const QString &variety, int vintage)
+    static int Add(const QString &winery, const QString &label, const QString &variety, int vintage,
+                   const QString &bottleSize = QStringLiteral("750 ml"))
     {
         TCellar r = BlankCellarRecord();
         IOCellarSetFieldText(QString(), r, TFieldNumber(170), 0, winery);
@@ -95,6 +96,7 @@ protected:
         IOCellarSetFieldText(QString(), r, TFieldNumber(169), 0, QString::number(vintage));
         IOCellarSetFieldText(QString(), r, TFieldNumber(180), 0, QStringLiteral("6"));
         r.CellarData.sCountry = QStringLiteral("AUS");
+        r.CellarData.sBottleSize = bottleSize;
         return IOCellarAddRecord(QString(), r, QString(), QString());
     }
 
@@ -249,6 +251,17 @@ TEST_F(RefUpdateFromGuideTest, AMeritOf68OrBelowIsShownEmpty)
     };
     DoUpdateCellarFromGuide();
     EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
+// The suggested value is the reference's for the bottle: a magnum is worth 2.2 bottles.
+TEST_F(RefUpdateFromGuideTest, AMagnumIsValuedAsItsBottle)
+{
+    Add(QStringLiteral("Acacia Ridge"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"), 2015,
+        QStringLiteral("Magnum"));
+    DoUpdateCellarFromGuide();
+    EXPECT_EQ(dialogs.messages, (QStringList{"1 wines updated"}));
+    EXPECT_EQ(Cellar(), (QStringList{"Acacia Ridge 2025 90 88"}));
+    EXPECT_EQ(rules, (QStringList{"Modified 1"}));
 }
 
 TEST(UpdateBottleFactorTest, BottleSizesScaleTheValue)
