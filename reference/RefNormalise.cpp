@@ -394,12 +394,11 @@ void wineryRewrites(TNames &n, const TCellar &record)
         replacePairs(l, pairs);
         if (!n.knownWinery) replacePairs(w, pairs);
     }
-    if (!n.knownWinery) {
+    if (!n.knownWinery)
         for (const QString &c : kClassWords)
             StrReplaceAllInPlace(w, c, QString());
-        n.W = platform::Trim(w);
-        n.L = platform::Trim(l);
-    }
+    n.W = platform::Trim(w);
+    n.L = platform::Trim(l);
     if (record.CellarData.sCountry == QLatin1String("IT")) {
         StrReplaceAllInPlace(n.L, QStringLiteral("Chateau "), QStringLiteral("Chianti "));
         StrReplaceAllInPlace(n.W, QStringLiteral("Chateau "), QStringLiteral("Chianti "));
