@@ -264,6 +264,38 @@ TEST_F(RefUpdateFromGuideTest, AMagnumIsValuedAsItsBottle)
     EXPECT_EQ(rules, (QStringList{"Modified 1"}));
 }
 
+// A vintage the reference cannot give leaves only the winery: the peak is the main window's estimate
+// without its mark, and a wine whose colour is known keeps it.
+TEST_F(RefUpdateFromGuideTest, AWineryOnlyMatchSuggestsTheEstimatedPeak)
+{
+    neighbours.MainPeakText = [](const TCellar &record) {
+        return record.WineData.Text.sVariety == QLatin1String("Shiraz") ? QStringLiteral("2019*") : QString();
+    };
+    Add(QStringLiteral("Acacia Ridge"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"), 2009);
+    dialogs.decide = [](TDlgUpdateModel &m) {
+        EXPECT_EQ(m.reference[kUpdatePeak], "2019");
+        EXPECT_EQ(m.reference[kUpdateValue], "") << "no value without the wine";
+        return kUpdateChange;
+    };
+    DoUpdateCellarFromGuide();
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(Cellar(), (QStringList{"Acacia Ridge 2019 0 0"}));
+    EXPECT_EQ(Row(1).WineData.Wine.bRedOrWhite, kColourFortified) << "a wine without a type is read as other";
+}
+
+// A program that is closing ends the walk at once, without the final message.
+TEST_F(RefUpdateFromGuideTest, AClosingProgramEndsTheWalkQuietly)
+{
+    Add(QStringLiteral("Acacia Ridge"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"), 2015);
+    const QStringList before = Cellar();
+    UtilSetAppTerminating(true);
+    DoUpdateCellarFromGuide();
+    UtilSetAppTerminating(false);
+    EXPECT_EQ(dialogs.shown, QStringList());
+    EXPECT_EQ(dialogs.messages, QStringList());
+    EXPECT_EQ(Cellar(), before);
+}
+
 TEST(UpdateBottleFactorTest, BottleSizesScaleTheValue)
 {
     const struct {
