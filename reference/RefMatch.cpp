@@ -52,9 +52,11 @@ quint64 namesKey(int winery, int label, int variety)
 
 // Indexes that give the answers of the linear scans over the loaded country: first positions of names
 // (a to z folded, as the lists' own look-up), lowest wine per id and per winery, wines per name triple.
-// Built on first use after each load; the barcode part only when a barcode is looked up.
+// Built on first use after each load; the barcode part only when a barcode is looked up. A country loaded
+// again finds its index among the last few, known by a digest of the data it was built from.
 struct TMatchIndex {
     int loadCount = -1;
+    size_t digest = 0;
     QHash<QString, int> wineryPosition, labelPosition, varietyPosition;
     QHash<quint32, int> broskFirst, vrlFirst;
     QHash<int, QVector<int>> winesOfWinery;
@@ -65,8 +67,11 @@ struct TMatchIndex {
     QString barcodeText;
 };
 
+constexpr int kKeptIndexes = 4;
+
 struct TRefMatchState {
     TMatchIndex index;
+    std::vector<TMatchIndex> kept; // most recent first
 };
 
 TRefMatchState &MatchState()
@@ -90,13 +95,28 @@ QHash<QString, int> firstPositions(const QStringList &list)
     return positions;
 }
 
-TMatchIndex &Index()
+// Everything the index is built from: the wines' list positions and ids, and the three name lists.
+size_t dataDigest()
 {
-    TMatchIndex &x = MatchState().index;
     const TRefDatabase &db = RefDb();
-    if (x.loadCount == db.iLoadCount) return x;
+    const int n = wineCount();
+    size_t h = qHash(n);
+    for (int i = 0; i <= n; ++i) {
+        const TWine &w = db._amWine[std::size_t(i)];
+        h = qHashMulti(h, w.wIDWinery, w.wIDLabel, w.wIDVariety, w.wIDBarcode, w.iVRLWineID, RefWineGetBroskID(w));
+    }
+    const QStringList &wineries = RefData().sWineryName();
+    const QStringList &varieties = RefVarieties().StringList();
+    return qHashMulti(h, qHashRange(wineries.begin(), wineries.end()),
+                      qHashRange(db.RefLabels.begin(), db.RefLabels.end()),
+                      qHashRange(varieties.begin(), varieties.end()));
+}
+
+void build(TMatchIndex &x, size_t digest)
+{
+    const TRefDatabase &db = RefDb();
     x = TMatchIndex{};
-    x.loadCount = db.iLoadCount;
+    x.digest = digest;
     x.wineryPosition = firstPositions(RefData().sWineryName());
     x.labelPosition = firstPositions(db.RefLabels);
     x.varietyPosition = firstPositions(RefVarieties().StringList());
@@ -110,7 +130,33 @@ TMatchIndex &Index()
         x.winesOfNames[namesKey(w.wIDWinery, w.wIDLabel, w.wIDVariety)].append(i);
         if (!x.wineOfBarcodeLine.contains(w.wIDBarcode)) x.wineOfBarcodeLine.insert(w.wIDBarcode, i);
     }
-    return x;
+}
+
+TMatchIndex &Index()
+{
+    TRefMatchState &s = MatchState();
+    const int loadCount = RefDb().iLoadCount;
+    if (s.index.loadCount == loadCount) return s.index;
+    const size_t digest = dataDigest();
+    if (s.index.loadCount < 0 || s.index.digest != digest) {
+        const auto kept =
+            std::find_if(s.kept.begin(), s.kept.end(), [digest](const TMatchIndex &x) { return x.digest == digest; });
+        TMatchIndex current = std::move(s.index);
+        if (kept != s.kept.end()) {
+            s.index = std::move(*kept);
+            s.kept.erase(kept);
+        } else {
+            build(s.index, digest);
+        }
+        if (current.loadCount >= 0) s.kept.insert(s.kept.begin(), std::move(current));
+        if (s.kept.size() > std::size_t(kKeptIndexes)) s.kept.pop_back();
+    }
+    s.index.loadCount = loadCount;
+    // The barcode list is not in the digest: read it again on its next use.
+    s.index.barcodesBuilt = false;
+    s.index.linesOfBarcode.clear();
+    s.index.barcodeText.clear();
+    return s.index;
 }
 
 TMatchIndex &BarcodeIndex()

@@ -299,4 +299,23 @@ TEST_F(RefMatchTest, TheExactSearchAsksForTheNamesColourAndVintage)
     }
 }
 
+// Look-ups after switching to another country and back answer from that country's data each time.
+TEST_F(RefMatchTest, LookUpsFollowTheLoadedCountryAcrossSwitches)
+{
+    MiniReference other;
+    const int w = other.winery(QStringLiteral("Acacia Ridge"));
+    other.wine({w, 0, 0, 0, 900, 0, 0, 0, {}});
+    other.wine({w, 0, 0, 0, 101, 0, 0, 0, {}});
+    for (int round = 0; round < 2; ++round) {
+        ref.install();
+        EXPECT_EQ(RefIndexOfBroskID(101), 1) << round;
+        EXPECT_EQ(RefIndexOfBroskID(900), -1) << round;
+        EXPECT_EQ(RefWineryIndex(QStringLiteral("Zeta Wines")), 4) << round;
+        other.install();
+        EXPECT_EQ(RefIndexOfBroskID(101), 2) << round;
+        EXPECT_EQ(RefIndexOfBroskID(900), 1) << round;
+        EXPECT_EQ(RefWineryIndex(QStringLiteral("Zeta Wines")), -1) << round;
+    }
+}
+
 } // namespace
