@@ -1,6 +1,8 @@
 #include "app/ProgramEntry.h"
 
 #include "forms/DoStartup.h"
+#include "forms/TDlgUpdate.h"
+#include "forms/TLoadCountryDlg.h"
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
@@ -91,6 +93,8 @@ int BroskRun(int argc, char **argv)
 
     // Questions and messages reach the user through real dialogs from here on.
     platform::QtDialogService dialogs;
+    TLoadCountryDlg::Register(dialogs);
+    TDlgUpdate::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
 
     TSplashServices splashServices;
