@@ -1,6 +1,7 @@
 #include "app/ProgramEntry.h"
 
 #include "forms/DoStartup.h"
+#include "forms/fDlgRestore.h"
 #include "forms/fSortDialog.h"
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
@@ -92,6 +93,7 @@ int BroskRun(int argc, char **argv)
     // Questions and messages reach the user through real dialogs from here on.
     platform::QtDialogService dialogs;
     TSortDialog::Register(dialogs);
+    TDlgRestore::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
 
     TSplashServices splashServices;
