@@ -1,12 +1,16 @@
 #include "CellarLifeFixture.h"
 
+#include "foundation/Ini.h"
 #include "foundation/IniSettings.h"
 #include "platform/RtlText.h"
 #include "store/IOCellarBackup.h"
 #include "store/IOCellarImport.h"
 #include "store/Restore.h"
+#include "store/TListCellar.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -221,6 +225,47 @@ TEST_F(RestoreTest, ABackupRestoredIntoAnEmptyCellarGivesTheSameRecordsAndSectio
     ASSERT_EQ(restored.size(), stored.size());
     for (size_t i = 0; i < stored.size(); ++i)
         EXPECT_TRUE(restored[i] == stored[i]) << IOCellarWineName(restored[i]).toStdString();
+}
+
+// A restored configuration may name folders: a backup folder is taken only when it exists inside the
+// user's home; the one held now stays otherwise (an empty one stands for the default).
+TEST_F(RestoreTest, ARestoredConfigurationTakesOnlyFoldersInsideTheHomeFolder)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    ASSERT_FALSE(outside.path().startsWith(home.path()));
+    const QString inside = home.path() + QStringLiteral("/Elsewhere/Backups");
+    ASSERT_TRUE(QDir().mkpath(inside));
+    const QString link = home.path() + QStringLiteral("/LinkOut");
+    ASSERT_TRUE(QFile::link(outside.path(), link));
+    struct Case {
+        const char *name;
+        QString folder;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"inside the home folder", inside, true},
+        {"outside the home folder", outside.path(), false},
+        {"a link inside leading outside", link, false},
+        {"a detour out and back in", inside + QStringLiteral("/../../../..") + outside.path(), false},
+        {"missing inside the home folder", home.path() + QStringLiteral("/Gone"), false},
+    };
+    IniState().IniConfigPath = tempFolder() + QStringLiteral("/Brosk.ini");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        IniCellar().BackupDirectory = c.folder;
+        IniReadWriteIniFile(QString(), IniState().IniConfigPath);
+        TListCellar cellar;
+        const QString file = tempFolder() + QStringLiteral("/Config backup.csv");
+        ASSERT_TRUE(cellar.ExportToFile(file, QStringLiteral("CSV"), false, false, QString()));
+
+        IniCellar().BackupDirectory = backupFolder();
+        TListCellar restored;
+        ASSERT_TRUE(restored.ImportFromFile(file, QStringLiteral("RestoreCSV"), QStringLiteral("NNNNNNNNNY"), QString(),
+                                            0, false));
+        EXPECT_EQ(IniCellar().BackupDirectory == c.folder, c.taken) << IniCellar().BackupDirectory.toStdString();
+    }
+    IniState().IniConfigPath.clear();
 }
 
 } // namespace
