@@ -387,4 +387,37 @@ TEST_F(IOCellarTransferTest, CommandsAskForTheTargetCellar)
     EXPECT_EQ(records(source).at(0).CellarData.nwQty, 3);
 }
 
+// The Cellar page's commands: a whole record moved (its bottles all go), then one bottle of the page's wine.
+TEST_F(IOCellarTransferTest, PageCommandsMoveTheRecordOrTheBottlesShownOnTheCellarPage)
+{
+    makeCellars({wine(QStringLiteral("A"), QStringLiteral("L"), QStringLiteral("V"), 4),
+                 wine(QStringLiteral("B"), QStringLiteral("L"), QStringLiteral("V"), 3)},
+                {});
+    dialogs.answer(platform::mrOk, target);
+    EXPECT_EQ(CellarTransferMoveRecord(2, 1), target);
+    EXPECT_EQ(dialogs.asked().at(0).caption, QStringLiteral("Move Record To Cellar"));
+    EXPECT_EQ(MainState().MainCellarPageState, 1);
+    std::vector<TCellar> arrived = records(target);
+    ASSERT_EQ(wineries(arrived), (QStringList{"B"}));
+    EXPECT_EQ(arrived[0].CellarData.nwQty, 3);
+    EXPECT_EQ(records(source).at(1).CellarData.nwQty, 0);
+
+    ASSERT_TRUE(CellarUserOpenCellar(source));
+    IOCellarReadRecord(QString(), MainState().MainCellarPageRecord, 1);
+    MainState().MainCellarPageRecord.CellarData.nwQty = 1;
+    MainState().MainCurrentRecordRow = 1;
+    dialogs.answer(platform::mrOk, target);
+    CellarTransferBottles();
+    EXPECT_EQ(dialogs.asked().last().caption, QStringLiteral("Transfer Wine To Cellar"));
+    EXPECT_EQ(records(source).at(0).CellarData.nwQty, 3);
+    arrived = records(target);
+    ASSERT_EQ(wineries(arrived), (QStringList{"B", "A"}));
+    EXPECT_EQ(arrived[1].CellarData.nwQty, 1);
+
+    // A cancelled chooser moves nothing.
+    ASSERT_TRUE(CellarUserOpenCellar(source));
+    EXPECT_EQ(CellarTransferMoveRecord(1, 1), QString());
+    EXPECT_EQ(records(source).at(0).CellarData.nwQty, 3);
+}
+
 } // namespace
