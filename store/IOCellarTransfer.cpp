@@ -177,17 +177,59 @@ QString addQuestion(const QString &target, TCellar &found)
            QStringLiteral("Add to existing stock record?");
 }
 
-// Adds the bottles to the target's record of the same wine.
-void addToFound(const TCellarTransfer &t, TCellar &found, int foundRow, const TCellar &s)
+// The moved bottles of the source join the target record's after its own bottles, with their tags and
+// places as stored: the whole stock, or the one tagged bottle.
+std::vector<int> movedBottles(const TCellarTransfer &t, TCellar &s)
+{
+    std::vector<int> bottles;
+    if (t.quantity == s.CellarData.nwQty) {
+        for (int b = 0; b < t.quantity; ++b)
+            bottles.push_back(b);
+    } else if (t.quantity == 1 && bottleOfTag(s, t.tag) >= 0) {
+        bottles.push_back(bottleOfTag(s, t.tag));
+    }
+    return bottles;
+}
+
+void appendBottles(TCellar &into, int intoStock, const TCellar &from, const std::vector<int> &bottles)
+{
+    TCellarData &c = into.CellarData;
+    const TCellarData &f = from.CellarData;
+    for (auto [list, source] : {std::pair{&c.sTagCSV, &f.sTagCSV}, std::pair{&c.sRackNameCSV, &f.sRackNameCSV},
+                                std::pair{&c.sRackColCSV, &f.sRackColCSV}, std::pair{&c.sRackRowCSV, &f.sRackRowCSV}}) {
+        QStringList items;
+        IOCellarSplitStoredLine(*list, items);
+        items = items.mid(0, intoStock);
+        while (items.size() < intoStock)
+            items.append(QString());
+        for (int b : bottles)
+            items.append(storedItem(*source, b));
+        *list = items.join(QLatin1Char(','));
+    }
+}
+
+// Adds the bottles to the target's record of the same wine; false when a tag they carry is taken there.
+bool addToFound(const TCellarTransfer &t, TCellar &found, int foundRow, TCellar &s)
 {
     TCellarData &c = found.CellarData;
+    const std::vector<int> bottles = movedBottles(t, s);
+    TCellar carried = BlankCellarRecord();
+    appendBottles(carried, 0, s, bottles);
+    QStringList tags;
+    IOCellarSplitStoredLine(carried.CellarData.sTagCSV, tags);
+    tags.removeAll(QString());
+    if (!tags.isEmpty() && !TagIsUnique(t.target, found, -1, &tags, QString(), tagContext(t.target))) return false;
+
     c.sUserNotes1 = IOCellarMergeNotes(found, c.sUserNotes1, s.CellarData.sUserNotes1);
     c.sUserNotes2 = IOCellarMergeNotes(found, c.sUserNotes2, s.CellarData.sUserNotes2);
     c.sUserWinemakerNotes = IOCellarMergeNotes(found, c.sUserWinemakerNotes, s.CellarData.sUserWinemakerNotes);
-    c.nwQty = qint16(c.nwQty + t.quantity);
+    const int stock = c.nwQty;
+    appendBottles(found, stock, s, bottles);
+    c.nwQty = qint16(stock + t.quantity);
     IOCellarStampModified(found);
     if (t.quantity == 1) IOCellarSetFieldText(QString(), found, kBottleTagField, c.nwQty - 1, t.tag);
     IOCellarModifyRecord(t.target, found, foundRow, BlankCellarRecord(), t.wineryDetails, QStringLiteral("*"), false);
+    return true;
 }
 
 // The target step; false when the transfer stopped.
@@ -202,8 +244,7 @@ bool transferIntoTarget(const TCellarTransfer &t, const QString &source, TCellar
             answer = ConfirmYesNo(0, addQuestion(t.target, result), true);
         if (answer != platform::mrYes && answer != platform::mrNo) return false;
         if (answer == platform::mrYes) {
-            addToFound(t, result, foundRow, s);
-            return true;
+            return addToFound(t, result, foundRow, s);
         }
         QString log;
         if (!prepareNewRecord(t, source, s, log)) return false;

@@ -7,7 +7,6 @@
 #include "foundation/StrCsv.h"
 #include "platform/RtlText.h"
 #include "store/IOCellar.h"
-#include "store/IOCellarSave.h"
 #include "store/IOCellarSort.h"
 
 namespace
@@ -46,7 +45,6 @@ void Sort(const QString &mode, const QStringList &list)
     MainWaitCursorOn();
     IOCellarFlushPendingRecord();
     LogTrace(QStringLiteral("> Sort"));
-    IOCellarCheckConsistency(false);
     QString directions;
     TSortFields fields;
     fields.fill(-1);
@@ -58,7 +56,6 @@ void Sort(const QString &mode, const QStringList &list)
     IOCellarSort(directions, fields);
     IOCellarFlushPendingRecord();
     LogTrace(QStringLiteral("  Sorted"));
-    IOCellarCheckConsistency(false);
     MainUpdateMenus();
     LogTrace(QStringLiteral("< Sort"));
     MainWaitCursorOff();

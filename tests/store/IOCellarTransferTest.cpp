@@ -206,6 +206,31 @@ TEST_F(IOCellarTransferTest, RecordMergesIntoAnIdenticalWineWithoutAsking)
     EXPECT_EQ(records(source).at(0).CellarData.nwQty, 0);
 }
 
+// Bottles added to the same wine keep their tags and places, after the target's own bottles; a tag the
+// target already uses elsewhere stops the transfer.
+TEST_F(IOCellarTransferTest, MergedBottlesKeepTheirTagsAfterTheTargetsOwn)
+{
+    makeCellars({tagged(QStringLiteral("Ridge"), {"S1", "S2"})},
+                {tagged(QStringLiteral("Ridge"), {"A1"}), tagged(QStringLiteral("Other"), {"X9"})});
+    TCellar result;
+    ASSERT_TRUE(CellarTransfer(transferOf(1, 2), result));
+    TCellar merged = records(target).at(0);
+    EXPECT_EQ(merged.CellarData.nwQty, 3);
+    EXPECT_EQ(field(merged, 215, 0), QStringLiteral("A1"));
+    EXPECT_EQ(field(merged, 215, 1), QStringLiteral("S1"));
+    EXPECT_EQ(field(merged, 215, 2), QStringLiteral("S2"));
+    EXPECT_EQ(field(merged, 216, 2), QStringLiteral("Main"));
+    EXPECT_EQ(field(merged, 217, 2), QStringLiteral("2"));
+
+    dialogs.clear();
+    makeCellars({tagged(QStringLiteral("Ridge"), {"X9"})},
+                {tagged(QStringLiteral("Ridge"), {"A1"}), tagged(QStringLiteral("Other"), {"X9"})});
+    EXPECT_FALSE(CellarTransfer(transferOf(1, 1, QStringLiteral("X9")), result));
+    EXPECT_TRUE(asked(QStringLiteral("Tag \"X9\" is already in use in ") + target));
+    EXPECT_EQ(records(target).at(0).CellarData.nwQty, 1);
+    EXPECT_EQ(records(source).at(0).CellarData.nwQty, 1);
+}
+
 // A wine of the same names but another identity text (another location) asks first; a closed question
 // stops the transfer and leaves both cellars as they were, No makes a record of its own.
 TEST_F(IOCellarTransferTest, SameNamesElsewhereAskBeforeAddingToTheStock)

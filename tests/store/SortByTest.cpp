@@ -1,6 +1,7 @@
 #include "CellarLifeFixture.h"
 
 #include "foundation/IniSettings.h"
+#include "foundation/Main.h"
 #include "foundation/StrCsv.h"
 #include "store/SortBy.h"
 
@@ -144,6 +145,21 @@ TEST_F(SortByTest, TheReSortListTakesEachSpecificationOnceAndHoldsNineAtMost)
     ASSERT_TRUE(SortByDialog(QStringLiteral("Sort Tags by"), list));
     EXPECT_EQ(IniProgram().ReSortBy.size(), 9);
     EXPECT_EQ(IniProgram().ReSortAddToList, QStringLiteral("N"));
+}
+
+// The menu commands' counter keeps the dialog from opening while another command runs.
+TEST_F(SortByTest, TheRunDialogOpensOnlyWhenNoMenuCommandRuns)
+{
+    QStringList list = spec(QString(), {"Winery", "Up"});
+    {
+        TMainBusyGuard running(MainState().MainMenuCommandCounter);
+        EXPECT_FALSE(SortByRunDialog(QStringLiteral("Sort Tags by"), list));
+        EXPECT_TRUE(dialogs.asked().isEmpty());
+    }
+    answerOk(QStringLiteral("Sort Tags by"), list, [](TSortDialogModel &m) { m.ascending[0] = false; });
+    EXPECT_TRUE(SortByRunDialog(QStringLiteral("Sort Tags by"), list));
+    EXPECT_EQ(list.value(2), QStringLiteral("Down"));
+    EXPECT_EQ(MainState().MainMenuCommandCounter, 0);
 }
 
 TEST_F(SortByTest, ClearEmptiesEveryKeyAndSetsThemAscending)
