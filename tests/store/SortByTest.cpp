@@ -8,7 +8,7 @@
 namespace
 {
 
-QStringList spec(const QString &mode, std::initializer_list<const char *> keys)
+QStringList sortSpec(const QString &mode, std::initializer_list<const char *> keys)
 {
     QStringList list{mode};
     for (const char *item : keys)
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(SortByTest, SpecItemsReadUpAsEmptyAndMissingItemsAsEmpty)
 {
-    const QStringList list = spec(QStringLiteral("Always"), {"Winery", "Up", "Vintage", "Down", "", "Sideways"});
+    const QStringList list = sortSpec(QStringLiteral("Always"), {"Winery", "Up", "Vintage", "Down", "", "Sideways"});
     struct Case {
         int n;
         QString expected;
@@ -62,9 +62,9 @@ TEST_F(SortByTest, SpecItemsReadUpAsEmptyAndMissingItemsAsEmpty)
 
 TEST_F(SortByTest, ReSortEntriesReadAsFieldsWithTheirDirections)
 {
-    IniProgram().ReSortBy = {StrListToCSV(spec(QString(), {"Winery", "Up", "", "Down", "Vintage", "Down"})),
-                             StrListToCSV(spec(QStringLiteral("Always"), {"", "Up", "", "Down"})),
-                             StrListToCSV(spec(QString(), {"Region", "Sideways", "Stock"}))};
+    IniProgram().ReSortBy = {StrListToCSV(sortSpec(QString(), {"Winery", "Up", "", "Down", "Vintage", "Down"})),
+                             StrListToCSV(sortSpec(QStringLiteral("Always"), {"", "Up", "", "Down"})),
+                             StrListToCSV(sortSpec(QString(), {"Region", "Sideways", "Stock"}))};
     EXPECT_EQ(SortByDescription(0), QStringLiteral("Winery (Up), Vintage (Down)"));
     EXPECT_EQ(SortByDescription(1), QString());
     // A name without its direction item is not read.
@@ -74,7 +74,7 @@ TEST_F(SortByTest, ReSortEntriesReadAsFieldsWithTheirDirections)
 
 TEST_F(SortByTest, TheDialogOpensOnTheSpecification)
 {
-    const QStringList list = spec(QString(), {"User Field 1", "Down", "Winery", "Sideways"});
+    const QStringList list = sortSpec(QString(), {"User Field 1", "Down", "Winery", "Sideways"});
     TSortDialogModel model = SortByDialogModel(QString(), list);
     EXPECT_EQ(model.applyMode, QStringLiteral("Now"));
     EXPECT_EQ(model.firstKeyCaption, QStringLiteral("Sort Cellar by"));
@@ -92,7 +92,7 @@ TEST_F(SortByTest, TheDialogOpensOnTheSpecification)
     EXPECT_TRUE(model.fieldItems.contains(QStringLiteral("%Alcohol")));
     EXPECT_TRUE(model.fieldItems.filter(QStringLiteral("2005")).isEmpty());
 
-    const TSortDialogModel report = SortByDialogModel(QStringLiteral("Sort Report by"), spec("Odd mode", {}));
+    const TSortDialogModel report = SortByDialogModel(QStringLiteral("Sort Report by"), sortSpec("Odd mode", {}));
     EXPECT_EQ(report.firstKeyCaption, QStringLiteral("Sort Report by"));
     EXPECT_FALSE(report.helpVisible);
     EXPECT_EQ(report.applyMode, QStringLiteral("Odd mode"));
@@ -101,7 +101,7 @@ TEST_F(SortByTest, TheDialogOpensOnTheSpecification)
 
 TEST_F(SortByTest, OkRewritesTheListWithThirteenItems)
 {
-    QStringList list = spec(QStringLiteral("Always"), {"Winery", "Down"});
+    QStringList list = sortSpec(QStringLiteral("Always"), {"Winery", "Down"});
     answerOk(QStringLiteral("Sort Report by"), list, [](TSortDialogModel &m) {
         m.applyMode = QStringLiteral("Now");
         m.keyFields[1] = QStringLiteral("User Field 2 (Bottle Size)");
@@ -109,17 +109,17 @@ TEST_F(SortByTest, OkRewritesTheListWithThirteenItems)
     });
     ASSERT_TRUE(SortByDialog(QStringLiteral("Sort Report by"), list));
     EXPECT_EQ(list,
-              spec(QString(), {"Winery", "Down", "User Field 2", "Down", "", "Up", "", "Up", "", "Up", "", "Up"}));
+              sortSpec(QString(), {"Winery", "Down", "User Field 2", "Down", "", "Up", "", "Up", "", "Up", "", "Up"}));
 
     const QStringList before = list;
-    dialogs.answerForm(kSortDialogForm, platform::mrCancel, SortByDialogModel(QString(), spec(QString(), {})));
+    dialogs.answerForm(kSortDialogForm, platform::mrCancel, SortByDialogModel(QString(), sortSpec(QString(), {})));
     EXPECT_FALSE(SortByDialog(QStringLiteral("Sort Report by"), list));
     EXPECT_EQ(list, before);
 }
 
 TEST_F(SortByTest, TheReSortListTakesEachSpecificationOnceAndHoldsNineAtMost)
 {
-    QStringList list = spec(QString(), {"Winery", "Up"});
+    QStringList list = sortSpec(QString(), {"Winery", "Up"});
     for (int round = 0; round < 2; ++round) {
         answerOk(QStringLiteral("Sort Tags by"), list, [](TSortDialogModel &) {});
         ASSERT_TRUE(SortByDialog(QStringLiteral("Sort Tags by"), list));
@@ -141,7 +141,7 @@ TEST_F(SortByTest, TheReSortListTakesEachSpecificationOnceAndHoldsNineAtMost)
     EXPECT_FALSE(full.reSortEnabled);
     EXPECT_FALSE(full.reSortChecked);
     dialogs.answerForm(kSortDialogForm, platform::mrOk, full);
-    list = spec(QString(), {"Stock", "Down"});
+    list = sortSpec(QString(), {"Stock", "Down"});
     ASSERT_TRUE(SortByDialog(QStringLiteral("Sort Tags by"), list));
     EXPECT_EQ(IniProgram().ReSortBy.size(), 9);
     EXPECT_EQ(IniProgram().ReSortAddToList, QStringLiteral("N"));
@@ -150,7 +150,7 @@ TEST_F(SortByTest, TheReSortListTakesEachSpecificationOnceAndHoldsNineAtMost)
 // The menu commands' counter keeps the dialog from opening while another command runs.
 TEST_F(SortByTest, TheRunDialogOpensOnlyWhenNoMenuCommandRuns)
 {
-    QStringList list = spec(QString(), {"Winery", "Up"});
+    QStringList list = sortSpec(QString(), {"Winery", "Up"});
     {
         TMainBusyGuard running(MainState().MainMenuCommandCounter);
         EXPECT_FALSE(SortByRunDialog(QStringLiteral("Sort Tags by"), list));
@@ -164,7 +164,7 @@ TEST_F(SortByTest, TheRunDialogOpensOnlyWhenNoMenuCommandRuns)
 
 TEST_F(SortByTest, ClearEmptiesEveryKeyAndSetsThemAscending)
 {
-    TSortDialogModel model = SortByDialogModel(QString(), spec(QString(), {"Winery", "Down", "Stock", "Down"}));
+    TSortDialogModel model = SortByDialogModel(QString(), sortSpec(QString(), {"Winery", "Down", "Stock", "Down"}));
     SortByClear(model);
     for (int k = 0; k < kSortDialogKeys; ++k) {
         EXPECT_EQ(model.keyFields[k], QString()) << k;
@@ -193,7 +193,7 @@ TEST_F(SortByTest, SortOrdersTheOpenCellarByTheSpecification)
             lines << line(wine(stored.at(i), QStringLiteral("L"), QStringLiteral("V")), i + 1);
         ASSERT_TRUE(CellarUserOpenCellar(writeCellarFile(QStringLiteral("sort.clr"), lines)));
         IOCellarSetForcedReadOnly(c.readOnly);
-        Sort(c.mode, spec(c.mode, {"", "Up", "Winery", c.direction}));
+        Sort(c.mode, sortSpec(c.mode, {"", "Up", "Winery", c.direction}));
         EXPECT_EQ(wineries(), c.expected);
         IOCellarSetForcedReadOnly(false);
         IOCellarClose();
@@ -210,7 +210,7 @@ TEST_F(SortByTest, OnlyTheCellarsOwnDialogSortsTheCellar)
         ASSERT_TRUE(CellarUserOpenCellar(writeCellarFile(QStringLiteral("cellar.clr"), lines)));
         QStringList reportList;
         QStringList &list = title.isEmpty() ? IniProgram().SortBy : reportList;
-        list = spec(QString(), {"Winery", "Up"});
+        list = sortSpec(QString(), {"Winery", "Up"});
         answerOk(title, list, [](TSortDialogModel &m) { m.ascending[0] = false; });
         ASSERT_TRUE(SortByDialog(title, list));
         const QStringList ascending{"Winery 1", "Winery 2", "Winery 3"};
