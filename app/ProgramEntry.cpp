@@ -3,6 +3,8 @@
 #include "forms/DoStartup.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
+#include "forms/fDlgRestore.h"
+#include "forms/fSortDialog.h"
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
@@ -95,6 +97,8 @@ int BroskRun(int argc, char **argv)
     platform::QtDialogService dialogs;
     TLoadCountryDlg::Register(dialogs);
     TDlgUpdate::Register(dialogs);
+    TSortDialog::Register(dialogs);
+    TDlgRestore::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
 
     TSplashServices splashServices;

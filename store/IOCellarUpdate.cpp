@@ -27,7 +27,6 @@ namespace
 constexpr int kProcLoadWinemakerNotes = 3140;
 constexpr int kProcUpdateFromReference = 3141;
 constexpr int kProcComputeValues = 3142;
-constexpr int kProcImport = 3143;
 
 QString fieldText(TCellar &record, int field)
 {
@@ -223,20 +222,4 @@ QString IOCellarReadRacksSection(const QString &fileName)
     TCellarFile file;
     if (IOCellarReadCellarFile(fileName, file) != TCellarFileStatus::Ok) return QString();
     return StrListToCSV(file.racks);
-}
-
-bool IOCellarImportViaListCellar(const QString &fileName, const QString &fileType, const QString &itemsToRestore,
-                                 const QString &cellarFilePasswords, int wineRecords)
-{
-    TIOCellarBracket bracket(kProcImport);
-    IOCellarFlushPendingRecord();
-    TListCellar work;
-    work.StringlistToListCellar(IOCellarRecordLines(), false);
-    if (!work.ImportFromFile(fileName, fileType, itemsToRestore, cellarFilePasswords, wineRecords, false)) return false;
-    QStringList lines;
-    work.ToCsvList(lines);
-    IOCellarCellarLines() = lines;
-    IOCellarSetDirty();
-    IOCellarSaveIfDirty(false);
-    return true;
 }

@@ -36,8 +36,3 @@ void IOCellarComputeWineValues(const QString &cellarName);
 
 // The "Racks" section of any cellar file as one comma text; empty when the file or the section is missing.
 QString IOCellarReadRacksSection(const QString &fileName);
-
-// Imports a file into the open cellar through a working copy of it and saves the result. False when the file
-// could not be used (the open cellar is then unchanged).
-bool IOCellarImportViaListCellar(const QString &fileName, const QString &fileType, const QString &itemsToRestore,
-                                 const QString &cellarFilePasswords, int wineRecords);

@@ -3,6 +3,7 @@
 #include "reference/RefValue.h"
 #include "store/IOCellarFile.h"
 #include "store/IOCellarFind.h"
+#include "store/IOCellarImport.h"
 #include "store/IOCellarUpdate.h"
 
 #include <QFile>
@@ -105,14 +106,15 @@ TEST_F(IOCellarUpdateTest, ImportAddsTheFilesWinesToTheOpenCellarAndSavesIt)
     file.write("Vintage,Winery,Label,Qty\r\n2015,Beta,Reserve,6\r\n");
     file.close();
 
-    ASSERT_TRUE(IOCellarImportViaListCellar(csv, QStringLiteral("CSV"), QStringLiteral("Y"), QString(), 0));
+    TCellar record;
+    ASSERT_TRUE(IOCellarImportViaListCellar(csv, record, QStringLiteral("CSV"), QStringLiteral("Y"), QString(), 0));
     ASSERT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 2);
     EXPECT_EQ(stored(2).WineData.Text.sWinery, QStringLiteral("Beta"));
     EXPECT_FALSE(IOCellarIsDirty());
 
     const QStringList lines = IOCellarRecordLines();
-    EXPECT_FALSE(IOCellarImportViaListCellar(UtilFolders().DataDir + QStringLiteral("none.csv"), QStringLiteral("CSV"),
-                                             QStringLiteral("Y"), QString(), 0));
+    EXPECT_FALSE(IOCellarImportViaListCellar(UtilFolders().DataDir + QStringLiteral("none.csv"), record,
+                                             QStringLiteral("CSV"), QStringLiteral("Y"), QString(), 0));
     EXPECT_EQ(IOCellarRecordLines(), lines);
 }
 
