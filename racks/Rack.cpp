@@ -5,6 +5,7 @@
 #include "platform/RtlText.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarLineCodec.h"
+#include "store/IOCellarPlaces.h"
 
 namespace
 {
@@ -286,9 +287,7 @@ void TCellarRackList::markBottles(QChar letter, const QString &names, const QStr
 void TCellarRackList::AddCSV2Racks(const QString &sRecordCSV)
 {
     // Only the colour and the three place columns are read: this runs over every record before each save.
-    static constexpr TFieldNumber kFields[] = {TFieldNumber(175), TFieldNumber(204), TFieldNumber(206),
-                                               TFieldNumber(205)};
-    const QStringList items = IOCellarLineItems(sRecordCSV, kFields);
+    const QStringList items = IOCellarLineItems(sRecordCSV, kCellarPlaceFields);
     if (items.at(1).isEmpty()) return;
     markBottles(RackColourLetter(IOCellarWineColourBit(items.at(0))), items.at(1), items.at(2), items.at(3));
 }

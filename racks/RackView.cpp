@@ -14,8 +14,11 @@
 #include "store/IOCellarFields.h"
 #include "store/IOCellarFiles.h"
 #include "store/IOCellarLineCodec.h"
+#include "store/IOCellarPlaces.h"
 
 #include <QFile>
+
+#include <optional>
 
 namespace
 {
@@ -34,6 +37,9 @@ struct TRackViewState {
     TRack cachedView;
     QStringList nameChoices;
     TCellarRackList cellarRacks;
+    // What the last rebuild met and left: the places stamp and the rack lines it stored.
+    std::optional<quint64> rebuiltAt;
+    QStringList rebuiltLines;
 };
 
 TRackViewState &RackViewState()
@@ -343,9 +349,14 @@ void RackGenerateRacklist(const QString &fileName)
     // Whatever file is written, the racks written are the open cellar's own: taking another file's
     // racks here would put the racks of a file being overwritten into the open cellar.
     RackClearReadCache();
+    TRackViewState &s = RackViewState();
     const QStringList lines = rackLines();
-    const QStringList rebuilt = RackLinesFilled(RackCellarRacks(), lines, IOCellarRecordLines());
+    // Nothing to do when no place, colour or rack line changed since the last rebuild.
+    if (s.rebuiltAt == IOCellarPlacesStamp() && lines == s.rebuiltLines) return;
+    const QStringList rebuilt = RackLinesFilled(s.cellarRacks, lines, IOCellarRecordLines());
     if (rebuilt != lines) storeRackLines(rebuilt);
+    s.rebuiltAt = IOCellarPlacesStamp();
+    s.rebuiltLines = rackLines();
 }
 
 QStringList RackLinesFilled(TCellarRackList &racks, const QStringList &rackLines, const QStringList &recordLines)
