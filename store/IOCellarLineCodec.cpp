@@ -8,6 +8,8 @@
 #include "store/IOCellarBottles.h"
 #include "store/IOCellarFields.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -344,22 +346,24 @@ void IOCellarSplitRecordLine(QStringView line, QStringList &items)
 QStringList IOCellarLineItems(QStringView line, std::span<const TFieldNumber> fields)
 {
     QStringList items(qsizetype(fields.size()));
-    std::vector<int> columns;
+    QVarLengthArray<int, 16> columns;
+    std::array<bool, kCellarFileColumnCount> wanted{};
     int last = -1;
     for (TFieldNumber f : fields) {
         columns.push_back(RecordFieldIndexValue(IOCellarColumnOfField(f)));
         last = std::max(last, columns.back());
+        if (columns.back() >= 0 && columns.back() < kCellarFileColumnCount) wanted[size_t(columns.back())] = true;
     }
     TItemReader reader(line);
     for (int column = 0; column <= last && reader.hasNext(); ++column) {
-        if (std::find(columns.begin(), columns.end(), column) == columns.end()) {
+        if (!wanted[size_t(column)]) {
             reader.skip();
             continue;
         }
         QString item = reader.next();
         decodeItem(item, column < kCellarFileColumnCount && kLineBreakColumns[column]);
-        for (std::size_t k = 0; k < columns.size(); ++k)
-            if (columns[k] == column) items[qsizetype(k)] = item;
+        for (qsizetype k = 0; k < columns.size(); ++k)
+            if (columns[k] == column) items[k] = item;
     }
     return items;
 }
