@@ -211,6 +211,7 @@ bool TGridBuffer::RowWaiting(int row) const
 
 void TGridBuffer::FillWaitingRows()
 {
+    if (!filler_) return;
     for (int row = 1; row < RowCount(); ++row)
         fill(row);
 }
