@@ -495,6 +495,18 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
     state.mainDisplay.AddRowsMadeOnRead(count, [rows = std::move(rows), colors = std::move(colors),
                                                 columns = state.columns, moment, withNotes,
                                                 cellarName = state.cellarName](int index, TGridDisplay &row) {
+        // A row read while the wine clipboard stands in for the cellar still shows the cellar's wine.
+        struct TCellarSelected {
+            const bool clipboard = IOCellarClipboardSelected();
+            TCellarSelected()
+            {
+                if (clipboard) IOCellarLeaveWineClipboard();
+            }
+            ~TCellarSelected()
+            {
+                if (clipboard) IOCellarUseWineClipboard();
+            }
+        } selected;
         const int line = rows[size_t(index)];
         TCellar wine;
         if (line > IOCellarRecordCount(QString(), wine)) return;

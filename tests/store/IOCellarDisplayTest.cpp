@@ -167,10 +167,14 @@ TEST_F(CellarGridDisplayTest, AWinesRowIsMadeWhenReadWithItsOwnDisplaysColumns)
     for (int row = 1; row <= 3; ++row)
         EXPECT_TRUE(cellarGrid_.RowWaiting(row)) << row;
 
-    // Another grid's display changes the column table before the cellar grid is read.
+    // Another grid's display changes the column table before the cellar grid is read,
     IOCellarDisplayWines(QString(), BlankWineFilter(), &addWineGrid_, 0, name(8) + QStringLiteral(",") + name(4),
                          kDisplayCellar);
+    // and the wine clipboard stands in for the cellar while the row is read.
+    IOCellarUseWineClipboard();
     EXPECT_EQ(cellarGrid_.Cell(0, 2), QStringLiteral("Beta"));
+    EXPECT_TRUE(IOCellarClipboardSelected());
+    IOCellarLeaveWineClipboard();
     EXPECT_EQ(cellarGrid_.Cell(1, 2), QStringLiteral("4"));
     EXPECT_TRUE(cellarGrid_.RowWaiting(3));
     EXPECT_EQ(addWineGrid_.Cell(0, 3), QStringLiteral("5"));
