@@ -29,7 +29,8 @@
 // Opening, reading and saving cellars of 1,000 to 64,000 records with non-ASCII texts, each figure
 // beside what the disk alone costs for the same file, as a ratio of the two measured in the same run:
 //   open   / a byte scan of the file (read into a reused buffer, its lines counted)
-//   save   / a plain write and fsync of the same bytes
+//   save   / a plain write and fsync of the same bytes (also right after a bottle moved, which rebuilds
+//            the racks, and the first save after the open, which reads every record's places)
 //   memory after opening / the file's size
 // and the time to hand out one record, and how the open grows from 16,000 to 64,000 records.
 
@@ -211,6 +212,10 @@ void BM_Save(benchmark::State &state)
     const TGeneratedCellar &g = generated(int(state.range(0)));
     const double baseline = plainWrite(g);
     IOCellarOpenTheCellar({g.path, false});
+    // The first save after an open reads every record's places once; it is reported on its own.
+    const auto firstStart = TClock::now();
+    Export(g.path, false);
+    const double first = seconds(TClock::now() - firstStart);
     double total = 0;
     for (auto _ : state) {
         const auto start = TClock::now();
@@ -220,8 +225,37 @@ void BM_Save(benchmark::State &state)
     }
     IOCellarClose();
     counters(state, g, total / double(state.iterations()), baseline);
+    state.counters["first_ratio"] = first / baseline;
 }
 BENCHMARK(BM_Save)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+
+// A save right after a bottle moved: the racks are rebuilt before the write (after the first save of the
+// open, which is BM_Save's first_ratio).
+void BM_SaveAfterPlaceChange(benchmark::State &state)
+{
+    const TGeneratedCellar &g = generated(int(state.range(0)));
+    const double baseline = plainWrite(g);
+    IniProgram().ActiveCellar = g.path;
+    IOCellarOpenTheCellar({g.path, false});
+    Export(g.path, false);
+    double total = 0;
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TCellar record;
+        IOCellarReadRecord(QString(), record, 1);
+        setField(record, 206, QStringLiteral("%1;5").arg(1 + ++step % 9));
+        IOCellarWriteRecord(QString(), record, 1, false, false);
+        state.ResumeTiming();
+        const auto start = TClock::now();
+        benchmark::DoNotOptimize(Export(g.path, false));
+        total += seconds(TClock::now() - start);
+    }
+    IOCellarClose();
+    IniProgram().ActiveCellar.clear();
+    counters(state, g, total / double(state.iterations()), baseline);
+}
+BENCHMARK(BM_SaveAfterPlaceChange)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
 // One record handed out as the store hands it to the grid and forms, every record once.
 void BM_ReadOneRecord(benchmark::State &state)

@@ -28,8 +28,9 @@
 #include <vector>
 
 // Showing a full cellar of 4,000 wines in the cellar grid: the buffer filled from the open cellar,
-// written into the grid and the view's first screen laid out and painted, beside the open of the same
-// cellar measured in the same run (ratio = display / open; above 1 displaying costs more than opening).
+// written into the grid and the view's first screen laid out and painted (the rows it shows made then),
+// beside the open of the same cellar measured in the same run (ratio = display / open; above 1 displaying
+// costs more than opening). fill_ms and first_screen_ms are the display's two parts.
 
 namespace
 {
@@ -104,12 +105,17 @@ QString fullCellar()
     return path;
 }
 
-// The display: every wine through the buffer into the grid, then the view's first screen painted.
-void displayOnce(platform::TStringGrid &grid, const QString &headings)
+// The display: every wine through the buffer into the grid, then the view's first screen painted; the
+// seconds of the two parts are added to `filled` and `painted`.
+void displayOnce(platform::TStringGrid &grid, const QString &headings, double &filled, double &painted)
 {
+    const auto start = TClock::now();
     const int rows = IOCellarDisplayWines(QString(), BlankWineFilter(), &grid.Buffer(), 0, headings, kDisplayCellar);
     benchmark::DoNotOptimize(rows);
+    const auto middle = TClock::now();
     benchmark::DoNotOptimize(grid.grab());
+    filled += seconds(middle - start);
+    painted += seconds(TClock::now() - middle);
 }
 
 void BM_CellarGridDisplay(benchmark::State &state)
@@ -132,6 +138,8 @@ void BM_CellarGridDisplay(benchmark::State &state)
     // Each round opens the cellar (the baseline) and then shows it, so both meet the same heap and caches.
     double opened = 0;
     double shown = 0;
+    double filled = 0;
+    double painted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         GridSetMainGrids(nullptr, nullptr); // the open alone, with no grid to clear
@@ -141,7 +149,7 @@ void BM_CellarGridDisplay(benchmark::State &state)
         GridSetMainGrids(&grid.Buffer(), nullptr);
         state.ResumeTiming();
         const auto start = TClock::now();
-        displayOnce(grid, headings);
+        displayOnce(grid, headings, filled, painted);
         shown += seconds(TClock::now() - start);
         state.PauseTiming();
         IOCellarClose();
@@ -152,6 +160,8 @@ void BM_CellarGridDisplay(benchmark::State &state)
     state.counters["columns"] = double(grid.Buffer().ColumnCount());
     state.counters["open_ms"] = opened / rounds * 1e3;
     state.counters["display_ms"] = shown / rounds * 1e3;
+    state.counters["fill_ms"] = filled / rounds * 1e3;
+    state.counters["first_screen_ms"] = painted / rounds * 1e3;
     state.counters["ratio"] = shown / opened;
     state.counters["open_alone_ms"] = alone[2] * 1e3;
     state.counters["ratio_alone"] = shown / rounds / alone[2];

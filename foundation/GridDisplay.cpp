@@ -81,11 +81,15 @@ void TGridDisplay::Clear()
     iGridColCount = 0;
     iGridVarietalCol = -1;
     iGridMaturityCol = -1;
+    madeOnReadCount_ = 0;
+    madeOnRead_ = {};
 }
 
 void TGridDisplay::Init(const TGrid *grid, const QStringList &headings)
 {
     iGridRowIndex = 0;
+    madeOnReadCount_ = 0;
+    madeOnRead_ = {};
     if (!headings.isEmpty()) {
         iGridColCount = int(headings.size());
         GridHeadingList = headings;
@@ -168,5 +172,43 @@ void TGridDisplay::ToGrid(TGrid *grid) const
     };
     paint(iGridVarietalCol, GridVarietalColorList);
     paint(iGridMaturityCol, GridMaturityColorList);
+    if (madeOnReadCount_ > 0 && madeOnRead_) {
+        TGridDisplay pattern;
+        pattern.GridHeadingList = GridHeadingList;
+        pattern.iGridColCount = iGridColCount;
+        pattern.iGridVarietalCol = iGridVarietalCol;
+        pattern.iGridMaturityCol = iGridMaturityCol;
+        const int first = madeOnReadFirst_ + 1;
+        grid->SetRowFiller(first, first + madeOnReadCount_,
+                           [pattern, make = madeOnRead_, first](int row, platform::TGridBuffer::TRowCells &cells) {
+                               TGridDisplay one = pattern;
+                               make(row - first, one);
+                               one.rowToCells(cells);
+                           });
+    }
     grid->EndUpdate();
+}
+
+void TGridDisplay::AddRowsMadeOnRead(int count, TRowMaker make)
+{
+    GridRowTextList.clear();
+    madeOnReadFirst_ = iGridRowIndex;
+    madeOnReadCount_ = std::max(count, 0);
+    madeOnRead_ = std::move(make);
+    iGridRowIndex += madeOnReadCount_;
+}
+
+void TGridDisplay::rowToCells(platform::TGridBuffer::TRowCells &cells) const
+{
+    for (int column = 0; column < GridRowTextList.size() && column < iGridColCount; ++column)
+        if (!GridRowTextList.at(column).isEmpty()) cells.SetCell(column, GridRowTextList.at(column));
+    const auto paint = [&](int column, const QStringList &codes) {
+        if (column < 0 || codes.isEmpty()) return;
+        const quint32 color = ColorCodeToColor(codes.at(0));
+        if (color == kNoColor || color == kWhite) return;
+        cells.SetCellColor(column, color);
+        cells.SetCellFontColor(column, ColorCodeToFontColor(codes.at(0)));
+    };
+    paint(iGridVarietalCol, GridVarietalColorList);
+    paint(iGridMaturityCol, GridMaturityColorList);
 }

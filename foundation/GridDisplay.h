@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // An off-screen buffer for the contents of one wine grid. Display routines put each row's texts and
 // colour codes here and complete the row; ToGrid then writes every cell and colour into the grid in
 // one update, so the grid is rebuilt and repainted once.
@@ -40,12 +42,26 @@ public:
     void SetRowColor(int row, quint32 color);
     void ToGrid(TGrid *grid) const;
 
+    // `count` rows after the completed ones whose cells are made only when the grid first reads them:
+    // make(i, row) fills the one-row display `row` (prepared under this display's headings) for the i-th
+    // of them as a display fills its current row, and the grid gets its texts and colours as ToGrid writes
+    // a buffered row. One such run per display; rows completed later follow it.
+    using TRowMaker = std::function<void(int index, TGridDisplay &row)>;
+    void AddRowsMadeOnRead(int count, TRowMaker make);
+
     int iGridRowIndex = 0;
     int iGridColCount = 0;
     int iGridVarietalCol = -1;
     int iGridMaturityCol = -1;
 
 private:
+    // Writes the pending row of a one-row display into a grid row.
+    void rowToCells(platform::TGridBuffer::TRowCells &cells) const;
+
+    int madeOnReadFirst_ = 0;
+    int madeOnReadCount_ = 0;
+    TRowMaker madeOnRead_;
+
     QStringList GridRowList;
     QStringList GridColList;
     QStringList GridValueList;

@@ -484,12 +484,17 @@ QByteArray StrListFileBytes(const QList<TStrListSection> &sections, const QStrin
         used = out - bytes.constData();
         ++lines;
     };
+    QString scratch;
     for (const TStrListSection &s : sections) {
         if (!s.list) continue;
         // Header lines get the same encoding as every other line, so they read back as written.
         if (hasHeaderLine(s.header)) addLine(s.header);
-        for (const QString &line : *s.list)
-            addLine(line);
+        if (s.lineForm)
+            for (qsizetype i = 0; i < s.list->size(); ++i)
+                addLine(s.lineForm(i, s.list->at(i), scratch));
+        else
+            for (const QString &line : *s.list)
+                addLine(line);
         if (multiSection && s.header != kNoHeaderMarker) addEof();
     }
     if (multiSection && hasHeaderLine(textHeader)) {

@@ -39,8 +39,14 @@ void TGridBuffer::SetRowCount(int count)
 {
     count = std::max(count, 0);
     if (count == RowCount()) return;
-    rows_.resize(size_t(count), std::vector<TCell>(size_t(columns_)));
+    // A row gets its cells when one is first written; until then every cell of it reads as empty.
+    rows_.resize(size_t(count));
     rowHeights_.resize(size_t(count), -1);
+    waiting_.resize(size_t(count), 0);
+    if (count <= 1) {
+        filler_ = {};
+        waiting_.assign(size_t(count), 0);
+    }
     if (focusRow_ >= count) focusRow_ = -1;
     notifyReset();
 }
@@ -49,9 +55,10 @@ void TGridBuffer::SetColumnCount(int count)
 {
     count = std::max(count, 0);
     if (count == columns_) return;
+    FillWaitingRows();
     columns_ = count;
     for (auto &row : rows_)
-        row.resize(size_t(count));
+        if (!row.empty()) row.resize(size_t(count));
     colWidths_.resize(size_t(count), -1);
     notifyReset();
 }
@@ -59,8 +66,9 @@ void TGridBuffer::SetColumnCount(int count)
 void TGridBuffer::InsertColumn(int index)
 {
     index = std::clamp(index, 0, columns_);
+    FillWaitingRows();
     for (auto &row : rows_)
-        row.insert(row.begin() + index, TCell());
+        if (!row.empty()) row.insert(row.begin() + index, TGridCell());
     colWidths_.insert(colWidths_.begin() + index, -1);
     ++columns_;
     notifyReset();
@@ -69,46 +77,70 @@ void TGridBuffer::InsertColumn(int index)
 void TGridBuffer::DeleteColumn(int index)
 {
     if (index < 0 || index >= columns_) return;
+    FillWaitingRows();
     for (auto &row : rows_)
-        row.erase(row.begin() + index);
+        if (!row.empty()) row.erase(row.begin() + index);
     colWidths_.erase(colWidths_.begin() + index);
     --columns_;
     notifyReset();
 }
 
+const TGridCell *TGridBuffer::peek(int column, int row) const
+{
+    if (!inside(column, row)) return nullptr;
+    fill(row);
+    const std::vector<TGridCell> &cells = rows_[size_t(row)];
+    return size_t(column) < cells.size() ? &cells[size_t(column)] : nullptr;
+}
+
+TGridCell *TGridBuffer::cellFor(int column, int row)
+{
+    if (!inside(column, row)) return nullptr;
+    fill(row);
+    std::vector<TGridCell> &cells = rows_[size_t(row)];
+    if (cells.size() < size_t(columns_)) cells.resize(size_t(columns_));
+    return &cells[size_t(column)];
+}
+
 QString TGridBuffer::Cell(int column, int row) const
 {
-    return inside(column, row) ? rows_[size_t(row)][size_t(column)].text : QString();
+    const TGridCell *cell = peek(column, row);
+    return cell != nullptr ? cell->text : QString();
 }
 
 void TGridBuffer::SetCell(int column, int row, const QString &text)
 {
-    if (!inside(column, row)) return;
-    rows_[size_t(row)][size_t(column)].text = text;
+    TGridCell *cell = cellFor(column, row);
+    if (cell == nullptr) return;
+    cell->text = text;
     cellChanged(column, row);
 }
 
 quint32 TGridBuffer::CellColor(int column, int row) const
 {
-    return inside(column, row) ? rows_[size_t(row)][size_t(column)].color : 0;
+    const TGridCell *cell = peek(column, row);
+    return cell != nullptr ? cell->color : 0;
 }
 
 void TGridBuffer::SetCellColor(int column, int row, quint32 color)
 {
-    if (!inside(column, row)) return;
-    rows_[size_t(row)][size_t(column)].color = color;
+    TGridCell *cell = cellFor(column, row);
+    if (cell == nullptr) return;
+    cell->color = color;
     cellChanged(column, row);
 }
 
 quint32 TGridBuffer::CellFontColor(int column, int row) const
 {
-    return inside(column, row) ? rows_[size_t(row)][size_t(column)].fontColor : 0;
+    const TGridCell *cell = peek(column, row);
+    return cell != nullptr ? cell->fontColor : 0;
 }
 
 void TGridBuffer::SetCellFontColor(int column, int row, quint32 color)
 {
-    if (!inside(column, row)) return;
-    rows_[size_t(row)][size_t(column)].fontColor = color;
+    TGridCell *cell = cellFor(column, row);
+    if (cell == nullptr) return;
+    cell->fontColor = color;
     cellChanged(column, row);
 }
 
@@ -138,6 +170,58 @@ void TGridBuffer::SetRowHeight(int row, int height)
     if (row < 0 || row >= RowCount() || rowHeights_[size_t(row)] == height) return;
     rowHeights_[size_t(row)] = height;
     if (listener_.RowHeightChanged) listener_.RowHeightChanged(row);
+}
+
+TGridCell *TGridBuffer::TRowCells::at(int column)
+{
+    if (column < 0 || column >= columns_) return nullptr;
+    if (cells_.size() < size_t(columns_)) cells_.resize(size_t(columns_));
+    return &cells_[size_t(column)];
+}
+
+void TGridBuffer::TRowCells::SetCell(int column, const QString &text)
+{
+    if (TGridCell *cell = at(column)) cell->text = text;
+}
+
+void TGridBuffer::TRowCells::SetCellColor(int column, quint32 color)
+{
+    if (TGridCell *cell = at(column)) cell->color = color;
+}
+
+void TGridBuffer::TRowCells::SetCellFontColor(int column, quint32 color)
+{
+    if (TGridCell *cell = at(column)) cell->fontColor = color;
+}
+
+void TGridBuffer::SetRowFiller(int firstRow, int endRow, TRowFiller filler)
+{
+    FillWaitingRows();
+    filler_ = std::move(filler);
+    firstRow = std::max(firstRow, 1);
+    endRow = std::min(endRow, RowCount());
+    for (int row = firstRow; row < endRow && filler_; ++row)
+        waiting_[size_t(row)] = 1;
+}
+
+bool TGridBuffer::RowWaiting(int row) const
+{
+    return row >= 0 && row < RowCount() && waiting_[size_t(row)] != 0;
+}
+
+void TGridBuffer::FillWaitingRows()
+{
+    if (!filler_) return;
+    for (int row = 1; row < RowCount(); ++row)
+        fill(row);
+}
+
+void TGridBuffer::fill(int row) const
+{
+    if (!RowWaiting(row)) return;
+    waiting_[size_t(row)] = 0;
+    TRowCells cells(rows_[size_t(row)], columns_);
+    filler_(row, cells);
 }
 
 void TGridBuffer::SetFocusRow(int row)

@@ -9,6 +9,13 @@
 namespace platform
 {
 
+// One cell of a grid buffer.
+struct TGridCell {
+    QString text;
+    quint32 color = 0;
+    quint32 fontColor = 0;
+};
+
 // The cells of one grid, without widgets: row 0 holds the headings, data rows start at 1, columns
 // count from 0. Views show it through a table model; display logic and tests read it directly.
 class TGridBuffer
@@ -49,6 +56,29 @@ public:
     const QFont &Font() const { return font_; }
     void SetFont(const QFont &font) { font_ = font; }
 
+    // Rows made when first used: the filler writes a data row's cells the first time any cell of the row is
+    // read or written, so a grid of thousands of rows costs only the rows a view shows. Rows firstRow to
+    // endRow - 1 wait for the filler; changing the columns makes every waiting row first, and cutting the
+    // grid back to its heading row forgets the filler.
+    class TRowCells
+    {
+    public:
+        void SetCell(int column, const QString &text);
+        void SetCellColor(int column, quint32 color);
+        void SetCellFontColor(int column, quint32 color);
+
+    private:
+        friend class TGridBuffer;
+        TRowCells(std::vector<TGridCell> &cells, int columns) : cells_(cells), columns_(columns) {}
+        TGridCell *at(int column);
+        std::vector<TGridCell> &cells_;
+        int columns_;
+    };
+    using TRowFiller = std::function<void(int row, TRowCells &cells)>;
+    void SetRowFiller(int firstRow, int endRow, TRowFiller filler);
+    bool RowWaiting(int row) const;
+    void FillWaitingRows();
+
     int FocusRow() const { return focusRow_; }
     void SetFocusRow(int row);
 
@@ -65,15 +95,16 @@ public:
 private:
     bool inside(int column, int row) const;
     void notifyReset();
+    // Makes a waiting row (reads of a const buffer included: the cells are its content, only made late).
+    void fill(int row) const;
+    const TGridCell *peek(int column, int row) const;
+    TGridCell *cellFor(int column, int row);
 
-    struct TCell {
-        QString text;
-        quint32 color = 0;
-        quint32 fontColor = 0;
-    };
     void cellChanged(int column, int row);
 
-    std::vector<std::vector<TCell>> rows_;
+    mutable std::vector<std::vector<TGridCell>> rows_;
+    mutable std::vector<char> waiting_;
+    TRowFiller filler_;
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_;
     int columns_ = 0;

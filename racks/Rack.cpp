@@ -5,6 +5,7 @@
 #include "platform/RtlText.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarLineCodec.h"
+#include "store/IOCellarPlaces.h"
 
 namespace
 {
@@ -259,43 +260,70 @@ int TCellarRackList::GetRackIndex(const QString &sName) const
     return -1;
 }
 
-void TCellarRackList::markBottles(QChar letter, const QString &names, const QString &rows, const QString &columns)
+void TCellarRackList::readBottles(const QString &names, const QString &rows, const QString &columns,
+                                  TRecordPlaces &places)
 {
+    places.bottles.clear();
     QStringList nameItems, rowItems, columnItems;
     StrListFromCSV(names, nameItems);
     StrListFromCSV(rows, rowItems);
     StrListFromCSV(columns, columnItems);
     const qsizetype n = std::max({nameItems.size(), rowItems.size(), columnItems.size()});
     for (qsizetype i = 0; i < n; ++i) {
-        const QString name = platform::Trim(itemOf(nameItems, int(i)));
+        QString name = platform::Trim(itemOf(nameItems, int(i)));
         // A bottle without a rack marks nothing and names no rack.
         if (name.isEmpty()) continue;
-        int k = GetRackIndex(name);
+        TRecordPlaces::TBottle bottle;
+        bottle.rack = std::move(name);
+        bottle.placed = i < rowItems.size() && i < columnItems.size();
+        if (bottle.placed) {
+            bottle.row = RackLabelToIndex(rowItems.at(i));
+            bottle.column = RackLabelToIndex(columnItems.at(i));
+        }
+        places.bottles.push_back(std::move(bottle));
+    }
+}
+
+void TCellarRackList::AddPlaces(const TRecordPlaces &places)
+{
+    for (const TRecordPlaces::TBottle &bottle : places.bottles) {
+        int k = lastFound_ >= 0 && lastFound_ < Count() && This_RacknameList.at(lastFound_) == bottle.rack
+                    ? lastFound_
+                    : GetRackIndex(bottle.rack);
         if (k < 0) {
             TCellarRack empty;
-            empty.setRackName(name);
-            Add(name, empty);
+            empty.setRackName(bottle.rack);
+            Add(bottle.rack, empty);
             k = Count() - 1;
         }
-        if (i < rowItems.size() && i < columnItems.size())
-            This_RackArray[std::size_t(k)].SetRowCol(RackLabelToIndex(rowItems.at(i)),
-                                                     RackLabelToIndex(columnItems.at(i)), letter);
+        lastFound_ = k;
+        if (bottle.placed) This_RackArray[std::size_t(k)].SetRowCol(bottle.row, bottle.column, places.letter);
     }
+}
+
+void TCellarRackList::ReadCSVPlaces(const QString &sRecordCSV, TRecordPlaces &places)
+{
+    const QStringList items = IOCellarLineItems(sRecordCSV, kCellarPlaceFields);
+    places.letter = RackColourLetter(IOCellarWineColourBit(items.at(0)));
+    if (items.at(1).isEmpty())
+        places.bottles.clear();
+    else
+        readBottles(items.at(1), items.at(2), items.at(3), places);
 }
 
 void TCellarRackList::AddCSV2Racks(const QString &sRecordCSV)
 {
-    // Only the colour and the three place columns are read: this runs over every record before each save.
-    static constexpr TFieldNumber kFields[] = {TFieldNumber(175), TFieldNumber(204), TFieldNumber(206),
-                                               TFieldNumber(205)};
-    const QStringList items = IOCellarLineItems(sRecordCSV, kFields);
-    if (items.at(1).isEmpty()) return;
-    markBottles(RackColourLetter(IOCellarWineColourBit(items.at(0))), items.at(1), items.at(2), items.at(3));
+    TRecordPlaces places;
+    ReadCSVPlaces(sRecordCSV, places);
+    AddPlaces(places);
 }
 
 void TCellarRackList::AddRecord2Racks(const TCellar &CellarRecord)
 {
     TCellar record = CellarRecord;
     auto text = [&record](int field) { return IOCellarGetFieldText(QString(), record, TFieldNumber(field), 0); };
-    markBottles(RackColourLetter(CellarRecord.WineData.Wine.bRedOrWhite), text(204), text(206), text(205));
+    TRecordPlaces places;
+    places.letter = RackColourLetter(CellarRecord.WineData.Wine.bRedOrWhite);
+    readBottles(text(204), text(206), text(205), places);
+    AddPlaces(places);
 }

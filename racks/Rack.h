@@ -62,6 +62,19 @@ private:
     QStringList This_RowCol;
 };
 
+// One record's bottles as the racks take them: its colour letter and, for each bottle that names a rack,
+// the rack's name and the row and column indexes of its place (placed: both labels given).
+struct TRecordPlaces {
+    struct TBottle {
+        QString rack;
+        int row = 0;
+        int column = 0;
+        bool placed = false;
+    };
+    QChar letter;
+    std::vector<TBottle> bottles;
+};
+
 // The racks of a cellar by name; names compare without regard to case.
 class TCellarRackList
 {
@@ -79,10 +92,15 @@ public:
     // but missing.
     void AddCSV2Racks(const QString &sRecordCSV);
     void AddRecord2Racks(const TCellar &CellarRecord);
+    // The two halves of AddCSV2Racks: reading a record line's places, and marking them.
+    static void ReadCSVPlaces(const QString &sRecordCSV, TRecordPlaces &places);
+    void AddPlaces(const TRecordPlaces &places);
 
 private:
-    void markBottles(QChar letter, const QString &names, const QString &rows, const QString &columns);
+    static void readBottles(const QString &names, const QString &rows, const QString &columns, TRecordPlaces &places);
 
     std::vector<TCellarRack> This_RackArray;
     QStringList This_RacknameList;
+    // Most bottles of a cellar name the rack the previous bottle named.
+    int lastFound_ = -1;
 };

@@ -14,8 +14,11 @@
 #include "store/IOCellarFields.h"
 #include "store/IOCellarFiles.h"
 #include "store/IOCellarLineCodec.h"
+#include "store/IOCellarPlaces.h"
 
 #include <QFile>
+
+#include <optional>
 
 namespace
 {
@@ -24,6 +27,7 @@ constexpr int kGridColumns = kRackMaxColumn + 1;
 constexpr int kGridRows = kRackMaxRow + 1;
 constexpr int kDefaultRackSize = 12;
 constexpr int kSampleRackSize = 18;
+constexpr size_t kPlacesSeed = 0x5bd1e995u;
 const QString kNeverMatch = QStringLiteral("Never Match This");
 const QString kSampleRackName = QStringLiteral("Sample Rack");
 
@@ -34,6 +38,17 @@ struct TRackViewState {
     TRack cachedView;
     QStringList nameChoices;
     TCellarRackList cellarRacks;
+    // What the last rebuild met and left: the places stamp and the rack lines it stored.
+    std::optional<quint64> rebuiltAt;
+    QStringList rebuiltLines;
+    // The places of each record line the racks were last filled from, under the line's length and hash:
+    // a line that is still the same text is not read again.
+    struct TPlacesRead {
+        qsizetype size = -1;
+        size_t hash = 0;
+        TRecordPlaces places;
+    };
+    std::vector<TPlacesRead> placesRead;
 };
 
 TRackViewState &RackViewState()
@@ -343,9 +358,14 @@ void RackGenerateRacklist(const QString &fileName)
     // Whatever file is written, the racks written are the open cellar's own: taking another file's
     // racks here would put the racks of a file being overwritten into the open cellar.
     RackClearReadCache();
+    TRackViewState &s = RackViewState();
     const QStringList lines = rackLines();
-    const QStringList rebuilt = RackLinesFilled(RackCellarRacks(), lines, IOCellarRecordLines());
+    // Nothing to do when no place, colour or rack line changed since the last rebuild.
+    if (s.rebuiltAt == IOCellarPlacesStamp() && lines == s.rebuiltLines) return;
+    const QStringList rebuilt = RackLinesFilled(s.cellarRacks, lines, IOCellarRecordLines());
     if (rebuilt != lines) storeRackLines(rebuilt);
+    s.rebuiltAt = IOCellarPlacesStamp();
+    s.rebuiltLines = rackLines();
 }
 
 QStringList RackLinesFilled(TCellarRackList &racks, const QStringList &rackLines, const QStringList &recordLines)
@@ -357,8 +377,19 @@ QStringList RackLinesFilled(TCellarRackList &racks, const QStringList &rackLines
         rack.ClearAllBottles();
         racks.Add(rack.sRackName(), rack);
     }
-    for (qsizetype row = 1; row < recordLines.size(); ++row)
-        racks.AddCSV2Racks(recordLines.at(row));
+    auto &read = RackViewState().placesRead;
+    read.resize(std::size_t(std::max<qsizetype>(recordLines.size(), 1)));
+    for (qsizetype row = 1; row < recordLines.size(); ++row) {
+        const QString &line = recordLines.at(row);
+        auto &seen = read[std::size_t(row)];
+        const size_t hash = qHash(QStringView(line), kPlacesSeed);
+        if (seen.size != line.size() || seen.hash != hash) {
+            TCellarRackList::ReadCSVPlaces(line, seen.places);
+            seen.size = line.size();
+            seen.hash = hash;
+        }
+        racks.AddPlaces(seen.places);
+    }
     QStringList rebuilt;
     for (int i = 0; i < racks.Count(); ++i)
         rebuilt.append(racks.GetRack(i)->Rack2CSV());

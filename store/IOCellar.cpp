@@ -20,6 +20,7 @@
 #include "store/IOCellarBottles.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarOpen.h"
+#include "store/IOCellarPlaces.h"
 #include "store/IOCellarSave.h"
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarWinery.h"
@@ -148,6 +149,8 @@ TCellar storedRecord(const QString &cellarName, int row)
 
 QStringList &IOCellarCellarLines()
 {
+    // Lines taken for change may come back with other places: the racks are rebuilt at the next save.
+    IOCellarPlacesChanged();
     return StoreState().cellarLines;
 }
 QStringList &IOCellarClipboardLines()
@@ -569,6 +572,9 @@ void IOCellarFlushPendingRecord()
     TIOCellarBracket bracket(3018);
     const QString line =
         StrEscapeIfNeeded(IOCellarRecordToCsvLine(s.pendingCellarName, s.pendingRecord, IOCellarCellarFileColumns()));
+    if (s.pendingRow >= s.cellarLines.size() || IOCellarLineItems(s.cellarLines.at(s.pendingRow), kCellarPlaceFields) !=
+                                                    IOCellarLineItems(line, kCellarPlaceFields))
+        IOCellarPlacesChanged();
     while (s.cellarLines.size() <= s.pendingRow)
         s.cellarLines.append(QString());
     s.cellarLines[s.pendingRow] = line;

@@ -60,7 +60,7 @@ int IOCellarAddOrMergeRecord(const QString &fileName, const TCellar &record)
         c.sRackColCSV.clear();
         c.sRackRowCSV.clear();
         c.sWineLog.clear();
-        if (IOCellarClipboardLines().isEmpty()) IOCellarClipboardLines().append(IOCellarCellarLines().value(0));
+        if (IOCellarClipboardLines().isEmpty()) IOCellarClipboardLines().append(IOCellarRecordLines().value(0));
         if (IOCellarClipboardLines().constFirst().isEmpty()) IOCellarSetTitleLine(fileName);
     }
     const QString key = IOCellarWineKey(fileName, copy);
@@ -107,7 +107,7 @@ void IOCellarClearWineClipboard()
 {
     TClipboardScope scope;
     QStringList &lines = IOCellarClipboardLines();
-    lines = QStringList{IOCellarCellarLines().value(0)};
+    lines = QStringList{IOCellarRecordLines().value(0)};
     if (lines.constFirst().isEmpty()) IOCellarSetTitleLine(QString());
     IOCellarSetClipboardChanged(true);
 }

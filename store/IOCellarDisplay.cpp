@@ -16,12 +16,15 @@
 #include "store/IOCellar.h"
 #include "store/IOCellarColours.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarLineCodec.h"
 #include "store/IOCellarMaturity.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarTotals.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -417,6 +420,112 @@ int FastDisplayAllWines(const std::function<void()> &callback, int, int leastSto
     return count;
 }
 
+namespace
+{
+
+// The columns the quick walk's choice of wines and its totals read, in the file's order: stock, vintage, peak
+// and what the value estimate takes (value and its year, colour, merit). All lie near the line's start.
+constexpr std::array<TFieldNumber, 7> kTotalsFields = {168_fn, 169_fn, 175_fn, 176_fn, 177_fn, 178_fn, 180_fn};
+
+// The columns above of a record, set as the record reading sets them: the value's year last (setting the
+// value stamps this year), every other field as in the blank record.
+void readTotalsColumns(TCellar &record, const TCellar &blank, int row)
+{
+    if (row == IOCellarPendingRow()) {
+        record = IOCellarPendingRecord();
+    } else {
+        record.WineData.Wine = blank.WineData.Wine;
+        record.WineData.Vintage = blank.WineData.Vintage;
+        record.CellarData.nwQty = blank.CellarData.nwQty;
+        const QStringList &lines = IOCellarRecordLines();
+        const QStringList items =
+            IOCellarLineItems(row < lines.size() ? QStringView(lines.at(row)) : QStringView(), kTotalsFields);
+        for (std::size_t k = 0; k < kTotalsFields.size(); ++k)
+            IOCellarSetFieldText(QString(), record, kTotalsFields[k], 0, items.at(qsizetype(k)));
+        if (!items.at(0).isEmpty()) IOCellarSetFieldText(QString(), record, kTotalsFields[0], 0, items.at(0));
+    }
+    record.WineData.Wine.nbVintages = 1;
+}
+
+// The quick walk of the cellar grid: which wines pass and their totals come from a few columns of each
+// record; a wine's row is made only when the grid first reads it, against the display's own moment,
+// column table and row colour.
+int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
+{
+    TDisplayState &state = DisplayState();
+    LogTrace(QStringLiteral("> FastDisplayAllWines"));
+    const QDateTime moment = platform::Now();
+    const platform::FixedClock pinned(moment);
+    const platform::TClockSeam::Scoped pin(&pinned);
+    const TIniProgram &program = IniProgram();
+    std::vector<int> rows;
+    std::vector<quint32> colors;
+    int bottles = 0;
+    float value = 0.0f;
+    const TCellar blank = BlankCellarRecord();
+    TCellar record = blank;
+    const int records = IOCellarRecordCount(QString(), record);
+    for (int row = 1; row <= records; ++row) {
+        readTotalsColumns(record, blank, row);
+        const TVintage &v = record.WineData.Vintage;
+        if (record.CellarData.nwQty < leastStock) continue;
+        if (vintage != kAnyYear && v.iVintage != vintage) continue;
+        if (peak != kAnyYear && v.iBest != peak) continue;
+        bottles += record.CellarData.nwQty;
+        value += float(record.CellarData.nwQty *
+                       RefEstimateWineValue(record.WineData.Wine, v, IniCellar().ValueFactors, true));
+        // What the row callback does for each wine, but the cells.
+        quint32 color = program.CellarColor;
+        if (state.alternateShading != 0) {
+            if (state.alternateShading == 1) color = kShadedRowColor;
+            state.alternateShading = state.alternateShading == 1 ? 2 : 1;
+        }
+        ++state.rowsDisplayed;
+        const int gridRow = state.mainDisplay.iGridRowIndex + int(rows.size()) + 1;
+        if (gridRow <= kDisplayMaxRows) state.rowRecord[size_t(gridRow)] = qint16(row);
+        rows.push_back(row);
+        colors.push_back(color);
+    }
+    state.displayRecordNumber = rows.empty() ? state.displayRecordNumber : rows.back();
+    LogTrace(QStringLiteral("< FastDisplayAllWines"));
+    state.bottles = bottles;
+    state.value = value;
+
+    const bool withNotes = IOCellarDisplayColumn(196_fn) >= 0 || IOCellarDisplayColumn(193_fn) >= 0;
+    const int count = int(rows.size());
+    state.mainDisplay.AddRowsMadeOnRead(count, [rows = std::move(rows), colors = std::move(colors),
+                                                columns = state.columns, moment, withNotes,
+                                                cellarName = state.cellarName](int index, TGridDisplay &row) {
+        // A row read while the wine clipboard stands in for the cellar still shows the cellar's wine.
+        struct TCellarSelected {
+            const bool clipboard = IOCellarClipboardSelected();
+            TCellarSelected()
+            {
+                if (clipboard) IOCellarLeaveWineClipboard();
+            }
+            ~TCellarSelected()
+            {
+                if (clipboard) IOCellarUseWineClipboard();
+            }
+        } selected;
+        const int line = rows[size_t(index)];
+        TCellar wine;
+        if (line > IOCellarRecordCount(QString(), wine)) return;
+        const platform::FixedClock then(moment);
+        const platform::TClockSeam::Scoped pinAgain(&then);
+        // The grid may be read after another display changed the column table.
+        TDisplayState &s = DisplayState();
+        const auto shown = s.columns;
+        s.columns = columns;
+        IOCellarReadDisplayRecord(QString(), wine, line, withNotes);
+        IOCellarDisplayRow(cellarName, wine, nullptr, &row, kDisplayCellar, 0, colors[size_t(index)]);
+        DisplayState().columns = shown;
+    });
+    return count;
+}
+
+} // namespace
+
 int IOCellarDisplayWines(const QString &cellarName, const TWineFilter &filter, TGrid *grid, int rowLimit,
                          const QString &headings, int mode)
 {
@@ -444,7 +553,9 @@ int IOCellarDisplayWines(const QString &cellarName, const TWineFilter &filter, T
     rest.Vintage.iBest = kAnyYear;
     const std::function<void()> callback = IOCellarDisplayRowCallback;
     const auto &neighbours = IOCellarDisplayNeighbours();
-    if (IOCellarFilterIsBlank(rest) && mode == kDisplayCellar) {
+    if (IOCellarFilterIsBlank(rest) && mode == kDisplayCellar && grid != nullptr) {
+        displayAllWinesOnRead(filter.CellarData.nwQty, filter.Vintage.iVintage, filter.Vintage.iBest);
+    } else if (IOCellarFilterIsBlank(rest) && mode == kDisplayCellar) {
         FastDisplayAllWines(callback, limit, filter.CellarData.nwQty, filter.Vintage.iVintage, filter.Vintage.iBest);
     } else if (IOCellarFilterIsBlank(rest) && mode == kDisplayReference && IniReference().MaxVintages == 1 &&
                neighbours.DisplayAllRefWines) {

@@ -169,7 +169,11 @@ QString IOCellarConfigForFile(const QString &iniText)
     return kept.join(QLatin1Char('\n'));
 }
 
-QString IOCellarBarcodeToFile(const QString &line)
+namespace
+{
+
+// The file form of a record line; `out` is filled only when it differs from the line.
+const QString &barcodeToFile(const QString &line, QString &out)
 {
     qsizetype start = 0;
     qsizetype end = 0;
@@ -182,7 +186,7 @@ QString IOCellarBarcodeToFile(const QString &line)
         --end;
     }
     const QStringView whole(line);
-    QString out;
+    out.truncate(0);
     out.reserve(line.size() + 2);
     out.append(whole.left(start));
     out.append(kApostrophe);
@@ -190,6 +194,14 @@ QString IOCellarBarcodeToFile(const QString &line)
     out.append(kApostrophe);
     out.append(whole.mid(end));
     return out;
+}
+
+} // namespace
+
+QString IOCellarBarcodeToFile(const QString &line)
+{
+    QString out;
+    return barcodeToFile(line, out);
 }
 
 QString IOCellarBarcodeFromFile(const QString &line)
@@ -211,16 +223,18 @@ void IOCellarLinesFromFileForm(QStringList &lines)
 
 bool IOCellarWriteCellarFile(const QString &fileName, const TCellarFile &file)
 {
-    QStringList records = file.recordLines;
     const bool protect = !file.header.accessPassword.isEmpty();
-    for (qsizetype n = 1; n < records.size(); ++n) {
-        records[n] = IOCellarBarcodeToFile(records.at(n));
-        if (protect) records[n] = IOCellarLineToFile(int(n), records.at(n));
-    }
+    // Each line's file form is made as it is written, in one reused text, instead of a copy of every line.
+    const auto recordForm = [protect](qsizetype n, const QString &line, QString &scratch) -> const QString & {
+        if (n == 0) return line;
+        const QString &barcoded = barcodeToFile(line, scratch);
+        if (protect) scratch = IOCellarLineToFile(int(n), barcoded);
+        return protect ? scratch : barcoded;
+    };
     const QStringList config{StrEscapeIfNeeded(IOCellarConfigForFile(file.config))};
     const QStringList noLines;
     const QList<TStrListSection> sections{
-        {IOCellarHeaderLine(file.header), &records},
+        {IOCellarHeaderLine(file.header), &file.recordLines, recordForm},
         {QStringLiteral("Cellar Log"), &file.cellarLog},
         {QStringLiteral("Extra Winery Details"), &file.wineryDetails},
         {QStringLiteral("Racks"), &file.racks},
@@ -348,7 +362,7 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
             file.header.accessPassword.clear();
             IOCellarSetCellarPasswords(QString(), QString());
         }
-        file.recordLines = IOCellarCellarLines();
+        file.recordLines = IOCellarRecordLines();
         file.cellarLog = sections.CellarLog;
         file.wineryDetails = sections.ExtraWineryDetails;
         file.racks = sections.Racks;

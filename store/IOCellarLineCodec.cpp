@@ -8,6 +8,8 @@
 #include "store/IOCellarBottles.h"
 #include "store/IOCellarFields.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -254,7 +256,7 @@ QString countryColumnText(const TCellar &record, const QString &name)
 
 const QStringList &selectedLines()
 {
-    return IOCellarClipboardSelected() ? IOCellarClipboardLines() : IOCellarCellarLines();
+    return IOCellarClipboardSelected() ? IOCellarClipboardRecordLines() : IOCellarRecordLines();
 }
 
 bool isColumn(TFieldNumber field)
@@ -344,22 +346,24 @@ void IOCellarSplitRecordLine(QStringView line, QStringList &items)
 QStringList IOCellarLineItems(QStringView line, std::span<const TFieldNumber> fields)
 {
     QStringList items(qsizetype(fields.size()));
-    std::vector<int> columns;
+    QVarLengthArray<int, 16> columns;
+    std::array<bool, kCellarFileColumnCount> wanted{};
     int last = -1;
     for (TFieldNumber f : fields) {
         columns.push_back(RecordFieldIndexValue(IOCellarColumnOfField(f)));
         last = std::max(last, columns.back());
+        if (columns.back() >= 0 && columns.back() < kCellarFileColumnCount) wanted[size_t(columns.back())] = true;
     }
     TItemReader reader(line);
     for (int column = 0; column <= last && reader.hasNext(); ++column) {
-        if (std::find(columns.begin(), columns.end(), column) == columns.end()) {
+        if (!wanted[size_t(column)]) {
             reader.skip();
             continue;
         }
         QString item = reader.next();
         decodeItem(item, column < kCellarFileColumnCount && kLineBreakColumns[column]);
-        for (std::size_t k = 0; k < columns.size(); ++k)
-            if (columns[k] == column) items[qsizetype(k)] = item;
+        for (qsizetype k = 0; k < columns.size(); ++k)
+            if (columns[k] == column) items[k] = item;
     }
     return items;
 }
@@ -451,7 +455,7 @@ void IOCellarSplitLine(const QString &, int row, QStringList &items, bool saveFi
     TIOCellarBracket bracket(3012);
     IOCellarFlushPendingRecord();
     if (saveFirst) IOCellarSaveIfDirty(false);
-    const QStringList &lines = IOCellarCellarLines();
+    const QStringList &lines = IOCellarRecordLines();
     IOCellarSplitRecordLine(row >= 0 && row < lines.size() ? QStringView(lines.at(row)) : QStringView(), items);
 }
 
@@ -464,7 +468,7 @@ TRecordFieldIndex IOCellarColumnOfField(TFieldNumber field)
 
 QString IOCellarGetLineColumn(int row, TFieldNumber field)
 {
-    const QStringList &lines = IOCellarCellarLines();
+    const QStringList &lines = IOCellarRecordLines();
     if (!isColumn(field) || row < 0 || row >= lines.size()) return QString();
     return rawItemAt(lines.at(row), RecordFieldIndexValue(IOCellarColumnOfField(field)));
 }
@@ -484,8 +488,11 @@ void IOCellarSetTitleLine(const QString &)
 {
     QString title = IOCellarTitleLine(kCellarFileColumns, kColumnTableEnd);
     StrReplaceAllInPlace(title, QStringLiteral("2005"), QString());
-    QStringList &lines = IOCellarClipboardSelected() ? IOCellarClipboardLines() : IOCellarCellarLines();
     const QString stored = StrEscapeIfNeeded(title);
+    // Every save sets the title: the lines are taken for change only when it differs.
+    const QStringList &current = selectedLines();
+    if (!current.isEmpty() && current.at(0) == stored) return;
+    QStringList &lines = IOCellarClipboardSelected() ? IOCellarClipboardLines() : IOCellarCellarLines();
     if (lines.isEmpty())
         lines.append(stored);
     else
@@ -501,7 +508,7 @@ int IOCellarFindLineOfWine(TWineFilter &filter)
     const int wineryColumn = RecordFieldIndexValue(IOCellarColumnOfField(170_fn));
     const int labelColumn = RecordFieldIndexValue(IOCellarColumnOfField(171_fn));
     const int varietyColumn = RecordFieldIndexValue(IOCellarColumnOfField(172_fn));
-    const QStringList &lines = IOCellarCellarLines();
+    const QStringList &lines = IOCellarRecordLines();
     const int count = IOCellarRecordCount(QString(), BlankCellarRecord());
     for (int row = 1; row <= count && row < lines.size(); ++row) {
         // The stored items are in storage form, like the escaped texts they are compared with.

@@ -744,7 +744,7 @@ QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
     IOCellarSetOpen(true);
     IOCellarSetCellarPasswords(header.readOnlyPassword, header.accessPassword);
     result = heldPair();
-    const qsizetype records = IOCellarCellarLines().size() - 1;
+    const qsizetype records = IOCellarRecordLines().size() - 1;
     IOCellarSetBeyondRecordIds(records > kMaxCellarRecordId);
     if (records > kMaxCellarRecordId) {
         LogTrace(QStringLiteral("  IO 2.4 Too many records for their ids: ") + QString::number(records));

@@ -166,7 +166,7 @@ bool IOCellarCheckConsistency(bool progress)
     const QString name = IOCellarCellarFileName(IOCellarFileName());
     if (name.isEmpty()) return true;
     TIOCellarBracket bracket(3041);
-    const QStringList &lines = IOCellarCellarLines();
+    const QStringList &lines = IOCellarRecordLines();
     const int count = int(lines.size()) - 1;
     const TIOCellarOpenNeighbours &n = IOCellarOpenNeighbours();
     if (progress)
@@ -345,7 +345,7 @@ bool IOCellarCreateEmptyCellar(const QString &fileName)
     TIOCellarBracket bracket(3044);
     LogCreateLogfile(fileName);
     IOCellarSetTitleLine(fileName);
-    const TCellarFile empty = IOCellarEmptyCellarFile({IOCellarCellarLines().value(0)});
+    const TCellarFile empty = IOCellarEmptyCellarFile({IOCellarRecordLines().value(0)});
     LogTrace(QStringLiteral("  CreateEmptycellar => Str8ListsSaveToFile ") + fileName);
     const bool written = IOCellarWriteCellarFile(fileName, empty);
     LogTrace(QStringLiteral("  CreateEmptycellar <= Str8ListsSaveToFile ") + fileName);

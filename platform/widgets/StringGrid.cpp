@@ -70,6 +70,8 @@ TStringGrid::TStringGrid(QWidget *parent) : QTableView(parent), model_(new TGrid
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setTabKeyNavigation(false);
+    // One line per cell, as a string grid shows it (and no text layout per cell when painting).
+    setWordWrap(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setSectionsMovable(false);

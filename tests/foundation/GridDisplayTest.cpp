@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 
@@ -145,6 +147,57 @@ TEST_F(GridDisplayTest, ColumnRecordsHoldTheWidthsAndNeverReachACell)
     buffer_.ToGrid(&grid_);
     EXPECT_EQ(grid_.Cell(0, 1), QStringLiteral("a"));
     EXPECT_EQ(grid_.Cell(1, 1), QString());
+}
+
+TEST_F(GridDisplayTest, RowsMadeOnReadShowWhatBufferedRowsShow)
+{
+    const QStringList headings{InitFieldNameOfIndex(1_fn), QStringLiteral("Label"), InitFieldNameOfIndex(6_fn)};
+    struct Row {
+        QStringList texts;
+        QString varietal, maturity;
+    };
+    const std::vector<Row> rows = {
+        {{QStringLiteral("2030"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"), QStringLiteral("extra")},
+         QStringLiteral("R"),
+         QStringLiteral("Y")},
+        {{QString(), QStringLiteral("Blanc")}, QStringLiteral("W"), QString()},
+        {{}, QStringLiteral("S"), QStringLiteral("M")},
+    };
+    const auto fill = [&](TGridDisplay &display, const Row &row) {
+        display.RowTextList() = row.texts;
+        TGridDisplay::SetItem(display.RowVarietalColorList(), display.iGridRowIndex, row.varietal);
+        TGridDisplay::SetItem(display.RowMaturityColorList(), display.iGridRowIndex, row.maturity);
+    };
+    TGrid buffered;
+    buffered.SetColumnCount(3);
+    buffer_.Init(&buffered, headings);
+    for (const Row &row : rows) {
+        fill(buffer_, row);
+        buffer_.RowComplete();
+    }
+    buffer_.ToGrid(&buffered);
+
+    std::vector<int> made;
+    TGridDisplay lazy;
+    lazy.Init(&grid_, headings);
+    lazy.AddRowsMadeOnRead(int(rows.size()), [&](int index, TGridDisplay &row) {
+        made.push_back(index);
+        fill(row, rows[size_t(index)]);
+    });
+    lazy.RowTextList() = QStringList{QStringLiteral("after")};
+    lazy.RowComplete();
+    lazy.ToGrid(&grid_);
+
+    EXPECT_TRUE(made.empty()) << "no row is made before the grid reads it";
+    ASSERT_EQ(grid_.RowCount(), 6);
+    EXPECT_EQ(grid_.Cell(0, 4), QStringLiteral("after"));
+    for (int row = 1; row <= 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_EQ(grid_.Cell(column, row), buffered.Cell(column, row)) << row << ',' << column;
+            EXPECT_EQ(grid_.CellColor(column, row), buffered.CellColor(column, row)) << row << ',' << column;
+            EXPECT_EQ(grid_.CellFontColor(column, row), buffered.CellFontColor(column, row)) << row << ',' << column;
+        }
+    EXPECT_EQ(made, (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(GridDisplayTest, ToGridTwiceWritesTheSameContents)

@@ -4,6 +4,9 @@
 #include "store/CellarLifeFixture.h"
 
 #include "foundation/IniSettings.h"
+#include "store/IOCellarPlaces.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +190,47 @@ TEST_F(RackUpkeep, SaveAsOntoAnotherCellarKeepsTheOpenCellarsRacks)
     ASSERT_TRUE(CellarUserOpenCellar(path));
     RackGenerateRacklist(other);
     EXPECT_EQ(IOCellarSectionLists().Racks, (QStringList{"Main,\"rro,_oo\",Y,N,1", "Door,\"ooo,oow\",N,N,1"}));
+    ASSERT_TRUE(IOCellarClose());
+}
+
+TEST_F(RackUpkeep, ASaveRebuildsAgainOnlyAfterAPlaceAColourOrARackLineChanged)
+{
+    const QString path = cellarWithRacks(QStringLiteral("Racks.clr"), {"Main,\"ooo,ooo\",N,N,1"});
+    ASSERT_TRUE(CellarUserOpenCellar(path));
+    const auto save = [] {
+        IOCellarSetDirty();
+        IOCellarSaveIfDirty(false);
+        return IOCellarSectionLists().Racks;
+    };
+    const auto rewrite = [](int row, int field, const QString &text) {
+        TCellar r;
+        IOCellarReadRecord(QString(), r, row);
+        IOCellarSetFieldText(QString(), r, TFieldNumber(field), 0, text);
+        IOCellarWriteRecord(QString(), r, row, false, true);
+    };
+    EXPECT_EQ(save().value(0), QStringLiteral("Main,\"rro,ooo\",N,N,1"));
+
+    const quint64 before = IOCellarPlacesStamp();
+    rewrite(1, 196, QStringLiteral("A note"));
+    IOCellarFlushPendingRecord();
+    EXPECT_EQ(IOCellarPlacesStamp(), before) << "a note is no place";
+
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        const char *main;
+    };
+    const Case cases[] = {
+        {"a bottle moved", [&] { rewrite(1, 206, QStringLiteral("1;2")); }, "Main,\"roo,oro\",N,N,1"},
+        {"the colour changed", [&] { rewrite(1, 175, QStringLiteral("White")); }, "Main,\"woo,owo\",N,N,1"},
+        {"a rack line changed", [] { IOCellarSections().Racks[0] = QStringLiteral("Main,\"ooo,ooo,ooo\",N,N,1"); },
+         "Main,\"woo,owo,ooo\",N,N,1"},
+        {"a record deleted", [] { IOCellarCellarLines().removeAt(1); }, "Main,\"ooo,ooo,ooo\",N,N,1"},
+    };
+    for (const Case &c : cases) {
+        c.change();
+        EXPECT_EQ(save().value(0), QString::fromLatin1(c.main)) << c.what;
+    }
     ASSERT_TRUE(IOCellarClose());
 }
 

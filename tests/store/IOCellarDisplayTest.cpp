@@ -131,6 +131,74 @@ TEST_F(CellarGridDisplayTest, NameFilterShowsTheFindersMatches)
     EXPECT_EQ(cellarGrid_.Cell(0, 1), QStringLiteral("Alpha"));
 }
 
+TEST_F(CellarGridDisplayTest, TheCellarGridsTotalsAreTheQuickWalksOverTheWholeRecords)
+{
+    // Wines of every kind the value estimate tells apart: vintages and peaks, none, merits, colours, an old
+    // value year; the last one also written but not yet stored.
+    const auto wine = [this](const char *winery, int stock, const char *vintage, const char *peak, const char *value,
+                             const char *dataYear, const char *merit, const char *colour) {
+        TCellar r = stocked(QString::fromLatin1(winery), stock);
+        Set(r, 169, QString::fromLatin1(vintage));
+        Set(r, 178, QString::fromLatin1(peak));
+        Set(r, 177, QString::fromLatin1(value));
+        Set(r, 168, QString::fromLatin1(dataYear));
+        Set(r, 176, QString::fromLatin1(merit));
+        Set(r, 175, QString::fromLatin1(colour));
+        return r;
+    };
+    TWineValueFactors &factors = IniCellar().ValueFactors;
+    factors.rVRfactor = 0.3;
+    factors.rInflation = 0.03;
+    factors.rYoung = 0.08;
+    factors.rImproving = 0.06;
+    factors.rMature = 0.02;
+    factors.rAged = -0.05;
+    AddLines({wine("Alpha", 2, "2015", "2022", "30.5", "2019", "90", "Red"),
+              wine("Zeta", 3, "2010", "", "25", "2012", "", "White"),
+              wine("Beta", 0, "2001", "2005", "1200", "2008", "", "White"),
+              wine("Gamma", 7, "", "", "12", "", "85", "Sparkling"),
+              wine("Delta", 1, "1990", "2030", "99.99", "2021", "70", "Fortified"),
+              wine("Epsilon", 2, "2019", "2019", "0", "2020", "95", "Rose")});
+    TCellar changed = wine("Epsilon", 5, "2018", "2026", "45", "2020", "92", "Red");
+    IOCellarWriteRecord(QString(), changed, 6, false, false);
+    ASSERT_EQ(IOCellarPendingRow(), 6);
+
+    for (int leastStock : {0, 1, 3}) {
+        FastDisplayAllWines([] {}, 0, leastStock, -127, -127);
+        const int bottles = IOCellarDisplayBottles();
+        const float value = IOCellarDisplayValue();
+        ASSERT_GT(bottles, 0);
+        TWineFilter filter = BlankWineFilter();
+        filter.CellarData.nwQty = qint16(leastStock);
+        IOCellarDisplayWines(QString(), filter, &cellarGrid_, 0, name(4), kDisplayCellar);
+        EXPECT_EQ(IOCellarDisplayBottles(), bottles) << leastStock;
+        EXPECT_FLOAT_EQ(IOCellarDisplayValue(), value) << leastStock;
+    }
+    EXPECT_EQ(cellarGrid_.Cell(0, 3), QStringLiteral("Epsilon")) << "the written stock counts before it is stored";
+    EXPECT_EQ(IOCellarRowRecord(3), 6);
+}
+
+TEST_F(CellarGridDisplayTest, AWinesRowIsMadeWhenReadWithItsOwnDisplaysColumns)
+{
+    AddLines(
+        {stocked(QStringLiteral("Alpha"), 2), stocked(QStringLiteral("Beta"), 4), stocked(QStringLiteral("Gamma"), 5)});
+    display({name(4), name(8)});
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_TRUE(cellarGrid_.RowWaiting(row)) << row;
+
+    // Another grid's display changes the column table before the cellar grid is read,
+    IOCellarDisplayWines(QString(), BlankWineFilter(), &addWineGrid_, 0, name(8) + QStringLiteral(",") + name(4),
+                         kDisplayCellar);
+    // and the wine clipboard stands in for the cellar while the row is read.
+    IOCellarUseWineClipboard();
+    EXPECT_EQ(cellarGrid_.Cell(0, 2), QStringLiteral("Beta"));
+    EXPECT_TRUE(IOCellarClipboardSelected());
+    IOCellarLeaveWineClipboard();
+    EXPECT_EQ(cellarGrid_.Cell(1, 2), QStringLiteral("4"));
+    EXPECT_TRUE(cellarGrid_.RowWaiting(3));
+    EXPECT_EQ(addWineGrid_.Cell(0, 3), QStringLiteral("5"));
+}
+
 TEST_F(CellarGridDisplayTest, MeritCellIsEmptyBelow51AndAt68)
 {
     struct Case {
