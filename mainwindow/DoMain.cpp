@@ -588,6 +588,7 @@ void DoMainFormCreate(TMainForm &form)
     MainSetHints();
     MainState().MainStartupCountdown = kStartupCountdownAtModuleStart;
     showIdentityControls(c);
+    MainSetupVisibleControls();
     MainSelectStartPage();
     MainUpdateMenus();
     MainRestoreWindowGeometry();

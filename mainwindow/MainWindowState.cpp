@@ -4,6 +4,7 @@
 #include "foundation/FieldNames.h"
 #include "foundation/Grid.h"
 #include "foundation/Ini.h"
+#include "foundation/Init.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
 #include "foundation/MainTimer.h"
@@ -11,8 +12,11 @@
 #include "foundation/StrUtil.h"
 #include "foundation/widgets/MenuHelpers.h"
 #include "mainwindow/DoMain.h"
+#include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
@@ -32,6 +36,7 @@
 #include "ui_MainForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -39,6 +44,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
+
+#include <optional>
 
 namespace
 {
@@ -307,9 +314,15 @@ void DoMainUpdateMenus()
     c->CellarBarcodeButton->setEnabled(true);
     c->SpeedButtonTags->setVisible(c->WinePages->isTabVisible(c->WinePages->indexOf(c->TabSheetCellar)));
     c->SpeedButtonAddAWine->setEnabled(s.addEnabled);
-    c->SpeedButtonWWW->setVisible(false);
-    c->SpeedButtonBroskWww->setVisible(true);
+    const int page = std::max(MainCurrentPageIndex(), 0);
+    const bool recordPage = page == kPageCellar || page == kPageAddWine;
+    const QString link = recordPage ? MainPageWebLink(page) : QString();
+    const QString email = recordPage ? MainPageEmail(page) : QString();
+    c->SpeedButtonWWW->setVisible(!link.isEmpty());
+    c->SpeedButtonBroskWww->setVisible(link.isEmpty());
     c->SpeedButtonBroskWww->setToolTip(IniState().IniMakerWebAddress);
+    c->SpeedButtonEmail->setToolTip(email.isEmpty() ? IniState().IniSupportMailAddress : email);
+    c->SpeedButtonWWW->setToolTip(link);
     c->MainPictureButton->setEnabled(s.pictureEnabled);
     MenuItemSetState(menu, QStringLiteral("Cellar"), QStringLiteral("Print a Sheet of 12 Tags"), TMenuItemMode::Hide);
     MenuItemSetState(menu, QStringLiteral("Tools"),
@@ -327,6 +340,32 @@ void MainSetupSearchButtons()
     c->ButtonSearchCountry->setEnabled(true);
     c->ButtonSearchAllCountries->setEnabled(true);
     c->ButtonSearchSelectCountry->setEnabled(true);
+}
+
+void MainSetupVisibleControls()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    MainForm()->update();
+    c->WinePages->setTabVisible(c->WinePages->indexOf(c->TabSheetCellar), true);
+    c->WinePages->setTabVisible(c->WinePages->indexOf(c->TabSheetAddWine), true);
+    for (int slot = kAddWineSlotBase; slot < kAddWineSlotBase + kOptionFieldCount; ++slot) {
+        if (TField *field = MainOptionField(slot)) field->SetVisible(true);
+        if (QLabel *label = MainOptionLabel(slot)) label->setVisible(true);
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             c->SpeedButtonBarcode, c->LabelRefCase, c->sAddWineCases, c->LabelRefStock, c->sAddWineTotal,
+             c->LabelRefBottles, c->sAddWineBottles, c->SpeedButtonNew, c->SpeedButtonOpen, c->MainPictureButton,
+             c->ExportButton, c->RestoreButton, c->RuleBtn, c->SpeedButtonUndo, c->SpeedButtonSort, c->SpeedButtonGraph,
+             c->SpeedButtonTags})
+        w->setVisible(true);
+    for (QWidget *tab : {c->AddWineNotes1Tabsheet, c->AddWineNotes2Tabsheet})
+        c->AddWineNotesPages->setTabVisible(c->AddWineNotesPages->indexOf(tab), true);
+    c->CellarNotesPages->setTabVisible(c->CellarNotesPages->indexOf(c->TabSheetCellarWinemakerNotes), true);
+    c->SpeedButtonReports->setVisible(false);
+    MainSetupSearchButtons();
+    DoMainEnableBroskOrUpdateButton();
+    QApplication::setApplicationDisplayName(QString::fromLatin1(kProgramTitle));
 }
 
 void MainUpdateReopenMenu(const QString &name)
@@ -427,6 +466,9 @@ void Clearall()
     c->sFieldcellarCountry->setCurrentIndex(-1);
     c->sFieldcellarCountry->setEditText(QString());
     c->sFieldCellarSearch->clear();
+    MainSetPageWebLink(MainCurrentPageIndex(), QString());
+    MainSetPageEmail(MainCurrentPageIndex(), QString());
+    MainShowBlankLabelImage();
     IOCellarClearBottleListCache();
 }
 
@@ -516,6 +558,26 @@ void MainUserOpenWebCellar(const QString &name)
     MainClearCellarPage();
     MainFocusSearchField();
     MainWaitCursorOff();
+}
+
+QString MainOpenWebCellarDialog(bool useGuard)
+{
+    const QString cancel = QStringLiteral("CANCEL");
+    QString result;
+    if (MainRefuseIfSampleCellarPending()) {
+        result = cancel;
+    } else {
+        std::optional<TMainBusyGuard> busy;
+        if (useGuard) busy.emplace(MainState().MainCommandCounter);
+        const QString action = QStringLiteral("Open a web cellar");
+        if (busy && !busy->entered())
+            result = cancel;
+        else if (MainConfirmLoseAddWineChanges(action) && MainConfirmSaveCellarChanges(action))
+            if (const auto &dialog = MainPageNeighbours().ShowWebCellarsDialog) dialog();
+        if (result.isEmpty() && IniProgram().RazIdirizAccountName.isEmpty()) result = cancel;
+    }
+    MainSetupSearchButtons();
+    return result;
 }
 
 QString MainSaveCellarAs(const QString &newName, const QString &kind)
