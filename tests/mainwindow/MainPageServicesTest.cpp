@@ -16,6 +16,7 @@
 #include "platform/UrlOpener.h"
 #include "reference/RefIds.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarWinery.h"
 #include "store/TListRecord.h"
 #include "support/TestHome.h"
 
@@ -273,6 +274,16 @@ TEST_F(MainPageServicesFormTest, AnAddWineRecordShowsTheWineryDetailsOfItsOwnWin
         EXPECT_EQ(MainPageWebLink(kPageAddWine).isEmpty(), !row.shown) << row.what;
     }
     EXPECT_EQ(MainPageWebLink(kPageAddWine), QString()) << "the last record's details were dropped";
+
+    TCellar &r = MainState().MainAddWinePageRecord;
+    IOCellarSetWineryDetails(QString(), r, QStringLiteral("Our own notes on Alpha www.own.example"), false);
+    r.sWineryDetails = QStringLiteral("Alpha Estate\r\nwww.alpha.example");
+    MainDisplayAddWinePageRecord();
+    EXPECT_TRUE(child<QPlainTextEdit>(QStringLiteral("AddWineWineryDetails"))
+                    ->toPlainText()
+                    .contains(QLatin1String("Our own notes")))
+        << "the user's details of the winery come first";
+    EXPECT_EQ(MainPageWebLink(kPageAddWine), QStringLiteral("www.own.example"));
 }
 
 TEST_F(MainPageServicesFormTest, ARecordWithoutNotesOfItsOwnShowsTheReferencesAndItsConsensusButton)
