@@ -1,6 +1,10 @@
 #include "app/ProgramEntry.h"
 
 #include "forms/DoStartup.h"
+#include "forms/TDlgUpdate.h"
+#include "forms/TLoadCountryDlg.h"
+#include "forms/fDlgRestore.h"
+#include "forms/fSortDialog.h"
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
@@ -13,6 +17,7 @@
 #include "reference/RefInit.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarSave.h"
+#include "store/IOCellarTick.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -61,8 +66,7 @@ void ModulesStart()
     LogInit();
     StartupShowSplashScreen();
     // The store answers the main-window services' questions (read-only, search running).
-    IOCellarInstallStoreQueries();
-    IOCellarCreateLists();
+    IOCellarInit();
     RefUnitInit();
     RefInstallLoader();
     InitStartUp();
@@ -73,6 +77,7 @@ void ModulesStart()
 void ModulesStop()
 {
     DoMainFinalization();
+    IOCellarFinal();
     TConfirmShutDown();
     InitShutDown();
     RefUnitFinal();
@@ -90,6 +95,10 @@ int BroskRun(int argc, char **argv)
 
     // Questions and messages reach the user through real dialogs from here on.
     platform::QtDialogService dialogs;
+    TLoadCountryDlg::Register(dialogs);
+    TDlgUpdate::Register(dialogs);
+    TSortDialog::Register(dialogs);
+    TDlgRestore::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
 
     TSplashServices splashServices;

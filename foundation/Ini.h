@@ -27,7 +27,7 @@ struct TIniMainFormGeometry {
 struct TIniNeighbours {
     // The main window's geometry (mainwindow/TMainForm); false: no main window.
     std::function<bool(TIniMainFormGeometry &)> MainFormGeometry;
-    // The main window's autosave countdown (not built yet).
+    // The store's autosave countdown (the store installs it when it starts).
     std::function<void(int seconds)> SetAutosaveCountdown;
     // Reports: the heading template and the factory reports; the rule of previous wines (not built yet).
     std::function<void()> CompleteReportTemplates;

@@ -27,6 +27,7 @@
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarSave.h"
+#include "store/IOCellarTick.h"
 #include "store/IOCellarWinery.h"
 #include "ui_MainForm.h"
 #include "web/WebCellar.h"
@@ -68,6 +69,8 @@ public:
     void Relayout() override { MainBgndResize(); }
     bool AddWineGridDisplayActive() override { return MainAddWineGridDisplay().IsActive(); }
     void AddWineGridDisplayTick() override { MainAddWineGridDisplay().Tick(); }
+    void StoreRecordTick() override { IOCellarTick(); }
+    void StoreAutosaveTick() override { IOCellarAutosaveTick(); }
 };
 
 // Where the page layout puts the wine picture thumbnails and how wide the notes and search controls
@@ -672,7 +675,7 @@ bool DoMainFormCloseQuery(TMainForm &)
         LogTraceFlush();
         MainWaitCursorOn();
         IOCellarFlushWineClipboard();
-        IOCellarClose();
+        IOCellarCloseOnExit();
         MainState().MainUIReady = false;
         IniWrite();
         MainWaitCursorOff();

@@ -14,6 +14,8 @@
 #include "platform/RtlText.h"
 #include "reference/RefFileCache.h"
 #include "reference/RefLookups.h"
+#include "reference/RefMatch.h"
+#include "reference/RefNormalise.h"
 #include "reference/RefText.h"
 #include "reference/RefWinery.h"
 #include "reference/TRefDataClass.h"
@@ -240,6 +242,7 @@ void RefInitData(const QString &sCountry)
         db.LetterLast[std::size_t(letter)] = j;
     }
 
+    ++db.iLoadCount;
     RefCheckInstallation();
     LogTrace(QStringLiteral("< Ref: RefInitData"));
 }
@@ -290,6 +293,7 @@ void RefUnitInit()
     TIOCellarBracket bracket(1001);
     LogTrace(QStringLiteral("RefUnitInit"));
     RefTextReset();
+    RefInstallMatch();
     RefWineryPrefixList();
 }
 
@@ -298,4 +302,5 @@ void RefUnitFinal()
     TIOCellarBracket bracket(1001);
     RefCloseTextFile();
     RefTextReset();
+    RefNormaliseClearLastResult();
 }

@@ -27,6 +27,8 @@ struct TRefDatabase {
     // First and last wine of each initial letter A to Z.
     std::array<int, 26> LetterFirst{};
     std::array<int, 26> LetterLast{};
+    // Counts the loads, so that indexes built over the lists know when they are stale.
+    int iLoadCount = 0;
 };
 
 TRefDatabase &RefDb();

@@ -115,9 +115,6 @@ private:
 // What the store needs of modules not built yet; each fills its slot when it starts, and while a slot
 // is empty its step is skipped.
 struct TIOCellarHooks {
-    // The wine finder: the notes of the same wine found in the open cellar, else of the reference wine
-    // found for it.
-    std::function<QString(const TCellar &record)> FindWineNotes;
     // The main window: shows the cellar caption on the cellar page's tab.
     std::function<void(const QString &caption)> ShowCellarCaption;
 };

@@ -1,4 +1,5 @@
 #include "store/IOCellarBottles.h"
+#include "store/IOCellarUpdate.h"
 
 #include "foundation/Country.h"
 #include "foundation/Ini.h"
@@ -230,8 +231,8 @@ QString IOCellarRefWineNotes(const TCellar &record)
     if (id != 0 && record.CellarData.sCountry == RefData().sCountryLoaded()) {
         const TCellar reference = RefLookup().RefRecordOfBroskID(id, record.WineData.Vintage.iVintage);
         if (reference.wID > 0) notes = reference.CellarData.sUserWinemakerNotes;
-    } else if (IOCellarHooks().FindWineNotes) {
-        notes = IOCellarHooks().FindWineNotes(record);
+    } else {
+        notes = IOCellarFindWineNotes(QString(), record);
     }
     s.refWineNotesRunning = false;
     return notes;

@@ -4,10 +4,12 @@
 #include "foundation/StrDate.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
+#include "reference/RefWinery.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFile.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
+#include "store/IOCellarRecords.h"
 #include "store/IOCellarTexts.h"
 #include "store/TransactionLog.h"
 
@@ -15,11 +17,6 @@
 
 namespace
 {
-
-const TIOCellarRecordNeighbours &neighbours()
-{
-    return IOCellarRecordNeighbours();
-}
 
 bool isClipboard(const QString &fileName)
 {
@@ -73,16 +70,14 @@ int IOCellarAddOrMergeRecord(const QString &fileName, const TCellar &record)
         IOCellarReadRecord(fileName, stored, row);
         if (IOCellarWineKey(fileName, stored).compare(key, Qt::CaseInsensitive) != 0) continue;
         LogSetBeforeRecord(stored);
-        if (neighbours().MergeRecordInto) neighbours().MergeRecordInto(stored, copy);
+        IOCellarMergeRecordInto(fileName, stored, copy);
         stored.wID = qint16(row);
         IOCellarWriteRecord(fileName, stored, row, true, true);
         LogSetAfterRecord(fileName, stored, StrDate(platform::Today()));
         IOCellarSaveIfDirty(false);
         return row;
     }
-    if (!neighbours().AddRecord) return -1;
-    const QString details = neighbours().WineryDetailsText ? neighbours().WineryDetailsText(copy) : QString();
-    return neighbours().AddRecord(fileName, copy, details);
+    return IOCellarAddRecord(fileName, copy, RefWineryDetailsText(copy, 1), QString());
 }
 
 void IOCellarCopyToWineClipboard(const TCellar &record)

@@ -12,23 +12,9 @@
 
 inline constexpr const char *kWineClipboardName = "Wine Clipboard.clr";
 
-// What adding and merging need of the record operations and the reference's winery details, neither
-// built yet; each fills its slots when it starts.
+// What a record change needs of the rules, not built yet; they fill the slot when they start.
 struct TIOCellarRecordNeighbours {
-    // Appends a record to the selected list with the winery details text given; returns its row.
-    std::function<int(const QString &cellarName, const TCellar &record, const QString &wineryDetails)> AddRecord;
-    // Merges a record into the stored one of the same wine: notes merged, stocks added, bottle lists joined.
-    std::function<void(TCellar &into, const TCellar &from)> MergeRecordInto;
-    // The reference's winery details text of the record.
-    std::function<QString(const TCellar &record)> WineryDetailsText;
-    // The store's modify operation: replaces the row with the record (left as written), checking that the row
-    // still holds the wine of the record before the change, with the winery details and the old log text.
-    std::function<void(const QString &cellarName, TCellar &record, int row, const TCellar &before,
-                       const QString &wineryDetails, const QString &oldLogText, bool deleteBlankDetails)>
-        ModifyRecord;
-    // The store's delete: removes the row after checking that it still holds the record's wine.
-    std::function<void(const QString &cellarName, const TCellar &record, int row, bool flag)> DeleteRecord;
-    // The rules: runs the rules of an event ("Modified") for a row.
+    // Runs the rules of an event ("Modified") for a row.
     std::function<void(const QString &event, int row)> RuleProcessEvent;
 };
 // Installed as a whole (Install, or Scoped in tests); the default has every slot empty.

@@ -1,4 +1,5 @@
 #include "store/IOCellarDisplay.h"
+#include "store/IOCellarFind.h"
 
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
@@ -448,8 +449,16 @@ int IOCellarDisplayWines(const QString &cellarName, const TWineFilter &filter, T
     } else if (IOCellarFilterIsBlank(rest) && mode == kDisplayReference && IniReference().MaxVintages == 1 &&
                neighbours.DisplayAllRefWines) {
         neighbours.DisplayAllRefWines(limit, callback);
-    } else if (neighbours.FindWines) {
-        state.referenceMatches = neighbours.FindWines(filter, mode, limit - state.rowsDisplayed, callback);
+    } else {
+        // The finder counts the matches and adds up their bottles and value: they become the display totals.
+        TWineFilter query = filter;
+        TFindTotals &totals = IOCellarFindTotals();
+        totals = TFindTotals{true, 0, 0, 0.0};
+        IOCellarFindWine(cellarName, state.displayRecord, callback, query, 0, limit - state.rowsDisplayed, 0, mode);
+        totals.wanted = false;
+        state.referenceMatches = totals.matches;
+        state.bottles = totals.bottles;
+        state.value = decltype(state.value)(totals.value);
     }
     LogTrace(QStringLiteral("   Wines Displayed"));
     if (mode == kDisplayReference) state.referenceRowsShown = state.mainDisplay.iGridRowIndex;

@@ -68,12 +68,9 @@ bool IOCellarFilterIsBlank(const TWineFilter &filter);
 // arguments (-127: any); gives the number shown.
 int FastDisplayAllWines(const std::function<void()> &callback, int rowLimit, int leastStock, qint8 vintage, qint8 peak);
 
-// What the display needs of the wine finder and the reference walk, not built yet; each fills its slot
-// when it starts. While a slot is empty its walk shows no rows.
+// What the display needs of the reference walk, not built yet; it fills its slot when it starts. While the
+// slot is empty the walk shows no rows.
 struct TIOCellarDisplayNeighbours {
-    // Walks the records of the mode that match the filter from the start, at most `limit`, filling the
-    // shared display record and calling the callback for each; gives the number of matches counted.
-    std::function<int(const TWineFilter &filter, int mode, int limit, const std::function<void()> &callback)> FindWines;
     // Shows the reference wines 1 to `limit` through the callback.
     std::function<void(int limit, const std::function<void()> &callback)> DisplayAllRefWines;
 };

@@ -8,18 +8,24 @@
 #include "platform/Clock.h"
 #include "platform/RtlText.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarBackup.h"
 #include "store/IOCellarClipboard.h"
+#include "store/IOCellarFiles.h"
+#include "store/IOCellarFilter.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarOpen.h"
+#include "store/IOCellarSort.h"
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarWinery.h"
 #include "store/TListCellar.h"
 #include "store/TransactionLog.h"
 #include "store/Undo.h"
 
+#include "foundation/FileSafe.h"
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
+#include "platform/ModuleState.h"
 #include "racks/DoTag.h"
 #include "reference/RefIds.h"
 #include "reference/RefWinery.h"
@@ -195,11 +201,13 @@ void IOCellarDeleteRecord(const QString &cellarName, const TCellar &record, int 
         LogTrace(QStringLiteral("Blocked attempt to delete ") + IOCellarWineName(stored));
         return;
     }
+    // The save writes the log lines of what it saves: it comes first, so that the delete's own entry stays
+    // pending (an undo drops it) like that of every other change.
+    IOCellarFlushPendingRecord();
+    IOCellarSaveIfDirty(false);
     LogSetBeforeRecord(stored);
     stored.CellarData.nwQty = 0;
     LogSetAfterRecord(cellarName, stored, todayText());
-    IOCellarFlushPendingRecord();
-    IOCellarSaveIfDirty(false);
     IOCellarCellarLines().removeAt(row);
     CellarResetIDs(cellarName);
     IOCellarSetDirty();
@@ -302,4 +310,97 @@ void IOCellarMergeRecordInto(const QString &, TCellar &target, const TCellar &so
     t.sRackColCSV = columns.join(QLatin1Char(','));
     t.sRackRowCSV = rows.join(QLatin1Char(','));
     if (t.sImageFilename.isEmpty()) t.sImageFilename = f.sImageFilename;
+}
+
+namespace
+{
+
+constexpr int kProcDeleteEmptyRecords = 3106;
+constexpr int kProcNextMatching = 3107;
+constexpr int kProcPrevMatching = 3108;
+
+struct TRecordsState {
+    // Records without stock are kept except while the main window's removal command runs.
+    bool keepRecordsWithoutStock = true;
+};
+
+TRecordsState &RecordsState()
+{
+    static platform::TModuleState<TRecordsState> state("IOCellarRecords");
+    return state.get();
+}
+
+bool qualifies(const TCellar &record, const TWineFilter &filter)
+{
+    return record.CellarData.nwQty != 0 && IOCellarRecordMatchesFilter(QString(), record, filter, false, false, false);
+}
+
+} // namespace
+
+TIOCellarZeroStockRemoval::TIOCellarZeroStockRemoval()
+{
+    RecordsState().keepRecordsWithoutStock = false;
+}
+
+TIOCellarZeroStockRemoval::~TIOCellarZeroStockRemoval()
+{
+    RecordsState().keepRecordsWithoutStock = true;
+}
+
+void IOCellarDeleteEmptyRecords()
+{
+    if (RecordsState().keepRecordsWithoutStock) return;
+    TIOCellarBracket bracket(kProcDeleteEmptyRecords);
+    const QString backup = IOCellarBackupFileName(QString(), QStringLiteral("Backup"), QLatin1String(kBackupJoiner));
+    FileDeleteIfExists(backup);
+    IOCellarBackupToCsv(QString(), QStringLiteral("Backup"), QLatin1String(kBackupJoiner));
+    IOCellarSort(QStringLiteral("R"), TSortFields{8, -1, -1, -1, -1, -1, -1, -1});
+
+    // Records of negative stock sort after those without, so every record of stock 0 is removed where it
+    // stands rather than only from the end.
+    IOCellarFlushPendingRecord();
+    bool removed = false;
+    for (int row = IOCellarRecordCount(QString(), BlankCellarRecord()); row >= 1; --row) {
+        TCellar r;
+        IOCellarReadRecord(QString(), r, row);
+        if (r.CellarData.nwQty != 0) continue;
+        IOCellarCellarLines().removeAt(row);
+        removed = true;
+    }
+    if (!removed) return;
+    CellarResetIDs(QString());
+    IOCellarSetDirty();
+}
+
+void IOCellarNextMatchingRecord(const QString &cellarName, TCellar &record, int &row, const TWineFilter &filter)
+{
+    TIOCellarBracket bracket(kProcNextMatching);
+    if (!IOCellarAccessOpen(cellarName, record, false)) return;
+    const int n = IOCellarRecordCount(cellarName, record);
+    const int fallback = std::max(row, 1);
+    for (int candidate = std::min(row + 1, n); candidate >= 1 && candidate <= n; ++candidate) {
+        IOCellarReadRecord(cellarName, record, candidate);
+        if (candidate > row && qualifies(record, filter)) {
+            row = candidate;
+            return;
+        }
+    }
+    row = std::min(fallback, std::max(n, 0));
+    IOCellarReadRecord(cellarName, record, row);
+}
+
+void IOCellarPrevMatchingRecord(const QString &cellarName, TCellar &record, int &row, const TWineFilter &filter)
+{
+    TIOCellarBracket bracket(kProcPrevMatching);
+    if (!IOCellarAccessOpen(cellarName, record, false)) return;
+    const int start = std::max(row, 0);
+    for (int candidate = std::max(start - 1, 1); candidate >= 1 && candidate < start; --candidate) {
+        IOCellarReadRecord(cellarName, record, candidate);
+        if (qualifies(record, filter)) {
+            row = candidate;
+            return;
+        }
+    }
+    row = start;
+    IOCellarReadRecord(cellarName, record, row);
 }

@@ -39,3 +39,22 @@ void IOCellarModifyRecord(const QString &cellarName, TCellar &record, int row, c
 // Merges the source record of the same wine into the target: notes joined, stocks added, the source's
 // bottles first and the target's after them, the source's picture when the target has none.
 void IOCellarMergeRecordInto(const QString &cellarName, TCellar &target, const TCellar &source);
+
+// Removes every record without stock, after a backup of the cellar ("Backup of <name>.csv"), leaving the
+// others sorted by stock, fullest first. Does nothing unless a removal scope is alive: records without stock
+// are kept at every other time.
+void IOCellarDeleteEmptyRecords();
+class TIOCellarZeroStockRemoval
+{
+public:
+    TIOCellarZeroStockRemoval();
+    ~TIOCellarZeroStockRemoval();
+    TIOCellarZeroStockRemoval(const TIOCellarZeroStockRemoval &) = delete;
+    TIOCellarZeroStockRemoval &operator=(const TIOCellarZeroStockRemoval &) = delete;
+};
+
+// The next (previous) record after (before) the row that has stock and passes the filter: the row and the
+// record buffer move to it. Without one the row stays (at least 1, at most the count; at least 0 going back)
+// and its record is read again.
+void IOCellarNextMatchingRecord(const QString &cellarName, TCellar &record, int &row, const TWineFilter &filter);
+void IOCellarPrevMatchingRecord(const QString &cellarName, TCellar &record, int &row, const TWineFilter &filter);

@@ -7,7 +7,18 @@
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarInternal.h"
+#include "store/IOCellarMaturity.h"
+#include "store/IOCellarSave.h"
 #include "store/Undo.h"
+
+#include "foundation/FieldNames.h"
+#include "foundation/Init.h"
+#include "foundation/Main.h"
+#include "platform/ModuleState.h"
+#include "racks/Rack.h"
+#include "reference/RefInit.h"
+#include "reference/RefLookups.h"
+#include "reference/TRefStringListClass.h"
 
 #include <algorithm>
 
@@ -15,6 +26,30 @@ namespace
 {
 
 constexpr int kProcSort = 3120;
+
+struct TAccessState {
+    // Position i holds a row; rowPosition the other way round (row to position).
+    std::array<qint16, kMaxCellarRecords + 1> order{};
+    std::array<qint16, kMaxCellarRecords + 1> rowPosition{};
+    bool sorted = false;
+    bool resetBlocked = false;
+    bool sortPassRunning = false;
+
+    TAccessState() { identity(); }
+    void identity()
+    {
+        for (int i = 0; i <= kMaxCellarRecords; ++i) {
+            order[std::size_t(i)] = qint16(i);
+            rowPosition[std::size_t(i)] = qint16(i);
+        }
+    }
+};
+
+TAccessState &AccessState()
+{
+    static platform::TModuleState<TAccessState> state("IOCellarSort");
+    return state.get();
+}
 
 QString digits(qint64 n, int width)
 {
@@ -31,7 +66,39 @@ QString dateKey(const QString &text)
     return digits(d.year(), 4) + digits(d.month(), 2) + digits(d.day(), 2);
 }
 
-QString keyText(TCellar &record, int field)
+// Where the wine stands in its life, 0 to 10 (0 without vintage or peak, or a peak before the vintage).
+double maturityPosition(TCellar &record)
+{
+    const TVintage &v = record.WineData.Vintage;
+    if (v.iVintage < -126 || v.iBest < -126 || v.iBest < v.iVintage) return 0.0;
+    const std::array<double, 7> b = IOCellarMaturityBreaks(QString(), record);
+    const double t = InitState().DecimalYear;
+    const auto phase = [t](double from, double to, double base) {
+        return to > from ? (t - from) / (to - from) + base : base;
+    };
+    double position = 0.0;
+    if (t < b[1])
+        position = phase(b[0], b[1], 1);
+    else if (t < b[2])
+        position = phase(b[1], b[2], 2);
+    else if (t < b[4])
+        position = phase(b[2], b[4], 3);
+    else if (t < b[5])
+        position = phase(b[4], b[5], 5);
+    else
+        position = phase(b[5], b[6], 6);
+    if (position < 1) return 0.0;
+    return std::min(position, 10.0);
+}
+
+QString consensusText(const TCellar &record)
+{
+    const QStringList &list = RefConsensus().StringList();
+    const quint32 id = Int3ByteValue(record.WineData.Wine.iConsensusID);
+    return id < quint32(list.size()) ? list.at(qsizetype(id)) : QString();
+}
+
+QString keyText(TCellar &record, int field, int bottle)
 {
     const TCellarData &c = record.CellarData;
     switch (field) {
@@ -43,8 +110,31 @@ QString keyText(TCellar &record, int field)
         return platform::UpperAscii(record.WineData.Text.sLabel);
     case 6:
         return platform::UpperAscii(record.WineData.Text.sVariety);
+    case 7:
+    case 173:
+        return RefLookup().RefRegionDisplayName(record);
     case 8:
         return digits(c.nwQty, 4);
+    case 9:
+        return QString::number(maturityPosition(record), 'f', 2).rightJustified(7, QLatin1Char('0'));
+    case 13: {
+        const QString size = IOCellarGetFieldText(QString(), record, TFieldNumber(13), bottle);
+        const int number = StrToIntSafe(size);
+        return number > 0 ? digits(number, 5) : platform::UpperAscii(size);
+    }
+    case 217:
+    case 218:
+        return digits(RackLabelToIndex(IOCellarGetFieldText(QString(), record, TFieldNumber(field), bottle)), 5);
+    case 241:
+        return digits(record.WineData.Wine.iCriticRating2, 5);
+    case 242:
+        return digits(record.WineData.Wine.iCriticRating3, 5);
+    case 243:
+        return digits(record.WineData.Wine.iCriticRating1, 5);
+    case 244:
+        return consensusText(record);
+    case 273:
+        return digits(record.WineData.Vintage.iAvgRatingMarkV & 0x7F, 5);
     case 12:
         return dateKey(c.sModified);
     case 17:
@@ -62,7 +152,7 @@ QString keyText(TCellar &record, int field)
     default:
         break;
     }
-    const QString text = IOCellarGetFieldText(QString(), record, TFieldNumber(field), 0);
+    const QString text = IOCellarGetFieldText(QString(), record, TFieldNumber(field), bottle);
     bool ok = false;
     const double number = text.toDouble(&ok);
     if (ok && number != 0.0) return QString::number(number, 'f', 2).rightJustified(12, QLatin1Char('0'));
@@ -82,29 +172,41 @@ QString fieldKey(const QString &text, bool descending)
 } // namespace
 
 void IOCellarBuildSortOrder(const QString &cellarName, QStringList &order, const QString &directions,
-                            const TSortFields &fields)
+                            const TSortFields &fields, bool bottleMode)
 {
     LogTrace(QStringLiteral("Sort order started"));
     const QString dir = directions + QString(8, QLatin1Char(' '));
     const int n = IOCellarRecordCount(cellarName, BlankCellarRecord());
     QStringList lines;
     lines.reserve(n);
+    const auto sortLine = [&](TCellar &record, int bottle) {
+        QString line;
+        for (int k = 0; k < 8; ++k) {
+            if (fields[k] >= 0) line += fieldKey(keyText(record, fields[k], bottle), dir.at(k) != QLatin1Char(' '));
+            line += QLatin1Char(',');
+        }
+        return line;
+    };
     for (int row = 1; row <= n; ++row) {
         TCellar record;
         IOCellarReadRecord(cellarName, record, row);
-        QString line;
-        for (int k = 0; k < 8; ++k) {
-            if (fields[k] >= 0) line += fieldKey(keyText(record, fields[k]), dir.at(k) != QLatin1Char(' '));
-            line += QLatin1Char(',');
+        const int stock = record.CellarData.nwQty;
+        if (!bottleMode || stock == 0) {
+            lines.append(sortLine(record, 0) + digits(row, 4));
+            continue;
         }
-        lines.append(line + digits(row, 4));
+        for (int bottle = 0; bottle < stock; ++bottle)
+            lines.append(sortLine(record, bottle) + digits(row, 4) + QLatin1Char(',') + digits(bottle, 4));
     }
     LogTrace(QStringLiteral("Sort list done"));
     // Keys are digits and commas only, so a plain ordinal sort puts the comma before the digits.
     std::sort(lines.begin(), lines.end());
     order.clear();
-    for (const QString &line : lines)
-        order.append(line.section(QLatin1Char(','), 8, 8));
+    for (const QString &line : lines) {
+        QString item = line.section(QLatin1Char(','), 8, 8);
+        if (bottleMode) item += QLatin1Char(',') + line.section(QLatin1Char(','), 9, 9);
+        order.append(item);
+    }
     LogTrace(QStringLiteral("Sort order done "));
 }
 
@@ -117,27 +219,95 @@ void IOCellarSort(const QString &directions, const TSortFields &fields)
     LogTrace(QStringLiteral("> ListSort"));
     UndoClear();
     IOCellarFlushPendingRecord();
-    QStringList order;
-    IOCellarBuildSortOrder(QString(), order, directions, fields);
-    LogTrace(QStringLiteral("  ListSort sorted list created"));
-    bool moved = false;
-    for (int i = 0; i < order.size() && !moved; ++i)
-        moved = order.at(i).toInt() != i + 1;
-    if (moved) {
-        QStringList &lines = IOCellarCellarLines();
-        const QStringList copy = lines;
-        for (int i = 0; i < order.size(); ++i)
-            lines[i + 1] = copy.at(order.at(i).toInt());
-        for (int row = 1; row <= order.size(); ++row) {
-            TCellar record;
-            IOCellarReadRecord(QString(), record, row);
-            if (record.wID == row) continue;
-            record.wID = qint16(row);
-            IOCellarWriteRecord(QString(), record, row, true, false);
+    TAccessState &access = AccessState();
+    if (!access.sortPassRunning) {
+        access.sortPassRunning = true;
+        IOCellarCheckConsistency(false);
+        QStringList order;
+        IOCellarBuildSortOrder(QString(), order, directions, fields);
+        LogTrace(QStringLiteral("  ListSort sorted list created"));
+        bool moved = false;
+        for (int i = 0; i < order.size() && !moved; ++i)
+            moved = order.at(i).toInt() != i + 1;
+        if (moved) {
+            QStringList &lines = IOCellarCellarLines();
+            const QStringList copy = lines;
+            for (int i = 0; i < order.size(); ++i)
+                lines[i + 1] = copy.at(order.at(i).toInt());
+            for (int row = 1; row <= order.size(); ++row) {
+                TCellar record;
+                IOCellarReadRecord(QString(), record, row);
+                if (record.wID == row) continue;
+                record.wID = qint16(row);
+                IOCellarWriteRecord(QString(), record, row, true, false);
+            }
+            IOCellarFlushPendingRecord();
+            IOCellarSetDirty();
         }
-        IOCellarFlushPendingRecord();
-        IOCellarSetDirty();
+        access.sortPassRunning = false;
     }
     UndoClear();
+    MainState().MainCurrentRecordRow = 0;
+    LogTrace(QStringLiteral("  Sort Check for Corruption"));
+    IOCellarCheckConsistency(false);
     LogTrace(QStringLiteral("< Sort"));
+}
+
+void IOCellarAccessSETSortOrder(const QString &cellarName, const QString &directions, const TSortFields &fields)
+{
+    if (std::all_of(fields.begin(), fields.end(), [](int f) { return f == -1; })) return;
+    QString names;
+    for (int k = 0; k < 3; ++k)
+        names += QLatin1Char(' ') + (fields[k] >= 0 ? InitFieldNameOfIndex(TFieldNumber(fields[k])) : QString());
+    LogTrace(QStringLiteral("> IOCellarAccessSETSortOrder") + names);
+    QStringList order;
+    IOCellarBuildSortOrder(cellarName, order, directions, fields);
+    TAccessState &access = AccessState();
+    access.identity();
+    for (int i = 0; i < order.size() && i < kMaxCellarRecords; ++i) {
+        const int row = order.at(i).toInt();
+        access.order[std::size_t(i + 1)] = qint16(row);
+        if (row >= 0 && row <= kMaxCellarRecords) access.rowPosition[std::size_t(row)] = qint16(i + 1);
+    }
+    LogTrace(QStringLiteral("< IOCellarAccessSETSortOrder ") + QString::number(access.order[1]) + QLatin1Char(' ') +
+             QString::number(access.order[2]) + QLatin1Char(' ') + QString::number(access.order[3]));
+    access.sorted = true;
+}
+
+void IOCellarAccessResetSortOrder()
+{
+    TAccessState &access = AccessState();
+    if (access.resetBlocked) return;
+    LogTrace(QStringLiteral("IOCellarAccessResetSortOrder"));
+    access.identity();
+    access.sorted = false;
+}
+
+void IOCellarBlockResetSortOrder()
+{
+    LogTrace(QStringLiteral("===== Block IOCellarAccessResetSortOrder"));
+    AccessState().resetBlocked = true;
+}
+
+void IOCellarUnblockResetSortOrder()
+{
+    LogTrace(QStringLiteral("==== Unblock IOCellarAccessResetSortOrder"));
+    AccessState().resetBlocked = false;
+}
+
+bool IOCellarAccessIsSorted()
+{
+    return AccessState().sorted;
+}
+
+int IOCellarAccessRowAt(int position)
+{
+    if (position < 0 || position > kMaxCellarRecords) return position;
+    return AccessState().order[std::size_t(position)];
+}
+
+int IOCellarAccessPositionOfRow(int row)
+{
+    if (row < 0 || row > kMaxCellarRecords) return row;
+    return AccessState().rowPosition[std::size_t(row)];
 }

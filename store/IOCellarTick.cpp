@@ -6,15 +6,32 @@
 #include "platform/ModuleState.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarBackup.h"
+#include "store/IOCellarFilter.h"
+#include "store/IOCellarSave.h"
+#include "store/IOCellarSort.h"
 #include "store/TListCellar.h"
+#include "web/WebCellar.h"
+
+#include "foundation/Confirm.h"
+#include "foundation/Ini.h"
+#include "foundation/Main.h"
+
+#include <QThread>
 
 namespace
 {
 
 constexpr int kProcAutosaveTick = 3110;
 
+constexpr int kProcRecordTick = 3111;
+constexpr int kFirstSyncTicks = 120;
+constexpr int kSyncTicks = 60;
+constexpr int kFinalDrainPasses = 900;
+
 struct TTickState {
     int autosaveCountdown = 0;
+    int syncCountdown = kFirstSyncTicks;
+    int finalDrainStepMs = 100;
 };
 
 TTickState &TickState()
@@ -44,21 +61,82 @@ int IOCellarAutosaveTicks()
 void IOCellarAutosaveTick()
 {
     TIOCellarBracket bracket(kProcAutosaveTick);
+    TTickState &s = TickState();
     // The save takes the guard itself, so the tick only looks whether a save or a sort holds it.
     if (IOCellarIsSavingOrSorting()) {
         LogTrace(QStringLiteral("Main Save blocked - _InCellarSaveOrSortSemaphore"));
-        return;
-    }
-    TTickState &s = TickState();
-    if (IOCellarNestingDepth() > 1 || s.autosaveCountdown <= 0 || ListCellarImportRunning()) return;
-    if (--s.autosaveCountdown != 1) return;
-    if (IniProgram().CellarAutosaveEnabled != QLatin1String("N")) {
-        IOCellarSaveIfDirty(false);
-        if (IniCellar().AutomaticallyBackupCellar == QLatin1String("Y")) {
-            LogTrace(QStringLiteral("> Autobackup"));
-            IOCellarBackupToCsv(IOCellarFileName(), QStringLiteral("Local_Copy"), QStringLiteral(" of "));
-            LogTrace(QStringLiteral("< Autobackup"));
+    } else if (IOCellarNestingDepth() <= 1 && s.autosaveCountdown > 0 && !ListCellarImportRunning() &&
+               --s.autosaveCountdown == 1) {
+        if (IniProgram().CellarAutosaveEnabled != QLatin1String("N")) {
+            IOCellarSaveIfDirty(false);
+            if (IniCellar().AutomaticallyBackupCellar == QLatin1String("Y")) {
+                LogTraceAndFlush(QStringLiteral("> Autobackup"));
+                IOCellarBackupToCsv(IOCellarFileName(), QLatin1String(kBackupKindLocalCopy),
+                                    QLatin1String(kBackupJoiner));
+                LogTrace(QStringLiteral("< Autobackup"));
+            }
         }
+        s.autosaveCountdown = IOCellarAutosaveTicks();
     }
-    s.autosaveCountdown = IOCellarAutosaveTicks();
+
+    const QString cellar = IOCellarFileName();
+    if (IOCellarIsOpen() && WebIsWebCellar(cellar) && s.syncCountdown > 0 && --s.syncCountdown == 1) {
+        if (!IOCellarIsReadOnly()) WebQueueCommand(QStringLiteral("SYNC"), cellar, QString());
+        s.syncCountdown = kSyncTicks;
+    }
+
+    const QString error = WebTakeFirstError();
+    if (!error.isEmpty())
+        ConfirmMsgText(QStringLiteral("Error while communicating via the internet : ") + WebReplyMessage(error) +
+                       QStringLiteral("\r\n\r\nPlease try again later"));
+}
+
+int IOCellarSyncCountdown()
+{
+    return TickState().syncCountdown;
+}
+
+void IOCellarTick()
+{
+    // Nothing fills the background record slots: the tick only keeps out of running store procedures.
+    TIOCellarBracket bracket(kProcRecordTick);
+}
+
+void IOCellarCloseOnExit()
+{
+    IOCellarFlushPendingRecord();
+    IOCellarSaveIfDirty(false);
+    // A save runs on this thread, so none can still be running here; the close query refuses during one.
+    if (IOCellarSaveRunning()) MainUpdateStatus(QStringLiteral("Saving Cellar"));
+    MainUpdateStatus(QStringLiteral("Closing"));
+    IOCellarWaitForWebQueue();
+    IOCellarClose();
+    IOCellarWaitForWebQueue();
+}
+
+void IOCellarInit()
+{
+    LogTraceAndFlush(QStringLiteral("Init CellarIO"));
+    IOCellarInstallStoreQueries();
+    IOCellarCreateLists();
+    IOCellarAccessResetSortOrder();
+    static TIniNeighbours ini;
+    ini = IniNeighbours();
+    ini.SetAutosaveCountdown = IOCellarSetAutosaveCountdown;
+    TIniNeighboursSeam::Install(&ini);
+}
+
+void IOCellarFinal()
+{
+    IOCellarClearFoodMatchCache();
+    const TTickState &s = TickState();
+    for (int pass = 0; pass < kFinalDrainPasses && !WebCellarLayer().QueuedLines().isEmpty(); ++pass) {
+        WebAlwaysDoWebThreadTick(true);
+        QThread::msleep(ulong(s.finalDrainStepMs));
+    }
+}
+
+void IOCellarSetFinalDrainStep(int milliseconds)
+{
+    TickState().finalDrainStepMs = milliseconds;
 }

@@ -33,6 +33,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <array>
 #include <exception>
@@ -531,6 +532,22 @@ void TListCellarImporter::restoreSections(const TCellarFile &file)
     }
 }
 
+namespace
+{
+
+// A folder named by a restored configuration is used only when it exists inside the user's home; an
+// empty one stands for the default folder.
+bool restoredFolderUsable(const QString &folder)
+{
+    if (folder.isEmpty()) return true;
+    const QString path = QFileInfo(folder).canonicalFilePath();
+    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+    return !path.isEmpty() && !home.isEmpty() && QFileInfo(path).isDir() &&
+           (path == home || path.startsWith(home + QLatin1Char('/')));
+}
+
+} // namespace
+
 void TListCellarImporter::restoreConfig(const QString &config)
 {
     // Passwords and the web account never come from a file: the ones held now are kept.
@@ -547,7 +564,7 @@ void TListCellarImporter::restoreConfig(const QString &config)
     program.RazIdirizAccountPassword = held.RazIdirizAccountPassword;
     program.RazIdirizAccountName = held.RazIdirizAccountName;
     program.RazIdirizAccountEmail = held.RazIdirizAccountEmail;
-    if (!QDir(IniCellar().BackupDirectory).exists()) {
+    if (!restoredFolderUsable(IniCellar().BackupDirectory)) {
         IniCellar().BackupDirectory.clear();
         program.RazIdirizAccountName.clear();
         program.RazIdirizAccountEmail.clear();

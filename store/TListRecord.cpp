@@ -32,6 +32,7 @@
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarMaturity.h"
 #include "store/IOCellarOpen.h"
+#include "store/IOCellarRecords.h"
 #include "store/IOCellarTotals.h"
 
 #include <array>
@@ -1022,11 +1023,8 @@ void TListRecord::ModifyRecord()
     TCellar packed = ToOldRecord();
     IOCellarStampModified(packed);
     const QString wineryDetails = RefWineryDetailsText(packed, 1);
+    IOCellarModifyRecord(QString(), packed, row, stored, wineryDetails, QStringLiteral("*"), false);
     const TIOCellarRecordNeighbours &neighbours = IOCellarRecordNeighbours();
-    if (neighbours.ModifyRecord)
-        neighbours.ModifyRecord(QString(), packed, row, stored, wineryDetails, QStringLiteral("*"), false);
-    else
-        IOCellarModifyRecordIfUnchanged(QString(), packed, row, stored);
     if (neighbours.RuleProcessEvent) neighbours.RuleProcessEvent(QStringLiteral("Modified"), row);
     FromOldRecord(packed);
 }

@@ -7,6 +7,7 @@
 #include "racks/DoTag.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
+#include "store/IOCellarRecords.h"
 #include "store/IOCellarTexts.h"
 #include "store/TransactionLog.h"
 
@@ -43,16 +44,13 @@ void deleteAddedWine(TUndoState &s)
                  IOCellarWineName(s.record));
         return;
     }
-    const TIOCellarRecordNeighbours &store = IOCellarRecordNeighbours();
-    if (store.DeleteRecord) store.DeleteRecord(QString(), s.record, s.row, false);
+    IOCellarDeleteRecord(QString(), s.record, s.row, false);
 }
 
 void writeBack(TUndoState &s)
 {
     IOCellarStampModified(s.record);
-    const TIOCellarRecordNeighbours &store = IOCellarRecordNeighbours();
-    if (store.ModifyRecord)
-        store.ModifyRecord(QString(), s.record, s.row, BlankCellarRecord(), QString(), QStringLiteral("*"), false);
+    IOCellarModifyRecord(QString(), s.record, s.row, BlankCellarRecord(), QString(), QStringLiteral("*"), false);
     if (UndoNeighbours().ShowCellarLog) UndoNeighbours().ShowCellarLog(IOCellarWineLogText(QString(), s.record));
 }
 

@@ -2,6 +2,9 @@
 
 #include "foundation/IniSettings.h"
 #include "foundation/StrCsv.h"
+#include "platform/ModuleState.h"
+
+#include <QMutex>
 
 namespace
 {
@@ -94,4 +97,39 @@ QString WebReplyCode(const QString &reply)
 QString WebReplyMessage(const QString &reply)
 {
     return StrCSVItem(5, reply);
+}
+
+namespace
+{
+
+struct TWebErrorState {
+    QStringList errors;
+};
+
+TWebErrorState &WebErrorState()
+{
+    static platform::TModuleState<TWebErrorState> state("WebErrors");
+    return state.get();
+}
+
+// The web thread adds while the user-interface thread takes.
+QMutex &webErrorLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+} // namespace
+
+void WebAddError(const QString &reply)
+{
+    const QMutexLocker locker(&webErrorLock());
+    WebErrorState().errors.append(reply);
+}
+
+QString WebTakeFirstError()
+{
+    const QMutexLocker locker(&webErrorLock());
+    QStringList &errors = WebErrorState().errors;
+    return errors.isEmpty() ? QString() : errors.takeFirst();
 }

@@ -89,3 +89,8 @@ void DoWebHideUpload();
 // Item 0 (the code) and item 5 (the message or user) of a reply.
 QString WebReplyCode(const QString &reply);
 QString WebReplyMessage(const QString &reply);
+
+// The failed web replies not yet shown, oldest first: the web layer adds one per failure (from any thread),
+// the store's one-second tick takes one at a time.
+void WebAddError(const QString &reply);
+QString WebTakeFirstError();

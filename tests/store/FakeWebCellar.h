@@ -39,6 +39,7 @@ public:
     void AlwaysDoWebThreadTick(bool) override
     {
         ++ticks;
+        if (onTick) onTick();
         if (!queue.isEmpty() && !stuck) queue.removeFirst();
     }
     void WaitWhileQueued() override { ++waits; }
@@ -54,6 +55,7 @@ public:
     int waits = 0;
     bool stuck = false; // the queue never drains
     std::function<void(const QString &)> onDownload;
+    std::function<void()> onTick;
 
 private:
     QString reply(const char *kind, const QString &fileName)

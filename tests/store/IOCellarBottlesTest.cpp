@@ -2,6 +2,7 @@
 
 #include "foundation/Util.h"
 #include "store/IOCellarBottles.h"
+#include "store/IOCellarFind.h"
 #include "store/IOCellarWinery.h"
 
 namespace
@@ -167,16 +168,45 @@ TEST_F(Bottles, SmallTexts)
     EXPECT_EQ(IOCellarMoneyText(r, 12.0), QStringLiteral("12.00"));
 }
 
-TEST_F(Bottles, ReferenceNotesAreNeverRunTwiceAtOnce)
+TEST_F(Bottles, ReferenceNotesComeFromTheSameWineInTheCellar)
 {
-    int calls = 0;
-    hooks_.FindWineNotes = [&](const TCellar &record) {
-        ++calls;
-        const QString inner = IOCellarRefWineNotes(record);
-        return QStringLiteral("found") + inner;
-    };
+    TCellar stored = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
+    stored.CellarData.sUserWinemakerNotes = QStringLiteral("found");
+    AddLines({stored, Wine(QStringLiteral("Beta"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"))});
     TCellar r = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
     EXPECT_EQ(IOCellarRefWineNotes(r), QStringLiteral("found"));
-    EXPECT_EQ(calls, 1);
     EXPECT_EQ(Get(r, 74), QStringLiteral("found")) << "notes fall back to the reference notes";
+    TCellar other = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"), 2016);
+    EXPECT_EQ(IOCellarRefWineNotes(other), QString()) << "another vintage, and no reference wine";
+}
+
+// A reference wine without notes of its own asks for its reference notes again: that inner call gives nothing
+// at once instead of running again.
+class NotesOnlyByReference : public RefFindServices
+{
+public:
+    int RefWineCount() override { return 1; }
+    TCellar ID2Record(int, int) override
+    {
+        ++records;
+        return Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
+    }
+    int RefFirstWineOfWinery(const QString &, bool &exact) override
+    {
+        exact = true;
+        return 1;
+    }
+    bool RefLabelExists(const QString &) override { return true; }
+    bool RefVarietyExists(const QString &) override { return true; }
+    int records = 0;
+};
+
+TEST_F(Bottles, ReferenceNotesAreNeverRunTwiceAtOnce)
+{
+    NotesOnlyByReference reference;
+    TRefFindSeam::Scoped scoped(&reference);
+    TCellar r = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
+    EXPECT_EQ(IOCellarRefWineNotes(r), QString());
+    EXPECT_GE(reference.records, 1);
+    EXPECT_LT(reference.records, 10);
 }

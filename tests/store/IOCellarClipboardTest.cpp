@@ -9,20 +9,6 @@ namespace
 class IOCellarClipboardTest : public CellarLifeTest
 {
 protected:
-    void SetUp() override
-    {
-        CellarLifeTest::SetUp();
-        TIOCellarRecordNeighbours &n = recordNeighbours;
-        n.AddRecord = [this](const QString &name, const TCellar &record, const QString &) {
-            TCellar r = record;
-            const int row = IOCellarRecordCount(name, r) + 1;
-            r.wID = qint16(row);
-            IOCellarWriteRecord(name, r, row, false, false);
-            ++added;
-            return row;
-        };
-        n.MergeRecordInto = [](TCellar &into, const TCellar &from) { into.CellarData.nwQty += from.CellarData.nwQty; };
-    }
     void TearDown() override
     {
         IOCellarClipboardLines().clear();
@@ -36,9 +22,6 @@ protected:
         IOCellarLeaveWineClipboard();
         return r;
     }
-    int added = 0;
-    TIOCellarRecordNeighbours recordNeighbours;
-    TIOCellarRecordSeam::Scoped scopedRecordNeighbours{&recordNeighbours};
 };
 
 TEST_F(IOCellarClipboardTest, CopiesOfOneWineMergeAndCarryNoBottlePlaces)
@@ -53,7 +36,6 @@ TEST_F(IOCellarClipboardTest, CopiesOfOneWineMergeAndCarryNoBottlePlaces)
     IOCellarCopyToWineClipboard(wine(QStringLiteral("ALPHA"), QStringLiteral("reserve"), QStringLiteral("Shiraz"), 3));
     IOCellarCopyToWineClipboard(wine(QStringLiteral("Beta"), QStringLiteral("Estate"), QStringLiteral("Merlot"), 1));
     EXPECT_FALSE(IOCellarClipboardSelected());
-    EXPECT_EQ(added, 2);
     EXPECT_EQ(IOCellarClipboardLines().size(), 3);
 
     const TCellar alpha = clipboardRecord(1);

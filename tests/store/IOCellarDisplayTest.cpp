@@ -112,6 +112,25 @@ TEST_F(CellarGridDisplayTest, StockFilterTakesTheQuickWalk)
     EXPECT_EQ(IOCellarRowRecord(2), 3);
 }
 
+// Any other filter goes through the wine finder: one row per match, each row with its record.
+TEST_F(CellarGridDisplayTest, NameFilterShowsTheFindersMatches)
+{
+    AddLines({stocked(QStringLiteral("Alpha"), 2), stocked(QStringLiteral("Beta"), 1),
+              stocked(QStringLiteral("Alphonse"), 5)});
+    TWineFilter filter = BlankWineFilter();
+    filter.Text.sWinery = QStringLiteral("alph");
+    EXPECT_EQ(IOCellarDisplayWines(QString(), filter, &cellarGrid_, 0, name(4), kDisplayCellar), 2);
+    EXPECT_EQ(cellarGrid_.Cell(0, 1), QStringLiteral("Alpha"));
+    EXPECT_EQ(cellarGrid_.Cell(0, 2), QStringLiteral("Alphonse"));
+    EXPECT_EQ(IOCellarRowRecord(1), 1);
+    EXPECT_EQ(IOCellarRowRecord(2), 3);
+    EXPECT_EQ(IOCellarDisplayBottles(), 7);
+
+    EXPECT_EQ(IOCellarDisplayWines(QString(), filter, &cellarGrid_, 1, name(4), kDisplayCellar), 1)
+        << "a limit of one wine";
+    EXPECT_EQ(cellarGrid_.Cell(0, 1), QStringLiteral("Alpha"));
+}
+
 TEST_F(CellarGridDisplayTest, MeritCellIsEmptyBelow51AndAt68)
 {
     struct Case {

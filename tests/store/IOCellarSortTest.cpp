@@ -1,5 +1,7 @@
 #include "CellarLifeFixture.h"
 
+#include "store/IOCellarBackup.h"
+#include "store/IOCellarRecords.h"
 #include "store/IOCellarSort.h"
 
 namespace
@@ -10,11 +12,16 @@ constexpr TSortFields kByWinery{4, -1, -1, -1, -1, -1, -1, -1};
 class IOCellarSortTest : public CellarLifeTest
 {
 protected:
-    void openWineries(const QStringList &wineries)
+    // Wines of these wineries, and of these stocks and tags as the file holds them when given.
+    void openWineries(const QStringList &wineries, const QList<int> &stocks = {}, const QStringList &tags = {})
     {
         QStringList lines;
-        for (int row = 1; row <= wineries.size(); ++row)
-            lines << line(wine(wineries.at(row - 1), QStringLiteral("L%1").arg(row), QStringLiteral("V")), row);
+        for (int row = 1; row <= wineries.size(); ++row) {
+            TCellar r = wine(wineries.at(row - 1), QStringLiteral("L%1").arg(row), QStringLiteral("V"),
+                             stocks.value(row - 1, 6));
+            r.CellarData.sTagCSV = tags.value(row - 1);
+            lines << line(r, row);
+        }
         const QString path = writeCellarFile(QStringLiteral("sort.clr"), lines);
         LogCreateLogfile(path);
         ASSERT_TRUE(CellarUserOpenCellar(path));
@@ -81,6 +88,126 @@ TEST_F(IOCellarSortTest, UndatedRecordsComeAfterDatedOnesByPurchaseDate)
     }
     IOCellarSort(QString(), {17, -1, -1, -1, -1, -1, -1, -1});
     EXPECT_EQ(wineries(), (QStringList{"C/L3", "B/L2", "A/L1"}));
+}
+
+// Bottle mode gives each bottle its own line, ordered by that bottle's tag; a record without stock gives one
+// line without bottle number and one of negative stock none.
+TEST_F(IOCellarSortTest, BottleModeOrdersTheBottlesByTheirOwnTags)
+{
+    openWineries({"A", "B", "C", "D"}, {2, 1, 0, -1}, {"T3,T1", "T2", "", ""});
+    QStringList order;
+    IOCellarBuildSortOrder(QString(), order, QString(), {215, -1, -1, -1, -1, -1, -1, -1}, true);
+    EXPECT_EQ(order, (QStringList{"0003,", "0001,0001", "0002,0000", "0001,0000"}));
+
+    IOCellarBuildSortOrder(QString(), order, QStringLiteral("D"), {215, -1, -1, -1, -1, -1, -1, -1}, true);
+    EXPECT_EQ(order, (QStringList{"0003,", "0001,0000", "0002,0000", "0001,0001"}));
+}
+
+// Keys of their own: bottle size as a number, rack labels as grid indexes, the average rating's low bits.
+TEST_F(IOCellarSortTest, NumericKeysOrderByValueNotByText)
+{
+    openWineries({"A", "B", "C"});
+    const struct {
+        const char *size;
+        quint8 ratingMark;
+    } values[] = {{"1500", 0x85}, {"750", 0x03}, {"magnum", 0x04}};
+    for (int row = 1; row <= 3; ++row) {
+        TCellar r;
+        IOCellarReadRecord(QString(), r, row);
+        r.CellarData.sBottleSize = QString::fromLatin1(values[row - 1].size);
+        r.WineData.Vintage.iAvgRatingMarkV = values[row - 1].ratingMark;
+        IOCellarWriteRecord(QString(), r, row, true, true);
+    }
+    QStringList order;
+    IOCellarBuildSortOrder(QString(), order, QString(), {13, -1, -1, -1, -1, -1, -1, -1});
+    EXPECT_EQ(order, (QStringList{"0002", "0001", "0003"}));
+    IOCellarBuildSortOrder(QString(), order, QString(), {273, -1, -1, -1, -1, -1, -1, -1});
+    EXPECT_EQ(order, (QStringList{"0002", "0003", "0001"}));
+}
+
+// A wine without peak has no maturity and comes first; a young wine before one past its peak.
+TEST_F(IOCellarSortTest, MaturityOrdersYoungBeforeOld)
+{
+    openWineries({"Old", "None", "Young"});
+    const int peaks[] = {2018, 0, 2035};
+    for (int row = 1; row <= 3; ++row) {
+        TCellar r;
+        IOCellarReadRecord(QString(), r, row);
+        r.WineData.Vintage.iBest = IOCellarYearToShortInt(peaks[row - 1]);
+        IOCellarWriteRecord(QString(), r, row, true, true);
+    }
+    QStringList order;
+    IOCellarBuildSortOrder(QString(), order, QString(), {9, -1, -1, -1, -1, -1, -1, -1});
+    EXPECT_EQ(order, (QStringList{"0002", "0003", "0001"}));
+}
+
+class IOCellarRecordStepTest : public IOCellarSortTest
+{
+protected:
+    void setStocks(const QList<int> &stocks)
+    {
+        openWineries(QStringList{"A", "B", "C", "D", "E"}.mid(0, stocks.size()), stocks);
+    }
+};
+
+// Stepping skips records without stock and those the filter refuses, and stays put at either end.
+TEST_F(IOCellarRecordStepTest, NextAndPreviousSkipEmptyAndUnmatchedRecords)
+{
+    setStocks({3, 0, 2, 4, 0});
+    TWineFilter filter = BlankWineFilter();
+    const struct {
+        bool next;
+        int from;
+        int to;
+    } cases[] = {{true, 0, 1},  {true, 1, 3},  {true, 3, 4},  {true, 4, 4}, {true, 5, 5},
+                 {false, 4, 3}, {false, 3, 1}, {false, 1, 1}, {false, 0, 0}};
+    for (const auto &c : cases) {
+        TCellar r;
+        int row = c.from;
+        if (c.next)
+            IOCellarNextMatchingRecord(QString(), r, row, filter);
+        else
+            IOCellarPrevMatchingRecord(QString(), r, row, filter);
+        EXPECT_EQ(row, c.to) << (c.next ? "next from " : "previous from ") << c.from;
+        if (row > 0) {
+            EXPECT_EQ(r.wID, row);
+        }
+    }
+    filter.Text.sWinery = QStringLiteral("D");
+    int row = 1;
+    TCellar r;
+    IOCellarNextMatchingRecord(QString(), r, row, filter);
+    EXPECT_EQ(row, 4);
+}
+
+// Only the removal command removes records without stock, after a backup of the cellar, and leaves the rest
+// fullest first.
+TEST_F(IOCellarRecordStepTest, EmptyRecordsGoOnlyDuringTheRemovalCommand)
+{
+    setStocks({0, 2, 0, 1, 5});
+    IOCellarDeleteEmptyRecords();
+    EXPECT_EQ(wineries().size(), 5);
+
+    {
+        TIOCellarZeroStockRemoval removal;
+        IOCellarDeleteEmptyRecords();
+    }
+    EXPECT_EQ(wineries(), (QStringList{"E/L5", "B/L2", "D/L4"}));
+    EXPECT_TRUE(IOCellarIsDirty());
+    EXPECT_TRUE(QFileInfo::exists(IOCellarBackupFileName(QString(), QStringLiteral("Backup"), QStringLiteral(" of "))))
+        << IOCellarBackupFileName(QString(), QStringLiteral("Backup"), QStringLiteral(" of ")).toStdString();
+
+    IOCellarDeleteEmptyRecords();
+    EXPECT_EQ(wineries().size(), 3);
+}
+
+// A record of negative stock sorts after those without stock; they go all the same.
+TEST_F(IOCellarRecordStepTest, EmptyRecordsBeforeANegativeStockAreRemovedToo)
+{
+    setStocks({5, 0, -1});
+    TIOCellarZeroStockRemoval removal;
+    IOCellarDeleteEmptyRecords();
+    EXPECT_EQ(wineries(), (QStringList{"A/L1", "C/L3"}));
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "CellarLifeFixture.h"
 
+#include "foundation/Ini.h"
+#include "store/IOCellarSave.h"
 #include "store/IOCellarTick.h"
+#include "web/WebCellar.h"
 
 namespace
 {
@@ -65,6 +68,99 @@ TEST_F(IOCellarTickTest, AutosaveSwitchedOffNeverSavesButStillStartsAgain)
     tick(59);
     EXPECT_TRUE(IOCellarIsDirty());
     EXPECT_EQ(IOCellarAutosaveCountdown(), 60);
+}
+
+TEST_F(IOCellarTickTest, QueuedWebErrorsAreShownOnePerTick)
+{
+    for (const char *message : {"first", "second", "third"})
+        WebAddError(QStringLiteral("98,,,,,") + QString::fromLatin1(message));
+    QStringList shown;
+    for (int i = 0; i < 4; ++i) {
+        tick(1);
+        shown = askedTexts();
+        EXPECT_EQ(shown.size(), std::min(i + 1, 3)) << "tick " << i + 1;
+    }
+    EXPECT_EQ(shown.value(1), QStringLiteral("Error while communicating via the internet : second\r\n\r\n"
+                                             "Please try again later"));
+}
+
+TEST_F(IOCellarTickTest, TheStoreStartConnectsTheAutosaveCountdownToTheConfiguration)
+{
+    IOCellarInit();
+    ASSERT_TRUE(IniNeighbours().SetAutosaveCountdown);
+    IniNeighbours().SetAutosaveCountdown(120);
+    EXPECT_EQ(IOCellarAutosaveCountdown(), 120);
+}
+
+TEST_F(IOCellarTickTest, ClosingOnExitSavesTheDirtyCellarBeforeTheWebQueueIsWaitedFor)
+{
+    makeDirty();
+    const QString path = IOCellarFileName();
+    bool savedWhenWaited = false;
+    web.queue << QStringLiteral("SYNC,x,");
+    web.stuck = true;
+    web.onTick = [&] { savedWhenWaited = !IOCellarIsDirty() && ReadFileBytes(path).contains(",3,"); };
+    IOCellarCloseOnExit();
+    EXPECT_TRUE(savedWhenWaited);
+    EXPECT_FALSE(IOCellarIsOpen());
+}
+
+TEST_F(IOCellarTickTest, TheStoreEndDrainsTheWebQueueAndGivesUpAfter900Passes)
+{
+    IOCellarSetFinalDrainStep(0);
+    web.queue = QStringList{QStringLiteral("SYNC,a,"), QStringLiteral("UPLOAD,a,")};
+    IOCellarFinal();
+    EXPECT_TRUE(web.queue.isEmpty());
+    EXPECT_EQ(web.ticks, 2);
+
+    web.queue = QStringList{QStringLiteral("SYNC,a,")};
+    web.stuck = true;
+    IOCellarFinal();
+    EXPECT_EQ(web.ticks, 2 + 900);
+}
+
+// A web cellar is synchronised first after 119 ticks and then every 59; a read-only one never.
+class IOCellarSyncTest : public CellarLifeTest
+{
+protected:
+    void openWebCellar()
+    {
+        IniProgram().RazIdirizAccountName = QStringLiteral("me");
+        IniProgram().RazIdirizAccountPassword = QStringLiteral("secret");
+        const QString path =
+            writeCellarFile(QStringLiteral("www.sync.clr"),
+                            {line(wine(QStringLiteral("W"), QStringLiteral("L"), QStringLiteral("V")), 1)});
+        LogCreateLogfile(path);
+        ASSERT_TRUE(CellarUserOpenCellar(path));
+        ASSERT_TRUE(WebIsWebCellar(IOCellarFileName()));
+        web.queue.clear();
+    }
+    int syncs() const { return int(web.queue.filter(QStringLiteral("SYNC,")).size()); }
+};
+
+TEST_F(IOCellarSyncTest, WebCellarIsSynchronisedAfter119TicksThenEvery59)
+{
+    openWebCellar();
+    const struct {
+        int ticks;
+        int syncs;
+    } steps[] = {{118, 0}, {1, 1}, {58, 1}, {1, 2}};
+    for (const auto &step : steps) {
+        for (int i = 0; i < step.ticks; ++i)
+            IOCellarAutosaveTick();
+        EXPECT_EQ(syncs(), step.syncs);
+    }
+    EXPECT_TRUE(web.queue.constFirst().startsWith(QStringLiteral("SYNC,") + IOCellarFileName()));
+}
+
+TEST_F(IOCellarSyncTest, ReadOnlyWebCellarIsNeverSynchronised)
+{
+    openWebCellar();
+    IOCellarSetForcedReadOnly(true);
+    for (int i = 0; i < 200; ++i)
+        IOCellarAutosaveTick();
+    EXPECT_EQ(syncs(), 0);
+    EXPECT_EQ(IOCellarSyncCountdown(), 60 - (200 - 119) % 59);
 }
 
 } // namespace

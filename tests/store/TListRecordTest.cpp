@@ -847,29 +847,24 @@ protected:
     void SetUp() override
     {
         TListRecordTest::SetUp();
-        neighbours_.ModifyRecord = [this](const QString &, TCellar &record, int row, const TCellar &before,
-                                          const QString &, const QString &oldLog, bool deleteBlank) {
-            written_.push_back({record, row, before, oldLog, deleteBlank});
-            record.CellarData.sUserField3 = QStringLiteral("as written");
-        };
         neighbours_.RuleProcessEvent = [this](const QString &event, int row) {
             events_.append(event + QLatin1Char(' ') + QString::number(row));
         };
     }
+    static TCellar stored(int row)
+    {
+        TCellar r;
+        IOCellarReadRecord(QString(), r, row);
+        return r;
+    }
 
-    struct TWrite {
-        TCellar record;
-        int row;
-        TCellar before;
-        QString oldLog;
-        bool deleteBlank;
-    };
     TIOCellarRecordNeighbours neighbours_;
     TIOCellarRecordSeam::Scoped scopedNeighbours_{&neighbours_};
-    std::vector<TWrite> written_;
     QStringList events_;
 };
 
+// The store's modify writes the row (its wine log keeps its text and gains the note) and the record object
+// takes what was written.
 TEST_F(ModifyRecordTest, WritesBackTheCurrentRecordWhenItNamesTheSameWine)
 {
     AddLines({Wine(u("Hill"), u("Reserve"), u("Shiraz"))});
@@ -877,48 +872,37 @@ TEST_F(ModifyRecordTest, WritesBackTheCurrentRecordWhenItNamesTheSameWine)
     r.ReadRecord(1);
     EXPECT_EQ(MainState().MainCurrentRecordRow, 1);
     r.Set_sWinery(u("Hill Estate"));
+    r.Set_sUserField4(u("changed \u00e9"));
     r.ModifyRecord();
-    ASSERT_EQ(written_.size(), 1u);
-    EXPECT_EQ(written_[0].row, 1);
-    EXPECT_EQ(written_[0].record.WineData.Text.sWinery, u("Hill Estate"));
-    EXPECT_EQ(written_[0].record.CellarData.sModified, u("05 Jun 2021"));
-    EXPECT_EQ(written_[0].before.WineData.Text.sWinery, u("Hill"));
-    EXPECT_EQ(written_[0].oldLog, u("*"));
-    EXPECT_FALSE(written_[0].deleteBlank);
+    TCellar written = stored(1);
+    EXPECT_EQ(written.WineData.Text.sWinery, u("Hill Estate"));
+    EXPECT_EQ(written.CellarData.sModified, u("05 Jun 2021"));
+    EXPECT_EQ(IOCellarGetFieldText(QString(), written, TFieldNumber(186), 0), u("changed \u00e9"));
+    const QString log = IOCellarGetFieldText(QString(), written, TFieldNumber(198), 0);
+    EXPECT_TRUE(log.contains(u(" - Record Modified - "))) << log.toStdString();
     EXPECT_EQ(events_, QStringList{u("Modified 1")});
-    EXPECT_EQ(r.sUserField3(), u("as written"));
     EXPECT_EQ(r.sModified(), u("05 Jun 2021"));
+    EXPECT_EQ(r.sWineLog(), log);
+    EXPECT_TRUE(IOCellarIsDirty());
 }
 
 TEST_F(ModifyRecordTest, LeavesAnotherWineOrRowAlone)
 {
     AddLines({Wine(u("Hill Estate"), u("Reserve"), u("Shiraz")), Wine(u("Dale"), u("Red"), u("Merlot"))});
+    const QStringList lines = IOCellarRecordLines();
     TListRecord r;
     r.ReadRecord(1);
     r.Set_sWinery(u("Hill"));
     r.ModifyRecord();
-    EXPECT_TRUE(written_.empty());
+    EXPECT_EQ(stored(1).WineData.Text.sWinery, u("Hill Estate"));
 
     TListRecord other;
     other.ReadRecord(2);
     MainState().MainCurrentRecordRow = 1;
     other.ModifyRecord();
-    EXPECT_TRUE(written_.empty());
-    EXPECT_TRUE(events_.isEmpty());
-}
-
-TEST_F(TListRecordTest, ModifyRecordWritesThroughTheStoreUntilTheModifyOperationIsInstalled)
-{
-    AddLines({Wine(u("Hill"), u("Reserve"), u("Shiraz"))});
-    TListRecord r;
-    r.ReadRecord(1);
-    r.Set_sUserField4(u("changed \u00e9"));
-    r.ModifyRecord();
     IOCellarFlushPendingRecord();
-    TListRecord back;
-    back.FromCellarIndex(1);
-    EXPECT_EQ(back.sUserField4(), u("changed \u00e9"));
-    EXPECT_TRUE(IOCellarIsDirty());
+    EXPECT_EQ(IOCellarRecordLines(), lines);
+    EXPECT_TRUE(events_.isEmpty());
 }
 
 TEST_F(TListRecordTest, FieldListsGetTheRecordsValues)

@@ -5,6 +5,7 @@
 #include "racks/DoTag.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarInternal.h"
+#include "store/IOCellarLineCodec.h"
 #include "store/IOCellarTexts.h"
 #include "store/TransactionLog.h"
 #include "store/Undo.h"
@@ -23,28 +24,6 @@ protected:
     void SetUp() override
     {
         StoreCellarTest::SetUp();
-        store_.ModifyRecord = [this](const QString &, TCellar &record, int row, const TCellar &, const QString &,
-                                     const QString &oldLog, bool) {
-            ++modifies_;
-            EXPECT_EQ(oldLog, u("*"));
-            TCellar stored;
-            IOCellarReadRecord(QString(), stored, row);
-            LogSetBeforeRecord(stored);
-            writeRow(record, row);
-            LogSetAfterRecord(QString(), record, u("09 Mar 2021"));
-        };
-        store_.DeleteRecord = [this](const QString &, const TCellar &record, int row, bool) {
-            ++deletes_;
-            TCellar stored;
-            IOCellarReadRecord(QString(), stored, row);
-            if (IOCellarWineKey(QString(), stored) != IOCellarWineKey(QString(), record)) return;
-            LogSetBeforeRecord(stored);
-            IOCellarCellarLines().removeAt(row);
-            TCellar gone = stored;
-            gone.CellarData.nwQty = 0;
-            LogSetAfterRecord(QString(), gone, u("09 Mar 2021"));
-            IOCellarSetDirty();
-        };
         window_.SetUndoButton = [this](bool enabled) { button_.append(enabled); };
         window_.ShowCellarLog = [this](const QString &log) { shownLogs_.append(log); };
         window_.RedisplayWines = [this] { ++redisplays_; };
@@ -78,6 +57,13 @@ protected:
         IOCellarReadRecord(QString(), r, row);
         return r;
     }
+    // Write-backs through the store's modify: each leaves a "Record Modified" note in the wine's own log.
+    static int modifies(int row)
+    {
+        TCellar r = stored(row);
+        return int(IOCellarWineLogText(QString(), r).count(u(" - Record Modified - ")));
+    }
+    static int records() { return IOCellarRecordCount(QString(), BlankCellarRecord()); }
     static bool traced(const QString &part) { return LogPendingLines().join(u("\n")).contains(part); }
     static QByteArray logFile() { return ReadFileBytes(LogFilename(QString())); }
     // A change as the main window makes it: remembered first, then written with its pending log entry.
@@ -99,17 +85,33 @@ protected:
         IOCellarSetFieldText(QString(), r, 206_fn, 0, u("5,6"));
     }
     static void revalue(TCellar &r) { IOCellarSetFieldText(QString(), r, 177_fn, 0, u("35")); }
-    // The cellar and its log as they stood before the change.
+    // The cellar and its log as they stood before the change. The write-back through the store's modify
+    // adds its note to the wine's own log and, when the stock rose, dates the bottles added today.
     void expectAsBefore()
     {
         EXPECT_FALSE(LogHasPending()) << "the undone change is never written";
         LogCommit();
-        EXPECT_EQ(IOCellarRecordLines(), linesBefore_);
+        IOCellarFlushPendingRecord();
+        const QStringList lines = IOCellarRecordLines();
+        ASSERT_EQ(lines.size(), linesBefore_.size());
+        QStringList titles;
+        IOCellarSplitRecordLine(lines.at(0), titles);
+        const qsizetype log = titles.indexOf(u("Log"));
+        const qsizetype added = titles.indexOf(u("Date Added"));
+        for (qsizetype row = 1; row < lines.size(); ++row) {
+            QStringList now;
+            QStringList before;
+            IOCellarSplitRecordLine(lines.at(row), now);
+            IOCellarSplitRecordLine(linesBefore_.at(row), before);
+            for (QStringList *items : {&now, &before}) {
+                (*items)[log].clear();
+                (*items)[added].clear();
+            }
+            EXPECT_EQ(now, before) << row;
+        }
         EXPECT_EQ(logFile(), logBefore_);
     }
 
-    TIOCellarRecordNeighbours store_;
-    TIOCellarRecordSeam::Scoped scopedStore_{&store_};
     TUndoNeighbours window_;
     TUndoSeam::Scoped scopedWindow_{&window_};
     TMainHooks hooks_;
@@ -117,8 +119,6 @@ protected:
     int row_ = 0;
     QStringList linesBefore_;
     QByteArray logBefore_;
-    int modifies_ = 0;
-    int deletes_ = 0;
     int redisplays_ = 0;
     int pageClears_ = 0;
     QList<bool> button_;
@@ -141,7 +141,7 @@ TEST_F(UndoTest, UndoingATakeOutOrAChangeLeavesTheCellarAndItsLogAsBefore)
         expectAsBefore();
         EXPECT_EQ(UndoKind(), _UndoNothing);
     }
-    EXPECT_EQ(modifies_, 2);
+    EXPECT_EQ(modifies(row_), 2);
     EXPECT_EQ(button_, (QList<bool>{true, false, true, false}));
     EXPECT_EQ(shownLogs_.size(), 2);
     EXPECT_EQ(MainState().MainCellarShownRecord.CellarData.nwQty, 3);
@@ -156,9 +156,8 @@ TEST_F(UndoTest, UndoingAnAddDeletesTheAddedWine)
     EXPECT_EQ(UndoKind(), _UndoAddWine);
     EXPECT_EQ(UndoGetRecord().WineData.Text.sWinery, u("Beta"));
     UndoUndo();
-    EXPECT_EQ(deletes_, 1);
-    EXPECT_EQ(modifies_, 0) << "a blank record is never written over the wine";
-    EXPECT_EQ(IOCellarRecordCount(QString(), beta), 1);
+    EXPECT_EQ(records(), 1);
+    EXPECT_EQ(modifies(row_), 0) << "a blank record is never written over the wine";
     expectAsBefore();
 }
 
@@ -170,7 +169,7 @@ TEST_F(UndoTest, AnAddedRowThatNowHoldsAnotherWineIsNotDeleted)
     TCellar gamma = record({{170, u("Gamma")}, {171, u("Cuvee")}, {172, u("Merlot")}, {180, u("6")}});
     writeRow(gamma, row);
     UndoUndo();
-    EXPECT_EQ(deletes_, 0);
+    EXPECT_EQ(records(), 2);
     EXPECT_EQ(stored(row).WineData.Text.sWinery, u("Gamma"));
     EXPECT_TRUE(traced(u("no longer holds")));
 }
@@ -183,7 +182,7 @@ TEST_F(UndoTest, ASecondUndoOnlyClearsAndRedisplays)
     EXPECT_EQ(redisplays_, 1) << "the row is not the one shown on the Cellar page";
     const QStringList lines = IOCellarRecordLines();
     UndoUndo();
-    EXPECT_EQ(modifies_, 1);
+    EXPECT_EQ(modifies(row_), 1);
     EXPECT_EQ(redisplays_, 2);
     EXPECT_EQ(button_.last(), false);
     EXPECT_EQ(IOCellarRecordLines(), lines);
@@ -220,7 +219,7 @@ TEST_F(UndoTest, WhileBlockedNothingIsRememberedClearedOrUndone)
     EXPECT_EQ(UndoKind(), _UndoBrosk);
     EXPECT_TRUE(LogHasPending());
     UndoUndo();
-    EXPECT_EQ(modifies_, 0);
+    EXPECT_EQ(modifies(row_), 0);
     UndoSetBlocked(false);
     EXPECT_EQ(button_, (QList<bool>{true}));
 }

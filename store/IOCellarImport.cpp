@@ -1,0 +1,29 @@
+#include "store/IOCellarImport.h"
+
+#include "store/IOCellar.h"
+#include "store/IOCellarInternal.h"
+#include "store/TListCellar.h"
+
+namespace
+{
+
+constexpr int kProcImport = 3143;
+
+} // namespace
+
+bool IOCellarImportViaListCellar(const QString &fileName, TCellar &, const QString &fileType,
+                                 const QString &itemsToRestore, const QString &passwords, int expectedRecords)
+{
+    if (!IOCellarIsOpen() || IOCellarIsReadOnly()) return false;
+    TIOCellarBracket bracket(kProcImport);
+    IOCellarFlushPendingRecord();
+    TListCellar work;
+    work.StringlistToListCellar(IOCellarRecordLines(), false);
+    if (!work.ImportFromFile(fileName, fileType, itemsToRestore, passwords, expectedRecords, false)) return false;
+    QStringList lines;
+    work.ToCsvList(lines);
+    IOCellarCellarLines() = lines;
+    IOCellarSetDirty();
+    IOCellarSaveIfDirty(false);
+    return true;
+}
