@@ -32,6 +32,7 @@
 #include "store/IOCellarSave.h"
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarWinery.h"
+#include "store/SortBy.h"
 #include "store/Undo.h"
 #include "ui_MainForm.h"
 
@@ -379,6 +380,21 @@ void MainUpdateReopenMenu(const QString &name)
         if (item == nullptr) continue;
         item->setText(QStringLiteral("&%1 ").arg(i) + recent.value(i));
         item->setVisible(recent.size() > i);
+    }
+}
+
+void MainUpdateReSortMenu()
+{
+    TMainForm *form = MainForm();
+    if (form == nullptr) return;
+    const qsizetype saved = IniProgram().ReSortBy.size();
+    for (int k = 1; k <= kReSortMenuEntries; ++k) {
+        auto *item = form->findChild<QAction *>(QStringLiteral("ReSortMenu%1").arg(k));
+        if (item == nullptr) continue;
+        QString caption = k - 1 < saved ? SortByDescription(k - 1) : QString();
+        if (k == 1 && saved == 0) caption = QStringLiteral("Sort Cellar by Multiple Fields..");
+        item->setText(caption);
+        item->setVisible(k == 1 || saved > k - 1);
     }
 }
 

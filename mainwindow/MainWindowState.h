@@ -75,6 +75,10 @@ void MainSetupSearchButtons();
 // Once while the main form is created: the tabs, Add-Wine fields and tool buttons the window starts with.
 void MainSetupVisibleControls();
 void MainUpdateReopenMenu(const QString &name);
+// The saved sorts' descriptions on ReSortMenu1 to ReSortMenu9; without any, the first entry offers the
+// sort dialog.
+void MainUpdateReSortMenu();
+inline constexpr int kReSortMenuEntries = 9;
 // The re-layout a few ticks after a resize; a maximised window becomes a normal one covering the screen
 // less 100 pixels of height.
 void MainBgndResize();

@@ -20,6 +20,7 @@
 #include "store/TListRecord.h"
 #include "support/TestHome.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -393,6 +394,34 @@ TEST_F(MainPageServicesFormTest, TheCellarSearchFieldsTakeAListRecordsIdentity)
     EXPECT_EQ(child<QComboBox>(QStringLiteral("sFieldCellarWinery"))->currentText(), QStringLiteral("Café & Co"));
     EXPECT_EQ(child<QComboBox>(QStringLiteral("sFieldCellarlabel"))->currentText(), QStringLiteral("Back\\slash"));
     EXPECT_EQ(child<QComboBox>(QStringLiteral("sFieldCellarvariety"))->currentText(), QStringLiteral("Pinot Noir"));
+}
+
+TEST_F(MainPageServicesFormTest, TheReSortMenuNamesTheSavedSortsOrOffersTheSortDialog)
+{
+    create();
+    const QString byWinery = QStringLiteral("Now,Winery,Up,Vintage,Down,,,,,,,,");
+    const QString byPeak = QStringLiteral("Now,Peak,Down,,,,,,,,,,");
+    struct Row {
+        const char *what;
+        QStringList saved;
+        QStringList captions; // of the visible entries, in order
+    } rows[] = {
+        {"none saved", {}, {QStringLiteral("Sort Cellar by Multiple Fields..")}},
+        {"two saved",
+         {byWinery, byPeak},
+         {QStringLiteral("Winery (Up), Vintage (Down)"), QStringLiteral("Peak (Down)")}},
+        {"more than nine saved", QStringList(11, byPeak), QStringList(9, QStringLiteral("Peak (Down)"))},
+    };
+    for (const Row &row : rows) {
+        IniProgram().ReSortBy = row.saved;
+        MainUpdateReSortMenu();
+        QStringList visible;
+        for (int k = 1; k <= kReSortMenuEntries; ++k) {
+            const auto *item = child<QAction>(QStringLiteral("ReSortMenu%1").arg(k));
+            if (item->isVisible()) visible << item->text();
+        }
+        EXPECT_EQ(visible, row.captions) << row.what;
+    }
 }
 
 // Shown, though the Add-Wine page itself is not the page in front.
