@@ -1,5 +1,6 @@
 #include "mainwindow/MainPageServices.h"
 
+#include "foundation/Country.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
@@ -218,6 +219,28 @@ TEST_F(MainPageServicesFormTest, APageChangeRequestsItsFirstDisplayAndTheWaiting
         MainSelectPage(child(QString::fromLatin1(row.tab)), false);
         EXPECT_EQ(MainState().MainPageDisplayCountdown, row.countdown) << row.what;
         EXPECT_EQ(foodMatchClears, 1) << row.what << ": every page change clears the food match";
+    }
+}
+
+TEST_F(MainPageServicesFormTest, EnteringTheAddWinePageSwitchesTheReferenceToItsRecordsCountry)
+{
+    create();
+    QStringList loaded;
+    const TInitNeighbours loader{[&loaded](const QString &code) { loaded << code; }};
+    TInitNeighboursSeam::Scoped scopedLoader(&loader);
+    CountryState().InitCountryCodes = {QStringLiteral("AUS"), QStringLiteral("NZ")};
+    CountryState().InitCountryNames = {QStringLiteral("Australia"), QStringLiteral("New Zealand")};
+    IniReference().Country = QStringLiteral("AUS");
+    struct Row {
+        const char *country;
+        QStringList loaded;
+    } rows[] = {{"NZ", {QStringLiteral("NZ")}}, {"AUS", {}}, {"", {}}, {"XYZ", {}}};
+    for (const Row &row : rows) {
+        loaded.clear();
+        MainSelectPage(child(QStringLiteral("TabSheetSearch")), false);
+        MainState().MainAddWinePageRecord.CellarData.sCountry = QString::fromLatin1(row.country);
+        MainSelectPage(child(QStringLiteral("TabSheetAddWine")), false);
+        EXPECT_EQ(loaded, row.loaded) << row.country;
     }
 }
 
