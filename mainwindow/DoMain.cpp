@@ -197,6 +197,7 @@ const std::map<QString, TOperation> &operations()
         {QStringLiteral("MainSetGridTextScale"), [](TMainEvent &) { MainSetGridTextScale(); }},
         {QStringLiteral("MainUpdateMenus"), [](TMainEvent &) { DoMainUpdateMenus(); }},
         {QStringLiteral("MainUpdateReopenMenu"), [](TMainEvent &) { MainUpdateReopenMenu(QString()); }},
+        {QStringLiteral("MainUpdateReSortMenu"), [](TMainEvent &) { MainUpdateReSortMenu(); }},
         {QStringLiteral("DoMainFileOpen"), fileOpen},
         {QStringLiteral("DoMainMenuCellarSaveAsClick"), saveCellarAs},
         {QStringLiteral("DoMainStringGridAddWineWinesColumnSized"),
@@ -591,6 +592,7 @@ void DoMainFormCreate(TMainForm &form)
     MainSetHints();
     MainState().MainStartupCountdown = kStartupCountdownAtModuleStart;
     showIdentityControls(c);
+    MainSetupVisibleControls();
     MainSelectStartPage();
     MainUpdateMenus();
     MainRestoreWindowGeometry();

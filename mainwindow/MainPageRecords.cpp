@@ -8,6 +8,8 @@
 #include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
 #include "platform/RtlText.h"
+#include "racks/Rack.h"
+#include "racks/RackView.h"
 #include "reference/RefRegion.h"
 #include "store/IOCellarBottles.h"
 #include "store/IOCellarFields.h"
@@ -98,6 +100,22 @@ void caseTexts(TCellar &record, TPageNumberTexts &texts)
     texts.cases = QString::number(stock / perCase);
     texts.bottles = QString::number(stock % perCase);
     texts.total = QString::number(stock);
+}
+
+// The column or row labels of every rack of the open cellar, each label once, after an empty item.
+QString rackLabelsCsv(bool columns)
+{
+    QStringList labels{QString()};
+    TCellarRackList &racks = RackCellarRacks();
+    for (int i = 0; i < racks.Count(); ++i) {
+        const TCellarRack *rack = racks.GetRack(i);
+        const int count = columns ? rack->GetColCount() : rack->GetRowCount();
+        for (int k = 1; k <= count; ++k) {
+            const QString label = columns ? RackColumnLabel(rack->sRackName(), k) : RackRowLabel(rack->sRackName(), k);
+            if (!label.isEmpty() && !labels.contains(label)) labels.append(label);
+        }
+    }
+    return labels.size() > 1 ? StrListToCSV(labels) : QString();
 }
 
 } // namespace
@@ -268,7 +286,10 @@ QString MainFieldDropDownCsv(TFieldNumber field)
     }
     const auto list = userLists.find(n);
     QString csv;
-    if (list != userLists.end()) csv = StrListToCSV(IOCellarDropdownList(list->second));
+    if (n == 217 || n == 218)
+        csv = rackLabelsCsv(n == 217);
+    else if (list != userLists.end())
+        csv = StrListToCSV(IOCellarDropdownList(list->second));
     return csv.isEmpty() ? QStringLiteral(" ,") : csv;
 }
 

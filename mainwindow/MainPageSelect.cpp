@@ -8,6 +8,7 @@
 #include "foundation/TConfirm.h"
 #include "foundation/Util.h"
 #include "mainwindow/DoMain.h"
+#include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/MainWindowServices.h"
@@ -111,6 +112,7 @@ void PageChange()
     s.currentPage = c->WinePages->currentIndex();
     const TIniProgram &p = IniProgram();
     if (s.currentPage == kPageAddWine) {
+        MainSelectCountryOfRecord(MainState().MainAddWinePageRecord);
         if (p.AutoClearAllAddWineFields == QLatin1String("Y")) MainClearAll();
         if (clearSetting(p.AutosizeAddwineColumns)) MainClearAll();
     }
@@ -124,7 +126,12 @@ void PageChange()
     MainLayoutPages();
     // The hidden web pages are passages: the page stays where it was.
     if (s.currentPage == kPageWineryBrowser || s.currentPage == kPageSearchResults) {
+        const int passage = s.currentPage;
         MainReturnToPage(previous);
+        if (passage == kPageWineryBrowser)
+            MainOpenWineryWebsite();
+        else
+            MainOpenWebSearch();
         return;
     }
     if (s.currentPage >= kPageSearch && s.currentPage <= kPageAddWine) s.lastMainPage = s.currentPage;
@@ -133,13 +140,17 @@ void PageChange()
     GridSaveAllColWidths(GridCellarGrid());
     GridSaveAllColWidths(GridAddWineGrid());
     if (s.currentPage < 0) s.currentPage = 0;
-    if (MainState().MainPageDisplayCountdown == 0) MainRequestTimerDisplay(kFirstDisplayTicks);
+    if (!MainPageDisplayedOnce(s.currentPage) && MainState().MainPageDisplayCountdown == 0)
+        MainRequestTimerDisplay(kFirstDisplayTicks);
+    if (c->WinePages->currentWidget() == c->TabSheetCellar && !MainPendingCellarMarker().isEmpty())
+        MainRequestDisplaySoon();
 
     c->MainPictureButton->setEnabled(s.currentPage == kPageCellar && MainState().MainCellarPageState == 1);
     c->SpeedButtonReports->setVisible(false);
     MainUpdateStatus(QString());
     LogTrace(QStringLiteral("< Main: PagesChange ") + QString::number(s.currentPage));
     MainSetPrintButtonHint();
+    if (const auto &clear = MainPageNeighbours().ClearFoodMatchFilter) clear();
     DoMainUpdateMenus();
     MainFocusSearchField();
 }

@@ -9,7 +9,9 @@
 #include "foundation/StrListFile.h"
 #include "foundation/widgets/ComboHelpers.h"
 #include "foundation/widgets/ObjHelpers.h"
+#include "mainwindow/DoMain.h"
 #include "mainwindow/MainPageRecords.h"
+#include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
@@ -17,11 +19,16 @@
 #include "platform/RtlText.h"
 #include "platform/widgets/StringGrid.h"
 #include "racks/DoTag.h"
+#include "reference/RefIds.h"
 #include "reference/RefRegion.h"
+#include "reference/RefVarietalNotes.h"
+#include "reference/RefWinery.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarTexts.h"
+#include "store/IOCellarWinery.h"
+#include "store/TListRecord.h"
 #include "ui_MainForm.h"
 
 #include <QApplication>
@@ -36,6 +43,7 @@ namespace
 {
 
 constexpr int kDatePickerWidth = 24;
+const QString kVarietalNotesHeading = QStringLiteral("Varietal Notes:\r\n");
 constexpr int kPrintOptionSmallFonts = 25; // each grid's small-fonts switch is in its print-option set
 
 struct TMainPagesState {
@@ -129,6 +137,34 @@ void showCaseTexts(QLineEdit *cases, QLineEdit *bottles, QLineEdit *total, const
     cases->setText(t.cases);
     bottles->setText(t.bottles);
     total->setText(t.total);
+}
+
+// The winery details an Add-Wine record shows: the user's own for its winery, else the record's when
+// they are about that winery, else the reference's.
+QString addWineWineryDetails(const TCellar &r)
+{
+    const QString winery = decoded(r.WineData.Text.sWinery);
+    QString details = IOCellarGetWineryDetails(QString(), r);
+    if (details.isEmpty()) {
+        details = decoded(r.sWineryDetails);
+        QString firstLine = details;
+        firstLine.replace(QLatin1String("\r\n"), QLatin1String(","));
+        firstLine.replace(QLatin1Char('\n'), QLatin1Char(','));
+        firstLine.replace(QLatin1Char('\r'), QLatin1Char(','));
+        if (platform::Trim(StrCSVFirst(firstLine)) != platform::Trim(winery)) details.clear();
+    }
+    if (details.isEmpty()) details = RefWineryDetailsFromReference(r, 0);
+    return details;
+}
+
+void showPicture(const TCellar &record, bool cellarPage)
+{
+    const auto &show = MainPageNeighbours().ShowPicture;
+    if (!show) return;
+    TCellar copy = record;
+    TListRecord wine;
+    wine.FromOldRecord(copy);
+    show(wine, cellarPage);
 }
 
 } // namespace
@@ -318,11 +354,20 @@ void MainDisplayAddWinePageRecord()
     c->sAddwineBarcode->setText(decoded(r.CellarData.sBarcode));
     showCaseTexts(c->sAddWineCases, c->sAddWineBottles, c->sAddWineTotal, t);
     MainSetUserFieldCaptions();
-    MemoSetTextWithLinks(decoded(r.CellarData.sUserWinemakerNotes), c->AddWineWinemakerNotes);
-    MemoSetTextWithLinks(decoded(r.sWineryDetails), c->AddWineWineryDetails);
+    QString winemakerNotes = decoded(r.CellarData.sUserWinemakerNotes);
+    if (winemakerNotes.isEmpty()) winemakerNotes = decoded(r.sWinemakerNotes);
+    winemakerNotes = RefAppendVarietalNotes(winemakerNotes, r);
+    const QString wineryDetails = addWineWineryDetails(r);
+    MemoSetTextWithLinks(winemakerNotes, c->AddWineWinemakerNotes);
+    MemoSetTextWithLinks(wineryDetails, c->AddWineWineryDetails);
     MemoSetTextWithLinks(MainRecordFieldText(r, 196_fn, 0), c->AddWineNotes1);
     MemoSetTextWithLinks(MainRecordFieldText(r, 193_fn, 0), c->AddWineNotes2);
+    MainSetPageWebLink(kPageAddWine, MainFirstLinkInText(wineryDetails));
+    const TField *variety = MainAddWineIdentityField(TIdentityField::Variety);
+    c->AddWineVarietalNotes->setPlainText(
+        RefVarietalNotesText(variety != nullptr ? variety->Text() : QString(), r.WineData.Wine.bRedOrWhite));
     MainShowAddWineMaturity(r);
+    c->ButtonAddwineConsensus->setEnabled(RefWineGetConsensusID(r.WineData.Wine) != 0);
     LogTrace(QStringLiteral("< MainDisplayAddWinePageRecord"));
 }
 
@@ -361,8 +406,15 @@ void MainDisplayCellarPageRecord()
     MainFillCellarTagList(r);
     MemoSetTextWithLinks(MainRecordFieldText(r, 196_fn, 0), c->sCellarNotes1);
     MemoSetTextWithLinks(MainRecordFieldText(r, 193_fn, 0), c->sCellarNotes2);
-    c->CellarWinemakerNotesMemo->setPlainText(StrSlashNToLineBreak(MainRecordFieldText(r, 210_fn, 0)));
+    QString winemakerNotes = MainRecordFieldText(r, 210_fn, 0);
+    if (winemakerNotes.isEmpty())
+        if (const auto &reference = MainPageNeighbours().ReferenceWinemakerNotes) winemakerNotes = reference(r);
+    winemakerNotes = StrSlashNToLineBreak(winemakerNotes);
+    if (!winemakerNotes.contains(kVarietalNotesHeading)) winemakerNotes = RefAppendVarietalNotes(winemakerNotes, r);
+    c->CellarWinemakerNotesMemo->setPlainText(winemakerNotes);
     c->MemoCellarLog->setPlainText(MainRecordFieldText(r, 198_fn, 0));
+    c->CellarVarietalNotes->setPlainText(
+        RefVarietalNotesText(decoded(r.WineData.Text.sVariety), r.WineData.Wine.bRedOrWhite));
 
     s.settingCountry = true;
     QString name = countryBefore;
@@ -375,7 +427,9 @@ void MainDisplayCellarPageRecord()
         c->sFieldcellarCountry->setCurrentIndex(-1);
     }
     s.settingCountry = false;
+    MainSetPageWebLink(kPageCellar, MainFirstLinkInText(c->CellarWineryDetailsMemo->toPlainText()));
     MainShowCellarMaturity(r);
+    showPicture(r, true);
     LogTrace(QStringLiteral("    < MainDisplayCellarPageRecord"));
 }
 
@@ -387,6 +441,18 @@ void MainSetCellarSearchFields(const TCellar &record)
     setIdentityText(MainCellarIdentityField(TIdentityField::Label), decoded(record.WineData.Text.sLabel));
     setIdentityText(MainCellarIdentityField(TIdentityField::Variety), decoded(record.WineData.Text.sVariety));
     PagesState().settingSearchFields = false;
+}
+
+void MainSetCellarSearchFieldsFromRecord(const TListRecord &record)
+{
+    TListRecord copy;
+    copy.CopyFrom(record);
+    MainSetCellarSearchFields(copy.ToOldRecord());
+}
+
+void MainShowBlankLabelImage()
+{
+    showPicture(BlankCellarRecord(), true);
 }
 
 void MainSetGridTextScale()

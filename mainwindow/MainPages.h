@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class TListRecord;
+
 // The two record pages: their controls read back into the page records (screen to record), the page
 // records shown in their controls, and the twelve option fields of each page set up from a record.
 // Every display and every pass holds the page-display guard; a pass finding it taken does nothing, so
@@ -26,6 +28,9 @@ void MainDisplayAddWinePageRecord();
 void MainDisplayCellarPageRecord();
 void MainShowColourButtons();
 void MainSetCellarSearchFields(const TCellar &record);
+void MainSetCellarSearchFieldsFromRecord(const TListRecord &record);
+// The Cellar page's picture shows an empty wine.
+void MainShowBlankLabelImage();
 void MainSetGridTextScale();
 void MainFillCellarTagList(TCellar &record);
 // Fills the Cellar page's identity drop-downs from the open cellar's lists.

@@ -4,6 +4,7 @@
 #include "foundation/FieldNames.h"
 #include "foundation/Grid.h"
 #include "foundation/Ini.h"
+#include "foundation/Init.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
 #include "foundation/MainTimer.h"
@@ -11,8 +12,11 @@
 #include "foundation/StrUtil.h"
 #include "foundation/widgets/MenuHelpers.h"
 #include "mainwindow/DoMain.h"
+#include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
@@ -28,10 +32,12 @@
 #include "store/IOCellarSave.h"
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarWinery.h"
+#include "store/SortBy.h"
 #include "store/Undo.h"
 #include "ui_MainForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -39,6 +45,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
+
+#include <optional>
 
 namespace
 {
@@ -307,9 +315,15 @@ void DoMainUpdateMenus()
     c->CellarBarcodeButton->setEnabled(true);
     c->SpeedButtonTags->setVisible(c->WinePages->isTabVisible(c->WinePages->indexOf(c->TabSheetCellar)));
     c->SpeedButtonAddAWine->setEnabled(s.addEnabled);
-    c->SpeedButtonWWW->setVisible(false);
-    c->SpeedButtonBroskWww->setVisible(true);
+    const int page = std::max(MainCurrentPageIndex(), 0);
+    const bool recordPage = page == kPageCellar || page == kPageAddWine;
+    const QString link = recordPage ? MainPageWebLink(page) : QString();
+    const QString email = recordPage ? MainPageEmail(page) : QString();
+    c->SpeedButtonWWW->setVisible(!link.isEmpty());
+    c->SpeedButtonBroskWww->setVisible(link.isEmpty());
     c->SpeedButtonBroskWww->setToolTip(IniState().IniMakerWebAddress);
+    c->SpeedButtonEmail->setToolTip(email.isEmpty() ? IniState().IniSupportMailAddress : email);
+    c->SpeedButtonWWW->setToolTip(link);
     c->MainPictureButton->setEnabled(s.pictureEnabled);
     MenuItemSetState(menu, QStringLiteral("Cellar"), QStringLiteral("Print a Sheet of 12 Tags"), TMenuItemMode::Hide);
     MenuItemSetState(menu, QStringLiteral("Tools"),
@@ -329,6 +343,32 @@ void MainSetupSearchButtons()
     c->ButtonSearchSelectCountry->setEnabled(true);
 }
 
+void MainSetupVisibleControls()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    MainForm()->update();
+    c->WinePages->setTabVisible(c->WinePages->indexOf(c->TabSheetCellar), true);
+    c->WinePages->setTabVisible(c->WinePages->indexOf(c->TabSheetAddWine), true);
+    for (int slot = kAddWineSlotBase; slot < kAddWineSlotBase + kOptionFieldCount; ++slot) {
+        if (TField *field = MainOptionField(slot)) field->SetVisible(true);
+        if (QLabel *label = MainOptionLabel(slot)) label->setVisible(true);
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             c->SpeedButtonBarcode, c->LabelRefCase, c->sAddWineCases, c->LabelRefStock, c->sAddWineTotal,
+             c->LabelRefBottles, c->sAddWineBottles, c->SpeedButtonNew, c->SpeedButtonOpen, c->MainPictureButton,
+             c->ExportButton, c->RestoreButton, c->RuleBtn, c->SpeedButtonUndo, c->SpeedButtonSort, c->SpeedButtonGraph,
+             c->SpeedButtonTags})
+        w->setVisible(true);
+    for (QWidget *tab : {c->AddWineNotes1Tabsheet, c->AddWineNotes2Tabsheet})
+        c->AddWineNotesPages->setTabVisible(c->AddWineNotesPages->indexOf(tab), true);
+    c->CellarNotesPages->setTabVisible(c->CellarNotesPages->indexOf(c->TabSheetCellarWinemakerNotes), true);
+    c->SpeedButtonReports->setVisible(false);
+    MainSetupSearchButtons();
+    DoMainEnableBroskOrUpdateButton();
+    QApplication::setApplicationDisplayName(QString::fromLatin1(kProgramTitle));
+}
+
 void MainUpdateReopenMenu(const QString &name)
 {
     Ui::TMainForm *c = controls();
@@ -340,6 +380,21 @@ void MainUpdateReopenMenu(const QString &name)
         if (item == nullptr) continue;
         item->setText(QStringLiteral("&%1 ").arg(i) + recent.value(i));
         item->setVisible(recent.size() > i);
+    }
+}
+
+void MainUpdateReSortMenu()
+{
+    TMainForm *form = MainForm();
+    if (form == nullptr) return;
+    const qsizetype saved = IniProgram().ReSortBy.size();
+    for (int k = 1; k <= kReSortMenuEntries; ++k) {
+        auto *item = form->findChild<QAction *>(QStringLiteral("ReSortMenu%1").arg(k));
+        if (item == nullptr) continue;
+        QString caption = k - 1 < saved ? SortByDescription(k - 1) : QString();
+        if (k == 1 && saved == 0) caption = QStringLiteral("Sort Cellar by Multiple Fields..");
+        item->setText(caption);
+        item->setVisible(k == 1 || saved > k - 1);
     }
 }
 
@@ -427,6 +482,9 @@ void Clearall()
     c->sFieldcellarCountry->setCurrentIndex(-1);
     c->sFieldcellarCountry->setEditText(QString());
     c->sFieldCellarSearch->clear();
+    MainSetPageWebLink(MainCurrentPageIndex(), QString());
+    MainSetPageEmail(MainCurrentPageIndex(), QString());
+    MainShowBlankLabelImage();
     IOCellarClearBottleListCache();
 }
 
@@ -516,6 +574,26 @@ void MainUserOpenWebCellar(const QString &name)
     MainClearCellarPage();
     MainFocusSearchField();
     MainWaitCursorOff();
+}
+
+QString MainOpenWebCellarDialog(bool useGuard)
+{
+    const QString cancel = QStringLiteral("CANCEL");
+    QString result;
+    if (MainRefuseIfSampleCellarPending()) {
+        result = cancel;
+    } else {
+        std::optional<TMainBusyGuard> busy;
+        if (useGuard) busy.emplace(MainState().MainCommandCounter);
+        const QString action = QStringLiteral("Open a web cellar");
+        if (busy && !busy->entered())
+            result = cancel;
+        else if (MainConfirmLoseAddWineChanges(action) && MainConfirmSaveCellarChanges(action))
+            if (const auto &dialog = MainPageNeighbours().ShowWebCellarsDialog) dialog();
+        if (result.isEmpty() && IniProgram().RazIdirizAccountName.isEmpty()) result = cancel;
+    }
+    MainSetupSearchButtons();
+    return result;
 }
 
 QString MainSaveCellarAs(const QString &newName, const QString &kind)

@@ -72,7 +72,13 @@ void DoMainShowPageTabs(bool show);
 void DoMainEnableBroskOrUpdateButton();
 void DoMainUpdateMenus();
 void MainSetupSearchButtons();
+// Once while the main form is created: the tabs, Add-Wine fields and tool buttons the window starts with.
+void MainSetupVisibleControls();
 void MainUpdateReopenMenu(const QString &name);
+// The saved sorts' descriptions on ReSortMenu1 to ReSortMenu9; without any, the first entry offers the
+// sort dialog.
+void MainUpdateReSortMenu();
+inline constexpr int kReSortMenuEntries = 9;
 // The re-layout a few ticks after a resize; a maximised window becomes a normal one covering the screen
 // less 100 pixels of height.
 void MainBgndResize();
@@ -87,6 +93,9 @@ void DoMainClearCellarPage();
 void MainOpenCellarByName(const QString &name);
 void MainUserOpenCellarFile(const QString &name);
 void MainUserOpenWebCellar(const QString &name);
+// Settles the pages' unsaved changes and runs the web cellars dialog; "CANCEL" when refused, when the
+// command guard (if asked for) is held elsewhere, or when no web account is set afterwards, else empty.
+QString MainOpenWebCellarDialog(bool useGuard);
 // Empty on success or after a refused name (its message shown); else "Unable To Save " and the name.
 QString MainSaveCellarAs(const QString &newName, const QString &kind);
 

@@ -2,6 +2,8 @@
 
 #include "foundation/IniSettings.h"
 #include "foundation/StrListFile.h"
+#include "racks/Rack.h"
+#include "racks/RackView.h"
 #include "store/IOCellarFields.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +230,32 @@ TEST_F(MainPageRecordsTest, OptionFieldsAreDatesDropDownsOrPlainEdits)
     EXPECT_EQ(MainOptionCaption(InitFieldIndexOfName(QStringLiteral("Rack Row-Column"))), QStringLiteral("Rack R-C"));
     EXPECT_EQ(MainOptionCaption(InitFieldIndexOfName(QStringLiteral("Rack Column-Row List"))),
               QStringLiteral("Rack C-R List"));
+}
+
+TEST_F(MainPageRecordsTest, RackColumnAndRowFieldsListTheLabelsOfTheCellarsRacks)
+{
+    const TFieldNumber column = 217_fn;
+    const TFieldNumber row = 218_fn;
+    EXPECT_EQ(MainFieldDropDownCsv(column), QStringLiteral(" ,")) << "no racks, no labels";
+    EXPECT_EQ(MainFieldDropDownCsv(row), QStringLiteral(" ,"));
+
+    struct Size {
+        const char *name;
+        int columns;
+        int rows;
+    } sizes[] = {{"Left", 3, 2}, {"Right", 5, 1}};
+    for (const Size &size : sizes) {
+        TCellarRack rack;
+        rack.setRackName(QString::fromLatin1(size.name));
+        rack.SetColCount(size.columns);
+        rack.SetRowCount(size.rows);
+        RackCellarRacks().Add(QString(), rack);
+    }
+    EXPECT_EQ(MainFieldDropDownCsv(column), QStringLiteral(",1,2,3,4,5")) << "each label once, the widest rack's";
+    EXPECT_EQ(MainFieldDropDownCsv(row), QStringLiteral(",1,2"));
+    const TOptionFieldKind kind = MainOptionFieldKind(column);
+    EXPECT_FALSE(kind.isDropDown) << "typed, with the labels as its lookup list";
+    EXPECT_EQ(kind.csv, QStringLiteral(",1,2,3,4,5"));
 }
 
 TEST_F(MainPageRecordsTest, ARecordShowsItsStockInCasesAndItsNumbersAsText)

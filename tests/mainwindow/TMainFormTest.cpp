@@ -444,7 +444,9 @@ TEST_F(TMainFormTest, TheToolBarHoldsItsButtonsInOrder)
                                     "SpeedButtonAddAWine",
                                     "SpeedButtonClearOtherWines"}));
     EXPECT_FALSE(child<QWidget>("SpeedButtonUndo")->isEnabled());
-    EXPECT_FALSE(child<QWidget>("RuleBtn")->isVisibleTo(form.get()));
+    EXPECT_TRUE(child<QWidget>("RuleBtn")->isVisibleTo(form.get())) << "the start shows the rules button";
+    EXPECT_FALSE(child<QWidget>("RuleBtn")->isEnabled()) << "nothing enables it";
+    EXPECT_FALSE(child<QWidget>("SpeedButtonReports")->isVisibleTo(form.get()));
     EXPECT_EQ(child<QWidget>("SpeedButtonNew")->toolTip(), QStringLiteral("Create a new cellar"));
     const std::pair<int, const char *> printHints[] = {
         {kPageSearch, "Print a report"},
@@ -554,7 +556,10 @@ TEST_F(TMainFormTest, HandlersForwardTheirFixedArgumentsToTheSharedOperation)
     child<QAction>("ReSortMenu9")->trigger();
     child<QAction>("MenuItem29")->trigger();
     child<QAction>("Allocate1")->trigger();
-    child<QAbstractButton>("ButtonSearchCellarAll")->click();
+    auto *searchCellarAll = child<QAbstractButton>("ButtonSearchCellarAll");
+    EXPECT_FALSE(searchCellarAll->isEnabled()) << "no cellar is open to search";
+    searchCellarAll->setEnabled(true);
+    searchCellarAll->click();
     const std::vector<std::pair<QString, int>> expected = {{"DoMainReSortMenuClick", 0},
                                                            {"DoMainReSortMenuClick", 8},
                                                            {"DoMainBottlePrice1Click", 18},
