@@ -14,6 +14,9 @@
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "platform/UrlOpener.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarFilter.h"
+#include "store/IOCellarUpdate.h"
 
 #include <QUrl>
 
@@ -74,6 +77,14 @@ QString chosenSearchTemplate()
 }
 
 } // namespace
+
+TMainPageDefaults::TMainPageDefaults()
+{
+    ReferenceWinemakerNotes = [](const TCellar &record) {
+        const QString cellar = IOCellarFileName();
+        return LoadWinemakerNotes(cellar, IOCellarWineFilterOfRecord(cellar, record));
+    };
+}
 
 QString MainPageWebLink(int page)
 {

@@ -25,7 +25,12 @@ struct TMainPageNeighbours {
     // The web cellars dialog (log in, choose and open a web cellar).
     std::function<void()> ShowWebCellarsDialog;
 };
-using TMainPageSeam = platform::TSeam<const TMainPageNeighbours>;
+// The program's own: the winemaker notes come from the store's reference look-up; the other slots wait for
+// their modules.
+struct TMainPageDefaults : TMainPageNeighbours {
+    TMainPageDefaults();
+};
+using TMainPageSeam = platform::TSeam<const TMainPageNeighbours, const TMainPageDefaults>;
 inline const TMainPageNeighbours &MainPageNeighbours()
 {
     return TMainPageSeam::Get();
