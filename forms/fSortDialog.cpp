@@ -1,6 +1,7 @@
 #include "forms/fSortDialog.h"
 
 #include "foundation/Logger.h"
+#include "mainwindow/MainPageServices.h"
 #include "platform/widgets/QtDialogService.h"
 #include "ui_SortDialog.h"
 
@@ -37,6 +38,10 @@ TSortDialog::TSortDialog(const TSortDialogModel &model, QWidget *parent)
         key.field->lineEdit()->setReadOnly(true);
     connect(ui->OKBtn, &QPushButton::clicked, this, [this] { done(platform::mrOk); });
     connect(ui->CancelBtn, &QPushButton::clicked, this, [this] { done(platform::mrCancel); });
+    connect(ui->ButtonRuleHelp, &QPushButton::clicked, this, [] {
+        LogTrace(QStringLiteral("TSortDialog.ButtonRuleHelpClick"));
+        MainShowHelpTopic(QStringLiteral("How Do I\\HowdoI-Sort Displayed Wines in my Cellar"));
+    });
     connect(ui->ButtonClear, &QPushButton::clicked, this, [this] {
         LogTrace(QStringLiteral("TSortDialog.ButtonClearClick"));
         TSortDialogModel cleared = Model();

@@ -3,6 +3,8 @@
 #include "foundation/FieldNames.h"
 #include "foundation/Ini.h"
 #include "foundation/IniSettings.h"
+#include "foundation/Util.h"
+#include "platform/UrlOpener.h"
 #include "platform/widgets/QtDialogService.h"
 #include "store/SortBy.h"
 #include "support/TraceCapture.h"
@@ -95,6 +97,19 @@ TEST_F(SortDialogTest, ClearEmptiesTheKeysAndClosingIsCancel)
     });
     EXPECT_FALSE(SortByDialog(QStringLiteral("Sort Tags by"), list));
     EXPECT_EQ(list, before);
+}
+
+TEST_F(SortDialogTest, HelpOpensTheSortTopicOfTheHelpPages)
+{
+    platform::RecordingOpener opener;
+    platform::TOpenerSeam::Scoped scopedOpener(&opener);
+    UtilFoldersForUpdate().HelpAddress = QStringLiteral("https://help.example/Help-Mac/");
+    TSortDialog form(SortByDialogModel(QString(), {}));
+    ASSERT_FALSE(form.findChild<QWidget *>(QStringLiteral("ButtonRuleHelp"))->isHidden());
+    Child<QPushButton>(&form, "ButtonRuleHelp")->click();
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.first().toString(QUrl::FullyEncoded).toStdString(),
+              "https://help.example/Help-Mac/How%20Do%20I/HowdoI-Sort%20Displayed%20Wines%20in%20my%20Cellar.htm");
 }
 
 } // namespace
