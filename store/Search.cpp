@@ -1,0 +1,305 @@
+#include "store/Search.h"
+
+#include "foundation/Country.h"
+#include "foundation/FieldNames.h"
+#include "foundation/IniSettings.h"
+#include "foundation/Logger.h"
+#include "foundation/Main.h"
+#include "foundation/MainTimer.h"
+#include "foundation/StrCsv.h"
+#include "foundation/StrListFile.h"
+#include "foundation/StrUtil.h"
+#include "foundation/Util.h"
+#include "platform/CaseInsensitivePath.h"
+#include "platform/Clock.h"
+#include "platform/ModuleState.h"
+#include "platform/RtlText.h"
+#include "reference/RefInit.h"
+#include "reference/RefMatch.h"
+#include "reference/RefValue.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarDisplay.h"
+#include "store/IOCellarLineCodec.h"
+
+#include <QFile>
+
+namespace
+{
+
+struct TSearchState {
+    int lastCellarHitRow = 0;
+};
+
+TSearchState &SearchState()
+{
+    static platform::TModuleState<TSearchState> state("Search");
+    return state.get();
+}
+
+constexpr int kFirstYear = 1900; // years count when after this and before the next
+constexpr int kLastYear = 2100;
+constexpr int kHitsPerLine = 10;
+
+bool stopped()
+{
+    return MainTimerState().MainStopSearchRequest;
+}
+
+// A newer request stopped the last search: this one runs, and a display follows soon.
+void clearStopFlag()
+{
+    bool &stop = MainTimerState().MainStopSearchRequest;
+    if (!stop) return;
+    stop = false;
+    MainRequestDisplaySoon();
+}
+
+int yearOf(const QString &item)
+{
+    const int value = StrToIntSafe(item);
+    return value > kFirstYear && value < kLastYear ? value : 0;
+}
+
+QStringList blankItems(const QString &text)
+{
+    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+bool containsAll(QStringView text, const QStringList &tokens)
+{
+    for (const QString &token : tokens)
+        if (!text.contains(token, Qt::CaseInsensitive)) return false;
+    return true;
+}
+
+// A word in the stored form of the lines, where a letter outside ASCII is a character reference that no
+// case folding reaches: the word's lower- and upper-case forms each stand for it.
+using TStoredWord = QStringList;
+
+QList<TStoredWord> storedWords(const QString &text)
+{
+    QList<TStoredWord> words;
+    for (const QString &item : blankItems(text)) {
+        TStoredWord forms{StrEscapeIfNeeded(item.toUpper())};
+        const QString lower = StrEscapeIfNeeded(item.toLower());
+        if (lower.compare(forms.first(), Qt::CaseInsensitive) != 0) forms.append(lower);
+        words.append(forms);
+    }
+    return words;
+}
+
+bool containsAll(QStringView text, const QList<TStoredWord> &words)
+{
+    for (const TStoredWord &forms : words) {
+        bool found = false;
+        for (const QString &form : forms)
+            found = found || text.contains(form, Qt::CaseInsensitive);
+        if (!found) return false;
+    }
+    return true;
+}
+
+void setHeadings(TGrid *grid, const QString &headings)
+{
+    QStringList list;
+    StrListFromCSV(headings, list);
+    InitListFieldCaptions(list);
+    const QString captions = StrListToCSV(list);
+    IOCellarSetDisplayColumns(grid, captions);
+    IOCellarSetGridHeadings(grid, captions);
+}
+
+} // namespace
+
+QString SearchSeparatorsToBlanks(const QString &text)
+{
+    QString t = text;
+    for (QChar &c : t)
+        if (c == QLatin1Char('-') || c == QLatin1Char(',') || c == QLatin1Char(';') || c == QLatin1Char('&'))
+            c = QLatin1Char(' ');
+    return platform::Trim(t);
+}
+
+int SearchYearOfText(const QString &text)
+{
+    for (const QString &item : blankItems(text))
+        if (const int year = yearOf(item); year != 0) return year;
+    return 0;
+}
+
+void SearchDropYears(const QString &text, QStringList &list)
+{
+    list.clear();
+    for (const QString &item : blankItems(text))
+        if (yearOf(item) == 0) list.append(item);
+}
+
+void SearchAddHit(QString &hits, int number, int &count)
+{
+    hits += QString::number(number) + QLatin1Char(',');
+    ++count;
+    if (count % kHitsPerLine == 0) hits += QLatin1String("\r\n");
+}
+
+QStringList SearchHitItems(const QString &hits)
+{
+    QString flat = hits;
+    flat.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    QStringList items;
+    StrListFromCSV(flat, items);
+    while (!items.isEmpty() && items.last().isEmpty())
+        items.removeLast();
+    return items;
+}
+
+QString SearchReferenceIndex(const QString &words, int, const QString &country, int &count, QString &barcodeHit)
+{
+    count = 0;
+    const QString upper = words.toUpper();
+    QStringList tokens;
+    SearchDropYears(upper, tokens);
+    InitRefSelectCountry(country);
+    LogTrace(country + QStringLiteral(" Search Country Loaded"));
+    LogTrace(IniReference().Country + QStringLiteral(" mReg Country"));
+    LogTrace(QStringLiteral(" Search 1 = ") + words);
+    QString hits;
+    if (!words.isEmpty()) {
+        if (const int index = RefIndexOfBarcode(words); index > 0) {
+            barcodeHit = words;
+            SearchAddHit(hits, index, count);
+            LogTrace(QStringLiteral("Search Index Done"));
+            return hits;
+        }
+    }
+    const int wines = RefDb()._iWines;
+    for (int i = 1; i <= wines && count < kSearchReferenceLimit && !stopped(); ++i) {
+        const QString text = RefWineSearchText(i);
+        const bool match = upper.isEmpty() || text.contains(upper, Qt::CaseInsensitive) || containsAll(text, tokens);
+        if (match) SearchAddHit(hits, i, count);
+    }
+    LogTrace(QStringLiteral("Search Index Done"));
+    return hits;
+}
+
+QString SearchForWine(const QString &text, const QString &cellarFile, int &count, bool allFields)
+{
+    count = 0;
+    const QList<TStoredWord> tokens = storedWords(text);
+    const bool numberless = StrDigitsToInt64(text) == 0;
+    LogTraceFlush();
+    LogTrace(QStringLiteral(" CELLAR SearchForWine 1 = ") + StrEscapeIfNeeded(text.toUpper()));
+    const int n = IOCellarRecordCount(cellarFile, BlankCellarRecord());
+    static const TFieldNumber identity[] = {169_fn, 170_fn, 171_fn, 172_fn, 173_fn, 182_fn, 211_fn, 203_fn};
+    const TFieldNumber stock = 180_fn;
+    IOCellarSaveIfDirty(false);
+    const bool hideZeroStock = IniProgram().CellarHideZeroStock != QLatin1String("N");
+    const QStringList &lines = IOCellarClipboardSelected() ? IOCellarClipboardRecordLines() : IOCellarRecordLines();
+    QString hits;
+    for (int j = 1; j <= n && j < lines.size() && !stopped(); ++j) {
+        const QString &line = lines.at(j);
+        if (!containsAll(line, tokens)) continue;
+        if (hideZeroStock && numberless) {
+            const TFieldNumber stockField[] = {stock};
+            if (StrToIntSafe(IOCellarLineItems(line, stockField).value(0)) == 0) continue;
+        }
+        if (!allFields) {
+            // The words may stand in the notes; they count only when the identity holds them too.
+            const QStringList items = IOCellarLineItems(line, identity);
+            QString shown = items.value(0);
+            for (int k = 1; k < items.size(); ++k)
+                if (!items.at(k).isEmpty()) shown += QLatin1Char(' ') + items.at(k);
+            StrEscapeEntities(shown);
+            if (!containsAll(shown, tokens)) continue;
+        }
+        SearchAddHit(hits, j, count);
+    }
+    LogTrace(QStringLiteral("Index Done"));
+    LogTraceFlush();
+    return hits;
+}
+
+int Search(int mode, TGrid *grid, const QString &text, const QString &place, bool appending, QString &barcodeHit,
+           bool allFields)
+{
+    QString t = SearchSeparatorsToBlanks(text);
+    LogTrace(QStringLiteral(" SearchForWine 1 = ") + t);
+    int count = 0;
+    barcodeHit.clear();
+    int year = SearchYearOfText(t);
+    if (year > platform::Today().year()) year = 0;
+    clearStopFlag();
+    LogTrace(QString());
+    LogTrace(QStringLiteral("> Search"));
+    quint32 rowColor = IniProgram().ReferenceColor;
+    QString hits;
+    if (mode == kSearchReference) {
+        if (!appending) setHeadings(grid, InitFieldLists().DefaultAddWineColumns);
+        QString words = t;
+        if (year > 0) words = platform::Trim(words.remove(QString::number(year)));
+        hits = SearchReferenceIndex(words, mode, place, count, barcodeHit);
+    } else {
+        if (!appending) setHeadings(grid, StrListToCSV(IniCellar().Columns));
+        hits = SearchForWine(t, place, count, allFields);
+        rowColor = IniProgram().AlternateCellarColor;
+    }
+    LogTrace(QStringLiteral("Search ") + t + QStringLiteral(" found ") + QString::number(count));
+    if (stopped()) LogTrace(QStringLiteral("Search Aborted"));
+
+    TGridDisplay &display = IOCellarMainGridDisplay();
+    const QStringList items = SearchHitItems(hits);
+    const double currency = CountryState().InitExchangeRate;
+    for (int k = 0; k < items.size() && !stopped(); ++k) {
+        const int n = StrToIntSafe(items.at(k));
+        if (n <= 0) {
+            LogTrace(QStringLiteral("Search Wineid=0:") + QString::number(k));
+            continue;
+        }
+        TCellar record = BlankCellarRecord();
+        if (mode == kSearchReference) {
+            ID2Record(record, n, year);
+            record.WineData.Wine.rValue =
+                float(RefEstimateWineValue(record.WineData.Wine, record.WineData.Vintage, ValueFactorsDefault, true) *
+                      currency);
+            IOCellarSetDisplayRecordNumber(0);
+            IOCellarAddDisplayRow(QString(), record, display, kDisplayReference, rowColor);
+        } else {
+            IOCellarReadRecord(place, record, n);
+            SearchState().lastCellarHitRow = n;
+            IOCellarSetDisplayRecordNumber(n);
+            IOCellarAddDisplayRow(place, record, display, kDisplayCellar, rowColor);
+        }
+    }
+    IOCellarSetDisplayRecordNumber(0);
+    if (appending)
+        IOCellarClearGridLastRow(grid);
+    else
+        IOCellarShowDisplayStatus(grid, true, count);
+    if (stopped()) LogTrace(QStringLiteral("Search Aborted"));
+    LogTrace(QStringLiteral("< Search"));
+    return count;
+}
+
+QString SearchBarcodeCountries(const QString &barcode)
+{
+    QString code = barcode;
+    while (code.startsWith(QLatin1Char('0')))
+        code.remove(0, 1);
+    if (code.isEmpty()) return QString();
+    QString result;
+    const QStringList &codes = CountryState().InitCountryCodes;
+    for (int i = 0; i + 1 < codes.size(); ++i) {
+        QFile file(platform::ResolvePathNoCase(UtilFolders().RefDir + codes.at(i) + QStringLiteral("barc.dat")));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        QString joined = QString::fromLatin1(file.readAll());
+        joined.replace(QLatin1String("\r\n"), QLatin1String(",")).replace(QLatin1Char('\n'), QLatin1Char(','));
+        if (!joined.contains(code, Qt::CaseInsensitive)) continue;
+        if (!result.isEmpty()) result += QLatin1Char(',');
+        result += codes.at(i);
+    }
+    return result;
+}
+
+int SearchLastCellarHitRow()
+{
+    return SearchState().lastCellarHitRow;
+}

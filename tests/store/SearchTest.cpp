@@ -1,0 +1,102 @@
+// The free-text search over a cellar's record lines.
+#include "CellarLifeFixture.h"
+
+#include "foundation/IniSettings.h"
+#include "foundation/MainTimer.h"
+#include "store/IOCellarDisplay.h"
+#include "store/Search.h"
+
+namespace
+{
+
+class SearchCellarTest : public CellarLifeTest
+{
+protected:
+    void SetUp() override
+    {
+        CellarLifeTest::SetUp();
+        TCellar shiraz = wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"), 6);
+        shiraz.CellarData.sUserNotes1 = QStringLiteral("peppery finish");
+        shiraz.CellarData.sTagCSV = QStringLiteral("000123;000124");
+        TCellar empty = wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Old Vine"), QStringLiteral("Shiraz"), 0);
+        empty.CellarData.sBarcode = QStringLiteral("9300000000017");
+        TCellar accented = wine(QStringLiteral("Château Brun"), QStringLiteral("Cuvée"), QStringLiteral("Merlot"), 2);
+        const QString path =
+            writeCellarFile(QStringLiteral("search.clr"), {line(shiraz, 1), line(empty, 2), line(accented, 3)});
+        LogCreateLogfile(path);
+        ASSERT_TRUE(CellarUserOpenCellar(path));
+    }
+
+    static QStringList rows(const QString &text, bool allFields = false)
+    {
+        int count = 0;
+        const QStringList items = SearchHitItems(SearchForWine(text, QString(), count, allFields));
+        EXPECT_EQ(count, items.size()) << text.toStdString();
+        return items;
+    }
+};
+
+TEST_F(SearchCellarTest, WordsMatchTheIdentityAndNumbersShowWinesWithoutStock)
+{
+    struct Case {
+        const char *hide;
+        QString text;
+        bool allFields;
+        QStringList rows;
+    } cases[] = {
+        {"Y", QStringLiteral("acacia"), false, {QStringLiteral("1")}},
+        {"N", QStringLiteral("acacia"), false, {QStringLiteral("1"), QStringLiteral("2")}},
+        // A text holding a digit (a year, a tag, a barcode) shows wines without stock.
+        {"Y", QStringLiteral("acacia 2015"), false, {QStringLiteral("1"), QStringLiteral("2")}},
+        {"Y", QStringLiteral("9300000000017"), false, {QStringLiteral("2")}},
+        {"Y", QStringLiteral("000124"), false, {QStringLiteral("1")}},
+        {"Y", QStringLiteral("old vine"), false, {}},
+        // A word of the notes counts only when every field may match.
+        {"Y", QStringLiteral("peppery"), false, {}},
+        {"Y", QStringLiteral("peppery"), true, {QStringLiteral("1")}},
+        // An accented letter matches the line that holds it as a character reference.
+        {"Y", QStringLiteral("château cuvée"), false, {QStringLiteral("3")}},
+        {"Y", QStringLiteral("CHÂTEAU"), false, {QStringLiteral("3")}},
+    };
+    for (const Case &c : cases) {
+        IniProgram().CellarHideZeroStock = QString::fromLatin1(c.hide);
+        EXPECT_EQ(rows(c.text, c.allFields), c.rows) << c.text.toStdString() << " hide " << c.hide;
+    }
+}
+
+TEST_F(SearchCellarTest, SearchWritesOneRowPerMatchWithItsRecord)
+{
+    IniProgram().CellarHideZeroStock = QStringLiteral("N");
+    TGrid grid;
+    QString barcode;
+    EXPECT_EQ(Search(kSearchCellar, &grid, QStringLiteral("acacia,shiraz"), QString(), false, barcode, false), 2);
+    EXPECT_EQ(GridDataRowCount(&grid), 2);
+    EXPECT_EQ(IOCellarRowRecord(1), 1);
+    EXPECT_EQ(IOCellarRowRecord(2), 2);
+    EXPECT_EQ(SearchLastCellarHitRow(), 2);
+    EXPECT_EQ(barcode, QString());
+}
+
+TEST_F(SearchCellarTest, AStopRequestLeavesTheCellarSearchEmptyUntilTheNextSearch)
+{
+    IniProgram().CellarHideZeroStock = QStringLiteral("N");
+    MainTimerState().MainStopSearchRequest = true;
+    EXPECT_EQ(rows(QStringLiteral("acacia")), QStringList());
+    TGrid grid;
+    QString barcode;
+    EXPECT_EQ(Search(kSearchCellar, &grid, QStringLiteral("acacia"), QString(), false, barcode, false), 2);
+}
+
+TEST_F(SearchCellarTest, HitListsBreakAfterEveryTenthNumber)
+{
+    QString hits;
+    int count = 0;
+    for (int n = 1; n <= 21; ++n)
+        SearchAddHit(hits, n, count);
+    EXPECT_EQ(count, 21);
+    EXPECT_EQ(hits, QStringLiteral("1,2,3,4,5,6,7,8,9,10,\r\n11,12,13,14,15,16,17,18,19,20,\r\n21,"));
+    EXPECT_EQ(SearchHitItems(hits).size(), 21);
+    EXPECT_EQ(SearchHitItems(hits).last(), QStringLiteral("21"));
+}
+
+} // namespace
