@@ -13,6 +13,7 @@
 #include "foundation/TConfirm.h"
 #include "foundation/Util.h"
 #include "foundation/widgets/MenuHelpers.h"
+#include "mainwindow/Bgnd.h"
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
@@ -69,6 +70,8 @@ public:
     void Relayout() override { MainBgndResize(); }
     bool AddWineGridDisplayActive() override { return MainAddWineGridDisplay().IsActive(); }
     void AddWineGridDisplayTick() override { MainAddWineGridDisplay().Tick(); }
+    void PageDisplay() override { BgndDisplayTask(-1); }
+    void CellarSearchDisplay() override { BgndDisplayCellarSearchTask(); }
     void StoreRecordTick() override { IOCellarTick(); }
     void StoreAutosaveTick() override { IOCellarAutosaveTick(); }
 };
@@ -334,6 +337,7 @@ void DoMainInitialization()
     MainState().MainCellarSearchCountdown = 0;
     MainTimerState() = TMainTimerState{};
     TMainTimerDutiesSeam::Install(&s.duties);
+    BgndInstall();
     MainInstallWindowStateNeighbours();
 }
 
@@ -357,6 +361,7 @@ void DoMainFinalization()
     MainState().MainUIReady = false;
     TMainHooksSeam::Install(nullptr);
     TMainTimerDutiesSeam::Install(nullptr);
+    BgndRemove();
     MainRemoveWindowStateNeighbours();
     s.initialized = 0;
 }

@@ -130,27 +130,6 @@ void afterOpen(const QString &name)
         IOCellarBackupToCsv(QString(), QStringLiteral("Local_Copy"), QStringLiteral(" of "));
 }
 
-// Until the background display of wines runs, an opened cellar is shown at once: every wine in the
-// cellar grid and the first of them on the Cellar page.
-void showOpenedCellar()
-{
-    TGrid *grid = GridCellarGrid();
-    if (!IOCellarIsOpen() || grid == nullptr) return;
-    QString headings = StrListToCSV(IniCellar().Columns);
-    if (IniCellar().Columns.isEmpty()) headings = InitFieldLists().DefaultCellarColumns;
-    IOCellarDisplayWines(QString(), BlankWineFilter(), grid, 0, headings, kDisplayCellar);
-    const int row = IOCellarRowRecord(1);
-    TCellar record;
-    if (row <= 0 || !IOCellarReadRecord(QString(), record, row)) return;
-    TMainState &m = MainState();
-    m.MainCellarPageRecord = record;
-    m.MainCellarShownRecord = record;
-    m.MainCurrentRecordRow = row;
-    m.MainCellarPageState = 1;
-    MainDisplayCellarPageRecord();
-    DoMainUpdateMenus();
-}
-
 } // namespace
 
 TToolButtonStates MainToolButtonStates(const TToolButtonInputs &in)
@@ -542,7 +521,7 @@ void MainOpenCellarByName(const QString &name)
     }
     MainSetupSearchButtons();
     MainClearCellarPage();
-    showOpenedCellar();
+    MainRequestDisplayNow();
     MainFocusSearchField();
     MainWaitCursorOff();
 }

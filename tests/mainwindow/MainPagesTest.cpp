@@ -7,7 +7,9 @@
 #include "foundation/TConfirm.h"
 #include "foundation/Util.h"
 #include "foundation/widgets/ComboHelpers.h"
+#include "mainwindow/Bgnd.h"
 #include "mainwindow/DoMain.h"
+#include "mainwindow/MainCellarPage.h"
 #include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainWindowState.h"
@@ -94,6 +96,14 @@ protected:
         dialogs.answer(platform::mrOk, path);
         child<QAction>(QStringLiteral("MenuCellarOpen"))->trigger();
     }
+    // The timer's display fills the Cellar grid once start-up is over; the user picks the first row.
+    static void displayAndPickFirstRow()
+    {
+        MainState().MainStartupCountdown = 0;
+        IniProgram().CreateSampleCellar = QStringLiteral("N");
+        BgndDisplayTask(kPageCellar);
+        MainCellarDisplayWineFromRow(1, QString());
+    }
 
     TestHome home;
     platform::FixedClock clock{QDateTime(QDate(2024, 5, 17), QTime(10, 0))};
@@ -108,6 +118,8 @@ TEST_F(MainPagesTest, OpeningAFullCellarFromTheWindowFillsTheGridAndShowsTheFirs
     const QString path = writeCellar(QStringLiteral("Full Cellar.clr"), 4000);
     create();
     openFromWindow(path);
+    EXPECT_EQ(MainState().MainCellarPageState, 0) << "opening leaves the Cellar page blank";
+    displayAndPickFirstRow();
 
     ASSERT_TRUE(IOCellarIsOpen());
     EXPECT_EQ(IOCellarFileName(), path);
@@ -338,6 +350,7 @@ TEST_F(MainPagesTest, BlankingTheCellarPageShowsABlankRecordAndAnEditSwapsInTheS
     const QString path = writeCellar(QStringLiteral("Mine.clr"), 3);
     create();
     openFromWindow(path);
+    displayAndPickFirstRow();
     ASSERT_EQ(MainState().MainCellarPageState, 1);
     EXPECT_TRUE(child(QStringLiteral("SpeedButtonBroskOrModify"))->isVisibleTo(form.get()));
 

@@ -1,0 +1,262 @@
+#include "mainwindow/Bgnd.h"
+
+#include "foundation/FieldNames.h"
+#include "foundation/Grid.h"
+#include "foundation/IniSettings.h"
+#include "foundation/Logger.h"
+#include "foundation/Main.h"
+#include "foundation/MainTimer.h"
+#include "foundation/StrCsv.h"
+#include "foundation/StrUtil.h"
+#include "foundation/TConfirm.h"
+#include "foundation/Util.h"
+#include "mainwindow/MainCellarPage.h"
+#include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainPageServices.h"
+#include "mainwindow/MainRecordServices.h"
+#include "mainwindow/TAddWineGridDisplay.h"
+#include "mainwindow/TMainForm.h"
+#include "platform/ModuleState.h"
+#include "platform/RtlText.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarBottles.h"
+#include "store/IOCellarDisplay.h"
+#include "store/Search.h"
+#include "store/TListCellar.h"
+#include "ui_MainForm.h"
+
+#include <QFile>
+
+namespace
+{
+
+constexpr int kPageCellar = 1;
+constexpr int kPageAddWine = 2;
+constexpr int kTaggedWineDelayTicks = 3; // the delayed call runs on the second tick from now
+constexpr int kAutosizeTicks = 3;
+
+struct TBgndState {
+    bool wineryShown = false;
+    bool statusGuard = false;
+    bool relayoutPending = true;
+    int menuAndDisplayCounter = 0;
+    TAddWineDisplaySteps steps;
+};
+
+TBgndState &BgndState()
+{
+    static platform::TModuleState<TBgndState> state("Bgnd");
+    return state.get();
+}
+
+QString cellarHeadings()
+{
+    if (IniCellar().Columns.isEmpty()) return InitFieldLists().DefaultCellarColumns;
+    return StrListToCSV(IniCellar().Columns);
+}
+
+bool onlyBarcodeCharacters(const QString &text)
+{
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char(',')) return false;
+    return true;
+}
+
+QStringList tagsOf(const TCellar &record)
+{
+    QStringList tags;
+    StrListFromCSV(QString(record.CellarData.sTagCSV).replace(QLatin1Char(';'), QLatin1Char(',')), tags);
+    return tags;
+}
+
+bool alternateCellarUsable()
+{
+    const QString name = IniProgram().AlternateCellar;
+    return IniProgram().AlternateCellarEnabled == QLatin1String("Y") && (name.isEmpty() || QFile::exists(name));
+}
+
+bool stopRequested()
+{
+    return MainTimerState().MainStopSearchRequest;
+}
+
+} // namespace
+
+QString MainCellarSearchText()
+{
+    return MainForm() != nullptr ? MainForm()->Controls().sFieldCellarSearch->text() : QString();
+}
+
+QString MainAddWineSearchText()
+{
+    return MainForm() != nullptr ? MainForm()->Controls().sFieldAddWineSearch->text() : QString();
+}
+
+int BgndCountMatchingTags(const QString &text, const TCellar &record, QString &tag)
+{
+    const bool partial = IniProgram().SelectPartiallyEnteredTags == QLatin1String("Y");
+    int count = 0;
+    QString match;
+    for (const QString &item : tagsOf(record)) {
+        if (partial ? item.contains(text) : item == text) {
+            ++count;
+            match = item;
+        }
+    }
+    tag = count == 1 ? match : QString();
+    return count;
+}
+
+void BgndShowSingleTaggedWine()
+{
+    TWineFilter filter;
+    MainCopyCellarPageWine(filter);
+    TCellar record = BlankCellarRecord();
+    if (!IOCellarReadRecord(QString(), record, IOCellarRowRecord(1))) return;
+    QString tag;
+    if (BgndCountMatchingTags(filter.CellarData.sTag, record, tag) == 1) MainCellarDisplayWineFromRow(1, tag);
+}
+
+int BgndCellarDisplayStep()
+{
+    TWineFilter filter;
+    MainCopyCellarPageWine(filter);
+    int n = 0;
+    TMainState &m = MainState();
+    if (m.MainCellarPageState == 0) {
+        WaitCursorBegin();
+        n = IOCellarDisplayWines(QString(), filter, GridCellarGrid(), 0, cellarHeadings(), kDisplayCellar);
+        const TWineStrings &names = filter.Text;
+        const bool unnamed =
+            names.sWinery.isEmpty() && names.sLabel.isEmpty() && names.sVariety.isEmpty() && names.sRegion.isEmpty();
+        const QString &tag = filter.CellarData.sTag;
+        if (n == 1 && unnamed && (!filter.CellarData.sBarcode.isEmpty() || !tag.isEmpty())) {
+            // The user found one wine by its barcode or one of its tags.
+            if (!tag.isEmpty())
+                MainRunAfterDelay(kTaggedWineDelayTicks, BgndShowSingleTaggedWine);
+            else
+                MainCellarShowFirstRow();
+        }
+        WaitCursorEnd();
+    }
+    if (m.MainCellarPageState != 1) BgndState().wineryShown = false;
+    QString &autosize = IniProgram().AutosizeCellarColumns;
+    if (autosize == QLatin1String("-")) {
+        GridAutosizeColumns(GridCellarGrid());
+        autosize = QStringLiteral("N");
+    }
+    GridSetColWidths(GridCellarGrid());
+    return n;
+}
+
+int BgndDisplayTask(int page)
+{
+    TBgndState &s = BgndState();
+    if (page < 0) page = MainCurrentPageIndex();
+    if (MainState().MainStartupCountdown > 2 || IniProgram().CreateSampleCellar != QLatin1String("N") ||
+        ListCellarImportRunning())
+        return 0;
+    int n = 0;
+    {
+        TMainBusyGuard busy(s.menuAndDisplayCounter);
+        if (busy.entered()) {
+            MainSetPageDisplayedOnce(page, true);
+            if (page == kPageCellar) n = BgndCellarDisplayStep();
+            if (page == kPageAddWine && s.steps.FilterDisplay) s.steps.FilterDisplay();
+        }
+    }
+    if (s.relayoutPending) {
+        s.relayoutPending = false;
+        MainTimerState().TimerRelayoutCountdown = kAutosizeTicks;
+    }
+    return n;
+}
+
+void BgndDisplayCellarSearchTask()
+{
+    const QString typed = MainCellarSearchText();
+    const QString text = platform::Trim(typed);
+    if (text.isEmpty()) return;
+    TGrid *grid = GridCellarGrid();
+    QString barcode;
+    const int n = Search(kSearchCellar, grid, text, QString(), false, barcode, false);
+    if (grid != nullptr && grid->RowCount() >= 2)
+        MainUpdateStatus(n == 0 ? QStringLiteral("No matching wines")
+                                : QString::number(n) + QStringLiteral(" matching wines"));
+    if (n == 1 && onlyBarcodeCharacters(text)) {
+        TCellar record = BlankCellarRecord();
+        IOCellarReadRecord(QString(), record, IOCellarRowRecord(1));
+        QString tag;
+        int count = 0;
+        const bool exact = tagsOf(record).contains(typed);
+        if (exact) {
+            tag = typed;
+            count = 1;
+        } else if (grid != nullptr && grid->RowCount() == 2 && text.size() >= 4) {
+            count = BgndCountMatchingTags(text, record, tag);
+        }
+        if (count <= 1 && (exact || IniProgram().SelectPartiallyEnteredTags == QLatin1String("Y"))) {
+            TMainState &m = MainState();
+            const bool ready = m.MainUIReady;
+            m.MainUIReady = false;
+            MainCellarDisplayWineFromRow(1, tag);
+            MainCancelTimerDisplay();
+            m.MainUIReady = ready;
+        }
+    }
+    GridSaveAllColWidths(grid);
+    WaitCursorReset();
+}
+
+void BgndCellarDisplayAddwineSearchTask()
+{
+    TGrid *grid = GridAddWineGrid();
+    const QString text = MainAddWineSearchText();
+    QString barcode;
+    IOCellarSetDisplayColumns(grid, InitFieldLists().DefaultAddWineColumns);
+    int n = Search(kSearchReference, grid, text, IniReference().Country, false, barcode, false);
+    if (stopRequested()) return;
+    if (alternateCellarUsable()) {
+        n += Search(kSearchCellar, grid, text, IniProgram().AlternateCellar, true, barcode, false);
+        IOCellarShowDisplayStatus(grid, true, n);
+    }
+    GridSaveAllColWidths(grid);
+    const int rows = grid != nullptr ? grid->RowCount() - 1 : 0;
+    if (rows > 0) {
+        const QString least = rows >= kSearchReferenceLimit ? QStringLiteral("At Least ") : QString();
+        MainUpdateStatus(least + QString::number(rows) + QStringLiteral(" matching wines"));
+    }
+}
+
+void BgndCellarWineChanged()
+{
+    BgndState().wineryShown = false;
+    MainRequestDisplayIfIdle();
+}
+
+bool BgndWineryShown()
+{
+    return BgndState().wineryShown;
+}
+
+void BgndShowStatusText()
+{
+    TBgndState &s = BgndState();
+    if (s.statusGuard) return;
+    s.statusGuard = true;
+    ConfirmObject().sThisStatusText = MainState().PendingStatusText;
+    s.statusGuard = false;
+}
+
+void BgndInstall()
+{
+    TBgndState &s = BgndState();
+    s.steps.SearchDisplay = BgndCellarDisplayAddwineSearchTask;
+    TAddWineDisplayStepsSeam::Install(&s.steps);
+}
+
+void BgndRemove()
+{
+    if (TAddWineDisplayStepsSeam::IsInstalled()) TAddWineDisplayStepsSeam::Install(nullptr);
+}

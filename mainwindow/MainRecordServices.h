@@ -1,0 +1,42 @@
+#pragma once
+
+#include "foundation/CellarRecord.h"
+
+#include <QString>
+
+// What the rest of the window asks around the two page records: filters built from a page's wine,
+// whether the Cellar page shows a wine, the food-match filter, maturity years moved with a changed
+// vintage, and the optional prompts hidden at once.
+
+// The wine's names (region emptied), country, vintage and colours; its bottle size when User Field 2 is
+// the bottle size.
+void MainCopyWineIdentity(const TCellar &source, TWineFilter &target);
+// The identity with the region, vintage, stock, prices, codes, user fields and racks; a named wine is
+// not filtered by merit or value.
+void MainCopyWineDetails(const TCellar &source, TWineFilter &target);
+// The Cellar page's wine as a filter; the food-match filter instead while a food match is applied.
+void MainCopyCellarPageWine(TWineFilter &target);
+void MainCopyCellarPageIdentity(TWineFilter &target);
+void MainClearUserFields(TWineFilter &target);
+
+// True when the Cellar page shows (or edits) a named wine; a shown wine without a name resets the
+// page to "no wine shown".
+bool MainIsCellarWineShown();
+
+TWineFilter &MainFoodMatchFilter();
+void MainClearFoodMatchFilter();
+
+// A maturity text moved by whole years: a year ("2020") or a date ("05 Mar 2021", read tolerantly);
+// anything else, and an empty text, stays as it is.
+QString MainShiftYearText(const QString &text, int years);
+// Moves Taste Next, Hold Until and Drink By by the change of vintage, and the peak year when both
+// records had the same one.
+void MainShiftDatesWithVintage(TCellar &changed, const TCellar &previous);
+
+// The direction of a sort by one column: descending when the column was the last sorted ascending.
+// The remembered column becomes the column after an ascending sort, -1 after a descending one.
+QString MainNextSortDirection(int column, int &lastAscending);
+
+// Every optional prompt hidden; remembered answers stay.
+void MainHideAllOptionalPrompts(QString &flags);
+void MainHideAllOptionalPrompts();
