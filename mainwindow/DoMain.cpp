@@ -17,6 +17,7 @@
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TAddWineGridDisplay.h"
 #include "mainwindow/TFieldClass.h"
@@ -72,6 +73,7 @@ public:
     void AddWineGridDisplayTick() override { MainAddWineGridDisplay().Tick(); }
     void PageDisplay() override { BgndDisplayTask(-1); }
     void CellarSearchDisplay() override { BgndDisplayCellarSearchTask(); }
+    void BuildStartupPages() override { MainBuildStartupPages(); }
     void StoreRecordTick() override { IOCellarTick(); }
     void StoreAutosaveTick() override { IOCellarAutosaveTick(); }
 };

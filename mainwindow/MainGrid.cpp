@@ -2,9 +2,13 @@
 
 #include "foundation/Confirm.h"
 #include "foundation/FieldNames.h"
+#include "foundation/Main.h"
 #include "foundation/StrCsv.h"
+#include "mainwindow/MainRecordServices.h"
+#include "mainwindow/MainWindowState.h"
 #include "platform/ModuleState.h"
 #include "platform/widgets/StringGrid.h"
+#include "store/Undo.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -154,7 +158,7 @@ int MainRemoveGridColumnField(const QString &heading, int index, TGrid *grid)
 void MainCellarLabelImageDragDrop(const QString &path)
 {
     const auto &neighbours = MainPictureNeighbours();
-    if (!neighbours.IsCellarWineShown || !neighbours.IsCellarWineShown()) {
+    if (!MainIsCellarWineShown()) {
         ConfirmMsgText(QStringLiteral("Please select a wine before you drop the image"));
         return;
     }
@@ -162,7 +166,7 @@ void MainCellarLabelImageDragDrop(const QString &path)
         ConfirmMsgText(QStringLiteral("You can drop GIF, JPEG or PNG image files"));
         return;
     }
-    if (neighbours.GiveUpUndo) neighbours.GiveUpUndo();
+    UndoClear();
     if (QFileInfo(path).size() > kMainPictureMaxBytes) {
         ConfirmMsgText(QStringLiteral("Please select a smaller file (less than 4Mb"));
         return;
@@ -174,7 +178,7 @@ void MainCellarLabelImageDragDrop(const QString &path)
 void MainAddWineLabelImageDragDrop(const QString &path)
 {
     const auto &neighbours = MainPictureNeighbours();
-    const int state = neighbours.AddWinePageState ? neighbours.AddWinePageState() : 0;
+    const int state = MainState().MainAddWinePageState;
     if (state != 1 && state != 2) {
         ConfirmMsgText(QStringLiteral("Please select a wine before you drop the image"));
         return;
@@ -186,9 +190,9 @@ void MainAddWineLabelImageDragDrop(const QString &path)
     }
     if (neighbours.FindAddWineInCellar && neighbours.FindAddWineInCellar()) {
         addPicture(path, false);
-        if (neighbours.UpdateMenus) neighbours.UpdateMenus();
+        DoMainUpdateMenus();
     }
-    if (neighbours.GiveUpUndo) neighbours.GiveUpUndo();
+    UndoClear();
 }
 
 int MainPopupMenuIndexOf(const QMenu *menu, const QString &caption)

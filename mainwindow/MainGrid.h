@@ -40,18 +40,14 @@ int MainDeleteGridColumn(int index, TGrid *grid);
 int MainRemoveGridColumnField(const QString &heading, int index, TGrid *grid);
 
 // What a picture drop needs of modules not built yet; each fills its slot when it starts. While a slot
-// is empty its step is skipped (a missing wine check answers "no wine shown").
+// is empty its step is skipped.
 struct TMainPictureNeighbours {
-    std::function<bool()> IsCellarWineShown;
-    std::function<int()> AddWinePageState;
-    std::function<void()> GiveUpUndo;
     // The Add-Wine page's wine looked up in the open cellar; false when it is not there.
     std::function<bool()> FindAddWineInCellar;
     // Uploads the picture for the shown wine and copies it into the wine pictures folder; the service's
     // comma reply.
     std::function<QString(const QString &path, bool cellarPage)> AddPicture;
     std::function<void()> RunLinkedToLabelRules;
-    std::function<void()> UpdateMenus;
 };
 using TMainPictureSeam = platform::TSeam<const TMainPictureNeighbours>;
 inline const TMainPictureNeighbours &MainPictureNeighbours()

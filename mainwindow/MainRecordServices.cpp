@@ -2,11 +2,31 @@
 
 #include "foundation/Confirm.h"
 #include "foundation/FieldNames.h"
+#include "foundation/FileSafe.h"
+#include "foundation/IniSettings.h"
+#include "foundation/Logger.h"
 #include "foundation/Main.h"
+#include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
+#include "foundation/Util.h"
+#include "mainwindow/MainWindowState.h"
+#include "platform/CaseInsensitivePath.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "reference/RefRegion.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarBackup.h"
+#include "store/IOCellarClipboard.h"
+#include "store/IOCellarDisplay.h"
+#include "store/IOCellarFields.h"
+#include "store/IOCellarFind.h"
+#include "store/IOCellarRecords.h"
+#include "store/IOCellarSort.h"
+#include "store/IOCellarUpdate.h"
+#include "store/IOCellarWinery.h"
+#include "store/Undo.h"
+
+#include <QFile>
 
 #include <QDate>
 #include <QRegularExpression>
@@ -16,6 +36,8 @@ namespace
 
 struct TRecordServicesState {
     TWineFilter foodMatch = BlankWineFilter();
+    int lastAscendingColumn = -1;
+    bool autobackupDone = false;
 };
 
 TRecordServicesState &RecordServicesState()
@@ -41,6 +63,52 @@ void copyUserFields(const TCellarData &from, TCellarData &to)
     to.sUserField8 = from.sUserField8;
     to.sUserField9 = from.sUserField9;
     to.sUserField10 = from.sUserField10;
+}
+
+TFieldNumber fieldOfColumn(int column)
+{
+    TFieldNumber found = TFieldNumber::None;
+    for (int f = 0; f < kFieldNameCount; ++f)
+        if (IOCellarDisplayColumn(TFieldNumber(f)) == column) found = TFieldNumber(f);
+    return found;
+}
+
+// The text without every block from the start marker to the end marker (found without regard to case).
+QString withoutBlock(QString text, const QString &start, const QString &end)
+{
+    for (;;) {
+        const qsizetype from = text.indexOf(start, 0, Qt::CaseInsensitive);
+        if (from < 0) return text;
+        const qsizetype to = text.indexOf(end, from, Qt::CaseInsensitive);
+        if (to < 0) return text.left(from);
+        text.remove(from, to + end.size() - from);
+    }
+}
+
+QString withoutMarkers(QString text, std::initializer_list<const char *> markers)
+{
+    for (const char *marker : markers)
+        text.remove(QLatin1String(marker), Qt::CaseInsensitive);
+    return text;
+}
+
+// The estimate of a record's peak (and value) from the cellar's wines of its variety, region and vintage.
+qint8 estimatedPeak(const TCellar &record, double &value)
+{
+    TWineFilter filter = BlankWineFilter();
+    filter.Text.sVariety = record.WineData.Text.sVariety;
+    const QString region = record.WineData.Text.sRegion;
+    if (!region.contains(QLatin1String("Unknown"))) filter.Text.sRegion = region;
+    filter.Vintage.iVintage = record.WineData.Vintage.iVintage;
+    qint8 peak = kNoYear;
+    int merit = 0;
+    value = 0.0;
+    IOCellarMatchWineInCellar(filter, peak, merit, value, false);
+    if (peak == kNoYear && filter.Vintage.iVintage != kNoYear) {
+        filter.Text.sRegion.clear();
+        IOCellarMatchWineInCellar(filter, peak, merit, value, false);
+    }
+    return peak;
 }
 
 } // namespace
@@ -177,4 +245,159 @@ void MainHideAllOptionalPrompts(QString &flags)
 void MainHideAllOptionalPrompts()
 {
     MainHideAllOptionalPrompts(ConfirmState().ReminderFlags);
+}
+
+void MainCellarSort(int column)
+{
+    if (MainRefuseIfSampleCellarPending()) return;
+    LogTrace(QStringLiteral("> MainCellarSort"));
+    TMainState &m = MainState();
+    MainWaitCursorOn();
+    try {
+        m.MainCellarPageState = 0;
+        m.MainCurrentRecordRow = 0;
+        IOCellarFlushPendingRecord();
+        UndoClear();
+        const QString direction = MainNextSortDirection(column, RecordServicesState().lastAscendingColumn);
+        TSortFields fields;
+        fields.fill(-1);
+        fields[0] = FieldNumberValue(fieldOfColumn(column));
+        if (fields[0] >= 0) IOCellarSort(direction, fields);
+        m.MainCellarPageState = 3;
+        MainClearCellarPage();
+        IOCellarFlushPendingRecord();
+        MainUpdateMenus();
+    } catch (...) {
+        MainWaitCursorOff();
+        LogTrace(QStringLiteral("< MainCellarSort"));
+        throw;
+    }
+    MainWaitCursorOff();
+    LogTrace(QStringLiteral("< MainCellarSort"));
+}
+
+void MainCellarSortByFieldId(TFieldNumber field)
+{
+    const int column = IOCellarDisplayColumn(field);
+    if (column >= 0) MainCellarSort(column);
+}
+
+int MainLastSortedColumn()
+{
+    return RecordServicesState().lastAscendingColumn;
+}
+
+void MainSaveWineRecord(TCellar record, int row)
+{
+    TCellar stored = BlankCellarRecord();
+    IOCellarReadRecord(QString(), stored, row);
+    if (IOCellarWineName(stored) != IOCellarWineName(record)) {
+        TWineFilter query = BlankWineFilter();
+        query.Text = record.WineData.Text;
+        TCellar found;
+        row = IOCellarFindWine(QString(), found, nullptr, query, 0, kFindToEnd, 0, kFindCellar);
+        if (row > 0) IOCellarReadRecord(QString(), stored, row);
+    }
+    if (row <= 0) return;
+    UndoRememberSaveDetails(row);
+    IOCellarStampModified(record);
+    record.wID = stored.wID;
+    const int oldStock = stored.CellarData.nwQty;
+    const int newStock = record.CellarData.nwQty;
+    const QString details = IOCellarGetWineryDetails(QString(), record);
+    const QString log = newStock != oldStock ? QStringLiteral("*") : IOCellarGetFieldText(QString(), record, 198_fn, 0);
+    IOCellarModifyRecord(QString(), record, row, stored, details, log, false);
+    const QString event = newStock < oldStock   ? QStringLiteral("Zurodoz")
+                          : newStock > oldStock ? QStringLiteral("Added")
+                                                : QStringLiteral("Modified");
+    if (IOCellarRecordNeighbours().RuleProcessEvent) IOCellarRecordNeighbours().RuleProcessEvent(event, row);
+}
+
+void MainDeleteEmptyRecords()
+{
+    UndoClear();
+    MainWaitCursorOn();
+    try {
+        TIOCellarZeroStockRemoval removal;
+        IOCellarDeleteEmptyRecords();
+    } catch (...) {
+        MainClearCellarPage();
+        UndoClear();
+        MainWaitCursorOff();
+        throw;
+    }
+    MainClearCellarPage();
+    UndoClear();
+    MainWaitCursorOff();
+}
+
+QString MainPeakText(const TCellar &record)
+{
+    const qint8 peak = record.WineData.Vintage.iBest;
+    if (peak != kNoYear) return IOCellarYearText(peak);
+    double value = 0.0;
+    const qint8 estimate = estimatedPeak(record, value);
+    return estimate == kNoYear ? QString() : IOCellarYearText(estimate) + QLatin1Char('*');
+}
+
+void MainAddWinePeakAndValueText(const TCellar &record, QString &peak, QString &value)
+{
+    value = IOCellarGetFieldText(QString(), MainState().MainAddWinePageRecord, 3_fn, 0);
+    peak = MainPeakText(record);
+    if (record.WineData.Vintage.iBest != kNoYear || StrToFloatSafe(value) != 0.0) return;
+    double estimate = 0.0;
+    estimatedPeak(record, estimate);
+    if (estimate != 0.0) value = QString::number(estimate, 'f', 2) + QLatin1Char('*');
+}
+
+QString MainWineryHtmlPath()
+{
+    return UtilFolders().TempDir + QStringLiteral("Winery.html");
+}
+
+QString MainSearchHtmlPath()
+{
+    return UtilFolders().TempDir + QStringLiteral("Search.html");
+}
+
+void MainBuildStartupPages()
+{
+    QFile file(platform::ResolvePathNoCase(UtilFolders().RefDir + QStringLiteral("startup.htm")));
+    if (!file.open(QIODevice::ReadOnly)) return;
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QLatin1String("[images]"), UtilFolders().ImgDir);
+    text.replace(QLatin1String("[WineImages]"), UtilFolders().WineImageDir);
+    FileSaveText(MainWineryHtmlPath(),
+                 withoutMarkers(withoutBlock(text, QStringLiteral("[start-search]"), QStringLiteral("[end-search]")),
+                                {"[start-map]", "[end-map]", "[start-www]", "[end-www]"}));
+    FileSaveText(MainSearchHtmlPath(),
+                 withoutMarkers(withoutBlock(text, QStringLiteral("[start-www]"), QStringLiteral("[end-www]")),
+                                {"[start-map]", "[end-map]", "[start-search]", "[end-search]"}));
+}
+
+void MainAutobackup()
+{
+    TRecordServicesState &s = RecordServicesState();
+    if (IniCellar().AutomaticallyBackupCellar != QLatin1String("Y") || s.autobackupDone) return;
+    s.autobackupDone = true;
+    MainUpdateStatus(QStringLiteral("Please wait... Creating cellar backup"));
+    MainClearCellarPage();
+    LogTrace(QStringLiteral("> Main: bgndinit: Autobackup"));
+    MainWaitCursorOn();
+    IOCellarBackupToCsv(QString(), QStringLiteral("Local_Copy"), QStringLiteral(" of "));
+    MainWaitCursorOff();
+    LogTrace(QStringLiteral("< Main: bgndinit: Autobackup"));
+}
+
+void MainListAddIfNew(QStringList &list, const QString &text)
+{
+    QString decoded = text;
+    StrDecodeEntities(decoded);
+    if (!list.contains(decoded)) list.append(decoded);
+}
+
+void MainCancelDelayed()
+{
+    MainState().Delayed[0].count = 0;
+    MainState().Delayed[1].count = 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "foundation/CellarRecord.h"
+#include "foundation/FieldNames.h"
 
 #include <QString>
+#include <QStringList>
 
 // What the rest of the window asks around the two page records: filters built from a page's wine,
 // whether the Cellar page shows a wine, the food-match filter, maturity years moved with a changed
@@ -40,3 +42,32 @@ QString MainNextSortDirection(int column, int &lastAscending);
 // Every optional prompt hidden; remembered answers stay.
 void MainHideAllOptionalPrompts(QString &flags);
 void MainHideAllOptionalPrompts();
+
+// Sorts the cellar by the field of one grid column, ascending, then descending when sorted again.
+void MainCellarSort(int column);
+// Sorts by the last column showing the field; nothing when no column shows it.
+void MainCellarSortByFieldId(TFieldNumber field);
+int MainLastSortedColumn();
+
+// Writes a changed record back to its row (found again by its names when the row now holds another
+// wine) and runs the rules of the stock change: "Zurodoz" when lowered, "Added" when raised, else
+// "Modified". Nothing is written, and no rule runs, when the wine is no longer in the cellar.
+void MainSaveWineRecord(TCellar record, int row);
+// Removes the records without stock, after the cellar's backup.
+void MainDeleteEmptyRecords();
+
+// The peak year of a record; without one, the estimate from similar wines of the cellar with "*".
+QString MainPeakText(const TCellar &record);
+// The Add-Wine page's value text, the estimate from the cellar with "*" when it has none, and the peak text.
+void MainAddWinePeakAndValueText(const TCellar &record, QString &peak, QString &value);
+
+// The start-up pages in the Temp folder, made from the reference folder's "startup.htm".
+QString MainWineryHtmlPath();
+QString MainSearchHtmlPath();
+void MainBuildStartupPages();
+// Writes the local backup copy of the open cellar once per run when the setting asks for it.
+void MainAutobackup();
+
+// Adds the decoded text unless the list holds it already.
+void MainListAddIfNew(QStringList &list, const QString &text);
+void MainCancelDelayed();

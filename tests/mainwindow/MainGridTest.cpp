@@ -1,6 +1,7 @@
 #include "mainwindow/MainGrid.h"
 
 #include "foundation/FieldNames.h"
+#include "foundation/Main.h"
 #include "platform/DialogService.h"
 #include "platform/widgets/StringGrid.h"
 #include "store/IOCellarDisplay.h"
@@ -225,14 +226,20 @@ protected:
     void SetUp() override
     {
         GridColumnsTest::SetUp();
-        neighbours_.IsCellarWineShown = [] { return true; };
-        neighbours_.AddWinePageState = [] { return 1; };
+        showCellarWine(true);
+        MainState().MainAddWinePageState = 1;
         neighbours_.FindAddWineInCellar = [] { return true; };
         neighbours_.AddPicture = [this](const QString &path, bool) {
             uploaded_.append(path);
             return reply_;
         };
         neighbours_.RunLinkedToLabelRules = [this] { ++rules_; };
+    }
+
+    static void showCellarWine(bool shown)
+    {
+        MainState().MainCellarPageRecord.WineData.Text.sWinery = QStringLiteral("Acacia Ridge");
+        MainState().MainCellarPageState = shown ? 1 : 0;
     }
 
     QString file(const QString &name, qint64 size)
@@ -271,9 +278,9 @@ TEST_F(PictureDropTest, SizeAndTypeChecksDifferBetweenThePages)
 TEST_F(PictureDropTest, RefusalsNeedAWineAndAServiceFailureIsShown)
 {
     const QString png = file(QStringLiteral("label.png"), 10);
-    neighbours_.IsCellarWineShown = [] { return false; };
+    showCellarWine(false);
     MainCellarLabelImageDragDrop(png);
-    neighbours_.IsCellarWineShown = [] { return true; };
+    showCellarWine(true);
     MainCellarLabelImageDragDrop(file(QStringLiteral("notes.txt"), 10));
     reply_ = QStringLiteral("7,,,,,Server busy");
     MainCellarLabelImageDragDrop(png);
