@@ -19,7 +19,6 @@
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarFields.h"
-#include "store/IOCellarFind.h"
 #include "store/IOCellarRecords.h"
 #include "store/IOCellarSort.h"
 #include "store/IOCellarUpdate.h"
@@ -292,11 +291,13 @@ void MainSaveWineRecord(TCellar record, int row)
     TCellar stored = BlankCellarRecord();
     IOCellarReadRecord(QString(), stored, row);
     if (IOCellarWineName(stored) != IOCellarWineName(record)) {
-        TWineFilter query = BlankWineFilter();
-        query.Text = record.WineData.Text;
-        TCellar found;
-        row = IOCellarFindWine(QString(), found, nullptr, query, 0, kFindToEnd, 0, kFindCellar);
-        if (row > 0) IOCellarReadRecord(QString(), stored, row);
+        // The row now holds another wine: the first row with this wine's names and region.
+        const int count = IOCellarRecordCount(QString(), record);
+        row = 0;
+        for (int r = 1; r <= count && row == 0; ++r) {
+            IOCellarReadRecord(QString(), stored, r);
+            if (stored.WineData.Text == record.WineData.Text) row = r;
+        }
     }
     if (row <= 0) return;
     UndoRememberSaveDetails(row);
