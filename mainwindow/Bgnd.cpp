@@ -18,9 +18,11 @@
 #include "mainwindow/TMainForm.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
+#include "reference/RefInit.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarBottles.h"
 #include "store/IOCellarDisplay.h"
+#include "store/IOCellarFind.h"
 #include "store/Search.h"
 #include "store/TListCellar.h"
 #include "ui_MainForm.h"
@@ -34,6 +36,8 @@ constexpr int kPageCellar = 1;
 constexpr int kPageAddWine = 2;
 constexpr int kTaggedWineDelayTicks = 3; // the delayed call runs on the second tick from now
 constexpr int kAutosizeTicks = 3;
+constexpr int kRefDisplayLimit = 300;
+constexpr int kAddWineColumns = 9;
 
 struct TBgndState {
     bool wineryShown = false;
@@ -163,13 +167,53 @@ int BgndDisplayTask(int page)
         if (busy.entered()) {
             MainSetPageDisplayedOnce(page, true);
             if (page == kPageCellar) n = BgndCellarDisplayStep();
-            if (page == kPageAddWine && s.steps.FilterDisplay) s.steps.FilterDisplay();
+            if (page == kPageAddWine) n = BgndDisplayRefWines(kRefDisplayLimit);
         }
     }
     if (s.relayoutPending) {
         s.relayoutPending = false;
         MainTimerState().TimerRelayoutCountdown = kAutosizeTicks;
     }
+    return n;
+}
+
+int BgndDisplayRefWines(int limit)
+{
+    if (!RefCheckInstallation() || RefDb()._iWines <= 0) return 0;
+    WaitCursorBegin();
+    const QString alternate =
+        IniProgram().AlternateCellarEnabled == QLatin1String("Y") ? IniProgram().AlternateCellar : QString();
+    TWineFilter filter;
+    MainBuildAddWineRecord(filter);
+    // Stock, places and the user's own fields do not restrict a reference search.
+    TWineFilter query = filter;
+    TCellarData &c = query.CellarData;
+    c.nwQty = 0;
+    c.sLocation.clear();
+    c.sBottleSize.clear();
+    for (QString *field : {&c.sUserField3, &c.sUserField4, &c.sUserField5, &c.sUserField6, &c.sUserField7,
+                           &c.sUserField8, &c.sUserField9, &c.sUserField10})
+        field->clear();
+    TGrid *grid = GridAddWineGrid();
+    GridColumnCount(grid, kAddWineColumns);
+    const QString headings = InitFieldLists().DefaultAddWineColumns;
+    int n = 0;
+    TCellar found;
+    TWineFilter probe = query;
+    if (IOCellarFindNextMatch(QString(), found, nullptr, probe, 0, kFindToEnd, 0, kFindReference) > 0) {
+        n = IOCellarDisplayWines(QString(), query, grid, limit, headings, kDisplayReference);
+    } else if (IniProgram().AlternateCellarEnabled == QLatin1String("Y") &&
+               (alternate.isEmpty() || QFile::exists(alternate))) {
+        TWineFilter cellarProbe = filter;
+        if (IOCellarFindNextMatch(alternate, found, nullptr, cellarProbe, 0, kFindToEnd, 0, kFindCellar) > 0) {
+            TWineFilter fresh;
+            MainBuildAddWineRecord(fresh);
+            n = IOCellarDisplayWines(alternate, fresh, grid, limit, headings, kDisplayCellar);
+        }
+    }
+    GridColumnCount(grid, kAddWineColumns);
+    GridSetColWidths(grid);
+    WaitCursorEnd();
     return n;
 }
 
@@ -243,7 +287,7 @@ bool BgndWineryShown()
 void BgndShowStatusText()
 {
     TBgndState &s = BgndState();
-    if (s.statusGuard) return;
+    if (s.statusGuard || MainForm() == nullptr) return;
     s.statusGuard = true;
     ConfirmObject().sThisStatusText = MainState().PendingStatusText;
     s.statusGuard = false;
@@ -253,6 +297,7 @@ void BgndInstall()
 {
     TBgndState &s = BgndState();
     s.steps.SearchDisplay = BgndCellarDisplayAddwineSearchTask;
+    s.steps.FilterDisplay = [] { BgndDisplayTask(-1); };
     TAddWineDisplayStepsSeam::Install(&s.steps);
 }
 

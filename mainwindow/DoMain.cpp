@@ -331,7 +331,7 @@ void DoMainInitialization()
     hooks.UpdateMenus = run("MainUpdateMenus");
     hooks.ClearCellarPage = DoMainClearCellarPage;
     // The pending status text reaches the status object; only its tick paints the line.
-    hooks.ShowStatusText = [] { ConfirmObject().sThisStatusText = MainState().PendingStatusText; };
+    hooks.ShowStatusText = BgndShowStatusText;
     TMainHooksSeam::Install(&s.hooks);
     LogTrace(QStringLiteral("DoMain Initialization"));
     MainState().MainStartupCountdown = kStartupCountdownAtModuleStart;

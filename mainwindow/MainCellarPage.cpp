@@ -104,6 +104,11 @@ void MainCellarDisplayWineFromRow(int row, const QString &tag)
     DoMainUpdateMenus();
 }
 
+bool MainCellarRowDisplayRunning()
+{
+    return CellarPageState().rowDisplay;
+}
+
 int MainCurrentCellarRow()
 {
     return CellarPageState().currentRow;

@@ -11,5 +11,7 @@ void MainCellarShowRecord(int recordRow);
 void MainCellarShowFirstRow();
 void MainCellarDisplayWineFromRow(int row, const QString &tag);
 
+// True while a row is being shown: the menu refresh waits for its end.
+bool MainCellarRowDisplayRunning();
 int MainCurrentCellarRow();
 QString MainCurrentCellarTag();

@@ -167,6 +167,41 @@ void MainClearUserFields(TWineFilter &target)
     copyUserFields(BlankWineFilter().CellarData, target.CellarData);
 }
 
+void MainBuildAddWineIdentity(TWineFilter &target)
+{
+    const TCellar &record = MainState().MainAddWinePageRecord;
+    MainCopyWineIdentity(record, target);
+    copyUserFields(record.CellarData, target.CellarData);
+}
+
+void MainBuildAddWineRecord(TWineFilter &target)
+{
+    const TCellar &record = MainState().MainAddWinePageRecord;
+    MainBuildAddWineIdentity(target);
+    target.Text.sRegion = record.WineData.Text.sRegion;
+    target.Vintage = record.WineData.Vintage;
+    target.Wine.iVR = quint8(record.WineData.Vintage.iVR);
+    target.Wine.rValue = record.WineData.Wine.rValue;
+    const TCellarData &from = record.CellarData;
+    TCellarData &to = target.CellarData;
+    to.nwQty = from.nwQty;
+    to.rPrice = from.rPrice;
+    to.rActualCost = from.rActualCost;
+    to.sBarcode = from.sBarcode;
+    to.sSKU = from.sSKU;
+    to.sTag = from.sTag;
+    copyUserFields(from, to);
+    to.sRackNameCSV = from.sRackNameCSV;
+    to.sRackColCSV = from.sRackColCSV;
+    to.sRackRowCSV = from.sRackRowCSV;
+    if (named(target.Text)) {
+        target.Wine.iVR = 0;
+        target.Wine.rValue = 0;
+    }
+    const TWineFilter &food = RecordServicesState().foodMatch;
+    if (food.FilterList.has_value()) target = food;
+}
+
 bool MainIsCellarWineShown()
 {
     TMainState &m = MainState();

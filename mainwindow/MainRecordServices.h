@@ -20,6 +20,10 @@ void MainCopyWineDetails(const TCellar &source, TWineFilter &target);
 void MainCopyCellarPageWine(TWineFilter &target);
 void MainCopyCellarPageIdentity(TWineFilter &target);
 void MainClearUserFields(TWineFilter &target);
+// The Add-Wine page's wine as a filter: its identity with all ten user fields, then its details (region
+// as stored); the food-match filter instead while a food match is applied.
+void MainBuildAddWineIdentity(TWineFilter &target);
+void MainBuildAddWineRecord(TWineFilter &target);
 
 // True when the Cellar page shows (or edits) a named wine; a shown wine without a name resets the
 // page to "no wine shown".

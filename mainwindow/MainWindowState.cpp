@@ -12,6 +12,7 @@
 #include "foundation/StrUtil.h"
 #include "foundation/widgets/MenuHelpers.h"
 #include "mainwindow/DoMain.h"
+#include "mainwindow/MainCellarPage.h"
 #include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPageServices.h"
@@ -267,7 +268,7 @@ void DoMainEnableBroskOrUpdateButton()
 void DoMainUpdateMenus()
 {
     Ui::TMainForm *c = controls();
-    if (c == nullptr) return;
+    if (c == nullptr || MainCellarRowDisplayRunning()) return;
     MainSetCurrentPageIndex(c->WinePages->currentIndex());
     c->MainCoolBar->setVisible(true);
     c->SearchWWWPanel->setVisible(true);
