@@ -1,5 +1,6 @@
 #include "mainwindow/Bgnd.h"
 
+#include "foundation/Country.h"
 #include "foundation/FieldNames.h"
 #include "foundation/Grid.h"
 #include "foundation/IniSettings.h"
@@ -10,19 +11,29 @@
 #include "foundation/StrUtil.h"
 #include "foundation/TConfirm.h"
 #include "foundation/Util.h"
+#include "foundation/widgets/ObjHelpers.h"
 #include "mainwindow/MainCellarPage.h"
+#include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPageServices.h"
+#include "mainwindow/MainPages.h"
 #include "mainwindow/MainRecordServices.h"
+#include "mainwindow/MainWindowState.h"
 #include "mainwindow/TAddWineGridDisplay.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "reference/RefInit.h"
+#include "reference/RefMatch.h"
+#include "reference/RefVarietalNotes.h"
+#include "reference/RefWinery.h"
+#include "reference/TRefDataClass.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarBottles.h"
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarFind.h"
+#include "store/IOCellarUpdate.h"
+#include "store/IOCellarWinery.h"
 #include "store/Search.h"
 #include "store/TListCellar.h"
 #include "ui_MainForm.h"
@@ -41,6 +52,7 @@ constexpr int kAddWineColumns = 9;
 
 struct TBgndState {
     bool wineryShown = false;
+    bool wineryDisplayRunning = false;
     bool statusGuard = false;
     bool relayoutPending = true;
     int menuAndDisplayCounter = 0;
@@ -122,6 +134,100 @@ void BgndShowSingleTaggedWine()
     if (BgndCountMatchingTags(filter.CellarData.sTag, record, tag) == 1) MainCellarDisplayWineFromRow(1, tag);
 }
 
+namespace
+{
+
+// The country of the Cellar page's wine: a code at the start of its region, else its own.
+QString wineCountry(const TCellar &record)
+{
+    const QString start = platform::Trim(platform::Trim(record.WineData.Text.sRegion).left(3));
+    const QStringList &codes = CountryState().InitCountryCodes;
+    for (const QString &code : codes)
+        if (!start.isEmpty() && code.compare(start, Qt::CaseInsensitive) == 0) return code;
+    return record.CellarData.sCountry;
+}
+
+QString wineryDetailsOf(const TCellar &record)
+{
+    QString details = IOCellarGetWineryDetails(QString(), record);
+    if (!details.isEmpty()) return details;
+    if (MainForm() != nullptr) {
+        const QString code = InitCountryCodeOf(MainForm()->Controls().sFieldcellarCountry->currentText());
+        if (code != RefData().sCountryLoaded() && CountryState().InitCountryCodes.contains(code)) RefInitData(code);
+    }
+    details = RefWineryDetailsText(record, 1);
+    if (details.isEmpty()) {
+        TCellar stripped = record;
+        IOCellarStripLeadingYear(stripped.WineData.Text.sWinery);
+        details = RefWineryDetailsText(stripped, 1);
+    }
+    return details;
+}
+
+QString winemakerNotesOf(TCellar &record)
+{
+    QString notes = MainRecordFieldText(record, 210_fn, 0);
+    RefRemoveVarietalNotes(notes, record.WineData.Text.sVariety, record.WineData.Wine.bRedOrWhite);
+    if (platform::Trim(notes).isEmpty()) {
+        TWineFilter query;
+        MainCopyWineIdentity(record, query);
+        notes = LoadWinemakerNotes(QString(), query);
+    }
+    return RefAppendVarietalNotes(notes, record);
+}
+
+void displayCellarWinery()
+{
+    TBgndState &s = BgndState();
+    s.wineryDisplayRunning = true;
+    int &busy = MainPageDisplayCounter();
+    MainBusyEnter(busy);
+    MainBusyEnter(busy);
+    TCellar &record = MainState().MainCellarPageRecord;
+    record.CellarData.sCountry = wineCountry(record);
+    const bool otherCountry = record.CellarData.sCountry != IniReference().Country;
+    if (otherCountry) WaitCursorBegin();
+    const QString details = wineryDetailsOf(record);
+    const QString notes = winemakerNotesOf(record);
+    TCellar match = record;
+    const bool consensus =
+        RefConsensusIndexOfVRLIDorBarcode(match) > 0 && Int3ByteValue(match.WineData.Wine.iConsensusID) != 0;
+    if (consensus) record.WineData.Wine.iConsensusID = match.WineData.Wine.iConsensusID;
+    if (MainForm() != nullptr) {
+        Ui::TMainForm &c = MainForm()->Controls();
+        MemoSetTextWithLinks(details, c.CellarWineryDetailsMemo);
+        if (!notes.isEmpty()) MemoSetTextWithLinks(notes, c.CellarWinemakerNotesMemo);
+        c.ButtonCellarConsensus->setEnabled(Int3ByteValue(record.WineData.Wine.iConsensusID) != 0);
+    }
+    MainSetPageWebLink(kPageCellar, MainFirstLinkInText(details));
+    MainSetPageEmail(kPageCellar, MainFirstEmailInText(details));
+    MainUpdateMenus();
+    if (otherCountry) WaitCursorEnd();
+    s.wineryShown = true;
+    s.wineryDisplayRunning = false;
+    DoMainUpdateMenus();
+    MainBusyLeave(busy);
+    MainBusyLeave(busy);
+    QString &autosize = IniProgram().AutosizeCellarColumns;
+    if (autosize == QLatin1String("N1") && MainCurrentPageIndex() == kPageCellar) {
+        MainTimerState().TimerCellarAutosizeCountdown = kAutosizeTicks;
+        autosize = QStringLiteral("N");
+    }
+    WaitCursorReset();
+}
+
+} // namespace
+
+void BgndDisplayCellarWineryNow()
+{
+    displayCellarWinery();
+}
+
+bool BgndWineryDisplayRunning()
+{
+    return BgndState().wineryDisplayRunning;
+}
+
 int BgndCellarDisplayStep()
 {
     TWineFilter filter;
@@ -144,6 +250,7 @@ int BgndCellarDisplayStep()
         }
         WaitCursorEnd();
     }
+    if (m.MainCellarPageState == 1 && !BgndState().wineryShown) BgndDisplayCellarWineryNow();
     if (m.MainCellarPageState != 1) BgndState().wineryShown = false;
     QString &autosize = IniProgram().AutosizeCellarColumns;
     if (autosize == QLatin1String("-")) {

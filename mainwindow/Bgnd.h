@@ -22,6 +22,9 @@ void BgndCellarDisplayAddwineSearchTask();
 int BgndCountMatchingTags(const QString &text, const TCellar &record, QString &tag);
 // Shows the wine of the Cellar grid's first row with the bottle of the Cellar page's tag.
 void BgndShowSingleTaggedWine();
+// The winery details and winemaker notes of the Cellar page's wine, its consensus from the reference.
+void BgndDisplayCellarWineryNow();
+bool BgndWineryDisplayRunning();
 // The Cellar page shows another wine: its winery details are due.
 void BgndCellarWineChanged();
 bool BgndWineryShown();

@@ -8,7 +8,10 @@
 #include "foundation/Main.h"
 #include "mainwindow/Bgnd.h"
 #include "mainwindow/MainCellarPage.h"
+#include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainRecordServices.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarWinery.h"
 
 namespace
 {
@@ -69,6 +72,24 @@ TEST_F(BgndTest, ABarcodeShowsItsOneWineAtOnceAndATagTwoTicksLater)
     EXPECT_EQ(shownWinery(), QStringLiteral("Acacia Ridge"));
     EXPECT_EQ(MainState().MainCellarPageRecord.CellarData.sTag, QStringLiteral("000124"));
     EXPECT_EQ(MainCurrentCellarTag(), QStringLiteral("000124"));
+}
+
+TEST_F(BgndTest, AWineShownByTheDisplayGetsItsWineryDetailsInTheSameStep)
+{
+    TCellar banksia;
+    IOCellarReadRecord(QString(), banksia, 2);
+    IOCellarSetWineryDetails(QString(), banksia,
+                             QStringLiteral("Banksia Hill\nwww.banksia.example\ncellar@banksia.example"), false);
+    typeIntoCellarPage(QStringLiteral("9312345678906"), QString());
+    BgndDisplayTask(1);
+    EXPECT_EQ(MainState().MainCellarPageState, 1);
+    EXPECT_TRUE(BgndWineryShown());
+    EXPECT_EQ(MainPageWebLink(1), QStringLiteral("www.banksia.example"));
+    EXPECT_EQ(MainPageEmail(1), QStringLiteral("cellar@banksia.example"));
+    BgndCellarWineChanged();
+    EXPECT_FALSE(BgndWineryShown()) << "another wine waits for its details";
+    BgndDisplayTask(1);
+    EXPECT_TRUE(BgndWineryShown());
 }
 
 TEST_F(BgndTest, NoDisplayRunsBeforeStartUpEndsOrWhileTheSampleCellarIsPending)
