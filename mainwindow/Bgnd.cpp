@@ -45,7 +45,9 @@ namespace
 
 constexpr int kPageCellar = 1;
 constexpr int kPageAddWine = 2;
-constexpr int kTaggedWineDelayTicks = 3; // the delayed call runs on the second tick from now
+// A delayed call is counted down first in the tick that schedules it and runs when its count reaches 1:
+// this count runs it two ticks after the display.
+constexpr int kTaggedWineDelayTicks = 4;
 constexpr int kAutosizeTicks = 3;
 constexpr int kRefDisplayLimit = 300;
 constexpr int kAddWineColumns = 9;

@@ -6,6 +6,7 @@
 #include "foundation/Grid.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Main.h"
+#include "foundation/MainTimer.h"
 #include "mainwindow/Bgnd.h"
 #include "mainwindow/MainCellarPage.h"
 #include "mainwindow/MainPageServices.h"
@@ -65,13 +66,39 @@ TEST_F(BgndTest, ABarcodeShowsItsOneWineAtOnceAndATagTwoTicksLater)
     typeIntoCellarPage(QString(), QStringLiteral("000124"));
     EXPECT_EQ(BgndDisplayTask(1), 1);
     EXPECT_EQ(MainState().MainCellarPageState, 0);
+    MainRunDelayedCalls(); // the rest of the display's tick
     MainRunDelayedCalls();
-    EXPECT_EQ(MainState().MainCellarPageState, 0) << "shown after one tick";
+    EXPECT_EQ(MainState().MainCellarPageState, 0) << "shown one tick after the display";
     MainRunDelayedCalls();
     EXPECT_EQ(MainState().MainCellarPageState, 1);
     EXPECT_EQ(shownWinery(), QStringLiteral("Acacia Ridge"));
     EXPECT_EQ(MainState().MainCellarPageRecord.CellarData.sTag, QStringLiteral("000124"));
     EXPECT_EQ(MainCurrentCellarTag(), QStringLiteral("000124"));
+}
+
+// The main timer's own ticks: a display request runs on the first tick, the tagged wine two ticks later.
+class TDisplayDuties : public MainTimerDuties
+{
+public:
+    bool FormExists() override { return true; }
+    void PageDisplay() override { BgndDisplayTask(1); }
+};
+
+TEST_F(BgndTest, TheMainTimerRunsTheDisplayAndTheTaggedWineOnItsTicks)
+{
+    TDisplayDuties duties;
+    TMainTimerDutiesSeam::Scoped scopedDuties{&duties};
+    MainState().MainUIReady = true;
+    typeIntoCellarPage(QString(), QStringLiteral("000123"));
+    MainRequestDisplayNow();
+    QList<int> states;
+    for (int tick = 1; tick <= 4; ++tick) {
+        MainTimer1Tick();
+        states << MainState().MainCellarPageState;
+    }
+    EXPECT_EQ(GridDataRowCount(&grid), 1);
+    EXPECT_EQ(states, (QList<int>{0, 0, 1, 1})) << "shown two ticks after the display";
+    EXPECT_EQ(MainState().MainCellarPageRecord.CellarData.sTag, QStringLiteral("000123"));
 }
 
 TEST_F(BgndTest, AWineShownByTheDisplayGetsItsWineryDetailsInTheSameStep)
