@@ -1,19 +1,32 @@
 #include "mainwindow/MainCellarPage.h"
 
+#include "foundation/Country.h"
 #include "foundation/Grid.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
+#include "foundation/StrUtil.h"
+#include "foundation/Util.h"
 #include "mainwindow/Bgnd.h"
+#include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/TMainForm.h"
+#include "reference/RefVarietalNotes.h"
+#include "store/IOCellarRecords.h"
+#include "ui_MainForm.h"
+
 #include "mainwindow/MainWindowState.h"
 #include "platform/ModuleState.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarDisplay.h"
+#include <QTabWidget>
+#include <QToolButton>
 
 namespace
 {
 
 struct TCellarPageState {
+    TCellar lastDisplayed = BlankCellarRecord();
     int currentRow = 0;
     QString currentTag;
     bool rowDisplay = false;
@@ -47,6 +60,61 @@ int showGridRow()
         m.MainCellarShownRecord = record;
     }
     return recordRow;
+}
+
+Ui::TMainForm *controls()
+{
+    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
+}
+
+void checkColourButtons(std::initializer_list<QToolButton *> buttons, quint8 bits)
+{
+    quint8 bit = 1;
+    for (QToolButton *button : buttons) {
+        const bool exclusive = button->autoExclusive();
+        button->setAutoExclusive(false);
+        button->setChecked((bits & bit) != 0);
+        button->setAutoExclusive(exclusive);
+        bit = quint8(bit << 1);
+    }
+    MainShowColourButtons();
+}
+
+void setTabCaption(QWidget *tab, const QString &caption)
+{
+    if (UtilAppTerminating() || tab == nullptr) return;
+    for (QWidget *at = tab->parentWidget(); at != nullptr; at = at->parentWidget()) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(at)) {
+            const int index = tabs->indexOf(tab);
+            if (index >= 0) tabs->setTabText(index, caption);
+            return;
+        }
+    }
+}
+
+// The tag of a row display: an empty tag keeps the tag box's text, a tag goes into the box and the record.
+QString showTag(const QString &tag)
+{
+    Ui::TMainForm *c = controls();
+    if (tag.isEmpty()) {
+        if (c == nullptr) return tag;
+        if (c->sCellarTag->currentText().isEmpty() && c->sCellarTag->count() > 0) c->sCellarTag->setCurrentIndex(0);
+        return c->sCellarTag->currentText();
+    }
+    MainState().MainCellarPageRecord.CellarData.sTag = tag;
+    if (c != nullptr) c->sCellarTag->setEditText(tag);
+    MainSetUserFieldCaptions();
+    return tag;
+}
+
+void showDefaultNotesPage()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    bool ok = false;
+    int page = IniProgram().DefaultCellarPage.toInt(&ok);
+    if (!ok || page == 0) page = 1;
+    if (page < c->CellarNotesPages->count()) c->CellarNotesPages->setCurrentIndex(page);
 }
 
 } // namespace
@@ -89,13 +157,21 @@ void MainCellarDisplayWineFromRow(int row, const QString &tag)
                  tag);
         m.MainCurrentRecordRow = showGridRow();
         if (m.MainCurrentRecordRow > 0) {
-            if (!tag.isEmpty()) m.MainCellarPageRecord.CellarData.sTag = tag;
-            s.currentTag = tag;
+            TCellar displayed = BlankCellarRecord();
+            IOCellarReadRecord(QString(), displayed, m.MainCurrentRecordRow);
+            MainPrepareRecordNotes(displayed);
+            m.MainCellarPageRecord.CellarData.sUserWinemakerNotes = displayed.CellarData.sUserWinemakerNotes;
+            s.currentTag = showTag(tag);
             MainDisplayCellarPageRecord();
-            MainShowCellarMaturity(m.MainCellarPageRecord);
+            MainShowCellarMaturity(displayed);
+            displayed.CellarData.sCountry = InitCountryCodeCheck(displayed.CellarData.sCountry);
+            s.lastDisplayed = displayed;
+            m.MainCellarPageRecord.CellarData.sUserWinemakerNotes = displayed.CellarData.sUserWinemakerNotes;
             BgndCellarWineChanged();
             MainRequestDisplayNow();
             m.MainCellarPageState = m.MainCellarPageState == 3 ? 0 : 1;
+            MainUpdateMenus();
+            showDefaultNotesPage();
         }
         m.MainCellarShownRecord = m.MainCellarPageRecord;
         LogTrace(QStringLiteral("  < MainCellarDisplayWineFromRow ") + IOCellarWineName(m.MainCellarPageRecord));
@@ -117,4 +193,47 @@ int MainCurrentCellarRow()
 QString MainCurrentCellarTag()
 {
     return CellarPageState().currentTag;
+}
+
+void MainPrepareRecordNotes(TCellar &record)
+{
+    IOCellarLimitNotesSize(QString(), record);
+    record.CellarData.sUserWinemakerNotes = RefAppendVarietalNotes(record.CellarData.sUserWinemakerNotes, record);
+}
+
+void MainShowCellarLog(const QString &text)
+{
+    TMainBusyGuard guard(MainPageDisplayCounter());
+    if (Ui::TMainForm *c = controls()) c->MemoCellarLog->setPlainText(text);
+}
+
+void MainCellarSetColourButtons(quint8 bits)
+{
+    if (Ui::TMainForm *c = controls())
+        checkColourButtons({c->ButtonCellarRed, c->ButtonCellarWhite, c->ButtonCellarSparkling, c->ButtonCellarOther,
+                            c->ButtonCellarBlush},
+                           bits);
+}
+
+void MainAddWineSetColourButtons(quint8 bits)
+{
+    if (Ui::TMainForm *c = controls())
+        checkColourButtons({c->ButtonAddWineRed, c->ButtonAddWineWhite, c->ButtonAddWineSparkling,
+                            c->ButtonAddWineOther, c->ButtonAddWineBlush},
+                           bits);
+}
+
+void MainSetCellarWebsiteTabCaption(const QString &caption)
+{
+    if (Ui::TMainForm *c = controls()) setTabCaption(c->TabsheetCellarWineryBrowser, caption);
+}
+
+void MainSetAddWineWebsiteTabCaption(const QString &caption)
+{
+    if (Ui::TMainForm *c = controls()) setTabCaption(c->TabsheetAddwineWineryBrowser, caption);
+}
+
+const TCellar &MainLastDisplayedRecord()
+{
+    return CellarPageState().lastDisplayed;
 }

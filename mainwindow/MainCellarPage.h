@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/CellarRecord.h"
+
 #include <QString>
 
 // The Cellar page filled from a row of the Cellar grid: the record behind the row read into the page
@@ -15,3 +17,14 @@ void MainCellarDisplayWineFromRow(int row, const QString &tag);
 bool MainCellarRowDisplayRunning();
 int MainCurrentCellarRow();
 QString MainCurrentCellarTag();
+
+// The record's notes cut to the store's limit and its variety's notes appended to the winemaker notes.
+void MainPrepareRecordNotes(TCellar &record);
+void MainShowCellarLog(const QString &text);
+// The colour buttons of a page checked by the colour bits (1 red, 2 white, 4 sparkling, 8 other, 16 blush).
+void MainCellarSetColourButtons(quint8 bits);
+void MainAddWineSetColourButtons(quint8 bits);
+void MainSetCellarWebsiteTabCaption(const QString &caption);
+void MainSetAddWineWebsiteTabCaption(const QString &caption);
+// The record last read for a row display (its picture, notes and country).
+const TCellar &MainLastDisplayedRecord();
