@@ -57,6 +57,7 @@ struct TBgndState {
     bool wineryDisplayRunning = false;
     bool statusGuard = false;
     bool relayoutPending = true;
+    bool cellarAutosize = true; // the next Cellar display may start the column autosize
     int menuAndDisplayCounter = 0;
     TAddWineDisplaySteps steps;
 };
@@ -259,6 +260,12 @@ int BgndCellarDisplayStep()
         GridAutosizeColumns(GridCellarGrid());
         autosize = QStringLiteral("N");
     }
+    if (BgndState().cellarAutosize) {
+        if (autosize == QLatin1String("Y") || autosize == QLatin1String("Y1") || autosize == QLatin1String("N1"))
+            MainTimerState().TimerCellarAutosizeCountdown = kAutosizeTicks;
+        BgndState().cellarAutosize = false;
+        if (autosize == QLatin1String("N1")) autosize = QStringLiteral("N");
+    }
     GridSetColWidths(GridCellarGrid());
     return n;
 }
@@ -386,6 +393,11 @@ void BgndCellarWineChanged()
 {
     BgndState().wineryShown = false;
     MainRequestDisplayIfIdle();
+}
+
+void BgndAllowCellarAutosize()
+{
+    BgndState().cellarAutosize = true;
 }
 
 bool BgndWineryShown()

@@ -28,6 +28,8 @@ bool BgndWineryDisplayRunning();
 // The Cellar page shows another wine: its winery details are due.
 void BgndCellarWineChanged();
 bool BgndWineryShown();
+// The next Cellar display starts the column autosize countdown when the setting asks for it.
+void BgndAllowCellarAutosize();
 void BgndShowStatusText();
 
 // The texts of the two search boxes; empty without the main form.

@@ -437,3 +437,22 @@ void MainCancelDelayed()
     MainState().Delayed[0].count = 0;
     MainState().Delayed[1].count = 0;
 }
+
+void MainClearCellarPageState()
+{
+    TCellar &record = MainState().MainCellarPageRecord;
+    record.WineData.Wine.iBroskID = Int3ByteOf(0);
+    record.WineData.Wine.iConsensusID = Int3ByteOf(0);
+    record.WineData.Wine.iVRLWineID = 0;
+    MainClearFoodMatchFilter();
+}
+
+qint8 MainVintageFromText(const QString &)
+{
+    return kNoYear;
+}
+
+bool MainProcessMessages()
+{
+    return UtilAppTerminating();
+}

@@ -75,3 +75,10 @@ void MainAutobackup();
 // Adds the decoded text unless the list holds it already.
 void MainListAddIfNew(QStringList &list, const QString &text);
 void MainCancelDelayed();
+
+// The Cellar page forgets its reference ids, its rating-service id and the food match.
+void MainClearCellarPageState();
+// No vintage, whatever the text.
+qint8 MainVintageFromText(const QString &text);
+// True when the program is ending: long loops stop.
+bool MainProcessMessages();

@@ -11,6 +11,7 @@
 #include "foundation/StrCsv.h"
 #include "foundation/StrUtil.h"
 #include "foundation/widgets/MenuHelpers.h"
+#include "mainwindow/Bgnd.h"
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainCellarPage.h"
 #include "mainwindow/MainPageRecords.h"
@@ -442,6 +443,7 @@ void Clearall()
     TMainState &m = MainState();
     m.MainCellarPageState = 0;
     m.MainCurrentRecordRow = 0;
+    BgndAllowCellarAutosize();
     QStringList tags = TagCellarTagList();
     tags.prepend(QString());
     c->sCellarTag->clear();

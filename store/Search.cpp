@@ -238,7 +238,10 @@ int Search(int mode, TGrid *grid, const QString &text, const QString &place, boo
         if (year > 0) words = platform::Trim(words.remove(QString::number(year)));
         hits = SearchReferenceIndex(words, mode, place, count, barcodeHit);
     } else {
-        if (!appending) setHeadings(grid, StrListToCSV(IniCellar().Columns));
+        if (!appending) {
+            const QStringList &columns = IniCellar().Columns;
+            setHeadings(grid, columns.isEmpty() ? InitFieldLists().DefaultCellarColumns : StrListToCSV(columns));
+        }
         hits = SearchForWine(t, place, count, allFields);
         rowColor = IniProgram().AlternateCellarColor;
     }

@@ -119,6 +119,27 @@ TEST_F(BgndTest, AWineShownByTheDisplayGetsItsWineryDetailsInTheSameStep)
     EXPECT_TRUE(BgndWineryShown());
 }
 
+TEST_F(BgndTest, TheCellarColumnsAutosizeOnceAfterStartAndAfterEachClear)
+{
+    struct Case {
+        const char *setting;
+        int countdown;
+        const char *after;
+    } cases[] = {{"Y", 3, "Y"}, {"Y1", 3, "Y1"}, {"N1", 3, "N"}, {"N", 0, "N"}, {"-", 0, "N"}};
+    for (const Case &c : cases) {
+        BgndAllowCellarAutosize();
+        MainTimerState().TimerCellarAutosizeCountdown = 0;
+        IniProgram().AutosizeCellarColumns = QString::fromLatin1(c.setting);
+        typeIntoCellarPage(QString(), QString());
+        BgndDisplayTask(1);
+        EXPECT_EQ(MainTimerState().TimerCellarAutosizeCountdown, c.countdown) << c.setting;
+        EXPECT_EQ(IniProgram().AutosizeCellarColumns, QString::fromLatin1(c.after)) << c.setting;
+        MainTimerState().TimerCellarAutosizeCountdown = 0;
+        BgndDisplayTask(1);
+        EXPECT_EQ(MainTimerState().TimerCellarAutosizeCountdown, 0) << c.setting << ": once only";
+    }
+}
+
 TEST_F(BgndTest, NoDisplayRunsBeforeStartUpEndsOrWhileTheSampleCellarIsPending)
 {
     typeIntoCellarPage(QStringLiteral("9312345678906"), QString());
