@@ -319,7 +319,9 @@ int BgndDisplayRefWines(int limit)
     if (IOCellarFindNextMatch(QString(), found, nullptr, probe, 0, kFindToEnd, 0, kFindReference) > 0) {
         n = IOCellarDisplayWines(QString(), query, grid, limit, headings, kDisplayReference);
     } else if (IniProgram().AlternateCellarEnabled == QLatin1String("Y") &&
-               (alternate.isEmpty() || QFile::exists(alternate))) {
+               (alternate.isEmpty() || alternate.compare(IOCellarFileName(), Qt::CaseInsensitive) == 0)) {
+        // The store's finder and display open the cellar they are given in place of the open one, so only
+        // an alternate cellar that is the open cellar is shown here.
         TWineFilter cellarProbe = filter;
         if (IOCellarFindNextMatch(alternate, found, nullptr, cellarProbe, 0, kFindToEnd, 0, kFindCellar) > 0) {
             TWineFilter fresh;

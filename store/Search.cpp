@@ -19,6 +19,7 @@
 #include "reference/RefValue.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarDisplay.h"
+#include "store/IOCellarFile.h"
 #include "store/IOCellarLineCodec.h"
 
 #include <QFile>
@@ -28,6 +29,9 @@ namespace
 
 struct TSearchState {
     int lastCellarHitRow = 0;
+    // The record lines of the last cellar file searched other than the open cellar.
+    QString otherFile;
+    QStringList otherLines;
 };
 
 TSearchState &SearchState()
@@ -97,6 +101,28 @@ bool containsAll(QStringView text, const QList<TStoredWord> &words)
         if (!found) return false;
     }
     return true;
+}
+
+// A cellar name that is not the open cellar: its file is read, the open cellar stays open.
+bool isOtherCellar(const QString &name)
+{
+    if (name.isEmpty()) return false;
+    const QString path = name.contains(QLatin1Char('/')) ? name : UtilFolders().DataDir + name;
+    return path.compare(IOCellarFileName(), Qt::CaseInsensitive) != 0;
+}
+
+const QStringList &otherCellarLines(const QString &name)
+{
+    TSearchState &s = SearchState();
+    TCellarFile file;
+    s.otherFile = name;
+    s.otherLines.clear();
+    const QString path = name.contains(QLatin1Char('/')) ? name : UtilFolders().DataDir + name;
+    if (IOCellarReadCellarFile(path, file) == TCellarFileStatus::Ok) {
+        IOCellarLinesFromFileForm(file.recordLines);
+        s.otherLines = file.recordLines;
+    }
+    return s.otherLines;
 }
 
 void setHeadings(TGrid *grid, const QString &headings)
@@ -188,12 +214,15 @@ QString SearchForWine(const QString &text, const QString &cellarFile, int &count
     const bool numberless = StrDigitsToInt64(text) == 0;
     LogTraceFlush();
     LogTrace(QStringLiteral(" CELLAR SearchForWine 1 = ") + StrEscapeIfNeeded(text.toUpper()));
-    const int n = IOCellarRecordCount(cellarFile, BlankCellarRecord());
+    const bool other = isOtherCellar(cellarFile);
+    const QStringList &lines = other                         ? otherCellarLines(cellarFile)
+                               : IOCellarClipboardSelected() ? IOCellarClipboardRecordLines()
+                                                             : IOCellarRecordLines();
+    const int n = other ? int(lines.size()) - 1 : IOCellarRecordCount(QString(), BlankCellarRecord());
     static const TFieldNumber identity[] = {169_fn, 170_fn, 171_fn, 172_fn, 173_fn, 182_fn, 211_fn, 203_fn};
     const TFieldNumber stock = 180_fn;
-    IOCellarSaveIfDirty(false);
+    if (!other) IOCellarSaveIfDirty(false);
     const bool hideZeroStock = IniProgram().CellarHideZeroStock != QLatin1String("N");
-    const QStringList &lines = IOCellarClipboardSelected() ? IOCellarClipboardRecordLines() : IOCellarRecordLines();
     QString hits;
     for (int j = 1; j <= n && j < lines.size() && !stopped(); ++j) {
         const QString &line = lines.at(j);
@@ -266,7 +295,13 @@ int Search(int mode, TGrid *grid, const QString &text, const QString &place, boo
             IOCellarSetDisplayRecordNumber(0);
             IOCellarAddDisplayRow(QString(), record, display, kDisplayReference, rowColor);
         } else {
-            IOCellarReadRecord(place, record, n);
+            if (isOtherCellar(place)) {
+                const QStringList &lines = SearchState().otherLines;
+                if (n < lines.size()) IOCellarRecordFromCsvLine(place, record, IOCellarBarcodeFromFile(lines.at(n)));
+                record.wID = qint16(n);
+            } else {
+                IOCellarReadRecord(QString(), record, n);
+            }
             SearchState().lastCellarHitRow = n;
             IOCellarSetDisplayRecordNumber(n);
             IOCellarAddDisplayRow(place, record, display, kDisplayCellar, rowColor);

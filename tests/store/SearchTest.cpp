@@ -3,6 +3,7 @@
 
 #include "foundation/IniSettings.h"
 #include "foundation/MainTimer.h"
+#include "store/IOCellar.h"
 #include "store/IOCellarDisplay.h"
 #include "store/Search.h"
 
@@ -85,6 +86,25 @@ TEST_F(SearchCellarTest, AStopRequestLeavesTheCellarSearchEmptyUntilTheNextSearc
     TGrid grid;
     QString barcode;
     EXPECT_EQ(Search(kSearchCellar, &grid, QStringLiteral("acacia"), QString(), false, barcode, false), 2);
+}
+
+TEST_F(SearchCellarTest, AnotherCellarFileIsSearchedFromItsFileAndTheOpenCellarStays)
+{
+    IniProgram().CellarHideZeroStock = QStringLiteral("N");
+    const QString open = IOCellarFileName();
+    const QString other = writeCellarFile(
+        QStringLiteral("other.clr"),
+        {line(wine(QStringLiteral("Dune Estate"), QStringLiteral("Sand"), QStringLiteral("Grenache")), 1),
+         line(wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Far"), QStringLiteral("Shiraz")), 2)});
+    int count = 0;
+    EXPECT_EQ(SearchHitItems(SearchForWine(QStringLiteral("acacia"), other, count, false)),
+              QStringList{QStringLiteral("2")});
+    TGrid grid;
+    QString barcode;
+    EXPECT_EQ(Search(kSearchCellar, &grid, QStringLiteral("dune"), other, false, barcode, false), 1);
+    EXPECT_EQ(grid.Cell(GridColumnOfText(&grid, 0, QStringLiteral("Winery")), 1), QStringLiteral("Dune Estate"));
+    EXPECT_EQ(IOCellarFileName(), open);
+    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 3);
 }
 
 TEST_F(SearchCellarTest, HitListsBreakAfterEveryTenthNumber)
