@@ -13,6 +13,7 @@
 #include "foundation/Util.h"
 #include "foundation/widgets/ObjHelpers.h"
 #include "mainwindow/MainCellarPage.h"
+#include "mainwindow/MainGrid.h"
 #include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPageServices.h"
@@ -21,6 +22,7 @@
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TAddWineGridDisplay.h"
 #include "mainwindow/TMainForm.h"
+#include "mainwindow/TMultiSelect.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "reference/RefInit.h"
@@ -239,6 +241,7 @@ int BgndCellarDisplayStep()
     TMainState &m = MainState();
     if (m.MainCellarPageState == 0) {
         WaitCursorBegin();
+        MainMultiSelect().Clear();
         n = IOCellarDisplayWines(QString(), filter, GridCellarGrid(), 0, cellarHeadings(), kDisplayCellar);
         const TWineStrings &names = filter.Text;
         const bool unnamed =
@@ -343,6 +346,7 @@ void BgndDisplayCellarSearchTask()
     TGrid *grid = GridCellarGrid();
     QString barcode;
     const int n = Search(kSearchCellar, grid, text, QString(), false, barcode, false);
+    MainMultiSelect().Clear();
     if (grid != nullptr && grid->RowCount() >= 2)
         MainUpdateStatus(n == 0 ? QStringLiteral("No matching wines")
                                 : QString::number(n) + QStringLiteral(" matching wines"));

@@ -428,3 +428,31 @@ TEST(MainSetCursorTest, OnlyAChangeReachesTheCursorService)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(MainPagesTest, ACellarSearchForANumberShowsItsOneWineAtOnceWhenPartialTagsMaySelect)
+{
+    const QString path = writeCellar(QStringLiteral("Mine.clr"), 3);
+    create();
+    openFromWindow(path);
+    auto *search = child<QLineEdit>(QStringLiteral("sFieldCellarSearch"));
+    auto *grid = child<platform::TStringGrid>(QStringLiteral("StringGridCellarWines"));
+    struct Row {
+        const char *partial;
+        int state;
+    } rows[] = {{"N", 0}, {"Y", 1}};
+    for (const Row &row : rows) {
+        IniProgram().SelectPartiallyEnteredTags = QString::fromLatin1(row.partial);
+        MainState().MainCellarPageState = 0;
+        search->setText(QStringLiteral(" 0002"));
+        BgndDisplayCellarSearchTask();
+        EXPECT_EQ(GridDataRowCount(&grid->Buffer()), 1) << row.partial;
+        EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("1 matching wines")) << row.partial;
+        EXPECT_EQ(MainState().MainCellarPageState, row.state) << row.partial;
+    }
+    EXPECT_EQ(MainRecordFieldText(MainState().MainCellarPageRecord, 170_fn, 0), QStringLiteral("Winery 0002"));
+}
+
+} // namespace
