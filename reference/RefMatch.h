@@ -34,6 +34,9 @@ int RefLastIndexOfLetter(const QString &winery);
 
 // The position of a name in the winery-name list (letter case aside), -1 when absent.
 int RefWineryIndex(const QString &winery);
+// The same for the label and variety lists.
+int RefLabelIndex(const QString &label);
+int RefVarietyIndex(const QString &variety);
 // The winery's wines as index texts, ascending; returns the winery position.
 int RefWinesOfWinery(const QString &winery, QStringList &list);
 // The first wine from the winery's letter range on with exactly these names (storage forms, letter case
