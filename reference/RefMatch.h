@@ -55,6 +55,8 @@ int RefConsensusIndexOfVRLIDorBarcode(TCellar &record);
 
 // The reference search for exactly these names (letter case aside; any variety when the query has
 // none) with the query's colour and vintage: the wine's index and its record, or 0 and the blank record.
+// Not the store's IOCellarFindWine: the record keeps the wine's own value and merit, a wine without
+// vintages never passes for a year, and only the winery's own wines are read.
 int RefFindWineExact(const TWineFilter &query, TCellar &found);
 
 // Winery, label, variety, barcode line and region name of wine i, entities decoded; empty outside 0..N.
