@@ -12,8 +12,7 @@
 namespace
 {
 
-// The first position above 0 whose name contains the text (no case); -1 when none. Position 0 is the
-// blank name, which every text would otherwise find.
+// The first position whose name contains the text (no case); -1 when none. Position 0 holds no name.
 int firstContaining(const QStringList &names, const QString &text)
 {
     if (text.isEmpty()) return -1;
