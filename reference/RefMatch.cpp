@@ -377,6 +377,16 @@ int RefWineryIndex(const QString &winery)
     return positionIn(Index().wineryPosition, winery);
 }
 
+int RefLabelIndex(const QString &label)
+{
+    return positionIn(Index().labelPosition, label);
+}
+
+int RefVarietyIndex(const QString &variety)
+{
+    return positionIn(Index().varietyPosition, variety);
+}
+
 int RefWinesOfWinery(const QString &winery, QStringList &list)
 {
     list.clear();

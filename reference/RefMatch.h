@@ -34,6 +34,9 @@ int RefLastIndexOfLetter(const QString &winery);
 
 // The position of a name in the winery-name list (letter case aside), -1 when absent.
 int RefWineryIndex(const QString &winery);
+// The same for the label and variety lists.
+int RefLabelIndex(const QString &label);
+int RefVarietyIndex(const QString &variety);
 // The winery's wines as index texts, ascending; returns the winery position.
 int RefWinesOfWinery(const QString &winery, QStringList &list);
 // The first wine from the winery's letter range on with exactly these names (storage forms, letter case
@@ -52,6 +55,8 @@ int RefConsensusIndexOfVRLIDorBarcode(TCellar &record);
 
 // The reference search for exactly these names (letter case aside; any variety when the query has
 // none) with the query's colour and vintage: the wine's index and its record, or 0 and the blank record.
+// Not the store's IOCellarFindWine: the record keeps the wine's own value and merit, a wine without
+// vintages never passes for a year, and only the winery's own wines are read.
 int RefFindWineExact(const TWineFilter &query, TCellar &found);
 
 // Winery, label, variety, barcode line and region name of wine i, entities decoded; empty outside 0..N.
