@@ -44,8 +44,8 @@ struct TPasswordCheck {
 };
 
 struct TStoreState {
-    QStringList cellarLines;
-    QStringList clipboardLines;
+    TCellarLines cellarLines;
+    TCellarLines clipboardLines;
     TCellarSections sections;
     QString fileName;
     bool open = false;
@@ -124,7 +124,7 @@ void refuse(const QString &trace, const QString &message)
 void writeClipboardRecord(const TCellar &record)
 {
     TIOCellarBracket bracket(3024);
-    QStringList &lines = StoreState().clipboardLines;
+    TCellarLines &lines = StoreState().clipboardLines;
     if (lines.isEmpty()) IOCellarSetTitleLine(QString());
     TCellar work = record;
     if (work.wID >= lines.size()) {
@@ -146,11 +146,11 @@ TCellar storedRecord(const QString &cellarName, int row)
 
 } // namespace
 
-QStringList &IOCellarCellarLines()
+TCellarLines &IOCellarCellarLines()
 {
     return StoreState().cellarLines;
 }
-QStringList &IOCellarClipboardLines()
+TCellarLines &IOCellarClipboardLines()
 {
     return StoreState().clipboardLines;
 }
@@ -158,11 +158,11 @@ TCellarSections &IOCellarSections()
 {
     return StoreState().sections;
 }
-const QStringList &IOCellarRecordLines()
+const TCellarLines &IOCellarRecordLines()
 {
     return StoreState().cellarLines;
 }
-const QStringList &IOCellarClipboardRecordLines()
+const TCellarLines &IOCellarClipboardRecordLines()
 {
     return StoreState().clipboardLines;
 }

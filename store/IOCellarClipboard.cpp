@@ -111,7 +111,7 @@ void IOCellarSaveWineClipboard()
 void IOCellarClearWineClipboard()
 {
     TClipboardScope scope;
-    QStringList &lines = IOCellarClipboardLines();
+    TCellarLines &lines = IOCellarClipboardLines();
     lines = QStringList{IOCellarCellarLines().value(0)};
     if (lines.constFirst().isEmpty()) IOCellarSetTitleLine(QString());
     IOCellarSetClipboardChanged(true);

@@ -248,10 +248,11 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
     QString headerLine;
     QString headings[7];
     QStringList configLines;
+    QStringList recordLines;
     QList<TStrListLoadSection> sections{
-        {&headerLine, &file.recordLines}, {&headings[0], &file.cellarLog}, {&headings[1], &file.wineryDetails},
-        {&headings[2], &file.racks},      {&headings[3], &file.rules},     {&headings[4], &file.reportTemplates},
-        {&headings[5], &file.backups},    {&headings[6], &configLines},
+        {&headerLine, &recordLines},   {&headings[0], &file.cellarLog}, {&headings[1], &file.wineryDetails},
+        {&headings[2], &file.racks},   {&headings[3], &file.rules},     {&headings[4], &file.reportTemplates},
+        {&headings[5], &file.backups}, {&headings[6], &configLines},
     };
     bool failed = false;
     StrListLoad(fileName, sections, nullptr, nullptr, 0, false, false, &failed);
@@ -266,14 +267,15 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
     // A transformed record line is taken exactly as the file holds it: the line pair undoes its "+".
     for (qsizetype i = 1; i < sections.size(); ++i)
         IOCellarLinesFromFileForm(*sections.at(i).list);
-    for (qsizetype n = 0; n < file.recordLines.size(); ++n) {
-        QString &line = file.recordLines[n];
+    for (qsizetype n = 0; n < recordLines.size(); ++n) {
+        QString &line = recordLines[n];
         if (protect && n > 0)
             line = IOCellarLineFromFile(int(n), line);
         else
             plusFromFileForm(line);
         if (n > 0) line = IOCellarBarcodeFromFile(line);
     }
+    file.recordLines = recordLines;
     for (QString &name : file.backups)
         StrDecodeEntities(name);
     file.withConfig = !headings[6].isEmpty() && headings[6] != kEof;
@@ -387,7 +389,7 @@ TCellarFileStatus IOCellarLoadCellarFile(const QString &fileName, TCellarFileHea
     return status;
 }
 
-TCellarFile IOCellarEmptyCellarFile(const QStringList &recordLines)
+TCellarFile IOCellarEmptyCellarFile(const TCellarLines &recordLines)
 {
     TCellarFile file;
     file.header.markerOnly = true;

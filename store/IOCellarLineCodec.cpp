@@ -252,7 +252,7 @@ QString countryColumnText(const TCellar &record, const QString &name)
     return IOCellarCountryCodeIsListed(code) ? name : StrDecodeIfAny(code);
 }
 
-const QStringList &selectedLines()
+const TCellarLines &selectedLines()
 {
     return IOCellarClipboardSelected() ? IOCellarClipboardLines() : IOCellarCellarLines();
 }
@@ -435,7 +435,7 @@ void IOCellarRecordFromCsvLine(const QString &cellarName, TCellar &record, const
 void IOCellarParseLine(const QString &cellarName, TCellar &record, int row, bool fullColumns)
 {
     TIOCellarBracket bracket(3016);
-    const QStringList &lines = selectedLines();
+    const TCellarLines &lines = selectedLines();
     const QString line = row >= 0 && row < lines.size() ? repairBackslashes(lines.at(row)) : QString();
     const bool wasSuspended = IOCellarDirtyMarkingSuspended();
     IOCellarSuspendDirtyMarking(true);
@@ -451,7 +451,7 @@ void IOCellarSplitLine(const QString &, int row, QStringList &items, bool saveFi
     TIOCellarBracket bracket(3012);
     IOCellarFlushPendingRecord();
     if (saveFirst) IOCellarSaveIfDirty(false);
-    const QStringList &lines = IOCellarCellarLines();
+    const TCellarLines &lines = IOCellarCellarLines();
     IOCellarSplitRecordLine(row >= 0 && row < lines.size() ? QStringView(lines.at(row)) : QStringView(), items);
 }
 
@@ -464,7 +464,7 @@ TRecordFieldIndex IOCellarColumnOfField(TFieldNumber field)
 
 QString IOCellarGetLineColumn(int row, TFieldNumber field)
 {
-    const QStringList &lines = IOCellarCellarLines();
+    const TCellarLines &lines = IOCellarCellarLines();
     if (!isColumn(field) || row < 0 || row >= lines.size()) return QString();
     return rawItemAt(lines.at(row), RecordFieldIndexValue(IOCellarColumnOfField(field)));
 }
@@ -484,7 +484,7 @@ void IOCellarSetTitleLine(const QString &)
 {
     QString title = IOCellarTitleLine(kCellarFileColumns, kColumnTableEnd);
     StrReplaceAllInPlace(title, QStringLiteral("2005"), QString());
-    QStringList &lines = IOCellarClipboardSelected() ? IOCellarClipboardLines() : IOCellarCellarLines();
+    TCellarLines &lines = IOCellarClipboardSelected() ? IOCellarClipboardLines() : IOCellarCellarLines();
     const QString stored = StrEscapeIfNeeded(title);
     if (lines.isEmpty())
         lines.append(stored);
@@ -501,11 +501,12 @@ int IOCellarFindLineOfWine(TWineFilter &filter)
     const int wineryColumn = RecordFieldIndexValue(IOCellarColumnOfField(170_fn));
     const int labelColumn = RecordFieldIndexValue(IOCellarColumnOfField(171_fn));
     const int varietyColumn = RecordFieldIndexValue(IOCellarColumnOfField(172_fn));
-    const QStringList &lines = IOCellarCellarLines();
+    const TCellarLines &lines = IOCellarCellarLines();
     const int count = IOCellarRecordCount(QString(), BlankCellarRecord());
     for (int row = 1; row <= count && row < lines.size(); ++row) {
         // The stored items are in storage form, like the escaped texts they are compared with.
-        TItemReader reader(lines.at(row));
+        const QString line = lines.at(row);
+        TItemReader reader(line);
         bool same = true;
         for (int c = 0; c <= varietyColumn; ++c) {
             const QString item = reader.hasNext() ? reader.next() : QString();

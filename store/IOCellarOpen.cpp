@@ -362,7 +362,7 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
 {
     MainWaitCursorOn();
     IOCellarSetRead(true);
-    QStringList &lines = IOCellarCellarLines();
+    TCellarLines &lines = IOCellarCellarLines();
     const int n = IOCellarRecordCount(fileName, BlankCellarRecord());
     LogTrace(QStringLiteral("> IO 5: Check consistency of ") + QString::number(n) + QStringLiteral(" records"));
     MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency"));

@@ -81,7 +81,7 @@ void placeAfter(QStringList &joined, const QStringList &target, int offset)
 
 int addToClipboard(TCellar &record)
 {
-    QStringList &lines = IOCellarClipboardLines();
+    TCellarLines &lines = IOCellarClipboardLines();
     record.wID = qint16(lines.size());
     lines.append(StrEscapeIfNeeded(
         IOCellarRecordToCsvLine(IOCellarWineClipboardFileName(), record, IOCellarCellarFileColumns())));

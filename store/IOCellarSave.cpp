@@ -166,7 +166,7 @@ bool IOCellarCheckConsistency(bool progress)
     const QString name = IOCellarCellarFileName(IOCellarFileName());
     if (name.isEmpty()) return true;
     TIOCellarBracket bracket(3041);
-    const QStringList &lines = IOCellarCellarLines();
+    const TCellarLines &lines = IOCellarCellarLines();
     const int count = int(lines.size()) - 1;
     const TIOCellarOpenNeighbours &n = IOCellarOpenNeighbours();
     if (progress)

@@ -124,10 +124,10 @@ void IOCellarSort(const QString &directions, const TSortFields &fields)
     for (int i = 0; i < order.size() && !moved; ++i)
         moved = order.at(i).toInt() != i + 1;
     if (moved) {
-        QStringList &lines = IOCellarCellarLines();
-        const QStringList copy = lines;
+        TCellarLines &lines = IOCellarCellarLines();
+        const TCellarLines copy = lines;
         for (int i = 0; i < order.size(); ++i)
-            lines[i + 1] = copy.at(order.at(i).toInt());
+            lines.setLine(i + 1, copy, order.at(i).toInt());
         for (int row = 1; row <= order.size(); ++row) {
             TCellar record;
             IOCellarReadRecord(QString(), record, row);
