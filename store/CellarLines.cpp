@@ -37,17 +37,15 @@ TCellarLines &TCellarLines::operator=(const QStringList &lines)
     return *this;
 }
 
-TCellarLines TCellarLines::fromBuffer(QByteArray buffer, const std::vector<qsizetype> &ends)
+TCellarLines TCellarLines::fromBuffer(QByteArray buffer, const std::vector<qsizetype> &bounds)
 {
     TCellarLines result;
     result.buffer_ = std::move(buffer);
-    result.lines_.resize(ends.size());
+    if (bounds.size() < 2) return result;
+    result.lines_.resize(bounds.size() - 1);
     const char *data = result.buffer_.constData();
-    qsizetype start = 0;
-    for (size_t i = 0; i < ends.size(); ++i) {
-        result.lines_[i].data = QByteArray::fromRawData(data + start, ends[i] - start);
-        start = ends[i];
-    }
+    for (size_t i = 0; i + 1 < bounds.size(); ++i)
+        result.lines_[i].data = QByteArray::fromRawData(data + bounds[i], bounds[i + 1] - bounds[i]);
     return result;
 }
 

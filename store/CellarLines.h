@@ -73,9 +73,9 @@ public:
     TCellarLines(std::initializer_list<QString> lines);
     TCellarLines &operator=(const QStringList &lines);
 
-    // Lines already split: buffer holds them back to back, ends[i] where line i ends (exclusive), line 0
-    // starting at 0. The lines stay views into the buffer.
-    static TCellarLines fromBuffer(QByteArray buffer, const std::vector<qsizetype> &ends);
+    // Lines already split: line i of the buffer runs from bounds[i] to bounds[i + 1]. The lines stay
+    // views into the buffer.
+    static TCellarLines fromBuffer(QByteArray buffer, const std::vector<qsizetype> &bounds);
 
     qsizetype size() const { return qsizetype(lines_.size()); }
     qsizetype count() const { return size(); }
