@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -34,6 +38,32 @@ constexpr std::array<bool, 256> makePlain()
 }
 constexpr std::array<bool, 256> kPlain = makePlain();
 
+// The end of the run of bytes from p on that stand for themselves, sixteen at a time while it lasts.
+qsizetype endOfPlainRun(const uchar *src, qsizetype p, qsizetype size)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8(char(kCr));
+    const __m128i lf = _mm_set1_epi8(char(kLf));
+    const __m128i plus = _mm_set1_epi8('+');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i ampersand = _mm_set1_epi8('&');
+    while (size - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + p));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, plus), _mm_cmpeq_epi8(v, backslash)),
+                                      _mm_cmpeq_epi8(v, ampersand)));
+        // The sign bit marks the bytes from 128 on.
+        const int mask = _mm_movemask_epi8(special) | _mm_movemask_epi8(v);
+        if (mask != 0) return p + __builtin_ctz(unsigned(mask));
+        p += 16;
+    }
+#endif
+    while (p < size && kStandsForItself[src[p]])
+        ++p;
+    return p;
+}
+
 char *writeReference(char *out, uchar b)
 {
     *out++ = '&';
@@ -61,6 +91,11 @@ char *writeChar(char *out, uchar b)
 }
 
 } // namespace
+
+namespace
+{
+bool itemSpanAt(QByteArrayView line, int column, qsizetype &start, qsizetype &end);
+}
 
 TSectionedBytesReader::TSectionedBytesReader(QByteArray &bytes) : data_(bytes.data()), size_(bytes.size()) {}
 
@@ -108,11 +143,9 @@ bool TSectionedBytesReader::readLine(qsizetype &start, qsizetype &end)
     }
     for (;;) {
         if (!pending) {
-            qsizetype run = p;
-            while (run < size_ && kStandsForItself[src[run]])
-                ++run;
+            const qsizetype run = endOfPlainRun(src, p, size_);
             if (run > p) {
-                std::memmove(data_ + out, data_ + p, size_t(run - p));
+                if (out != p) std::memmove(data_ + out, data_ + p, size_t(run - p));
                 out += run - p;
                 p = run;
             }
@@ -174,6 +207,54 @@ bool CellarLineRefersBack(QByteArrayView line)
 
 bool CellarItemSpan(QByteArrayView line, int column, qsizetype &start, qsizetype &end)
 {
+    return column >= 0 && itemSpanAt(line, column, start, end);
+}
+
+int CellarItemSpans(QByteArrayView line, int columns, qsizetype *starts, qsizetype *ends)
+{
+    const char separator = line.contains(',') ? ',' : ';';
+    const qsizetype size = line.size();
+    const char *p = line.data();
+    const auto skippable = [&](qsizetype i) {
+        const uchar u = uchar(p[i]);
+        return u >= 1 && u <= 32 && p[i] != separator;
+    };
+    qsizetype i = 0;
+    for (int item = 0; item < columns; ++item) {
+        while (i < size && skippable(i))
+            ++i;
+        if (i >= size) return item;
+        starts[item] = i;
+        if (p[i] == '"') {
+            ++i;
+            while (i < size) {
+                if (p[i] == '"') {
+                    if (i + 1 < size && p[i + 1] == '"') {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+        } else {
+            while (i < size && p[i] != separator && uchar(p[i]) >= 32)
+                ++i;
+        }
+        ends[item] = i;
+        while (i < size && skippable(i))
+            ++i;
+        if (i < size && p[i] == separator) ++i;
+    }
+    return columns;
+}
+
+namespace
+{
+
+bool itemSpanAt(QByteArrayView line, int column, qsizetype &start, qsizetype &end)
+{
     const char separator = line.contains(',') ? ',' : ';';
     const qsizetype size = line.size();
     const auto skippable = [&](qsizetype i) {
@@ -211,11 +292,22 @@ bool CellarItemSpan(QByteArrayView line, int column, qsizetype &start, qsizetype
     }
 }
 
+} // namespace
+
 qsizetype CellarPlusFromFileForm(char *line, qsizetype size)
 {
-    static const char kPlusReference[] = "&#43;";
-    const QByteArrayView all(line, size);
-    qsizetype found = all.indexOf(QByteArrayView(kPlusReference, 5));
+    // Most lines have no "&" at all, and most of those that do hold other references.
+    const auto next = [line, size](qsizetype from) -> qsizetype {
+        while (from < size) {
+            const void *amp = std::memchr(line + from, '&', size_t(size - from));
+            if (!amp) return -1;
+            const qsizetype at = static_cast<const char *>(amp) - line;
+            if (size - at >= 5 && std::memcmp(line + at, "&#43;", 5) == 0) return at;
+            from = at + 1;
+        }
+        return -1;
+    };
+    qsizetype found = next(0);
     if (found < 0) return size;
     qsizetype out = found;
     qsizetype in = found;
@@ -224,7 +316,7 @@ qsizetype CellarPlusFromFileForm(char *line, qsizetype size)
         out += found - in;
         line[out++] = '+';
         in = found + 5;
-        found = all.indexOf(QByteArrayView(kPlusReference, 5), in);
+        found = next(in);
     }
     std::memmove(line + out, line + in, size_t(size - in));
     return out + size - in;

@@ -34,6 +34,8 @@ bool CellarLineRefersBack(QByteArrayView line);
 // Item column of a record line as the CSV splitter finds it (start and end, exclusive); false when the
 // line has fewer items.
 bool CellarItemSpan(QByteArrayView line, int column, qsizetype &start, qsizetype &end);
+// The spans of the first columns in one pass, each as CellarItemSpan finds it; how many the line has.
+int CellarItemSpans(QByteArrayView line, int columns, qsizetype *starts, qsizetype *ends);
 
 // In place: "&#43;" back to "+", and the apostrophes of the barcode column removed; the new size.
 qsizetype CellarPlusFromFileForm(char *line, qsizetype size);

@@ -567,6 +567,8 @@ void IOCellarFlushPendingRecord()
     TStoreState &s = StoreState();
     if (!s.open || s.pendingRow == 0) return;
     TIOCellarBracket bracket(3018);
+    // The lists hold what the lines held before this change.
+    IOCellarSettleDropdownLists();
     const QString line =
         StrEscapeIfNeeded(IOCellarRecordToCsvLine(s.pendingCellarName, s.pendingRecord, IOCellarCellarFileColumns()));
     while (s.cellarLines.size() <= s.pendingRow)

@@ -436,7 +436,13 @@ void IOCellarParseLine(const QString &cellarName, TCellar &record, int row, bool
 {
     TIOCellarBracket bracket(3016);
     const TCellarLines &lines = selectedLines();
-    const QString line = row >= 0 && row < lines.size() ? repairBackslashes(lines.at(row)) : QString();
+    IOCellarParseStoredLine(cellarName, record, row >= 0 && row < lines.size() ? lines.at(row) : QString(),
+                            fullColumns);
+}
+
+void IOCellarParseStoredLine(const QString &cellarName, TCellar &record, const QString &stored, bool fullColumns)
+{
+    const QString line = repairBackslashes(stored);
     const bool wasSuspended = IOCellarDirtyMarkingSuspended();
     IOCellarSuspendDirtyMarking(true);
     QStringList items;

@@ -15,6 +15,7 @@
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "reference/RefLookups.h"
+#include "store/CellarFileBytes.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarFile.h"
@@ -31,6 +32,7 @@
 #include <QFileInfo>
 #include <QStringMatcher>
 
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -52,8 +54,12 @@ struct TOpenState {
     // What the user typed in this run for a cellar's read-only password.
     QString typedCellarPassword;
     std::array<QStringList, int(TDropdownList::Count)> lists;
-    // While the open rebuilds the lists, values are appended and each list sorted once at the end.
+    // While the lists are rebuilt, values are appended and each list sorted once at the end.
     bool collecting = false;
+    // The open asked for the lists: they are built from the records when first read or changed.
+    bool listsPending = false;
+    // The consistency pass is running: its repairs touch no value of the lists.
+    bool passing = false;
 };
 
 TOpenState &OpenState()
@@ -355,6 +361,41 @@ void cleanRackLines(QStringList &racks)
     }
 }
 
+// An item that holds a character other than blanks for certain, read from its stored bytes: a letter or
+// a sign that no reference or quote makes.
+bool surelyNotBlank(QByteArrayView item)
+{
+    for (char c : item) {
+        const uchar u = uchar(c);
+        if (u > 32 && u < 127 && c != '&' && c != '#' && c != ';' && c != '"' && !(c >= '0' && c <= '9')) return true;
+    }
+    return false;
+}
+
+// Whether the pass can leave row i as it is, judged from its bytes alone: its id is the row, a name is
+// there, the three drinking dates are filled, and nothing a repair looks at (a backslash, an old log
+// marker, a character 0) is in it. False means the record has to be read.
+bool needsNoRepair(QByteArrayView line, int row)
+{
+    constexpr int kColumns = 31;
+    constexpr int kWinery = 3;
+    constexpr int kTasteNext = 28;
+    if (row > kMaxCellarRecordId || line.contains('\\') || line.contains('\0') || line.contains("--------"))
+        return false;
+    qsizetype starts[kColumns];
+    qsizetype ends[kColumns];
+    if (CellarItemSpans(line, kColumns, starts, ends) < kColumns) return false;
+    const auto item = [&](int c) { return line.sliced(starts[c], ends[c] - starts[c]); };
+    char id[16];
+    const int idSize = std::snprintf(id, sizeof id, "%d", row);
+    if (item(0) != QByteArrayView(id, idSize)) return false;
+    if (!surelyNotBlank(item(kWinery)) && !surelyNotBlank(item(kWinery + 1)) && !surelyNotBlank(item(kWinery + 2)))
+        return false;
+    for (int c = kTasteNext; c < kTasteNext + 3; ++c)
+        if (item(c).isEmpty() || item(c) == QByteArrayView("\"\"")) return false;
+    return true;
+}
+
 // Visits every record once: drops records without any name, renumbers ids, fills estimated dates,
 // repairs picture references and old wine logs, marks bottles in the racks. Repairs stay in memory; a
 // read-only cellar is never written.
@@ -368,7 +409,7 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
     MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency"));
     if (rebuild) {
         IOCellarResetDropdownLists();
-        OpenState().collecting = true;
+        OpenState().listsPending = true;
     }
 
     TCellarSections &sections = IOCellarSections();
@@ -378,6 +419,7 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
     LogTrace(QStringLiteral("  IO 5.1"));
     progressStart(kProgressPass, 1, n, QStringLiteral("Opening Cellar"), QStringLiteral("Opening ") + fileName);
     TPassFindings findings;
+    OpenState().passing = true;
     const bool marksBottles = bool(neighbours().RacksMarkBottles);
     const QStringMatcher oldLogMarker(kOldLogMarker);
     for (int i = 1; i < lines.size() && !closing();) {
@@ -385,6 +427,10 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
             progressStep(kProgressPass, i);
             MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
             run(neighbours().ProcessEvents);
+        }
+        if (!marksBottles && !lines.isWide(i) && needsNoRepair(lines.bytes(i), i)) {
+            ++i;
+            continue;
         }
         // The quick columns hold everything the pass reads; a line whose skipped columns might need a
         // repair (a backslash, an old log marker) or a record the racks will look at is read whole.
@@ -399,7 +445,6 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
             IOCellarSetDirty();
             continue;
         }
-        if (rebuild) IOCellarAddRecordToDropdownLists(fileName, record);
         run(neighbours().RacksMarkBottles, record);
         if (i > kMaxCellarRecordId) {
             // No id can name this row: nothing is renumbered or repaired.
@@ -432,8 +477,8 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
         ++i;
     }
     IOCellarFlushPendingRecord();
+    OpenState().passing = false;
 
-    if (OpenState().collecting) sortCollectedLists();
     LogTrace(QStringLiteral("  IO 5.2 Cleanup racks"));
     cleanRackLines(sections.Racks);
     if (buildStamp <= kLastOldRackBuild && neighbours().RackLinesOfRacks)
@@ -465,11 +510,32 @@ struct TOpeningScope {
 
 QStringList &IOCellarDropdownList(TDropdownList list)
 {
+    IOCellarSettleDropdownLists();
     return OpenState().lists[int(list)];
+}
+
+void IOCellarSettleDropdownLists()
+{
+    TOpenState &s = OpenState();
+    if (!s.listsPending || s.passing) return;
+    s.listsPending = false;
+    s.collecting = true;
+    const TCellarLines &lines = IOCellarCellarLines();
+    const QString fileName = IOCellarFileName();
+    for (qsizetype row = 1; row < lines.size(); ++row) {
+        TCellar record;
+        if (row == IOCellarPendingRow())
+            record = IOCellarPendingRecord();
+        else
+            IOCellarParseStoredLine(fileName, record, lines.at(row), false);
+        IOCellarAddRecordToDropdownLists(fileName, record);
+    }
+    sortCollectedLists();
 }
 
 void IOCellarResetDropdownLists()
 {
+    OpenState().listsPending = false;
     for (int i = 0; i < int(TDropdownList::Count); ++i) {
         QStringList &list = OpenState().lists[i];
         list.clear();
@@ -483,6 +549,7 @@ void IOCellarResetDropdownLists()
 
 void IOCellarAddRecordToDropdownLists(const QString &, const TCellar &record)
 {
+    IOCellarSettleDropdownLists();
     const TWineStrings &t = record.WineData.Text;
     const TCellarData &c = record.CellarData;
     addDecoded(TDropdownList::Barcode, StrTrimLeadingZeros(c.sBarcode));

@@ -200,6 +200,7 @@ void IOCellarDeleteRecord(const QString &cellarName, const TCellar &record, int 
     LogSetAfterRecord(cellarName, stored, todayText());
     IOCellarFlushPendingRecord();
     IOCellarSaveIfDirty(false);
+    IOCellarSettleDropdownLists();
     IOCellarCellarLines().removeAt(row);
     CellarResetIDs(cellarName);
     IOCellarSetDirty();

@@ -242,6 +242,7 @@ bool IOCellarClose()
         IOCellarSetBeyondRecordIds(false);
         if (WebIsWebCellar(file)) WebQueueCommand(QStringLiteral("CLOSE"), file, QString());
         IOCellarDeleteLock(file);
+        IOCellarSettleDropdownLists();
         IOCellarSetFileName(QString());
         IOCellarSetCellarPasswords(IOCellarReadOnlyPassword(), QString());
     }
@@ -360,6 +361,7 @@ bool IOCellarCreateEmptyCellar(const QString &fileName)
 void CellarDeleteAllWines()
 {
     IOCellarDropPendingRecord();
+    IOCellarSettleDropdownLists();
     IOCellarCellarLines().clear();
     LogTrace(QStringLiteral("CellarDeleteAllWines "));
     LogCreateLogfile(IOCellarFileName());
