@@ -65,11 +65,12 @@ bool skippable(QChar c, QChar separator)
 // Reads the items of a line one after the other: quotes undone, nothing decoded. The separator is ","
 // unless the line has no comma, then ";"; blanks and control characters between items are skipped, and
 // a character 0 ends the line.
-class TItemReader
+// View is QStringView, or QLatin1StringView for a line kept as bytes.
+template <typename View> class TItemReaderOf
 {
 public:
     // With countTrailingItem, a separator at the very end announces an empty last item.
-    explicit TItemReader(QStringView line, bool countTrailingItem = true)
+    explicit TItemReaderOf(View line, bool countTrailingItem = true)
         : line_(line.left(line.indexOf(QChar(0)) >= 0 ? line.indexOf(QChar(0)) : line.size())),
           separator_(line_.contains(kComma) ? kComma : kSemicolon), countTrailingItem_(countTrailingItem)
     {
@@ -160,12 +161,14 @@ private:
         return line_.mid(start, i_ - start).toString();
     }
 
-    QStringView line_;
+    View line_;
     QChar separator_;
     bool countTrailingItem_;
     qsizetype i_ = 0;
     bool trailingItem_ = false;
 };
+
+using TItemReader = TItemReaderOf<QStringView>;
 
 // One pass over the item tells whether there is anything to decode at all (most items have nothing).
 bool mayHoldEscapes(const QString &item)
@@ -303,13 +306,47 @@ bool isStoredForm(QStringView item, bool lineBreakColumn)
     return true;
 }
 
-// The items of a record line, decoded (or kept in stored form where that is the same for the setters);
-// a column the table skips is left empty without being read.
-void splitRecordLine(QStringView line, QStringList &items, TColumnTable table, bool keepStoredForm = false)
+// The stored form of a line-break column's text, from an item that is in stored form but for its
+// line-break codes: the codes as the references the escape writes for the breaks they stand for.
+QString breaksAsReferences(QString item)
+{
+    const qsizetype n = item.size();
+    qsizetype i = 0;
+    while (i < n && item.at(i) != QLatin1Char('~') &&
+           !(item.at(i) == QLatin1Char('/') && i + 1 < n && item.at(i + 1) == QLatin1Char('n')))
+        ++i;
+    if (i == n) return item;
+    QString out;
+    out.reserve(n + 32);
+    out += QStringView(item).left(i);
+    while (i < n) {
+        const QChar c = item.at(i);
+        if (c == QLatin1Char('/') && i + 1 < n && item.at(i + 1) == QLatin1Char('n')) {
+            out += QLatin1String("&#013;&#010;");
+            i += 2;
+        } else {
+            if (c == QLatin1Char('~'))
+                out += QLatin1String("&#013;");
+            else
+                out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Columns whose item is in stored form, one bit each.
+using TStoredColumns = quint64;
+
+// The items of a record line, decoded, or with keepStoredForm in stored form where that is the same for
+// the setters (stored marks those); a column the table skips is left empty without being read.
+template <typename View>
+void splitRecordLine(View line, QStringList &items, TColumnTable table, bool keepStoredForm = false,
+                     TStoredColumns *stored = nullptr)
 {
     items.clear();
     items.reserve(kCellarFileColumnCount);
-    TItemReader reader(line);
+    TItemReaderOf<View> reader(line);
     while (reader.hasNext()) {
         const qsizetype column = items.size();
         if (column < qsizetype(table.size()) && table[column] == kSkipColumn) {
@@ -319,9 +356,59 @@ void splitRecordLine(QStringView line, QStringList &items, TColumnTable table, b
         }
         QString item = reader.next();
         const bool lineBreakColumn = column < kCellarFileColumnCount && kLineBreakColumns[column];
-        if (!keepStoredForm || !isStoredForm(item, lineBreakColumn)) decodeItem(item, lineBreakColumn);
+        if (keepStoredForm && isStoredForm(item, false)) {
+            if (lineBreakColumn) item = breaksAsReferences(std::move(item));
+            if (stored && column < 64) *stored |= TStoredColumns(1) << column;
+        } else {
+            decodeItem(item, lineBreakColumn);
+        }
         items.append(std::move(item));
     }
+}
+
+void recordFromItems(const QString &cellarName, TCellar &record, TColumnTable table, const QStringList &items,
+                     TStoredColumns stored)
+{
+    TIOCellarBracket bracket(3014);
+    record = BlankCellarRecord();
+    QString refYear;
+    for (qsizetype p = 0; p < qsizetype(table.size()); ++p) {
+        const TFieldNumber f = table[p];
+        if (f == kColumnTableEnd) break;
+        if (f == kSkipColumn) continue;
+        QString text = p < items.size() ? items.at(p) : QString();
+        const int n = FieldNumberValue(f);
+        if (n == 168) refYear = text;
+        if (n >= 203 && n <= 206) text.replace(kComma, kSemicolon);
+        const TFieldDefinition &definition = IOCellarFieldDefinition(f);
+        // An item in stored form is what the setter would be given after escaping it.
+        if (p < 64 && (stored >> p & 1) && definition.set)
+            definition.set({cellarName, record, f, 0}, text);
+        else
+            IOCellarSetFieldText(cellarName, record, f, 0, text);
+    }
+    // The value column stamps the current year as the value's year; the stored one wins.
+    if (!refYear.isEmpty()) IOCellarSetFieldText(cellarName, record, 168_fn, 0, refYear);
+}
+
+// Row n of the given lines as a record: a line of bytes without backslashes is read from its bytes.
+void parseLineOf(const QString &cellarName, TCellar &record, const TCellarLines &lines, int row, bool fullColumns)
+{
+    const bool wasSuspended = IOCellarDirtyMarkingSuspended();
+    IOCellarSuspendDirtyMarking(true);
+    QStringList items;
+    TStoredColumns stored = 0;
+    const TColumnTable table = fullColumns ? TColumnTable(kCellarFileColumns) : TColumnTable(kQuickColumns);
+    const bool inRange = row >= 0 && row < lines.size();
+    if (inRange && !lines.isWide(row) && !lines.bytes(row).contains('\\')) {
+        const QByteArrayView bytes = lines.bytes(row);
+        splitRecordLine(QLatin1StringView(bytes.data(), bytes.size()), items, table, true, &stored);
+    } else {
+        const QString line = inRange ? repairBackslashes(lines.at(row)) : QString();
+        splitRecordLine(QStringView(line), items, table, true, &stored);
+    }
+    recordFromItems(cellarName, record, table, items, stored);
+    IOCellarSuspendDirtyMarking(wasSuspended);
 }
 
 } // namespace
@@ -338,7 +425,7 @@ TColumnTable IOCellarQuickColumns()
 
 void IOCellarSplitRecordLine(QStringView line, QStringList &items)
 {
-    splitRecordLine(line, items, kCellarFileColumns);
+    splitRecordLine(line, items, TColumnTable(kCellarFileColumns));
 }
 
 QStringList IOCellarLineItems(QStringView line, std::span<const TFieldNumber> fields)
@@ -407,21 +494,7 @@ QString IOCellarRecordToCsvLine(const QString &cellarName, TCellar &record, TCol
 
 void IOCellarRecordFromItems(const QString &cellarName, TCellar &record, TColumnTable table, const QStringList &items)
 {
-    TIOCellarBracket bracket(3014);
-    record = BlankCellarRecord();
-    QString refYear;
-    for (qsizetype p = 0; p < qsizetype(table.size()); ++p) {
-        const TFieldNumber f = table[p];
-        if (f == kColumnTableEnd) break;
-        if (f == kSkipColumn) continue;
-        QString text = p < items.size() ? items.at(p) : QString();
-        const int n = FieldNumberValue(f);
-        if (n == 168) refYear = text;
-        if (n >= 203 && n <= 206) text.replace(kComma, kSemicolon);
-        IOCellarSetFieldText(cellarName, record, f, 0, text);
-    }
-    // The value column stamps the current year as the value's year; the stored one wins.
-    if (!refYear.isEmpty()) IOCellarSetFieldText(cellarName, record, 168_fn, 0, refYear);
+    recordFromItems(cellarName, record, table, items, 0);
 }
 
 void IOCellarRecordFromCsvLine(const QString &cellarName, TCellar &record, const QString &line)
@@ -435,21 +508,13 @@ void IOCellarRecordFromCsvLine(const QString &cellarName, TCellar &record, const
 void IOCellarParseLine(const QString &cellarName, TCellar &record, int row, bool fullColumns)
 {
     TIOCellarBracket bracket(3016);
-    const TCellarLines &lines = selectedLines();
-    IOCellarParseStoredLine(cellarName, record, row >= 0 && row < lines.size() ? lines.at(row) : QString(),
-                            fullColumns);
+    parseLineOf(cellarName, record, selectedLines(), row, fullColumns);
 }
 
-void IOCellarParseStoredLine(const QString &cellarName, TCellar &record, const QString &stored, bool fullColumns)
+void IOCellarParseCellarLine(const QString &cellarName, TCellar &record, int row, bool fullColumns)
 {
-    const QString line = repairBackslashes(stored);
-    const bool wasSuspended = IOCellarDirtyMarkingSuspended();
-    IOCellarSuspendDirtyMarking(true);
-    QStringList items;
-    const TColumnTable table = fullColumns ? TColumnTable(kCellarFileColumns) : TColumnTable(kQuickColumns);
-    splitRecordLine(line, items, table, true);
-    IOCellarRecordFromItems(cellarName, record, table, items);
-    IOCellarSuspendDirtyMarking(wasSuspended);
+    TIOCellarBracket bracket(3016);
+    parseLineOf(cellarName, record, IOCellarCellarLines(), row, fullColumns);
 }
 
 void IOCellarSplitLine(const QString &, int row, QStringList &items, bool saveFirst)

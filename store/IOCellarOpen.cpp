@@ -523,11 +523,9 @@ void IOCellarSettleDropdownLists()
     const TCellarLines &lines = IOCellarCellarLines();
     const QString fileName = IOCellarFileName();
     for (qsizetype row = 1; row < lines.size(); ++row) {
+        // Every change of the lines waits for this build, so they are still the lines the open left.
         TCellar record;
-        if (row == IOCellarPendingRow())
-            record = IOCellarPendingRecord();
-        else
-            IOCellarParseStoredLine(fileName, record, lines.at(row), false);
+        IOCellarParseCellarLine(fileName, record, int(row), false);
         IOCellarAddRecordToDropdownLists(fileName, record);
     }
     sortCollectedLists();

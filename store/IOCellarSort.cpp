@@ -7,6 +7,7 @@
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarInternal.h"
+#include "store/IOCellarOpen.h"
 #include "store/Undo.h"
 
 #include <algorithm>
@@ -124,6 +125,7 @@ void IOCellarSort(const QString &directions, const TSortFields &fields)
     for (int i = 0; i < order.size() && !moved; ++i)
         moved = order.at(i).toInt() != i + 1;
     if (moved) {
+        IOCellarSettleDropdownLists();
         TCellarLines &lines = IOCellarCellarLines();
         const TCellarLines copy = lines;
         for (int i = 0; i < order.size(); ++i)
