@@ -1,6 +1,7 @@
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarInternal.h"
 
+#include "store/CellarFileBytes.h"
 #include "foundation/StrCase.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
@@ -65,12 +66,11 @@ bool skippable(QChar c, QChar separator)
 // Reads the items of a line one after the other: quotes undone, nothing decoded. The separator is ","
 // unless the line has no comma, then ";"; blanks and control characters between items are skipped, and
 // a character 0 ends the line.
-// View is QStringView, or QLatin1StringView for a line kept as bytes.
-template <typename View> class TItemReaderOf
+class TItemReader
 {
 public:
     // With countTrailingItem, a separator at the very end announces an empty last item.
-    explicit TItemReaderOf(View line, bool countTrailingItem = true)
+    explicit TItemReader(QStringView line, bool countTrailingItem = true)
         : line_(line.left(line.indexOf(QChar(0)) >= 0 ? line.indexOf(QChar(0)) : line.size())),
           separator_(line_.contains(kComma) ? kComma : kSemicolon), countTrailingItem_(countTrailingItem)
     {
@@ -161,14 +161,12 @@ private:
         return line_.mid(start, i_ - start).toString();
     }
 
-    View line_;
+    QStringView line_;
     QChar separator_;
     bool countTrailingItem_;
     qsizetype i_ = 0;
     bool trailingItem_ = false;
 };
-
-using TItemReader = TItemReaderOf<QStringView>;
 
 // One pass over the item tells whether there is anything to decode at all (most items have nothing).
 bool mayHoldEscapes(const QString &item)
@@ -340,13 +338,12 @@ using TStoredColumns = quint64;
 
 // The items of a record line, decoded, or with keepStoredForm in stored form where that is the same for
 // the setters (stored marks those); a column the table skips is left empty without being read.
-template <typename View>
-void splitRecordLine(View line, QStringList &items, TColumnTable table, bool keepStoredForm = false,
+void splitRecordLine(QStringView line, QStringList &items, TColumnTable table, bool keepStoredForm = false,
                      TStoredColumns *stored = nullptr)
 {
     items.clear();
     items.reserve(kCellarFileColumnCount);
-    TItemReaderOf<View> reader(line);
+    TItemReader reader(line);
     while (reader.hasNext()) {
         const qsizetype column = items.size();
         if (column < qsizetype(table.size()) && table[column] == kSkipColumn) {
@@ -391,23 +388,85 @@ void recordFromItems(const QString &cellarName, TCellar &record, TColumnTable ta
     if (!refYear.isEmpty()) IOCellarSetFieldText(cellarName, record, 168_fn, 0, refYear);
 }
 
+// An item's text as the item reader gives it: quotes undone when it is quoted.
+QString itemText(QByteArrayView raw)
+{
+    if (raw.isEmpty() || raw.front() != '"') return QString::fromLatin1(raw);
+    QString item;
+    qsizetype i = 1;
+    while (i < raw.size()) {
+        const qsizetype quote = raw.indexOf('"', i);
+        if (quote < 0) {
+            item += QLatin1StringView(raw.sliced(i));
+            break;
+        }
+        item += QLatin1StringView(raw.sliced(i, quote - i));
+        i = quote + 1;
+        if (i < raw.size() && raw.at(i) == '"') {
+            item += QLatin1Char('"');
+            ++i;
+            continue;
+        }
+        break;
+    }
+    return item;
+}
+
+// The record of a line of bytes without backslashes or character 0: each column's item found in one pass
+// over the bytes and handed to its setter, without a list of items.
+void recordFromBytes(const QString &cellarName, TCellar &record, QByteArrayView line, TColumnTable table)
+{
+    TIOCellarBracket bracket(3014);
+    record = BlankCellarRecord();
+    qsizetype starts[kCellarFileColumnCount];
+    qsizetype ends[kCellarFileColumnCount];
+    const int found = CellarItemSpans(line, kCellarFileColumnCount, starts, ends);
+    QString refYear;
+    for (qsizetype p = 0; p < qsizetype(table.size()); ++p) {
+        const TFieldNumber f = table[p];
+        if (f == kColumnTableEnd) break;
+        if (f == kSkipColumn) continue;
+        QString text;
+        bool stored = true;
+        if (p < found) {
+            text = itemText(line.sliced(starts[p], ends[p] - starts[p]));
+            const bool lineBreakColumn = p < kCellarFileColumnCount && kLineBreakColumns[p];
+            stored = isStoredForm(text, false);
+            if (stored && lineBreakColumn)
+                text = breaksAsReferences(std::move(text));
+            else if (!stored)
+                decodeItem(text, lineBreakColumn);
+        }
+        const int n = FieldNumberValue(f);
+        if (n == 168) refYear = text;
+        if (n >= 203 && n <= 206) text.replace(kComma, kSemicolon);
+        const TFieldDefinition &definition = IOCellarFieldDefinition(f);
+        // An item in stored form is what the setter would be given after escaping it.
+        if (stored && definition.set)
+            definition.set({cellarName, record, f, 0}, text);
+        else
+            IOCellarSetFieldText(cellarName, record, f, 0, text);
+    }
+    // The value column stamps the current year as the value's year; the stored one wins.
+    if (!refYear.isEmpty()) IOCellarSetFieldText(cellarName, record, 168_fn, 0, refYear);
+}
+
 // Row n of the given lines as a record: a line of bytes without backslashes is read from its bytes.
 void parseLineOf(const QString &cellarName, TCellar &record, const TCellarLines &lines, int row, bool fullColumns)
 {
     const bool wasSuspended = IOCellarDirtyMarkingSuspended();
     IOCellarSuspendDirtyMarking(true);
-    QStringList items;
-    TStoredColumns stored = 0;
     const TColumnTable table = fullColumns ? TColumnTable(kCellarFileColumns) : TColumnTable(kQuickColumns);
     const bool inRange = row >= 0 && row < lines.size();
-    if (inRange && !lines.isWide(row) && !lines.bytes(row).contains('\\')) {
-        const QByteArrayView bytes = lines.bytes(row);
-        splitRecordLine(QLatin1StringView(bytes.data(), bytes.size()), items, table, true, &stored);
+    if (inRange && !lines.isWide(row) && !lines.bytes(row).contains('\\') && !lines.bytes(row).contains('\0')) {
+        recordFromBytes(cellarName, record, lines.bytes(row), table);
     } else {
+        QStringList items;
+        TStoredColumns stored = 0;
         const QString line = inRange ? repairBackslashes(lines.at(row)) : QString();
-        splitRecordLine(QStringView(line), items, table, true, &stored);
+        splitRecordLine(line, items, table, true, &stored);
+        recordFromItems(cellarName, record, table, items, stored);
     }
-    recordFromItems(cellarName, record, table, items, stored);
     IOCellarSuspendDirtyMarking(wasSuspended);
 }
 
@@ -425,7 +484,7 @@ TColumnTable IOCellarQuickColumns()
 
 void IOCellarSplitRecordLine(QStringView line, QStringList &items)
 {
-    splitRecordLine(line, items, TColumnTable(kCellarFileColumns));
+    splitRecordLine(line, items, kCellarFileColumns);
 }
 
 QStringList IOCellarLineItems(QStringView line, std::span<const TFieldNumber> fields)
