@@ -1,10 +1,10 @@
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarInternal.h"
 
-#include "store/CellarFileBytes.h"
 #include "foundation/StrCase.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
+#include "store/CellarFileBytes.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarBottles.h"
 #include "store/IOCellarFields.h"
@@ -316,20 +316,21 @@ QString breaksAsReferences(QString item)
     if (i == n) return item;
     QString out;
     out.reserve(n + 32);
-    out += QStringView(item).left(i);
-    while (i < n) {
-        const QChar c = item.at(i);
-        if (c == QLatin1Char('/') && i + 1 < n && item.at(i + 1) == QLatin1Char('n')) {
+    const QStringView all(item);
+    qsizetype run = 0;
+    for (; i < n; ++i) {
+        const QChar c = all[i];
+        if (c == QLatin1Char('/') && i + 1 < n && all[i + 1] == QLatin1Char('n')) {
+            out += all.mid(run, i - run);
             out += QLatin1String("&#013;&#010;");
-            i += 2;
-        } else {
-            if (c == QLatin1Char('~'))
-                out += QLatin1String("&#013;");
-            else
-                out += c;
-            ++i;
+            run = ++i + 1;
+        } else if (c == QLatin1Char('~')) {
+            out += all.mid(run, i - run);
+            out += QLatin1String("&#013;");
+            run = i + 1;
         }
     }
+    out += all.mid(run);
     return out;
 }
 
@@ -388,6 +389,15 @@ void recordFromItems(const QString &cellarName, TCellar &record, TColumnTable ta
     if (!refYear.isEmpty()) IOCellarSetFieldText(cellarName, record, 168_fn, 0, refYear);
 }
 
+bool plainBytes(QByteArrayView raw)
+{
+    for (char c : raw) {
+        const uchar u = uchar(c);
+        if (u < 32 || u > 127 || c == '&' || c == '\\') return false;
+    }
+    return true;
+}
+
 // An item's text as the item reader gives it: quotes undone when it is quoted.
 QString itemText(QByteArrayView raw)
 {
@@ -429,9 +439,11 @@ void recordFromBytes(const QString &cellarName, TCellar &record, QByteArrayView 
         QString text;
         bool stored = true;
         if (p < found) {
-            text = itemText(line.sliced(starts[p], ends[p] - starts[p]));
+            const QByteArrayView raw = line.sliced(starts[p], ends[p] - starts[p]);
+            text = itemText(raw);
             const bool lineBreakColumn = p < kCellarFileColumnCount && kLineBreakColumns[p];
-            stored = isStoredForm(text, false);
+            // Bytes 32 to 127 without a reference or backslash are the stored form at once.
+            stored = plainBytes(raw) || isStoredForm(text, false);
             if (stored && lineBreakColumn)
                 text = breaksAsReferences(std::move(text));
             else if (!stored)
