@@ -64,6 +64,28 @@ qsizetype endOfPlainRun(const uchar *src, qsizetype p, qsizetype size)
     return p;
 }
 
+// The end of the run of bytes from p on that are written as themselves, sixteen at a time while it lasts.
+qsizetype endOfWrittenRun(const uchar *src, qsizetype p, qsizetype size)
+{
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(32);
+    const __m128i plus = _mm_set1_epi8('+');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (size - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + p));
+        // Signed bytes: those from 128 on are negative and so not above 31.
+        const __m128i special =
+            _mm_or_si128(_mm_cmpgt_epi8(space, v), _mm_or_si128(_mm_cmpeq_epi8(v, plus), _mm_cmpeq_epi8(v, backslash)));
+        const int mask = _mm_movemask_epi8(special);
+        if (mask != 0) return p + __builtin_ctz(unsigned(mask));
+        p += 16;
+    }
+#endif
+    while (p < size && kPlain[src[p]])
+        ++p;
+    return p;
+}
+
 char *writeReference(char *out, uchar b)
 {
     *out++ = '&';
@@ -361,11 +383,11 @@ char *CellarWriteFileLine(char *out, QByteArrayView line, int barcodeColumn)
     qsizetype i = 0;
     const auto copyTo = [&](qsizetype stop) {
         while (i < stop) {
-            const uchar b = p[i++];
-            if (kPlain[b])
-                *out++ = char(b);
-            else
-                out = writeChar(out, b);
+            const qsizetype run = endOfWrittenRun(p, i, stop);
+            std::memcpy(out, p + i, size_t(run - i));
+            out += run - i;
+            i = run;
+            if (i < stop) out = writeChar(out, p[i++]);
         }
     };
     if (open >= 0) {
