@@ -522,6 +522,35 @@ QStringList IOCellarLineItems(QStringView line, std::span<const TFieldNumber> fi
     return items;
 }
 
+QStringList IOCellarLineItems(QByteArrayView line, std::span<const TFieldNumber> fields)
+{
+    // The item reader ends a line at a character 0 and undoes doubled backslashes: such lines go its way.
+    if (line.contains('\0') || line.contains('\\')) return IOCellarLineItems(QString::fromLatin1(line), fields);
+    QStringList items(qsizetype(fields.size()));
+    int last = -1;
+    for (TFieldNumber f : fields)
+        last = std::max(last, RecordFieldIndexValue(IOCellarColumnOfField(f)));
+    qsizetype starts[kCellarFileColumnCount];
+    qsizetype ends[kCellarFileColumnCount];
+    const int found = CellarItemSpans(line, std::min(last + 1, kCellarFileColumnCount), starts, ends);
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const int column = RecordFieldIndexValue(IOCellarColumnOfField(fields[k]));
+        if (column >= found) continue;
+        QString item = itemText(line.sliced(starts[column], ends[column] - starts[column]));
+        decodeItem(item, kLineBreakColumns[column]);
+        items[qsizetype(k)] = std::move(item);
+    }
+    return items;
+}
+
+QStringList IOCellarRecordLineItems(int row, std::span<const TFieldNumber> fields)
+{
+    const TCellarLines &lines = IOCellarCellarLines();
+    if (row < 0 || row >= lines.size()) return QStringList(qsizetype(fields.size()));
+    if (lines.isWide(row)) return IOCellarLineItems(lines.at(row), fields);
+    return IOCellarLineItems(lines.bytes(row), fields);
+}
+
 void IOCellarSplitStoredLine(QStringView line, QStringList &items)
 {
     items.clear();

@@ -2,6 +2,7 @@
 #include "foundation/StrListFile.h"
 #include "store/CellarFileBytes.h"
 #include "store/IOCellarFile.h"
+#include "store/IOCellarLineCodec.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -152,7 +153,9 @@ TEST(CellarFileBytesTest, TheInPlaceReaderReadsWhatTheFileReaderReads)
         EXPECT_EQ(linesOfBytesReader(bytes), linesOfReader(path)) << bytes.toStdString();
     }
     std::mt19937 random(31);
-    const QByteArray alphabet("ab?!+\\&#0139;,\r\n\x80\x8D\xC3\xFF ", 22);
+    // The literal's closing character 0 is one of the bytes.
+    static const char kBytes[] = "ab?!+\\&#0139;,\r\n\x80\x8D\xC3\xFF ";
+    const QByteArray alphabet(kBytes, sizeof kBytes);
     for (int round = 0; round < 400; ++round) {
         const QByteArray bytes = randomBytes(random, round % 97, alphabet);
         QFile file(path);
@@ -197,6 +200,22 @@ TEST(CellarFileBytesTest, LinesAreWrittenAndTakenBackAsTheTextCodecDoesIt)
         QString expected = text;
         expected.replace(QLatin1String("&#43;"), QLatin1String("+"));
         EXPECT_EQ(QString::fromLatin1(taken), IOCellarBarcodeFromFile(expected)) << "round " << round;
+    }
+}
+
+TEST(CellarFileBytesTest, ColumnsReadFromBytesAreThoseReadFromTheText)
+{
+    // The id, names, user notes, log and winemaker notes, barcode and the last column.
+    static constexpr TFieldNumber kFields[] = {TFieldNumber(167), TFieldNumber(170), TFieldNumber(196),
+                                               TFieldNumber(198), TFieldNumber(182), TFieldNumber(210),
+                                               TFieldNumber(245), TFieldNumber(171)};
+    std::mt19937 random(5);
+    const QByteArray alphabet("ab ;,,\"\"~/n&#233;&#013;\\\x01\xE9", 26);
+    for (int round = 0; round < 500; ++round) {
+        QByteArray line = randomBytes(random, 20 + round % 200, alphabet);
+        if (round % 50 == 0) line.insert(round % line.size(), '\0');
+        EXPECT_EQ(IOCellarLineItems(line, kFields), IOCellarLineItems(QString::fromLatin1(line), kFields))
+            << "round " << round;
     }
 }
 
