@@ -186,7 +186,8 @@ void counters(benchmark::State &state, const TGeneratedCellar &g, double perIter
     state.counters["ratio"] = perIteration / baseline;
 }
 
-// The store-level open: lock, load and the consistency pass with the drop-down lists rebuilt.
+// The store-level open: lock, load and the consistency pass; the drop-down lists it asks for are built
+// when first read.
 void BM_Open(benchmark::State &state)
 {
     const TGeneratedCellar &g = generated(int(state.range(0)));
