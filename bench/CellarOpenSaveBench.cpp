@@ -245,6 +245,13 @@ void BM_ReadOneRecord(benchmark::State &state)
 }
 BENCHMARK(BM_ReadOneRecord)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
+// Bytes in use on the heap, the large blocks malloc maps on their own included.
+double heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
+
 // The heap the open cellar holds (what its close gives back), against the file's size.
 void BM_MemoryAfterOpen(benchmark::State &state)
 {
@@ -252,11 +259,14 @@ void BM_MemoryAfterOpen(benchmark::State &state)
     double held = 0;
     for (auto _ : state) {
         IOCellarOpenTheCellar({g.path, true});
-        const double open = double(mallinfo2().uordblks);
+        // The drop-down lists as the first look at one builds them; like the lines' memory they stay
+        // until the next open.
+        benchmark::DoNotOptimize(IOCellarDropdownList(TDropdownList::Winery).size());
+        const double open = heapInUse();
         state.PauseTiming();
         IOCellarClose();
         malloc_trim(0);
-        held = open - double(mallinfo2().uordblks);
+        held = open - heapInUse();
         state.ResumeTiming();
     }
     state.counters["records"] = double(state.range(0));

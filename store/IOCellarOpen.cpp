@@ -372,25 +372,29 @@ bool surelyNotBlank(QByteArrayView item)
     return false;
 }
 
-// Whether the pass can leave row i as it is, judged from its bytes alone: its id is the row, a name is
-// there, the three drinking dates are filled, and nothing a repair looks at (a backslash, an old log
-// marker, a character 0) is in it. False means the record has to be read.
+// Whether the pass can leave row i as it is, judged from its bytes alone: a name is there and, for a row
+// an id can number, its id is the row, the three drinking dates are filled, and nothing a repair looks at
+// (a backslash, an old log marker) is in it. False means the record has to be read.
 bool needsNoRepair(QByteArrayView line, int row)
 {
     constexpr int kColumns = 31;
     constexpr int kWinery = 3;
     constexpr int kTasteNext = 28;
-    if (row > kMaxCellarRecordId || line.contains('\\') || line.contains('\0') || line.contains("--------"))
-        return false;
+    if (line.contains('\0')) return false;
+    const bool repairable = row <= kMaxCellarRecordId;
+    if (repairable && (line.contains('\\') || line.contains("--------"))) return false;
     qsizetype starts[kColumns];
     qsizetype ends[kColumns];
-    if (CellarItemSpans(line, kColumns, starts, ends) < kColumns) return false;
+    const int found = CellarItemSpans(line, repairable ? kColumns : kWinery + 3, starts, ends);
+    if (found < (repairable ? kColumns : kWinery + 3)) return false;
     const auto item = [&](int c) { return line.sliced(starts[c], ends[c] - starts[c]); };
+    if (!surelyNotBlank(item(kWinery)) && !surelyNotBlank(item(kWinery + 1)) && !surelyNotBlank(item(kWinery + 2)))
+        return false;
+    // Beyond the ids nothing is renumbered or repaired.
+    if (!repairable) return true;
     char id[16];
     const int idSize = std::snprintf(id, sizeof id, "%d", row);
     if (item(0) != QByteArrayView(id, idSize)) return false;
-    if (!surelyNotBlank(item(kWinery)) && !surelyNotBlank(item(kWinery + 1)) && !surelyNotBlank(item(kWinery + 2)))
-        return false;
     for (int c = kTasteNext; c < kTasteNext + 3; ++c)
         if (item(c).isEmpty() || item(c) == QByteArrayView("\"\"")) return false;
     return true;
