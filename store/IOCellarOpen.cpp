@@ -32,7 +32,8 @@
 #include <QFileInfo>
 #include <QStringMatcher>
 
-#include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -372,6 +373,11 @@ bool surelyNotBlank(QByteArrayView item)
     return false;
 }
 
+bool holdsOldLogMarker(QByteArrayView line)
+{
+    return memmem(line.data(), size_t(line.size()), "--------", 8) != nullptr;
+}
+
 // Whether the pass can leave row i as it is, judged from its bytes alone: a name is there and, for a row
 // an id can number, its id is the row, the three drinking dates are filled, and nothing a repair looks at
 // (a backslash, an old log marker) is in it. False means the record has to be read.
@@ -382,7 +388,7 @@ bool needsNoRepair(QByteArrayView line, int row)
     constexpr int kTasteNext = 28;
     if (line.contains('\0')) return false;
     const bool repairable = row <= kMaxCellarRecordId;
-    if (repairable && (line.contains('\\') || line.contains("--------"))) return false;
+    if (repairable && (line.contains('\\') || holdsOldLogMarker(line))) return false;
     qsizetype starts[kColumns];
     qsizetype ends[kColumns];
     const int found = CellarItemSpans(line, repairable ? kColumns : kWinery + 3, starts, ends);
@@ -392,9 +398,11 @@ bool needsNoRepair(QByteArrayView line, int row)
         return false;
     // Beyond the ids nothing is renumbered or repaired.
     if (!repairable) return true;
-    char id[16];
-    const int idSize = std::snprintf(id, sizeof id, "%d", row);
-    if (item(0) != QByteArrayView(id, idSize)) return false;
+    char digits[12];
+    char *first = std::end(digits);
+    for (int n = row; first == std::end(digits) || n > 0; n /= 10)
+        *--first = char('0' + n % 10);
+    if (item(0) != QByteArrayView(first, std::end(digits))) return false;
     for (int c = kTasteNext; c < kTasteNext + 3; ++c)
         if (item(c).isEmpty() || item(c) == QByteArrayView("\"\"")) return false;
     return true;
