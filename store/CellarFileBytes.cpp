@@ -316,6 +316,28 @@ bool itemSpanAt(QByteArrayView line, int column, qsizetype &start, qsizetype &en
 
 } // namespace
 
+bool CellarBytesArePlain(QByteArrayView bytes)
+{
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
+    qsizetype i = 0;
+    const qsizetype size = bytes.size();
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(32);
+    const __m128i ampersand = _mm_set1_epi8('&');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; size - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        // Signed bytes: those from 128 on are negative and so below 32.
+        const __m128i special = _mm_or_si128(_mm_cmpgt_epi8(space, v),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, ampersand), _mm_cmpeq_epi8(v, backslash)));
+        if (_mm_movemask_epi8(special) != 0) return false;
+    }
+#endif
+    for (; i < size; ++i)
+        if (p[i] < 32 || p[i] > 127 || p[i] == '&' || p[i] == '\\') return false;
+    return true;
+}
+
 qsizetype CellarPlusFromFileForm(char *line, qsizetype size)
 {
     // Most lines have no "&" at all, and most of those that do hold other references.

@@ -37,6 +37,9 @@ bool CellarItemSpan(QByteArrayView line, int column, qsizetype &start, qsizetype
 // The spans of the first columns in one pass, each as CellarItemSpan finds it; how many the line has.
 int CellarItemSpans(QByteArrayView line, int columns, qsizetype *starts, qsizetype *ends);
 
+// Only characters 32 to 127, and no "&" or backslash: a text that neither decoding nor escaping changes.
+bool CellarBytesArePlain(QByteArrayView bytes);
+
 // In place: "&#43;" back to "+", and the apostrophes of the barcode column removed; the new size.
 qsizetype CellarPlusFromFileForm(char *line, qsizetype size);
 qsizetype CellarBarcodeFromFile(char *line, qsizetype size, int barcodeColumn);

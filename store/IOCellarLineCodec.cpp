@@ -389,15 +389,6 @@ void recordFromItems(const QString &cellarName, TCellar &record, TColumnTable ta
     if (!refYear.isEmpty()) IOCellarSetFieldText(cellarName, record, 168_fn, 0, refYear);
 }
 
-bool plainBytes(QByteArrayView raw)
-{
-    for (char c : raw) {
-        const uchar u = uchar(c);
-        if (u < 32 || u > 127 || c == '&' || c == '\\') return false;
-    }
-    return true;
-}
-
 // An item's text as the item reader gives it: quotes undone when it is quoted.
 QString itemText(QByteArrayView raw)
 {
@@ -443,7 +434,7 @@ void recordFromBytes(const QString &cellarName, TCellar &record, QByteArrayView 
             text = itemText(raw);
             const bool lineBreakColumn = p < kCellarFileColumnCount && kLineBreakColumns[p];
             // Bytes 32 to 127 without a reference or backslash are the stored form at once.
-            stored = plainBytes(raw) || isStoredForm(text, false);
+            stored = CellarBytesArePlain(raw) || isStoredForm(text, false);
             if (stored && lineBreakColumn)
                 text = breaksAsReferences(std::move(text));
             else if (!stored)

@@ -219,6 +219,22 @@ TEST(CellarFileBytesTest, ColumnsReadFromBytesAreThoseReadFromTheText)
     }
 }
 
+TEST(CellarFileBytesTest, PlainBytesAreThoseThatNeitherDecodingNorEscapingChange)
+{
+    std::mt19937 random(3);
+    const QByteArray alphabet("abc ~&\\\x1F\x7F\x80\xFF\0", 12);
+    for (int round = 0; round < 300; ++round) {
+        // Mostly plain bytes, past the sixteen taken at once, with one other at any place.
+        QByteArray bytes(round % 40, 'x');
+        if (round % 2 == 0 && !bytes.isEmpty()) bytes[round % bytes.size()] = alphabet.at(round % alphabet.size());
+        const QString text = QString::fromLatin1(bytes);
+        QString decoded = text;
+        StrDecodeEntities(decoded);
+        const bool unchanged = StrEscapeIfNeeded(text) == text && decoded == text && !text.contains(QLatin1Char('&'));
+        EXPECT_EQ(CellarBytesArePlain(bytes), unchanged) << bytes.toHex().toStdString();
+    }
+}
+
 TEST(CellarFileBytesTest, ItemSpansAreThoseFoundOneByOne)
 {
     const QByteArray lines[] = {"a,b,,\"c,\"\"d\"\" e\"x,  f ;g", " 1 ; 2;;3", "\"open,quote", ",,,", ""};
