@@ -348,7 +348,7 @@ void RackGenerateRacklist(const QString &fileName)
     if (rebuilt != lines) storeRackLines(rebuilt);
 }
 
-QStringList RackLinesFilled(TCellarRackList &racks, const QStringList &rackLines, const QStringList &recordLines)
+QStringList RackLinesFilled(TCellarRackList &racks, const QStringList &rackLines, const TCellarLines &recordLines)
 {
     racks.Clear();
     for (const QString &line : rackLines) {
