@@ -116,8 +116,30 @@ char *writeChar(char *out, uchar b)
 
 namespace
 {
+
 bool itemSpanAt(QByteArrayView line, int column, qsizetype &start, qsizetype &end);
+
+// Where a plain item from i on ends: at the separator or a control character, sixteen bytes at a look.
+qsizetype endOfPlainItem(const char *p, qsizetype i, qsizetype size, char separator)
+{
+#if defined(__SSE2__)
+    const __m128i sep = _mm_set1_epi8(separator);
+    const __m128i control = _mm_set1_epi8(31);
+    while (size - i >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        // Unsigned: a byte is at most 31 when the larger of it and 31 is 31.
+        const __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(v, sep), _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
+        const int mask = _mm_movemask_epi8(stop);
+        if (mask != 0) return i + __builtin_ctz(unsigned(mask));
+        i += 16;
+    }
+#endif
+    while (i < size && p[i] != separator && uchar(p[i]) >= 32)
+        ++i;
+    return i;
 }
+
+} // namespace
 
 TSectionedBytesReader::TSectionedBytesReader(QByteArray &bytes) : data_(bytes.data()), size_(bytes.size()) {}
 
@@ -261,8 +283,7 @@ int CellarItemSpans(QByteArrayView line, int columns, qsizetype *starts, qsizety
                 ++i;
             }
         } else {
-            while (i < size && p[i] != separator && uchar(p[i]) >= 32)
-                ++i;
+            i = endOfPlainItem(p, i, size, separator);
         }
         ends[item] = i;
         while (i < size && skippable(i))
