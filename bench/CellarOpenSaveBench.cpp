@@ -30,7 +30,8 @@
 // beside what the disk alone costs for the same file, as a ratio of the two measured in the same run:
 //   open   / a byte scan of the file (read into a reused buffer, its lines counted)
 //   save   / a plain write and fsync of the same bytes
-//   memory after opening / the file's size
+//   memory after opening / the file's size (what the close gives back, and all the open adds with the
+//   drop-down lists built)
 // and the time to hand out one record, and how the open grows from 16,000 to 64,000 records.
 
 namespace
@@ -257,7 +258,14 @@ void BM_MemoryAfterOpen(benchmark::State &state)
 {
     const TGeneratedCellar &g = generated(int(state.range(0)));
     double held = 0;
+    double added = 0;
     for (auto _ : state) {
+        // What the open adds, drop-down lists included, counted from a heap without the last open's lists.
+        state.PauseTiming();
+        IOCellarResetDropdownLists();
+        malloc_trim(0);
+        const double before = heapInUse();
+        state.ResumeTiming();
         IOCellarOpenTheCellar({g.path, true});
         // The drop-down lists as the first look at one builds them; like the lines' memory they stay
         // until the next open.
@@ -267,12 +275,14 @@ void BM_MemoryAfterOpen(benchmark::State &state)
         IOCellarClose();
         malloc_trim(0);
         held = open - heapInUse();
+        added = open - before;
         state.ResumeTiming();
     }
     state.counters["records"] = double(state.range(0));
     state.counters["file_mb"] = double(g.bytes.size()) / 1e6;
     state.counters["held_mb"] = held / 1e6;
     state.counters["ratio"] = held / double(g.bytes.size());
+    state.counters["with_lists_ratio"] = added / double(g.bytes.size());
 }
 BENCHMARK(BM_MemoryAfterOpen)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Iterations(1);
 
