@@ -18,7 +18,8 @@ public:
     bool readLine(qsizetype &start, qsizetype &end);
     // After a line was rewritten in place to a shorter form: where it ends now.
     void setLineEnd(qsizetype end) { out_ = end; }
-    const char *data() const { return data_; }
+    // The buffer, where a line just read may be rewritten in place.
+    char *data() { return data_; }
 
 private:
     char *data_;

@@ -149,7 +149,7 @@ void tailToFile(TFileTail &tail, TCellarFile &file)
 bool readCellarBytes(QByteArray bytes, TCellarFile &file)
 {
     TSectionedBytesReader reader(bytes);
-    const char *data = reader.data();
+    char *data = reader.data();
     qsizetype start = 0;
     qsizetype end = 0;
     const auto line = [&] { return QByteArrayView(data + start, end - start); };
@@ -182,7 +182,7 @@ bool readCellarBytes(QByteArray bytes, TCellarFile &file)
             recordsEnd = end;
             continue;
         }
-        char *text = const_cast<char *>(data) + start;
+        char *text = data + start;
         qsizetype size = CellarPlusFromFileForm(text, end - start);
         if (n > 0) size = CellarBarcodeFromFile(text, size, barcode);
         recordsEnd = start + size;
