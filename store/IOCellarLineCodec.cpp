@@ -455,11 +455,10 @@ void recordFromBytes(const QString &cellarName, TCellar &record, QByteArrayView 
 }
 
 // Row n of the given lines as a record: a line of bytes without backslashes is read from its bytes.
-void parseLineOf(const QString &cellarName, TCellar &record, const TCellarLines &lines, int row, bool fullColumns)
+void parseLineOf(const QString &cellarName, TCellar &record, const TCellarLines &lines, int row, TColumnTable table)
 {
     const bool wasSuspended = IOCellarDirtyMarkingSuspended();
     IOCellarSuspendDirtyMarking(true);
-    const TColumnTable table = fullColumns ? TColumnTable(kCellarFileColumns) : TColumnTable(kQuickColumns);
     const bool inRange = row >= 0 && row < lines.size();
     if (inRange && !lines.isWide(row) && !lines.bytes(row).contains('\\') && !lines.bytes(row).contains('\0')) {
         recordFromBytes(cellarName, record, lines.bytes(row), table);
@@ -599,13 +598,18 @@ void IOCellarRecordFromCsvLine(const QString &cellarName, TCellar &record, const
 void IOCellarParseLine(const QString &cellarName, TCellar &record, int row, bool fullColumns)
 {
     TIOCellarBracket bracket(3016);
-    parseLineOf(cellarName, record, selectedLines(), row, fullColumns);
+    parseLineOf(cellarName, record, selectedLines(), row,
+                fullColumns ? TColumnTable(kCellarFileColumns) : TColumnTable(kQuickColumns));
 }
 
-void IOCellarParseCellarLine(const QString &cellarName, TCellar &record, int row, bool fullColumns)
+void IOCellarParseCellarLineFields(const QString &cellarName, TCellar &record, int row,
+                                   std::span<const TFieldNumber> fields)
 {
     TIOCellarBracket bracket(3016);
-    parseLineOf(cellarName, record, IOCellarCellarLines(), row, fullColumns);
+    std::array<TFieldNumber, kCellarFileColumnCount + 1> table = kCellarFileColumns;
+    for (int c = 0; c < kCellarFileColumnCount; ++c)
+        if (std::find(fields.begin(), fields.end(), table[size_t(c)]) == fields.end()) table[size_t(c)] = kSkipColumn;
+    parseLineOf(cellarName, record, IOCellarCellarLines(), row, table);
 }
 
 void IOCellarSplitLine(const QString &, int row, QStringList &items, bool saveFirst)

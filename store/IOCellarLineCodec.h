@@ -49,8 +49,10 @@ void IOCellarRecordFromItems(const QString &cellarName, TCellar &record, TColumn
 void IOCellarRecordFromCsvLine(const QString &cellarName, TCellar &record, const QString &line);
 // Row n of the clipboard while it is selected, else of the open cellar; a row beyond the list reads empty.
 void IOCellarParseLine(const QString &cellarName, TCellar &record, int row, bool fullColumns);
-// The same for row n of the open cellar, whichever list is selected.
-void IOCellarParseCellarLine(const QString &cellarName, TCellar &record, int row, bool fullColumns);
+// Only the given fields' columns of row n of the open cellar (never the clipboard); the record's other
+// fields stay blank.
+void IOCellarParseCellarLineFields(const QString &cellarName, TCellar &record, int row,
+                                   std::span<const TFieldNumber> fields);
 void IOCellarSplitLine(const QString &cellarName, int row, QStringList &items, bool saveFirst);
 
 // The column of a field; 0 when the field is no column (the same as the id column).

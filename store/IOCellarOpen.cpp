@@ -526,6 +526,15 @@ QStringList &IOCellarDropdownList(TDropdownList list)
     return OpenState().lists[int(list)];
 }
 
+namespace
+{
+
+// The fields IOCellarAddRecordToDropdownLists reads.
+constexpr TFieldNumber kDropdownFields[] = {170_fn, 171_fn, 172_fn, 173_fn, 174_fn, 182_fn, 183_fn, 184_fn, 185_fn,
+                                            186_fn, 187_fn, 188_fn, 189_fn, 190_fn, 191_fn, 192_fn, 204_fn};
+
+} // namespace
+
 void IOCellarSettleDropdownLists()
 {
     TOpenState &s = OpenState();
@@ -537,7 +546,7 @@ void IOCellarSettleDropdownLists()
     for (qsizetype row = 1; row < lines.size(); ++row) {
         // Every change of the lines waits for this build, so they are still the lines the open left.
         TCellar record;
-        IOCellarParseCellarLine(fileName, record, int(row), false);
+        IOCellarParseCellarLineFields(fileName, record, int(row), kDropdownFields);
         IOCellarAddRecordToDropdownLists(fileName, record);
     }
     sortCollectedLists();
