@@ -207,6 +207,27 @@ void BM_Open(benchmark::State &state)
 }
 BENCHMARK(BM_Open)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
+// The drop-down lists an open asks for, built when the first one is read, beside the same byte scan.
+void BM_DropdownListsAfterOpen(benchmark::State &state)
+{
+    const TGeneratedCellar &g = generated(int(state.range(0)));
+    const double baseline = byteScan(g);
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        IOCellarOpenTheCellar({g.path, true});
+        state.ResumeTiming();
+        const auto start = TClock::now();
+        benchmark::DoNotOptimize(IOCellarDropdownList(TDropdownList::Winery).size());
+        total += seconds(TClock::now() - start);
+        state.PauseTiming();
+        IOCellarClose();
+        state.ResumeTiming();
+    }
+    counters(state, g, total / double(state.iterations()), baseline);
+}
+BENCHMARK(BM_DropdownListsAfterOpen)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+
 // A save of the open cellar as the autosave makes it (the safe write with its "Previous " copy).
 void BM_Save(benchmark::State &state)
 {

@@ -390,8 +390,11 @@ void StrDecodeEntities(QString &text)
         while (i < n) {
             const QChar c = text.at(i);
             if (c != QLatin1Char('&')) {
-                out += c;
-                ++i;
+                // The run up to the next "&" is taken at once.
+                const qsizetype next = text.indexOf(QLatin1Char('&'), i);
+                const qsizetype end = next < 0 ? n : next;
+                out += QStringView(text).mid(i, end - i);
+                i = end;
                 continue;
             }
             if (i + 1 >= n) { // the text ends inside a sequence: it stays
