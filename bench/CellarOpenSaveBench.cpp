@@ -280,6 +280,9 @@ void BM_MemoryAfterOpen(benchmark::State &state)
     const TGeneratedCellar &g = generated(int(state.range(0)));
     double held = 0;
     double added = 0;
+    // Once before counting, so that what earlier benchmarks left behind is given back first.
+    IOCellarOpenTheCellar({g.path, true});
+    IOCellarClose();
     for (auto _ : state) {
         // What the open adds, drop-down lists included, counted from a heap without the last open's lists.
         state.PauseTiming();
