@@ -413,11 +413,17 @@ void wineryRewrites(TNames &n, const TCellar &record)
     }
 }
 
-void wineryLookUp(TNames &n, const TNormaliseState &s)
+void wineryLookUp(TNames &n, const QString &typedWinery, const TNormaliseState &s)
 {
     QString q = n.W;
     q.replace(QLatin1String("'s'"), QLatin1String("s'"));
     bool found = known(q);
+    // The words as typed, before the rewrites took out accents and apostrophes, with the first two swapped.
+    const QString typedSwapped = firstTwoSwapped(typedWinery);
+    if (!found && !typedSwapped.isEmpty() && known(typedSwapped)) {
+        q = typedSwapped;
+        found = true;
+    }
     const bool apostrophe = n.W.contains(QLatin1Char('\''));
     if (!found && !apostrophe) {
         const qsizetype sPos = n.W.indexOf(QLatin1Char('s'));
@@ -443,7 +449,7 @@ void wineryLookUp(TNames &n, const TNormaliseState &s)
         q = swapped;
         found = known(q);
     }
-    // The rewrites above drop accents and apostrophes that the reference's spelling may have.
+    // The rewrites drop accents and apostrophes that the reference's spelling may have.
     for (const QString &name : {n.W, swapped}) {
         if (found || name.isEmpty()) break;
         const QString own = RefWineryOfLooseName(name);
@@ -684,17 +690,17 @@ void RefNormaliseWineNames(TCellar &record, bool full)
     const QString typedLabel = n.L;
     RefWineryProperCase(n.W);
     n.knownWinery = known(n.W);
-    // A reference winery typed with other capitals or blanks, without its accents or with its first two
-    // words swapped is known, as the reference spells it.
-    for (const QString &name : {n.W, firstTwoSwapped(n.W)}) {
-        if (n.knownWinery || name.isEmpty()) break;
-        const QString own = known(name) ? name : RefWineryOfLooseName(name);
+    if (!n.knownWinery) {
+        // A reference winery typed with other capitals or blanks, or without its accents, is known as the
+        // reference spells it.
+        const QString own = RefWineryOfLooseName(n.W);
         n.knownWinery = !own.isEmpty();
         if (n.knownWinery) n.W = own;
     }
+    const QString typedWinery = n.W;
 
     wineryRewrites(n, record);
-    if (full && !n.knownWinery && !platform::SameTextAscii(n.W, s.lastWinery)) wineryLookUp(n, s);
+    if (full && !n.knownWinery && !platform::SameTextAscii(n.W, s.lastWinery)) wineryLookUp(n, typedWinery, s);
 
     // A label that a wine of the winery carries is the reference's own: the label rewrites leave it.
     const QString heldLabel = full ? RefLabelOfWinery(n.W, typedLabel) : QString();
