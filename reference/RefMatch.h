@@ -45,6 +45,13 @@ int RefIndexOfWineNames(const QString &winery, const QString &label, const QStri
 int RefRecordOfWineNames(TCellar &record, const QString &winery, const QString &label, const QString &variety);
 int RefIndexOfWineStrings(TCellar &record, const TWineStrings &names);
 
+// Names typed with other letter case or blanks, or without accents and apostrophes, in the reference's
+// spelling. The winery: empty when no reference winery, or more than one, is so written. A label or
+// variety: the one a wine of the winery carries, empty when none (or more than one) is so written.
+QString RefWineryOfLooseName(const QString &winery);
+QString RefLabelOfWinery(const QString &winery, const QString &label);
+QString RefVarietyOfWinery(const QString &winery, const QString &variety);
+
 // "Blend" for any blend or generic style, else the variety itself.
 QString RefVarietalKey(const QString &variety);
 // The wine of the record's normalised winery with the same label and varietal key; -1 when none.
