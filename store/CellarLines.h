@@ -121,7 +121,7 @@ public:
     void reserve(qsizetype n) { lines_.reserve(size_t(n)); }
 
     QStringList toStringList() const;
-    operator QStringList() const { return toStringList(); }
+    explicit operator QStringList() const { return toStringList(); }
 
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }

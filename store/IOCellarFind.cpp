@@ -303,9 +303,9 @@ QStringList requiredLineTexts(const TWineFilter &q)
 bool lineMayMatch(const TScan &scan, int row)
 {
     if (scan.lineTexts.isEmpty() || IOCellarClipboardSelected() || row == IOCellarPendingRow()) return true;
-    const QStringList &lines = IOCellarRecordLines();
+    const TCellarLines &lines = IOCellarRecordLines();
     if (row < 1 || row >= lines.size()) return true;
-    const QString &line = lines.at(row);
+    const QString line = lines.at(row);
     for (const QString &t : scan.lineTexts)
         if (!StrContainsNoCase(t, line)) return false;
     return true;

@@ -19,7 +19,7 @@ bool IOCellarImportViaListCellar(const QString &fileName, TCellar &, const QStri
     TIOCellarBracket bracket(kProcImport);
     IOCellarFlushPendingRecord();
     TListCellar work;
-    work.StringlistToListCellar(IOCellarRecordLines(), false);
+    work.StringlistToListCellar(IOCellarRecordLines().toStringList(), false);
     if (!work.ImportFromFile(fileName, fileType, itemsToRestore, passwords, expectedRecords, false)) return false;
     QStringList lines;
     work.ToCsvList(lines);

@@ -59,7 +59,7 @@ TEST_F(IOCellarSortTest, SortingAnOrderedCellarMovesNothingAndLeavesItClean)
     IOCellarSort(QString(), kByWinery);
     IOCellarSaveIfDirty(false);
     ASSERT_FALSE(IOCellarIsDirty());
-    const QStringList lines = IOCellarRecordLines();
+    const QStringList lines = IOCellarRecordLines().toStringList();
 
     IOCellarSort(QString(), kByWinery);
 

@@ -68,7 +68,7 @@ TEST_F(IOCellarUpdateTest, RecomputingValuesWritesOnlyTheRecordsWhoseValueDiffer
     openWines({a, b});
     IOCellarComputeWineValues(QString());
     IOCellarSaveIfDirty(false);
-    const QStringList computed = IOCellarRecordLines();
+    const QStringList computed = IOCellarRecordLines().toStringList();
     for (int row = 1; row <= 2; ++row) {
         TCellar r = stored(row);
         const double estimate = RefEstimateWineValue(r.WineData.Wine, r.WineData.Vintage, ValueFactorsDefault, true);
@@ -112,7 +112,7 @@ TEST_F(IOCellarUpdateTest, ImportAddsTheFilesWinesToTheOpenCellarAndSavesIt)
     EXPECT_EQ(stored(2).WineData.Text.sWinery, QStringLiteral("Beta"));
     EXPECT_FALSE(IOCellarIsDirty());
 
-    const QStringList lines = IOCellarRecordLines();
+    const QStringList lines = IOCellarRecordLines().toStringList();
     EXPECT_FALSE(IOCellarImportViaListCellar(UtilFolders().DataDir + QStringLiteral("none.csv"), record,
                                              QStringLiteral("CSV"), QStringLiteral("Y"), QString(), 0));
     EXPECT_EQ(IOCellarRecordLines(), lines);
