@@ -8,7 +8,6 @@
 #include "store/IOCellarFields.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarMaturity.h"
-#include "store/IOCellarProgress.h"
 #include "store/IOCellarSave.h"
 #include "store/Undo.h"
 
@@ -20,6 +19,7 @@
 #include "reference/RefInit.h"
 #include "reference/RefLookups.h"
 #include "reference/TRefStringListClass.h"
+#include "store/IOCellarProgress.h"
 
 #include <algorithm>
 
