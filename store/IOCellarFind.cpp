@@ -628,10 +628,10 @@ int findInAlternateCellar(TCellar &record, const QString &wanted)
         return 0;
     TCellarFile file;
     if (IOCellarReadCellarFile(alternate, file) != TCellarFileStatus::Ok) return 0;
-    IOCellarLinesFromFileForm(file.recordLines);
+    // The reader has already turned the record lines back from their file form.
     for (qsizetype row = 1; row < file.recordLines.size(); ++row) {
         TCellar r;
-        IOCellarRecordFromCsvLine(alternate, r, IOCellarBarcodeFromFile(file.recordLines.at(row)));
+        IOCellarRecordFromCsvLine(alternate, r, file.recordLines.at(row));
         if (!barcodeListHolds(r.CellarData.sBarcode, wanted)) continue;
         record = r;
         record.wID = qint16(row);

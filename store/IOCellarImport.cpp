@@ -2,6 +2,7 @@
 
 #include "store/IOCellar.h"
 #include "store/IOCellarInternal.h"
+#include "store/IOCellarOpen.h"
 #include "store/TListCellar.h"
 
 namespace
@@ -22,6 +23,7 @@ bool IOCellarImportViaListCellar(const QString &fileName, TCellar &, const QStri
     if (!work.ImportFromFile(fileName, fileType, itemsToRestore, passwords, expectedRecords, false)) return false;
     QStringList lines;
     work.ToCsvList(lines);
+    IOCellarSettleDropdownLists();
     IOCellarCellarLines() = lines;
     IOCellarSetDirty();
     IOCellarSaveIfDirty(false);

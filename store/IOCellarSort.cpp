@@ -8,6 +8,7 @@
 #include "store/IOCellarFields.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarMaturity.h"
+#include "store/IOCellarOpen.h"
 #include "store/IOCellarSave.h"
 #include "store/Undo.h"
 
@@ -237,10 +238,11 @@ void IOCellarSort(const QString &directions, const TSortFields &fields)
         for (int i = 0; i < order.size() && !moved; ++i)
             moved = order.at(i).toInt() != i + 1;
         if (moved) {
-            QStringList &lines = IOCellarCellarLines();
-            const QStringList copy = lines;
+            IOCellarSettleDropdownLists();
+            TCellarLines &lines = IOCellarCellarLines();
+            const TCellarLines copy = lines;
             for (int i = 0; i < order.size(); ++i)
-                lines[i + 1] = copy.at(order.at(i).toInt());
+                lines.setLine(i + 1, copy, order.at(i).toInt());
             for (int row = 1; row <= order.size(); ++row) {
                 progress.step(2 * passLines + row);
                 TCellar record;
