@@ -20,6 +20,7 @@
 #include "reference/RefInit.h"
 #include "reference/RefLookups.h"
 #include "reference/TRefStringListClass.h"
+#include "store/IOCellarProgress.h"
 
 #include <algorithm>
 
@@ -27,6 +28,7 @@ namespace
 {
 
 constexpr int kProcSort = 3120;
+constexpr int kProgressSort = 9;
 
 struct TAccessState {
     // Position i holds a row; rowPosition the other way round (row to position).
@@ -227,6 +229,11 @@ void IOCellarSort(const QString &directions, const TSortFields &fields)
         QStringList order;
         IOCellarBuildSortOrder(QString(), order, directions, fields);
         LogTrace(QStringLiteral("  ListSort sorted list created"));
+        // The range counts three passes over the lines (copy, placing, renumbering); the first two are
+        // quick, so the display steps through the third.
+        const int passLines = int(order.size());
+        const TIOCellarProgress progress(kProgressSort, 1, 3 * passLines, QStringLiteral("Sorting"),
+                                         QStringLiteral("Sorting Records"));
         bool moved = false;
         for (int i = 0; i < order.size() && !moved; ++i)
             moved = order.at(i).toInt() != i + 1;
@@ -237,6 +244,7 @@ void IOCellarSort(const QString &directions, const TSortFields &fields)
             for (int i = 0; i < order.size(); ++i)
                 lines.setLine(i + 1, copy, order.at(i).toInt());
             for (int row = 1; row <= order.size(); ++row) {
+                progress.step(2 * passLines + row);
                 TCellar record;
                 IOCellarReadRecord(QString(), record, row);
                 if (record.wID == row) continue;

@@ -1,4 +1,5 @@
 #include "CellarLifeFixture.h"
+#include "ProgressRecorder.h"
 
 #include "store/IOCellarBackup.h"
 #include "store/IOCellarRecords.h"
@@ -74,6 +75,47 @@ TEST_F(IOCellarSortTest, SortWhileASaveHoldsTheGuardDoesNothing)
     IOCellarSort(QString(), kByWinery);
     IOCellarSaveOrSortLeave(1);
     EXPECT_EQ(wineries(), (QStringList{"C/L1", "A/L2"}));
+}
+
+// The sort's display spans three passes over the lines and steps once per record renumbered; it ends also
+// when nothing moves, and a sort kept out by a save shows none.
+TEST_F(IOCellarSortTest, TheSortShowsItsProgressAndAlwaysEndsIt)
+{
+    const struct {
+        const char *name;
+        QStringList wineries;
+        bool guardHeld;
+        QList<int> steps;
+    } cases[] = {
+        {"out of order", {"C", "A", "B"}, false, {7, 8, 9}},
+        {"in order", {"A", "B", "C"}, false, {}},
+        {"during a save", {"C", "A", "B"}, true, {}},
+    };
+    ProgressRecorder progress;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openWineries(c.wineries);
+        progress.displays.clear();
+        progress.attach(neighbours);
+        if (c.guardHeld) IOCellarSaveOrSortEnter(1);
+        IOCellarSort(QString(), kByWinery);
+        if (c.guardHeld) IOCellarSaveOrSortLeave(1);
+        neighbours = TIOCellarOpenNeighbours();
+        IOCellarClose();
+        if (c.guardHeld) {
+            EXPECT_TRUE(progress.displays.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(progress.displays.size(), 1);
+        const TProgressDisplay &d = progress.displays.first();
+        EXPECT_EQ(d.id, 9);
+        EXPECT_EQ(d.min, 1);
+        EXPECT_EQ(d.max, 9);
+        EXPECT_EQ(d.caption, QStringLiteral("Sorting"));
+        EXPECT_EQ(d.hint, QStringLiteral("Sorting Records"));
+        EXPECT_EQ(d.steps, c.steps);
+        EXPECT_TRUE(d.ended);
+    }
 }
 
 TEST_F(IOCellarSortTest, UndatedRecordsComeAfterDatedOnesByPurchaseDate)
