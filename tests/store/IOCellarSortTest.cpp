@@ -118,6 +118,24 @@ TEST_F(IOCellarSortTest, TheSortShowsItsProgressAndAlwaysEndsIt)
     }
 }
 
+// An order that is not a reordering of every row moves no line: a bad entry would otherwise put the
+// title line, or one record twice, in place of a record.
+TEST(IOCellarSortOrderRowsTest, OnlyAReorderingOfEveryRowIsUsed)
+{
+    struct Case {
+        QStringList order;
+        int count;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        {{"2", "3", "1"}, 3, {2, 3, 1}}, {{"1"}, 1, {1}},          {{}, 0, {}},
+        {{"2", "2", "1"}, 3, {}},        {{"0", "2", "1"}, 3, {}}, {{"4", "2", "1"}, 3, {}},
+        {{"x", "2", "1"}, 3, {}},        {{"2", "1"}, 3, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IOCellarSortOrderRows(c.order, c.count), c.rows) << c.order.join(QLatin1Char(',')).toStdString();
+}
+
 TEST_F(IOCellarSortTest, UndatedRecordsComeAfterDatedOnesByPurchaseDate)
 {
     openWineries({"A", "B", "C"});
