@@ -31,7 +31,8 @@
 //   open   / a byte scan of the file (read into a reused buffer, its lines counted)
 //   save   / a plain write and fsync of the same bytes (also right after a bottle moved, which rebuilds
 //            the racks, and the first save after the open, which reads every record's places)
-//   memory after opening / the file's size
+//   memory after opening / the file's size (what the close gives back, and all the open adds with the
+//   drop-down lists built)
 // and the time to hand out one record, and how the open grows from 16,000 to 64,000 records.
 
 namespace
@@ -187,7 +188,8 @@ void counters(benchmark::State &state, const TGeneratedCellar &g, double perIter
     state.counters["ratio"] = perIteration / baseline;
 }
 
-// The store-level open: lock, load and the consistency pass with the drop-down lists rebuilt.
+// The store-level open: lock, load and the consistency pass; the drop-down lists it asks for are built
+// when first read.
 void BM_Open(benchmark::State &state)
 {
     const TGeneratedCellar &g = generated(int(state.range(0)));
@@ -205,6 +207,27 @@ void BM_Open(benchmark::State &state)
     counters(state, g, total / double(state.iterations()), baseline);
 }
 BENCHMARK(BM_Open)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+
+// The drop-down lists an open asks for, built when the first one is read, beside the same byte scan.
+void BM_DropdownListsAfterOpen(benchmark::State &state)
+{
+    const TGeneratedCellar &g = generated(int(state.range(0)));
+    const double baseline = byteScan(g);
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        IOCellarOpenTheCellar({g.path, true});
+        state.ResumeTiming();
+        const auto start = TClock::now();
+        benchmark::DoNotOptimize(IOCellarDropdownList(TDropdownList::Winery).size());
+        total += seconds(TClock::now() - start);
+        state.PauseTiming();
+        IOCellarClose();
+        state.ResumeTiming();
+    }
+    counters(state, g, total / double(state.iterations()), baseline);
+}
+BENCHMARK(BM_DropdownListsAfterOpen)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
 // A save of the open cellar as the autosave makes it (the safe write with its "Previous " copy).
 void BM_Save(benchmark::State &state)
@@ -278,24 +301,46 @@ void BM_ReadOneRecord(benchmark::State &state)
 }
 BENCHMARK(BM_ReadOneRecord)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
+// Bytes in use on the heap, the large blocks malloc maps on their own included.
+double heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
+
 // The heap the open cellar holds (what its close gives back), against the file's size.
 void BM_MemoryAfterOpen(benchmark::State &state)
 {
     const TGeneratedCellar &g = generated(int(state.range(0)));
     double held = 0;
+    double added = 0;
+    // Once before counting, so that what earlier benchmarks left behind is given back first.
+    IOCellarOpenTheCellar({g.path, true});
+    IOCellarClose();
     for (auto _ : state) {
+        // What the open adds, drop-down lists included, counted from a heap without the last open's lists.
+        state.PauseTiming();
+        IOCellarResetDropdownLists();
+        malloc_trim(0);
+        const double before = heapInUse();
+        state.ResumeTiming();
         IOCellarOpenTheCellar({g.path, true});
-        const double open = double(mallinfo2().uordblks);
+        // The drop-down lists as the first look at one builds them; like the lines' memory they stay
+        // until the next open.
+        benchmark::DoNotOptimize(IOCellarDropdownList(TDropdownList::Winery).size());
+        const double open = heapInUse();
         state.PauseTiming();
         IOCellarClose();
         malloc_trim(0);
-        held = open - double(mallinfo2().uordblks);
+        held = open - heapInUse();
+        added = open - before;
         state.ResumeTiming();
     }
     state.counters["records"] = double(state.range(0));
     state.counters["file_mb"] = double(g.bytes.size()) / 1e6;
     state.counters["held_mb"] = held / 1e6;
     state.counters["ratio"] = held / double(g.bytes.size());
+    state.counters["with_lists_ratio"] = added / double(g.bytes.size());
 }
 BENCHMARK(BM_MemoryAfterOpen)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Iterations(1);
 

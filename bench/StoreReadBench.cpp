@@ -34,7 +34,7 @@ void openGeneratedCellar()
     IOCellarSetOpen(true);
     IOCellarSetRead(true);
     IOCellarSetTitleLine(QString());
-    QStringList &lines = IOCellarCellarLines();
+    TCellarLines &lines = IOCellarCellarLines();
     for (int i = 1; i <= kCellarRecords; ++i) {
         TCellar r = BlankCellarRecord();
         r.wID = qint16(i);

@@ -109,6 +109,11 @@ bool Str8ListsSaveToFile(const QString &fileName, const QList<TStrListSection> &
     return saveBytes(fileName, bytes, lineCount);
 }
 
+bool FileSaveSectionedBytes(const QString &fileName, const QByteArray &bytes, int lineCount)
+{
+    return saveBytes(fileName, bytes, lineCount);
+}
+
 bool Str8ListSaveToFile(const QString &fileName, const QString &header, const QStringList &list)
 {
     int lineCount = 0;

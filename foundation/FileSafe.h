@@ -13,6 +13,8 @@
 // without a list are skipped. True when every step succeeded.
 bool Str8ListsSaveToFile(const QString &fileName, const QList<TStrListSection> &sections,
                          const QString &textHeader = QString(), const QString &text = QString());
+// Bytes already in the sectioned file's form (lineCount lines), written the same safe way.
+bool FileSaveSectionedBytes(const QString &fileName, const QByteArray &bytes, int lineCount);
 // One section without an "EOF" line.
 bool Str8ListSaveToFile(const QString &fileName, const QString &header, const QStringList &list);
 

@@ -390,8 +390,11 @@ void StrDecodeEntities(QString &text)
         while (i < n) {
             const QChar c = text.at(i);
             if (c != QLatin1Char('&')) {
-                out += c;
-                ++i;
+                // The run up to the next "&" is taken at once.
+                const qsizetype next = text.indexOf(QLatin1Char('&'), i);
+                const qsizetype end = next < 0 ? n : next;
+                out += QStringView(text).mid(i, end - i);
+                i = end;
                 continue;
             }
             if (i + 1 >= n) { // the text ends inside a sequence: it stays
@@ -484,17 +487,12 @@ QByteArray StrListFileBytes(const QList<TStrListSection> &sections, const QStrin
         used = out - bytes.constData();
         ++lines;
     };
-    QString scratch;
     for (const TStrListSection &s : sections) {
         if (!s.list) continue;
         // Header lines get the same encoding as every other line, so they read back as written.
         if (hasHeaderLine(s.header)) addLine(s.header);
-        if (s.lineForm)
-            for (qsizetype i = 0; i < s.list->size(); ++i)
-                addLine(s.lineForm(i, s.list->at(i), scratch));
-        else
-            for (const QString &line : *s.list)
-                addLine(line);
+        for (const QString &line : *s.list)
+            addLine(line);
         if (multiSection && s.header != kNoHeaderMarker) addEof();
     }
     if (multiSection && hasHeaderLine(textHeader)) {

@@ -32,12 +32,9 @@ void StrListEscapeLines(QStringList &list);
 QString StrEncodeFileLine(const QString &line);
 
 // A section to write: its header (empty or the marker: no header line) and its lines (nullptr: skipped).
-// lineForm, when set, gives the form line `index` is written in: the line itself, or `scratch` filled
-// with another text (one buffer for every line, so a changed form costs no text of its own).
 struct TStrListSection {
     QString header;
     const QStringList *list = nullptr;
-    std::function<const QString &(qsizetype index, const QString &line, QString &scratch)> lineForm = {};
 };
 
 // The bytes of a sectioned file. With multiSection each written section ends with "EOF" (unless its

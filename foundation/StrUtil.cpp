@@ -210,8 +210,43 @@ qint16 StrToSmallIntSafe(const QString &text)
     return qint16(quint16(readIntTolerant(text, 0, IntLimit::None)));
 }
 
+namespace
+{
+
+// Digits with at most one point and at most 15 digits in all: the value is one division of two doubles
+// that hold their numbers exactly, so it is rounded as the general reader rounds it.
+bool plainDecimal(const QString &text, double &value)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > 16) return false;
+    quint64 mantissa = 0;
+    int digits = 0;
+    int fraction = -1;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') {
+            mantissa = mantissa * 10 + (u - u'0');
+            ++digits;
+            if (fraction >= 0) ++fraction;
+        } else if (u == u'.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 15) return false;
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    value = fraction > 0 ? double(mantissa) / kPowers[fraction] : double(mantissa);
+    return true;
+}
+
+} // namespace
+
 double StrToFloatSafe(const QString &text)
 {
+    double quick = 0.0;
+    if (plainDecimal(text, quick)) return quick;
     QString t = platform::Trim(text);
     if (t.isEmpty() || t == kNotAvailable) return 0.0;
     t.remove(QLatin1Char('$'));

@@ -93,7 +93,6 @@ struct TPageLayout {
 struct TDoMainState {
     int initialized = 0; // nesting counter: a second initialisation does nothing
     bool MainPageChangeEnabled = false;
-    bool MainClosing = false;
     int startPageAfterStartup = 0;
     TPageLayout layout;
     TMainOperationObserver observer;
@@ -350,7 +349,7 @@ bool DoMainPagesReady()
 
 bool DoMainClosing()
 {
-    return DoMainState().MainClosing;
+    return MainState().MainClosing;
 }
 
 void DoMainFinalization()
@@ -675,7 +674,7 @@ bool DoMainFormCloseQuery(TMainForm &)
                                       "saved"));
         return !IOCellarIsSavingOrSorting();
     }
-    DoMainState().MainClosing = true;
+    MainState().MainClosing = true;
     MainTimerState().MainStopSearchRequest = true;
     // A failing step skips the rest, but the window still closes.
     try {

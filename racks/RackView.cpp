@@ -368,7 +368,7 @@ void RackGenerateRacklist(const QString &fileName)
     s.rebuiltLines = rackLines();
 }
 
-QStringList RackLinesFilled(TCellarRackList &racks, const QStringList &rackLines, const QStringList &recordLines)
+QStringList RackLinesFilled(TCellarRackList &racks, const QStringList &rackLines, const TCellarLines &recordLines)
 {
     racks.Clear();
     for (const QString &line : rackLines) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/CellarRecord.h"
+#include "store/CellarLines.h"
 
 #include <QString>
 #include <QStringList>
@@ -79,7 +80,7 @@ void RackRemoveRackLine(const QString &name);
 void RackGenerateRacklist(const QString &fileName = QString());
 // The rack lines emptied and then marked with every located bottle of the record lines (row 0, the titles,
 // is skipped); racks that records name but the lines lack are added. The racks are built in `racks`.
-QStringList RackLinesFilled(TCellarRackList &racks, const QStringList &rackLines, const QStringList &recordLines);
+QStringList RackLinesFilled(TCellarRackList &racks, const QStringList &rackLines, const TCellarLines &recordLines);
 
 // Inserts (positive shifts) or removes (negative) rows at the top and columns at the left of a rows text.
 QString RackShiftRows(const QString &rows, int rowShift, int columnShift);

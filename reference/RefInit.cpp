@@ -13,6 +13,7 @@
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "reference/RefFileCache.h"
+#include "reference/RefFind.h"
 #include "reference/RefLookups.h"
 #include "reference/RefMatch.h"
 #include "reference/RefNormalise.h"
@@ -294,6 +295,7 @@ void RefUnitInit()
     LogTrace(QStringLiteral("RefUnitInit"));
     RefTextReset();
     RefInstallMatch();
+    RefInstallFind();
     RefWineryPrefixList();
 }
 

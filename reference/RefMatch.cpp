@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -65,6 +66,11 @@ struct TMatchIndex {
     bool barcodesBuilt = false;
     QHash<QString, QVector<int>> linesOfBarcode;
     QString barcodeText;
+    // The caseless and loose forms (see TNameForm) of the winery names, labels and varieties, made on
+    // first use; a winery form maps to -1 where two wineries share it.
+    bool formsBuilt = false;
+    std::array<QHash<QString, int>, 2> wineryOfForm;
+    std::array<QStringList, 2> labelForms, varietyForms;
 };
 
 constexpr int kKeptIndexes = 4;
@@ -171,6 +177,68 @@ TMatchIndex &BarcodeIndex()
             QVector<int> &on = x.linesOfBarcode[item];
             if (on.isEmpty() || on.last() != line) on.append(line);
         }
+    return x;
+}
+
+// The forms in which a typed name is sought when it is not spelt as the reference spells it: caseless
+// (character references decoded, runs of blanks made one, letter case aside in any alphabet), then loose
+// (also without accents and apostrophes, hyphens read as blanks).
+enum TNameForm { kCaseless, kLoose };
+constexpr TNameForm kNameForms[] = {kCaseless, kLoose};
+
+QString nameForm(const QString &name, TNameForm form)
+{
+    QString text = name;
+    StrDecodeEntities(text);
+    if (form == kCaseless) return text.simplified().toCaseFolded();
+    text = text.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(text.size());
+    bool blank = true;
+    for (const QChar c : std::as_const(text)) {
+        if (c.category() == QChar::Mark_NonSpacing || c == QLatin1Char('\'') || c == QChar(0x2019)) continue;
+        if (c.isSpace() || c == QLatin1Char('-')) {
+            if (!blank) out += QLatin1Char(' ');
+            blank = true;
+            continue;
+        }
+        out += c.toCaseFolded();
+        blank = false;
+    }
+    if (out.endsWith(QLatin1Char(' '))) out.chop(1);
+    return out;
+}
+
+QStringList nameForms(const QStringList &list, TNameForm form)
+{
+    QStringList forms;
+    forms.reserve(list.size());
+    for (const QString &item : list)
+        forms << nameForm(item, form);
+    return forms;
+}
+
+TMatchIndex &FormIndex()
+{
+    TMatchIndex &x = Index();
+    if (x.formsBuilt) return x;
+    x.formsBuilt = true;
+    const QStringList &wineries = RefData().sWineryName();
+    for (TNameForm form : kNameForms) {
+        QHash<QString, int> &of = x.wineryOfForm[form];
+        for (int p = 1; p < wineries.size(); ++p) {
+            const QString key = nameForm(wineries.at(p), form);
+            if (key.isEmpty()) continue;
+            const auto at = of.constFind(key);
+            // The same winery listed twice is still one winery.
+            if (at == of.constEnd())
+                of.insert(key, p);
+            else if (at.value() > 0 && !platform::SameTextAscii(wineries.at(at.value()), wineries.at(p)))
+                of.insert(key, -1);
+        }
+        x.labelForms[form] = nameForms(RefDb().RefLabels, form);
+        x.varietyForms[form] = nameForms(RefVarieties().StringList(), form);
+    }
     return x;
 }
 
@@ -377,6 +445,16 @@ int RefWineryIndex(const QString &winery)
     return positionIn(Index().wineryPosition, winery);
 }
 
+int RefLabelIndex(const QString &label)
+{
+    return positionIn(Index().labelPosition, label);
+}
+
+int RefVarietyIndex(const QString &variety)
+{
+    return positionIn(Index().varietyPosition, variety);
+}
+
 int RefWinesOfWinery(const QString &winery, QStringList &list)
 {
     list.clear();
@@ -412,6 +490,62 @@ int RefRecordOfWineNames(TCellar &record, const QString &winery, const QString &
 int RefIndexOfWineStrings(TCellar &record, const TWineStrings &names)
 {
     return RefRecordOfWineNames(record, names.sWinery, names.sLabel, names.sVariety);
+}
+
+QString RefWineryOfLooseName(const QString &winery)
+{
+    const TMatchIndex &x = FormIndex();
+    for (TNameForm form : kNameForms) {
+        const int p = x.wineryOfForm[form].value(nameForm(winery, form), 0);
+        if (p > 0) return RefData().sWineryName().at(p);
+    }
+    return QString();
+}
+
+namespace
+{
+
+// The item of the list that one of the winery's wines names (its id in the wine) and that the typed text
+// is: as spelt, letter case aside, or else the only one of the winery's items of the same caseless or,
+// failing that, loose form.
+QString heldByWinery(const QString &winery, const QString &typed, const QStringList &list,
+                     const std::array<QStringList, 2> &forms, quint16 TWine::*id)
+{
+    const QString text = typed.simplified();
+    if (text.isEmpty()) return QString();
+    const TMatchIndex &x = FormIndex();
+    const int p = positionIn(x.wineryPosition, winery);
+    const auto wines = x.winesOfWinery.constFind(p);
+    if (p <= 0 || wines == x.winesOfWinery.constEnd()) return QString();
+    const std::vector<TWine> &all = RefDb()._amWine;
+    for (int i : *wines) {
+        const int item = all[std::size_t(i)].*id;
+        if (item > 0 && item < list.size() && platform::SameTextAscii(list.at(item), text)) return list.at(item);
+    }
+    for (TNameForm form : kNameForms) {
+        const QString key = nameForm(text, form);
+        QString found;
+        for (int i : *wines) {
+            const int item = all[std::size_t(i)].*id;
+            if (item <= 0 || item >= forms[form].size() || forms[form].at(item) != key) continue;
+            if (!found.isEmpty() && found != list.at(item)) return QString();
+            found = list.at(item);
+        }
+        if (!found.isEmpty()) return found;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString RefLabelOfWinery(const QString &winery, const QString &label)
+{
+    return heldByWinery(winery, label, RefDb().RefLabels, FormIndex().labelForms, &TWine::wIDLabel);
+}
+
+QString RefVarietyOfWinery(const QString &winery, const QString &variety)
+{
+    return heldByWinery(winery, variety, RefVarieties().StringList(), FormIndex().varietyForms, &TWine::wIDVariety);
 }
 
 QString RefVarietalKey(const QString &variety)

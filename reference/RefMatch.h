@@ -34,6 +34,9 @@ int RefLastIndexOfLetter(const QString &winery);
 
 // The position of a name in the winery-name list (letter case aside), -1 when absent.
 int RefWineryIndex(const QString &winery);
+// The same for the label and variety lists.
+int RefLabelIndex(const QString &label);
+int RefVarietyIndex(const QString &variety);
 // The winery's wines as index texts, ascending; returns the winery position.
 int RefWinesOfWinery(const QString &winery, QStringList &list);
 // The first wine from the winery's letter range on with exactly these names (storage forms, letter case
@@ -41,6 +44,13 @@ int RefWinesOfWinery(const QString &winery, QStringList &list);
 int RefIndexOfWineNames(const QString &winery, const QString &label, const QString &variety);
 int RefRecordOfWineNames(TCellar &record, const QString &winery, const QString &label, const QString &variety);
 int RefIndexOfWineStrings(TCellar &record, const TWineStrings &names);
+
+// Names typed with other letter case or blanks, or without accents and apostrophes, in the reference's
+// spelling. The winery: empty when no reference winery, or more than one, is so written. A label or
+// variety: the one a wine of the winery carries, empty when none (or more than one) is so written.
+QString RefWineryOfLooseName(const QString &winery);
+QString RefLabelOfWinery(const QString &winery, const QString &label);
+QString RefVarietyOfWinery(const QString &winery, const QString &variety);
 
 // "Blend" for any blend or generic style, else the variety itself.
 QString RefVarietalKey(const QString &variety);
@@ -52,6 +62,8 @@ int RefConsensusIndexOfVRLIDorBarcode(TCellar &record);
 
 // The reference search for exactly these names (letter case aside; any variety when the query has
 // none) with the query's colour and vintage: the wine's index and its record, or 0 and the blank record.
+// Not the store's IOCellarFindWine: the record keeps the wine's own value and merit, a wine without
+// vintages never passes for a year, and only the winery's own wines are read.
 int RefFindWineExact(const TWineFilter &query, TCellar &found);
 
 // Winery, label, variety, barcode line and region name of wine i, entities decoded; empty outside 0..N.

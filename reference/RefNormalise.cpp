@@ -360,6 +360,14 @@ void splitGlued(QString &text, const QString &word)
     text.replace(word, proper, Qt::CaseInsensitive);
 }
 
+// The name with its first two words swapped; empty for a name of fewer than three words.
+QString firstTwoSwapped(const QString &name)
+{
+    const QStringList parts = words(name);
+    if (parts.size() <= 2) return QString();
+    return parts.at(1) + QLatin1Char(' ') + parts.at(0) + QLatin1Char(' ') + parts.mid(2).join(QLatin1Char(' '));
+}
+
 // The winery steps: prefixes, company forms, the Italian rule and the look-ups in the reference.
 struct TNames {
     QString W, L, V;
@@ -405,11 +413,17 @@ void wineryRewrites(TNames &n, const TCellar &record)
     }
 }
 
-void wineryLookUp(TNames &n, const TNormaliseState &s)
+void wineryLookUp(TNames &n, const QString &typedWinery, const TNormaliseState &s)
 {
     QString q = n.W;
     q.replace(QLatin1String("'s'"), QLatin1String("s'"));
     bool found = known(q);
+    // The words as typed, before the rewrites took out accents and apostrophes, with the first two swapped.
+    const QString typedSwapped = firstTwoSwapped(typedWinery);
+    if (!found && !typedSwapped.isEmpty() && known(typedSwapped)) {
+        q = typedSwapped;
+        found = true;
+    }
     const bool apostrophe = n.W.contains(QLatin1Char('\''));
     if (!found && !apostrophe) {
         const qsizetype sPos = n.W.indexOf(QLatin1Char('s'));
@@ -429,12 +443,19 @@ void wineryLookUp(TNames &n, const TNormaliseState &s)
         foldBlanks(q);
         found = known(q);
     }
-    if (!found && n.W.contains(QLatin1Char(' '))) {
-        const QStringList parts = words(n.W);
-        // Two words give the name itself; more have their first two swapped.
-        if (parts.size() > 2) {
-            q = parts.at(1) + QLatin1Char(' ') + parts.at(0) + QLatin1Char(' ') + parts.mid(2).join(QLatin1Char(' '));
-            found = known(q);
+    // Two words give the name itself; more have their first two swapped.
+    const QString swapped = firstTwoSwapped(n.W);
+    if (!found && !swapped.isEmpty()) {
+        q = swapped;
+        found = known(q);
+    }
+    // The rewrites drop accents and apostrophes that the reference's spelling may have.
+    for (const QString &name : {n.W, swapped}) {
+        if (found || name.isEmpty()) break;
+        const QString own = RefWineryOfLooseName(name);
+        if (!own.isEmpty()) {
+            q = own;
+            found = true;
         }
     }
     if (found) {
@@ -473,6 +494,17 @@ bool exactWineExists(const TNames &n)
     query.Text.sVariety = n.V;
     TCellar found;
     return RefFindWineExact(query, found) > 0;
+}
+
+// A wine without a colour takes the one its label names, unless the label holds a protected word.
+void colourFromLabel(const QString &label, bool labelGuard, TCellar &record)
+{
+    quint8 &colour = record.WineData.Wine.bRedOrWhite;
+    if (labelGuard || colour != 0) return;
+    if (label.startsWith(QLatin1String("White "), Qt::CaseInsensitive)) colour = kColourWhite;
+    if (label.startsWith(QLatin1String("Red "), Qt::CaseInsensitive)) colour = kColourRed;
+    if (hasAny(label, {QStringLiteral("Sparkling"), QStringLiteral("Champagne"), QStringLiteral("Frizzante")}))
+        colour = kColourSparkling;
 }
 
 void labelSteps(TNames &n, TCellar &record, bool full, bool &lookAlike, TNormaliseState &s)
@@ -531,13 +563,7 @@ void labelSteps(TNames &n, TCellar &record, bool full, bool &lookAlike, TNormali
     d = platform::Trim(d);
 
     n.labelGuard = RefLabelHasProtectedWord(d);
-    quint8 &colour = record.WineData.Wine.bRedOrWhite;
-    if (!n.labelGuard && colour == 0) {
-        if (d.startsWith(QLatin1String("White "), Qt::CaseInsensitive)) colour = kColourWhite;
-        if (d.startsWith(QLatin1String("Red "), Qt::CaseInsensitive)) colour = kColourRed;
-        if (hasAny(d, {QStringLiteral("Sparkling"), QStringLiteral("Champagne"), QStringLiteral("Frizzante")}))
-            colour = kColourSparkling;
-    }
+    colourFromLabel(d, n.labelGuard, record);
 
     if (!n.labelGuard && !lookAlike && !d.isEmpty()) {
         for (qsizetype i = 0; i < s.varietiesLower.size(); ++i) {
@@ -572,9 +598,16 @@ void labelSteps(TNames &n, TCellar &record, bool full, bool &lookAlike, TNormali
 }
 
 // The variety pass; returns the working variety (empty when the pass did not run).
-QString varietyStep(TNames &n, TCellar &record, const TNormaliseState &s)
+QString varietyStep(TNames &n, TCellar &record, bool full, const TNormaliseState &s)
 {
     if (platform::SameTextAscii(n.V, s.lastVariety)) return QString();
+    // A variety that a wine of the winery carries is the reference's own: the variety rules leave it.
+    const QString held = full ? RefVarietyOfWinery(n.W, n.V) : QString();
+    if (!held.isEmpty()) {
+        n.V = held;
+        record.WineData.Text.sVariety = held;
+        return held;
+    }
     QString t = n.V;
     t.replace(QLatin1Char('/'), QLatin1Char(','));
     if (platform::ListIndexOf(s.varietyNames, t) < 0) {
@@ -654,23 +687,42 @@ void RefNormaliseWineNames(TCellar &record, bool full)
         return;
     TIOCellarBracket bracket(1004);
     TNames n{escaped(text.sWinery), escaped(text.sLabel), escaped(text.sVariety)};
+    const QString typedLabel = n.L;
     RefWineryProperCase(n.W);
     n.knownWinery = known(n.W);
+    if (!n.knownWinery) {
+        // A reference winery typed with other capitals or blanks, or without its accents, is known as the
+        // reference spells it.
+        const QString own = RefWineryOfLooseName(n.W);
+        n.knownWinery = !own.isEmpty();
+        if (n.knownWinery) n.W = own;
+    }
+    const QString typedWinery = n.W;
 
     wineryRewrites(n, record);
-    if (full && !n.knownWinery && !platform::SameTextAscii(n.W, s.lastWinery)) wineryLookUp(n, s);
+    if (full && !n.knownWinery && !platform::SameTextAscii(n.W, s.lastWinery)) wineryLookUp(n, typedWinery, s);
+
+    // A label that a wine of the winery carries is the reference's own: the label rewrites leave it.
+    const QString heldLabel = full ? RefLabelOfWinery(n.W, typedLabel) : QString();
+    if (!heldLabel.isEmpty()) {
+        n.L = heldLabel;
+        colourFromLabel(n.L, RefLabelHasProtectedWord(n.L), record);
+    }
 
     // The winery-stays mark holds only when the label steps ran and kept the winery in the label.
     bool lookAlike = false;
-    if (!n.L.isEmpty()) labelSteps(n, record, full, lookAlike, s);
-    const QString t = varietyStep(n, record, s);
-    n.L.replace(QLatin1String("sVariety"), QLatin1String(" "));
-    foldBlanks(n.L);
-    n.L = platform::Trim(n.L);
-    if (n.L.isEmpty()) labelFromVariety(n, t, s);
-    if (!n.wineryStays) wineryWordsOutOfLabel(n);
-    foldBlanks(n.L);
-    n.L = platform::Trim(n.L);
+    if (heldLabel.isEmpty() && !n.L.isEmpty()) labelSteps(n, record, full, lookAlike, s);
+    const QString t = varietyStep(n, record, full, s);
+    if (heldLabel.isEmpty()) {
+        n.L.replace(QLatin1String("sVariety"), QLatin1String(" "));
+        foldBlanks(n.L);
+        n.L = platform::Trim(n.L);
+        // A wine of the winery without a label and with this variety keeps the variety whole.
+        if (n.L.isEmpty() && !(full && RefIndexOfWineNames(n.W, QString(), n.V) > 0)) labelFromVariety(n, t, s);
+        if (!n.wineryStays) wineryWordsOutOfLabel(n);
+        foldBlanks(n.L);
+        n.L = platform::Trim(n.L);
+    }
 
     text.sWinery = n.W;
     text.sLabel = n.L;

@@ -45,8 +45,8 @@ struct TPasswordCheck {
 };
 
 struct TStoreState {
-    QStringList cellarLines;
-    QStringList clipboardLines;
+    TCellarLines cellarLines;
+    TCellarLines clipboardLines;
     TCellarSections sections;
     QString fileName;
     bool open = false;
@@ -125,7 +125,7 @@ void refuse(const QString &trace, const QString &message)
 void writeClipboardRecord(const TCellar &record)
 {
     TIOCellarBracket bracket(3024);
-    QStringList &lines = StoreState().clipboardLines;
+    TCellarLines &lines = StoreState().clipboardLines;
     if (lines.isEmpty()) IOCellarSetTitleLine(QString());
     TCellar work = record;
     if (work.wID >= lines.size()) {
@@ -147,13 +147,13 @@ TCellar storedRecord(const QString &cellarName, int row)
 
 } // namespace
 
-QStringList &IOCellarCellarLines()
+TCellarLines &IOCellarCellarLines()
 {
     // Lines taken for change may come back with other places: the racks are rebuilt at the next save.
     IOCellarPlacesChanged();
     return StoreState().cellarLines;
 }
-QStringList &IOCellarClipboardLines()
+TCellarLines &IOCellarClipboardLines()
 {
     return StoreState().clipboardLines;
 }
@@ -161,11 +161,11 @@ TCellarSections &IOCellarSections()
 {
     return StoreState().sections;
 }
-const QStringList &IOCellarRecordLines()
+const TCellarLines &IOCellarRecordLines()
 {
     return StoreState().cellarLines;
 }
-const QStringList &IOCellarClipboardRecordLines()
+const TCellarLines &IOCellarClipboardRecordLines()
 {
     return StoreState().clipboardLines;
 }
@@ -570,6 +570,8 @@ void IOCellarFlushPendingRecord()
     TStoreState &s = StoreState();
     if (!s.open || s.pendingRow == 0) return;
     TIOCellarBracket bracket(3018);
+    // The lists hold what the lines held before this change.
+    IOCellarSettleDropdownLists();
     const QString line =
         StrEscapeIfNeeded(IOCellarRecordToCsvLine(s.pendingCellarName, s.pendingRecord, IOCellarCellarFileColumns()));
     if (s.pendingRow >= s.cellarLines.size() || IOCellarLineItems(s.cellarLines.at(s.pendingRow), kCellarPlaceFields) !=

@@ -2,6 +2,7 @@
 
 #include "foundation/CellarRecord.h"
 #include "platform/Seam.h"
+#include "store/CellarLines.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,9 +21,9 @@ inline constexpr int kMaxCellarRecordId = 32767;
 
 // The open cellar as its file holds it. Line 0 is the column-title line, line n record n in its
 // stored form (escaped, 51 columns).
-const QStringList &IOCellarRecordLines();
+const TCellarLines &IOCellarRecordLines();
 // The wine clipboard: the same form, its own titles in line 0.
-const QStringList &IOCellarClipboardRecordLines();
+const TCellarLines &IOCellarClipboardRecordLines();
 
 // The cellar's other sections, each one list of lines as the file holds them.
 struct TCellarSections {

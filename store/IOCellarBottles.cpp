@@ -281,14 +281,43 @@ QString IOCellarNotesText(const TCellar &, const QString &text)
 QString IOCellarNotesDisplayText(const QString &text)
 {
     if (text.isEmpty()) return text;
-    QString t = text;
-    t.replace(QLatin1String("/n"), QLatin1String("\r\n"));
-    t.replace(QLatin1Char('~'), QLatin1Char('\r'));
-    if (t.contains(QLatin1String("&#"))) {
-        t.replace(QLatin1String("&#013;"), QLatin1String("\r"));
-        t.replace(QLatin1String("&#010;"), QLatin1String("\n"));
-        t.replace(QLatin1String("&#009;"), QLatin1String("\t"));
+    // Nothing to turn into a break or to cut: most notes, and every note already in display form.
+    const QChar last = text.back();
+    if (last != QLatin1Char('\r') && last != QLatin1Char('\t') && !text.contains(QLatin1Char('/')) &&
+        !text.contains(QLatin1Char('~')) && !text.contains(QLatin1Char('&')))
+        return text;
+    // One pass for the codes "/n" and "~" and the references of CR, LF and tab: none of them overlaps
+    // another, so this is the same as replacing one after the other.
+    QString t;
+    t.reserve(text.size() + 8);
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    qsizetype run = 0;
+    const auto put = [&](qsizetype at, qsizetype skip, QLatin1StringView with) {
+        t += all.mid(run, at - run);
+        t += with;
+        run = at + skip;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = all[i].unicode();
+        if (u == u'/' && i + 1 < n && all[i + 1] == QLatin1Char('n')) {
+            put(i, 2, QLatin1StringView("\r\n"));
+            ++i;
+        } else if (u == u'~') {
+            put(i, 1, QLatin1StringView("\r"));
+        } else if (u == u'&') {
+            const QStringView code = all.mid(i, 6);
+            const char *with = code == QLatin1String("&#013;")   ? "\r"
+                               : code == QLatin1String("&#010;") ? "\n"
+                               : code == QLatin1String("&#009;") ? "\t"
+                                                                 : nullptr;
+            if (with) {
+                put(i, 6, QLatin1StringView(with));
+                i += 5;
+            }
+        }
     }
+    t += all.mid(run);
     for (;;) {
         if (t.endsWith(QLatin1Char('\r')) && t.contains(QLatin1Char('\t')))
             t.chop(1);

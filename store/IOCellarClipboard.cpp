@@ -106,7 +106,7 @@ void IOCellarSaveWineClipboard()
 void IOCellarClearWineClipboard()
 {
     TClipboardScope scope;
-    QStringList &lines = IOCellarClipboardLines();
+    TCellarLines &lines = IOCellarClipboardLines();
     lines = QStringList{IOCellarRecordLines().value(0)};
     if (lines.constFirst().isEmpty()) IOCellarSetTitleLine(QString());
     IOCellarSetClipboardChanged(true);

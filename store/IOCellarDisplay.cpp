@@ -437,9 +437,7 @@ void readTotalsColumns(TCellar &record, const TCellar &blank, int row)
         record.WineData.Wine = blank.WineData.Wine;
         record.WineData.Vintage = blank.WineData.Vintage;
         record.CellarData.nwQty = blank.CellarData.nwQty;
-        const QStringList &lines = IOCellarRecordLines();
-        const QStringList items =
-            IOCellarLineItems(row < lines.size() ? QStringView(lines.at(row)) : QStringView(), kTotalsFields);
+        const QStringList items = IOCellarRecordLineItems(row, kTotalsFields);
         for (std::size_t k = 0; k < kTotalsFields.size(); ++k)
             IOCellarSetFieldText(QString(), record, kTotalsFields[k], 0, items.at(qsizetype(k)));
         if (!items.at(0).isEmpty()) IOCellarSetFieldText(QString(), record, kTotalsFields[0], 0, items.at(0));

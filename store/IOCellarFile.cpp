@@ -7,6 +7,7 @@
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
 #include "racks/RackView.h"
+#include "store/CellarFileBytes.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
@@ -121,6 +122,157 @@ void traceTooLarge(const QString &fileName, qint64 size)
                      QString::number(size) + QStringLiteral(" bytes)"));
 }
 
+// The sections after the record block, as the file holds them.
+struct TFileTail {
+    QString headings[7];
+    QStringList lists[7];
+};
+
+void tailToFile(TFileTail &tail, TCellarFile &file)
+{
+    for (QStringList &list : tail.lists)
+        IOCellarLinesFromFileForm(list);
+    file.cellarLog = std::move(tail.lists[0]);
+    file.wineryDetails = std::move(tail.lists[1]);
+    file.racks = std::move(tail.lists[2]);
+    file.rules = std::move(tail.lists[3]);
+    file.reportTemplates = std::move(tail.lists[4]);
+    file.backups = std::move(tail.lists[5]);
+    for (QString &name : file.backups)
+        StrDecodeEntities(name);
+    file.withConfig = !tail.headings[6].isEmpty() && tail.headings[6] != kEof;
+    file.config = StrDecodeIfAny(tail.lists[6].join(QLatin1String("\r\n")));
+}
+
+// The file's bytes read as the sectioned-file reader reads them, the record lines kept as views into the
+// bytes. False when a line refers back to an earlier one: only the general reader expands those.
+bool readCellarBytes(QByteArray bytes, TCellarFile &file)
+{
+    TSectionedBytesReader reader(bytes);
+    char *data = reader.data();
+    qsizetype start = 0;
+    qsizetype end = 0;
+    const auto line = [&] { return QByteArrayView(data + start, end - start); };
+    const auto isEof = [&] { return line() == QByteArrayView("EOF"); };
+
+    bool more = reader.readLine(start, end);
+    if (more && CellarLineRefersBack(line())) return false;
+    QString headerLine = more ? QString::fromLatin1(line()) : QString();
+    plusFromFileForm(headerLine);
+    file.header = IOCellarHeaderFromLine(headerLine);
+    const bool protect = !file.header.accessPassword.isEmpty();
+    const int barcode = barcodeColumn();
+
+    std::vector<qsizetype> bounds;
+    qsizetype recordsEnd = 0;
+    std::vector<std::pair<qsizetype, QString>> transformed;
+    while (more) {
+        if (!reader.readLine(start, end)) {
+            more = false;
+            break;
+        }
+        if (isEof()) break;
+        if (CellarLineRefersBack(line())) return false;
+        const qsizetype n = qsizetype(bounds.size());
+        bounds.push_back(start);
+        if (protect && n > 0) {
+            // A transformed line is taken exactly as the file holds it: the line pair undoes its "+".
+            transformed.emplace_back(
+                n, IOCellarBarcodeFromFile(IOCellarLineFromFile(int(n), QString::fromLatin1(line()))));
+            recordsEnd = end;
+            continue;
+        }
+        char *text = data + start;
+        qsizetype size = CellarPlusFromFileForm(text, end - start);
+        if (n > 0) size = CellarBarcodeFromFile(text, size, barcode);
+        recordsEnd = start + size;
+        reader.setLineEnd(recordsEnd);
+    }
+    if (!bounds.empty()) bounds.push_back(recordsEnd);
+
+    TFileTail tail;
+    for (int s = 0; s < 7; ++s) {
+        if (!more) break;
+        if (!reader.readLine(start, end)) {
+            more = false;
+            break;
+        }
+        if (CellarLineRefersBack(line())) return false;
+        tail.headings[s] = QString::fromLatin1(line());
+        for (;;) {
+            if (!reader.readLine(start, end)) {
+                more = false;
+                break;
+            }
+            if (isEof()) break;
+            if (CellarLineRefersBack(line())) return false;
+            tail.lists[s].append(QString::fromLatin1(line()));
+        }
+    }
+    tailToFile(tail, file);
+    file.recordLines = TCellarLines::fromBuffer(std::move(bytes), bounds);
+    for (const auto &[n, text] : transformed)
+        file.recordLines.replace(n, text);
+    return true;
+}
+
+// The file's bytes: the header, the record lines written straight from their bytes, then the sections.
+QByteArray cellarFileBytes(const TCellarFile &file, int &lineCount)
+{
+    const QStringList config{StrEscapeIfNeeded(IOCellarConfigForFile(file.config))};
+    const QStringList noLines;
+    const QList<TStrListSection> sections{
+        {QStringLiteral("Cellar Log"), &file.cellarLog},
+        {QStringLiteral("Extra Winery Details"), &file.wineryDetails},
+        {QStringLiteral("Racks"), &file.racks},
+        {QStringLiteral("Rules"), &file.rules},
+        {QStringLiteral("Report Templates"), &file.reportTemplates},
+        {QStringLiteral("Backups"), &file.backups},
+        file.withConfig ? TStrListSection{kConfigHeading, &config} : TStrListSection{QString(), &noLines},
+    };
+    int tailLines = 0;
+    const QByteArray tail = StrListFileBytes(sections, QString(), QString(), true, &tailLines);
+    const QByteArray header = StrEncodeFileLine(IOCellarHeaderLine(file.header)).toLatin1();
+
+    const TCellarLines &records = file.recordLines;
+    const bool protect = !file.header.accessPassword.isEmpty();
+    const int barcode = barcodeColumn();
+    // Sized for lines without escapes; a line that might not fit makes room for its worst case first.
+    qsizetype estimate = header.size() + tail.size() + 16;
+    for (qsizetype n = 0; n < records.size(); ++n)
+        estimate += records.lineSize(n) + 4;
+    QByteArray bytes(estimate, Qt::Uninitialized);
+    qsizetype used = 0;
+    const auto room = [&](qsizetype needed) {
+        if (bytes.size() - used < needed) bytes.resize(std::max(bytes.size() * 2, used + needed));
+    };
+    const auto addBytes = [&](QByteArrayView piece) {
+        room(piece.size());
+        std::memcpy(bytes.data() + used, piece.data(), size_t(piece.size()));
+        used += piece.size();
+    };
+    addBytes(header);
+    addBytes("\r\n");
+    for (qsizetype n = 0; n < records.size(); ++n) {
+        if (records.isWide(n) || (protect && n > 0)) {
+            QString text = records.at(n);
+            if (n > 0) text = IOCellarBarcodeToFile(text);
+            if (protect && n > 0) text = IOCellarLineToFile(int(n), text);
+            addBytes(StrEncodeFileLine(text).toLatin1());
+            addBytes("\r\n");
+            continue;
+        }
+        const QByteArrayView line = records.bytes(n);
+        room(CellarMaxFileLineBytes(line.size()));
+        used = CellarWriteFileLine(bytes.data() + used, line, n > 0 ? barcode : -1) - bytes.constData();
+    }
+    addBytes("EOF\r\n");
+    addBytes(tail);
+    bytes.truncate(used);
+    lineCount = int(records.size()) + 2 + tailLines;
+    return bytes;
+}
+
 } // namespace
 
 QString IOCellarHeaderLine(const TCellarFileHeader &header)
@@ -223,27 +375,9 @@ void IOCellarLinesFromFileForm(QStringList &lines)
 
 bool IOCellarWriteCellarFile(const QString &fileName, const TCellarFile &file)
 {
-    const bool protect = !file.header.accessPassword.isEmpty();
-    // Each line's file form is made as it is written, in one reused text, instead of a copy of every line.
-    const auto recordForm = [protect](qsizetype n, const QString &line, QString &scratch) -> const QString & {
-        if (n == 0) return line;
-        const QString &barcoded = barcodeToFile(line, scratch);
-        if (protect) scratch = IOCellarLineToFile(int(n), barcoded);
-        return protect ? scratch : barcoded;
-    };
-    const QStringList config{StrEscapeIfNeeded(IOCellarConfigForFile(file.config))};
-    const QStringList noLines;
-    const QList<TStrListSection> sections{
-        {IOCellarHeaderLine(file.header), &file.recordLines, recordForm},
-        {QStringLiteral("Cellar Log"), &file.cellarLog},
-        {QStringLiteral("Extra Winery Details"), &file.wineryDetails},
-        {QStringLiteral("Racks"), &file.racks},
-        {QStringLiteral("Rules"), &file.rules},
-        {QStringLiteral("Report Templates"), &file.reportTemplates},
-        {QStringLiteral("Backups"), &file.backups},
-        file.withConfig ? TStrListSection{kConfigHeading, &config} : TStrListSection{QString(), &noLines},
-    };
-    return Str8ListsSaveToFile(fileName, sections);
+    int lineCount = 0;
+    const QByteArray bytes = cellarFileBytes(file, lineCount);
+    return FileSaveSectionedBytes(fileName, bytes, lineCount);
 }
 
 TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &file)
@@ -256,16 +390,23 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
         return TCellarFileStatus::TooLarge;
     }
     {
-        QFile probe(fileName);
-        if (!probe.open(QIODevice::ReadOnly)) return TCellarFileStatus::Unreadable;
+        QFile source(fileName);
+        if (!source.open(QIODevice::ReadOnly)) return TCellarFileStatus::Unreadable;
+        QByteArray bytes(source.size(), Qt::Uninitialized);
+        const qint64 got = source.read(bytes.data(), bytes.size());
+        if (got >= 0 && !source.atEnd()) return TCellarFileStatus::Unreadable;
+        bytes.truncate(std::max<qint64>(got, 0));
+        if (got >= 0 && readCellarBytes(std::move(bytes), file)) return TCellarFileStatus::Ok;
+        file = TCellarFile();
     }
     QString headerLine;
     QString headings[7];
     QStringList configLines;
+    QStringList recordLines;
     QList<TStrListLoadSection> sections{
-        {&headerLine, &file.recordLines}, {&headings[0], &file.cellarLog}, {&headings[1], &file.wineryDetails},
-        {&headings[2], &file.racks},      {&headings[3], &file.rules},     {&headings[4], &file.reportTemplates},
-        {&headings[5], &file.backups},    {&headings[6], &configLines},
+        {&headerLine, &recordLines},   {&headings[0], &file.cellarLog}, {&headings[1], &file.wineryDetails},
+        {&headings[2], &file.racks},   {&headings[3], &file.rules},     {&headings[4], &file.reportTemplates},
+        {&headings[5], &file.backups}, {&headings[6], &configLines},
     };
     bool failed = false;
     StrListLoad(fileName, sections, nullptr, nullptr, 0, false, false, &failed);
@@ -280,14 +421,15 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
     // A transformed record line is taken exactly as the file holds it: the line pair undoes its "+".
     for (qsizetype i = 1; i < sections.size(); ++i)
         IOCellarLinesFromFileForm(*sections.at(i).list);
-    for (qsizetype n = 0; n < file.recordLines.size(); ++n) {
-        QString &line = file.recordLines[n];
+    for (qsizetype n = 0; n < recordLines.size(); ++n) {
+        QString &line = recordLines[n];
         if (protect && n > 0)
             line = IOCellarLineFromFile(int(n), line);
         else
             plusFromFileForm(line);
         if (n > 0) line = IOCellarBarcodeFromFile(line);
     }
+    file.recordLines = recordLines;
     for (QString &name : file.backups)
         StrDecodeEntities(name);
     file.withConfig = !headings[6].isEmpty() && headings[6] != kEof;
@@ -401,7 +543,7 @@ TCellarFileStatus IOCellarLoadCellarFile(const QString &fileName, TCellarFileHea
     return status;
 }
 
-TCellarFile IOCellarEmptyCellarFile(const QStringList &recordLines)
+TCellarFile IOCellarEmptyCellarFile(const TCellarLines &recordLines)
 {
     TCellarFile file;
     file.header.markerOnly = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/CellarLines.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,7 +39,7 @@ struct TCellarFileHeader {
 // holds; the backups are plain file names.
 struct TCellarFile {
     TCellarFileHeader header;
-    QStringList recordLines;
+    TCellarLines recordLines;
     QStringList cellarLog;
     QStringList wineryDetails;
     QStringList racks;
@@ -90,4 +92,4 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
 TCellarFileStatus IOCellarLoadCellarFile(const QString &fileName, TCellarFileHeader &header);
 // The file of a new empty cellar (its title line alone) or of the clipboard (with its records): the
 // marker alone as header, every section empty, a bare "EOF" in place of "Config".
-TCellarFile IOCellarEmptyCellarFile(const QStringList &recordLines);
+TCellarFile IOCellarEmptyCellarFile(const TCellarLines &recordLines);

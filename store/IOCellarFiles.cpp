@@ -71,6 +71,7 @@ int IOCellarRemoveLastRecord(const QString &fileName, TCellar &record)
     const int count = IOCellarRecordCount(fileName, record);
     IOCellarReadRecord(fileName, record, count);
     if (count > 0) {
+        IOCellarSettleDropdownLists();
         IOCellarCellarLines().removeLast();
         IOCellarSetDirty();
     }

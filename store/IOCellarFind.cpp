@@ -303,9 +303,9 @@ QStringList requiredLineTexts(const TWineFilter &q)
 bool lineMayMatch(const TScan &scan, int row)
 {
     if (scan.lineTexts.isEmpty() || IOCellarClipboardSelected() || row == IOCellarPendingRow()) return true;
-    const QStringList &lines = IOCellarRecordLines();
+    const TCellarLines &lines = IOCellarRecordLines();
     if (row < 1 || row >= lines.size()) return true;
-    const QString &line = lines.at(row);
+    const QString line = lines.at(row);
     for (const QString &t : scan.lineTexts)
         if (!StrContainsNoCase(t, line)) return false;
     return true;
@@ -628,10 +628,10 @@ int findInAlternateCellar(TCellar &record, const QString &wanted)
         return 0;
     TCellarFile file;
     if (IOCellarReadCellarFile(alternate, file) != TCellarFileStatus::Ok) return 0;
-    IOCellarLinesFromFileForm(file.recordLines);
+    // The reader has already turned the record lines back from their file form.
     for (qsizetype row = 1; row < file.recordLines.size(); ++row) {
         TCellar r;
-        IOCellarRecordFromCsvLine(alternate, r, IOCellarBarcodeFromFile(file.recordLines.at(row)));
+        IOCellarRecordFromCsvLine(alternate, r, file.recordLines.at(row));
         if (!barcodeListHolds(r.CellarData.sBarcode, wanted)) continue;
         record = r;
         record.wID = qint16(row);

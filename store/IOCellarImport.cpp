@@ -2,6 +2,7 @@
 
 #include "store/IOCellar.h"
 #include "store/IOCellarInternal.h"
+#include "store/IOCellarOpen.h"
 #include "store/TListCellar.h"
 
 namespace
@@ -18,10 +19,11 @@ bool IOCellarImportViaListCellar(const QString &fileName, TCellar &, const QStri
     TIOCellarBracket bracket(kProcImport);
     IOCellarFlushPendingRecord();
     TListCellar work;
-    work.StringlistToListCellar(IOCellarRecordLines(), false);
+    work.StringlistToListCellar(IOCellarRecordLines().toStringList(), false);
     if (!work.ImportFromFile(fileName, fileType, itemsToRestore, passwords, expectedRecords, false)) return false;
     QStringList lines;
     work.ToCsvList(lines);
+    IOCellarSettleDropdownLists();
     IOCellarCellarLines() = lines;
     IOCellarSetDirty();
     IOCellarSaveIfDirty(false);

@@ -9,8 +9,8 @@
 // codec, clipboard, import). No module outside store/ includes this header: they change records through
 // the record API of IOCellar.h, which keeps the dirty flag, the log and undo.
 
-QStringList &IOCellarCellarLines();
-QStringList &IOCellarClipboardLines();
+TCellarLines &IOCellarCellarLines();
+TCellarLines &IOCellarClipboardLines();
 TCellarSections &IOCellarSections();
 
 void IOCellarSetFileName(const QString &fileName);

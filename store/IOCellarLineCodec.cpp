@@ -4,6 +4,7 @@
 #include "foundation/StrCase.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
+#include "store/CellarFileBytes.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarBottles.h"
 #include "store/IOCellarFields.h"
@@ -254,7 +255,7 @@ QString countryColumnText(const TCellar &record, const QString &name)
     return IOCellarCountryCodeIsListed(code) ? name : StrDecodeIfAny(code);
 }
 
-const QStringList &selectedLines()
+const TCellarLines &selectedLines()
 {
     return IOCellarClipboardSelected() ? IOCellarClipboardRecordLines() : IOCellarRecordLines();
 }
@@ -305,9 +306,43 @@ bool isStoredForm(QStringView item, bool lineBreakColumn)
     return true;
 }
 
-// The items of a record line, decoded (or kept in stored form where that is the same for the setters);
-// a column the table skips is left empty without being read.
-void splitRecordLine(QStringView line, QStringList &items, TColumnTable table, bool keepStoredForm = false)
+// The stored form of a line-break column's text, from an item that is in stored form but for its
+// line-break codes: the codes as the references the escape writes for the breaks they stand for.
+QString breaksAsReferences(QString item)
+{
+    const qsizetype n = item.size();
+    qsizetype i = 0;
+    while (i < n && item.at(i) != QLatin1Char('~') &&
+           !(item.at(i) == QLatin1Char('/') && i + 1 < n && item.at(i + 1) == QLatin1Char('n')))
+        ++i;
+    if (i == n) return item;
+    QString out;
+    out.reserve(n + 32);
+    const QStringView all(item);
+    qsizetype run = 0;
+    for (; i < n; ++i) {
+        const QChar c = all[i];
+        if (c == QLatin1Char('/') && i + 1 < n && all[i + 1] == QLatin1Char('n')) {
+            out += all.mid(run, i - run);
+            out += QLatin1String("&#013;&#010;");
+            run = ++i + 1;
+        } else if (c == QLatin1Char('~')) {
+            out += all.mid(run, i - run);
+            out += QLatin1String("&#013;");
+            run = i + 1;
+        }
+    }
+    out += all.mid(run);
+    return out;
+}
+
+// Columns whose item is in stored form, one bit each.
+using TStoredColumns = quint64;
+
+// The items of a record line, decoded, or with keepStoredForm in stored form where that is the same for
+// the setters (stored marks those); a column the table skips is left empty without being read.
+void splitRecordLine(QStringView line, QStringList &items, TColumnTable table, bool keepStoredForm = false,
+                     TStoredColumns *stored = nullptr)
 {
     items.clear();
     items.reserve(kCellarFileColumnCount);
@@ -321,9 +356,122 @@ void splitRecordLine(QStringView line, QStringList &items, TColumnTable table, b
         }
         QString item = reader.next();
         const bool lineBreakColumn = column < kCellarFileColumnCount && kLineBreakColumns[column];
-        if (!keepStoredForm || !isStoredForm(item, lineBreakColumn)) decodeItem(item, lineBreakColumn);
+        if (keepStoredForm && isStoredForm(item, false)) {
+            if (lineBreakColumn) item = breaksAsReferences(std::move(item));
+            if (stored && column < 64) *stored |= TStoredColumns(1) << column;
+        } else {
+            decodeItem(item, lineBreakColumn);
+        }
         items.append(std::move(item));
     }
+}
+
+void recordFromItems(const QString &cellarName, TCellar &record, TColumnTable table, const QStringList &items,
+                     TStoredColumns stored)
+{
+    TIOCellarBracket bracket(3014);
+    record = BlankCellarRecord();
+    QString refYear;
+    for (qsizetype p = 0; p < qsizetype(table.size()); ++p) {
+        const TFieldNumber f = table[p];
+        if (f == kColumnTableEnd) break;
+        if (f == kSkipColumn) continue;
+        QString text = p < items.size() ? items.at(p) : QString();
+        const int n = FieldNumberValue(f);
+        if (n == 168) refYear = text;
+        if (n >= 203 && n <= 206) text.replace(kComma, kSemicolon);
+        const TFieldDefinition &definition = IOCellarFieldDefinition(f);
+        // An item in stored form is what the setter would be given after escaping it.
+        if (p < 64 && (stored >> p & 1) && definition.set)
+            definition.set({cellarName, record, f, 0}, text);
+        else
+            IOCellarSetFieldText(cellarName, record, f, 0, text);
+    }
+    // The value column stamps the current year as the value's year; the stored one wins.
+    if (!refYear.isEmpty()) IOCellarSetFieldText(cellarName, record, 168_fn, 0, refYear);
+}
+
+// An item's text as the item reader gives it: quotes undone when it is quoted.
+QString itemText(QByteArrayView raw)
+{
+    if (raw.isEmpty() || raw.front() != '"') return QString::fromLatin1(raw);
+    QString item;
+    qsizetype i = 1;
+    while (i < raw.size()) {
+        const qsizetype quote = raw.indexOf('"', i);
+        if (quote < 0) {
+            item += QLatin1StringView(raw.sliced(i));
+            break;
+        }
+        item += QLatin1StringView(raw.sliced(i, quote - i));
+        i = quote + 1;
+        if (i < raw.size() && raw.at(i) == '"') {
+            item += QLatin1Char('"');
+            ++i;
+            continue;
+        }
+        break;
+    }
+    return item;
+}
+
+// The record of a line of bytes without backslashes or character 0: each column's item found in one pass
+// over the bytes and handed to its setter, without a list of items.
+void recordFromBytes(const QString &cellarName, TCellar &record, QByteArrayView line, TColumnTable table)
+{
+    TIOCellarBracket bracket(3014);
+    record = BlankCellarRecord();
+    qsizetype starts[kCellarFileColumnCount];
+    qsizetype ends[kCellarFileColumnCount];
+    const int found = CellarItemSpans(line, kCellarFileColumnCount, starts, ends);
+    QString refYear;
+    for (qsizetype p = 0; p < qsizetype(table.size()); ++p) {
+        const TFieldNumber f = table[p];
+        if (f == kColumnTableEnd) break;
+        if (f == kSkipColumn) continue;
+        QString text;
+        bool stored = true;
+        if (p < found) {
+            const QByteArrayView raw = line.sliced(starts[p], ends[p] - starts[p]);
+            text = itemText(raw);
+            const bool lineBreakColumn = p < kCellarFileColumnCount && kLineBreakColumns[p];
+            // Bytes 32 to 127 without a reference or backslash are the stored form at once.
+            stored = CellarBytesArePlain(raw) || isStoredForm(text, false);
+            if (stored && lineBreakColumn)
+                text = breaksAsReferences(std::move(text));
+            else if (!stored)
+                decodeItem(text, lineBreakColumn);
+        }
+        const int n = FieldNumberValue(f);
+        if (n == 168) refYear = text;
+        if (n >= 203 && n <= 206) text.replace(kComma, kSemicolon);
+        const TFieldDefinition &definition = IOCellarFieldDefinition(f);
+        // An item in stored form is what the setter would be given after escaping it.
+        if (stored && definition.set)
+            definition.set({cellarName, record, f, 0}, text);
+        else
+            IOCellarSetFieldText(cellarName, record, f, 0, text);
+    }
+    // The value column stamps the current year as the value's year; the stored one wins.
+    if (!refYear.isEmpty()) IOCellarSetFieldText(cellarName, record, 168_fn, 0, refYear);
+}
+
+// Row n of the given lines as a record: a line of bytes without backslashes is read from its bytes.
+void parseLineOf(const QString &cellarName, TCellar &record, const TCellarLines &lines, int row, TColumnTable table)
+{
+    const bool wasSuspended = IOCellarDirtyMarkingSuspended();
+    IOCellarSuspendDirtyMarking(true);
+    const bool inRange = row >= 0 && row < lines.size();
+    if (inRange && !lines.isWide(row) && !lines.bytes(row).contains('\\') && !lines.bytes(row).contains('\0')) {
+        recordFromBytes(cellarName, record, lines.bytes(row), table);
+    } else {
+        QStringList items;
+        TStoredColumns stored = 0;
+        const QString line = inRange ? repairBackslashes(lines.at(row)) : QString();
+        splitRecordLine(line, items, table, true, &stored);
+        recordFromItems(cellarName, record, table, items, stored);
+    }
+    IOCellarSuspendDirtyMarking(wasSuspended);
 }
 
 } // namespace
@@ -366,6 +514,35 @@ QStringList IOCellarLineItems(QStringView line, std::span<const TFieldNumber> fi
             if (columns[k] == column) items[k] = item;
     }
     return items;
+}
+
+QStringList IOCellarLineItems(QByteArrayView line, std::span<const TFieldNumber> fields)
+{
+    // The item reader ends a line at a character 0 and undoes doubled backslashes: such lines go its way.
+    if (line.contains('\0') || line.contains('\\')) return IOCellarLineItems(QString::fromLatin1(line), fields);
+    QStringList items(qsizetype(fields.size()));
+    int last = -1;
+    for (TFieldNumber f : fields)
+        last = std::max(last, RecordFieldIndexValue(IOCellarColumnOfField(f)));
+    qsizetype starts[kCellarFileColumnCount];
+    qsizetype ends[kCellarFileColumnCount];
+    const int found = CellarItemSpans(line, std::min(last + 1, kCellarFileColumnCount), starts, ends);
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const int column = RecordFieldIndexValue(IOCellarColumnOfField(fields[k]));
+        if (column >= found) continue;
+        QString item = itemText(line.sliced(starts[column], ends[column] - starts[column]));
+        decodeItem(item, kLineBreakColumns[column]);
+        items[qsizetype(k)] = std::move(item);
+    }
+    return items;
+}
+
+QStringList IOCellarRecordLineItems(int row, std::span<const TFieldNumber> fields)
+{
+    const TCellarLines &lines = IOCellarRecordLines();
+    if (row < 0 || row >= lines.size()) return QStringList(qsizetype(fields.size()));
+    if (lines.isWide(row)) return IOCellarLineItems(lines.at(row), fields);
+    return IOCellarLineItems(lines.bytes(row), fields);
 }
 
 void IOCellarSplitStoredLine(QStringView line, QStringList &items)
@@ -411,21 +588,7 @@ QString IOCellarRecordToCsvLine(const QString &cellarName, TCellar &record, TCol
 
 void IOCellarRecordFromItems(const QString &cellarName, TCellar &record, TColumnTable table, const QStringList &items)
 {
-    TIOCellarBracket bracket(3014);
-    record = BlankCellarRecord();
-    QString refYear;
-    for (qsizetype p = 0; p < qsizetype(table.size()); ++p) {
-        const TFieldNumber f = table[p];
-        if (f == kColumnTableEnd) break;
-        if (f == kSkipColumn) continue;
-        QString text = p < items.size() ? items.at(p) : QString();
-        const int n = FieldNumberValue(f);
-        if (n == 168) refYear = text;
-        if (n >= 203 && n <= 206) text.replace(kComma, kSemicolon);
-        IOCellarSetFieldText(cellarName, record, f, 0, text);
-    }
-    // The value column stamps the current year as the value's year; the stored one wins.
-    if (!refYear.isEmpty()) IOCellarSetFieldText(cellarName, record, 168_fn, 0, refYear);
+    recordFromItems(cellarName, record, table, items, 0);
 }
 
 void IOCellarRecordFromCsvLine(const QString &cellarName, TCellar &record, const QString &line)
@@ -439,15 +602,18 @@ void IOCellarRecordFromCsvLine(const QString &cellarName, TCellar &record, const
 void IOCellarParseLine(const QString &cellarName, TCellar &record, int row, bool fullColumns)
 {
     TIOCellarBracket bracket(3016);
-    const QStringList &lines = selectedLines();
-    const QString line = row >= 0 && row < lines.size() ? repairBackslashes(lines.at(row)) : QString();
-    const bool wasSuspended = IOCellarDirtyMarkingSuspended();
-    IOCellarSuspendDirtyMarking(true);
-    QStringList items;
-    const TColumnTable table = fullColumns ? TColumnTable(kCellarFileColumns) : TColumnTable(kQuickColumns);
-    splitRecordLine(line, items, table, true);
-    IOCellarRecordFromItems(cellarName, record, table, items);
-    IOCellarSuspendDirtyMarking(wasSuspended);
+    parseLineOf(cellarName, record, selectedLines(), row,
+                fullColumns ? TColumnTable(kCellarFileColumns) : TColumnTable(kQuickColumns));
+}
+
+void IOCellarParseCellarLineFields(const QString &cellarName, TCellar &record, int row,
+                                   std::span<const TFieldNumber> fields)
+{
+    TIOCellarBracket bracket(3016);
+    std::array<TFieldNumber, kCellarFileColumnCount + 1> table = kCellarFileColumns;
+    for (int c = 0; c < kCellarFileColumnCount; ++c)
+        if (std::find(fields.begin(), fields.end(), table[size_t(c)]) == fields.end()) table[size_t(c)] = kSkipColumn;
+    parseLineOf(cellarName, record, IOCellarRecordLines(), row, table);
 }
 
 void IOCellarSplitLine(const QString &, int row, QStringList &items, bool saveFirst)
@@ -455,7 +621,7 @@ void IOCellarSplitLine(const QString &, int row, QStringList &items, bool saveFi
     TIOCellarBracket bracket(3012);
     IOCellarFlushPendingRecord();
     if (saveFirst) IOCellarSaveIfDirty(false);
-    const QStringList &lines = IOCellarRecordLines();
+    const TCellarLines &lines = IOCellarRecordLines();
     IOCellarSplitRecordLine(row >= 0 && row < lines.size() ? QStringView(lines.at(row)) : QStringView(), items);
 }
 
@@ -468,7 +634,7 @@ TRecordFieldIndex IOCellarColumnOfField(TFieldNumber field)
 
 QString IOCellarGetLineColumn(int row, TFieldNumber field)
 {
-    const QStringList &lines = IOCellarRecordLines();
+    const TCellarLines &lines = IOCellarRecordLines();
     if (!isColumn(field) || row < 0 || row >= lines.size()) return QString();
     return rawItemAt(lines.at(row), RecordFieldIndexValue(IOCellarColumnOfField(field)));
 }
@@ -490,9 +656,9 @@ void IOCellarSetTitleLine(const QString &)
     StrReplaceAllInPlace(title, QStringLiteral("2005"), QString());
     const QString stored = StrEscapeIfNeeded(title);
     // Every save sets the title: the lines are taken for change only when it differs.
-    const QStringList &current = selectedLines();
+    const TCellarLines &current = selectedLines();
     if (!current.isEmpty() && current.at(0) == stored) return;
-    QStringList &lines = IOCellarClipboardSelected() ? IOCellarClipboardLines() : IOCellarCellarLines();
+    TCellarLines &lines = IOCellarClipboardSelected() ? IOCellarClipboardLines() : IOCellarCellarLines();
     if (lines.isEmpty())
         lines.append(stored);
     else
@@ -508,11 +674,12 @@ int IOCellarFindLineOfWine(TWineFilter &filter)
     const int wineryColumn = RecordFieldIndexValue(IOCellarColumnOfField(170_fn));
     const int labelColumn = RecordFieldIndexValue(IOCellarColumnOfField(171_fn));
     const int varietyColumn = RecordFieldIndexValue(IOCellarColumnOfField(172_fn));
-    const QStringList &lines = IOCellarRecordLines();
+    const TCellarLines &lines = IOCellarRecordLines();
     const int count = IOCellarRecordCount(QString(), BlankCellarRecord());
     for (int row = 1; row <= count && row < lines.size(); ++row) {
         // The stored items are in storage form, like the escaped texts they are compared with.
-        TItemReader reader(lines.at(row));
+        const QString line = lines.at(row);
+        TItemReader reader(line);
         bool same = true;
         for (int c = 0; c <= varietyColumn; ++c) {
             const QString item = reader.hasNext() ? reader.next() : QString();

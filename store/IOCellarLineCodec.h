@@ -4,6 +4,7 @@
 #include "foundation/FieldNames.h"
 #include "store/IOCellarFields.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -30,6 +31,10 @@ void IOCellarSplitRecordLine(QStringView line, QStringList &items);
 // The items of the given fields' columns, decoded as the split above decodes them, in the order asked; the
 // other columns are passed over without being read into texts.
 QStringList IOCellarLineItems(QStringView line, std::span<const TFieldNumber> fields);
+// The same from a line kept as bytes, one per character.
+QStringList IOCellarLineItems(QByteArrayView line, std::span<const TFieldNumber> fields);
+// The same from row n of the open cellar (empty items for a row it does not have).
+QStringList IOCellarRecordLineItems(int row, std::span<const TFieldNumber> fields);
 
 // Splits a stored comma text into its items as stored: quotes undone, nothing decoded; a trailing
 // separator adds no item.
@@ -44,6 +49,10 @@ void IOCellarRecordFromItems(const QString &cellarName, TCellar &record, TColumn
 void IOCellarRecordFromCsvLine(const QString &cellarName, TCellar &record, const QString &line);
 // Row n of the clipboard while it is selected, else of the open cellar; a row beyond the list reads empty.
 void IOCellarParseLine(const QString &cellarName, TCellar &record, int row, bool fullColumns);
+// Only the given fields' columns of row n of the open cellar (never the clipboard); the record's other
+// fields stay blank.
+void IOCellarParseCellarLineFields(const QString &cellarName, TCellar &record, int row,
+                                   std::span<const TFieldNumber> fields);
 void IOCellarSplitLine(const QString &cellarName, int row, QStringList &items, bool saveFirst);
 
 // The column of a field; 0 when the field is no column (the same as the id column).

@@ -41,7 +41,7 @@ int index(qint8 code)
 template <typename Visit> void forEachLine(Visit visit)
 {
     IOCellarFlushPendingRecord();
-    const QStringList &lines = IOCellarRecordLines();
+    const TCellarLines &lines = IOCellarRecordLines();
     QStringList items;
     for (qsizetype row = 1; row < lines.size(); ++row) {
         IOCellarSplitRecordLine(platform::UpperAscii(lines.at(row)), items);

@@ -15,6 +15,7 @@
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "reference/RefLookups.h"
+#include "store/CellarFileBytes.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarFile.h"
@@ -31,6 +32,8 @@
 #include <QFileInfo>
 #include <QStringMatcher>
 
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -52,8 +55,12 @@ struct TOpenState {
     // What the user typed in this run for a cellar's read-only password.
     QString typedCellarPassword;
     std::array<QStringList, int(TDropdownList::Count)> lists;
-    // While the open rebuilds the lists, values are appended and each list sorted once at the end.
+    // While the lists are rebuilt, values are appended and each list sorted once at the end.
     bool collecting = false;
+    // The open asked for the lists: they are built from the records when first read or changed.
+    bool listsPending = false;
+    // The consistency pass is running: its repairs touch no value of the lists.
+    bool passing = false;
 };
 
 TOpenState &OpenState()
@@ -355,6 +362,52 @@ void cleanRackLines(QStringList &racks)
     }
 }
 
+// An item that holds a character other than blanks for certain, read from its stored bytes: a letter or
+// a sign that no reference or quote makes.
+bool surelyNotBlank(QByteArrayView item)
+{
+    for (char c : item) {
+        const uchar u = uchar(c);
+        if (u > 32 && u < 127 && c != '&' && c != '#' && c != ';' && c != '"' && !(c >= '0' && c <= '9')) return true;
+    }
+    return false;
+}
+
+bool holdsOldLogMarker(QByteArrayView line)
+{
+    return memmem(line.data(), size_t(line.size()), "--------", 8) != nullptr;
+}
+
+// Whether the pass can leave row i as it is, judged from its bytes alone: a name is there and, for a row
+// an id can number, its id is the row, the three drinking dates are filled, and nothing a repair looks at
+// (a backslash, an old log marker) is in it. False means the record has to be read.
+bool needsNoRepair(QByteArrayView line, int row)
+{
+    constexpr int kColumns = 31;
+    constexpr int kWinery = 3;
+    constexpr int kTasteNext = 28;
+    if (line.contains('\0')) return false;
+    const bool repairable = row <= kMaxCellarRecordId;
+    if (repairable && (line.contains('\\') || holdsOldLogMarker(line))) return false;
+    qsizetype starts[kColumns];
+    qsizetype ends[kColumns];
+    const int found = CellarItemSpans(line, repairable ? kColumns : kWinery + 3, starts, ends);
+    if (found < (repairable ? kColumns : kWinery + 3)) return false;
+    const auto item = [&](int c) { return line.sliced(starts[c], ends[c] - starts[c]); };
+    if (!surelyNotBlank(item(kWinery)) && !surelyNotBlank(item(kWinery + 1)) && !surelyNotBlank(item(kWinery + 2)))
+        return false;
+    // Beyond the ids nothing is renumbered or repaired.
+    if (!repairable) return true;
+    char digits[12];
+    char *first = std::end(digits);
+    for (int n = row; first == std::end(digits) || n > 0; n /= 10)
+        *--first = char('0' + n % 10);
+    if (item(0) != QByteArrayView(first, std::end(digits))) return false;
+    for (int c = kTasteNext; c < kTasteNext + 3; ++c)
+        if (item(c).isEmpty() || item(c) == QByteArrayView("\"\"")) return false;
+    return true;
+}
+
 // Visits every record once: drops records without any name, renumbers ids, fills estimated dates,
 // repairs picture references and old wine logs, marks bottles in the racks. Repairs stay in memory; a
 // read-only cellar is never written.
@@ -362,13 +415,13 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
 {
     MainWaitCursorOn();
     IOCellarSetRead(true);
-    QStringList &lines = IOCellarCellarLines();
+    TCellarLines &lines = IOCellarCellarLines();
     const int n = IOCellarRecordCount(fileName, BlankCellarRecord());
     LogTrace(QStringLiteral("> IO 5: Check consistency of ") + QString::number(n) + QStringLiteral(" records"));
     MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency"));
     if (rebuild) {
         IOCellarResetDropdownLists();
-        OpenState().collecting = true;
+        OpenState().listsPending = true;
     }
 
     TCellarSections &sections = IOCellarSections();
@@ -378,6 +431,7 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
     LogTrace(QStringLiteral("  IO 5.1"));
     progressStart(kProgressPass, 1, n, QStringLiteral("Opening Cellar"), QStringLiteral("Opening ") + fileName);
     TPassFindings findings;
+    OpenState().passing = true;
     const bool marksBottles = bool(neighbours().RacksMarkBottles);
     const QStringMatcher oldLogMarker(kOldLogMarker);
     for (int i = 1; i < lines.size() && !closing();) {
@@ -385,6 +439,10 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
             progressStep(kProgressPass, i);
             MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
             run(neighbours().ProcessEvents);
+        }
+        if (!marksBottles && !lines.isWide(i) && needsNoRepair(lines.bytes(i), i)) {
+            ++i;
+            continue;
         }
         // The quick columns hold everything the pass reads; a line whose skipped columns might need a
         // repair (a backslash, an old log marker) or a record the racks will look at is read whole.
@@ -399,7 +457,6 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
             IOCellarSetDirty();
             continue;
         }
-        if (rebuild) IOCellarAddRecordToDropdownLists(fileName, record);
         run(neighbours().RacksMarkBottles, record);
         if (i > kMaxCellarRecordId) {
             // No id can name this row: nothing is renumbered or repaired.
@@ -432,8 +489,8 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
         ++i;
     }
     IOCellarFlushPendingRecord();
+    OpenState().passing = false;
 
-    if (OpenState().collecting) sortCollectedLists();
     LogTrace(QStringLiteral("  IO 5.2 Cleanup racks"));
     cleanRackLines(sections.Racks);
     if (buildStamp <= kLastOldRackBuild && neighbours().RackLinesOfRacks)
@@ -465,11 +522,39 @@ struct TOpeningScope {
 
 QStringList &IOCellarDropdownList(TDropdownList list)
 {
+    IOCellarSettleDropdownLists();
     return OpenState().lists[int(list)];
+}
+
+namespace
+{
+
+// The fields IOCellarAddRecordToDropdownLists reads.
+constexpr TFieldNumber kDropdownFields[] = {170_fn, 171_fn, 172_fn, 173_fn, 174_fn, 182_fn, 183_fn, 184_fn, 185_fn,
+                                            186_fn, 187_fn, 188_fn, 189_fn, 190_fn, 191_fn, 192_fn, 204_fn};
+
+} // namespace
+
+void IOCellarSettleDropdownLists()
+{
+    TOpenState &s = OpenState();
+    if (!s.listsPending || s.passing) return;
+    s.listsPending = false;
+    s.collecting = true;
+    const TCellarLines &lines = IOCellarRecordLines();
+    const QString fileName = IOCellarFileName();
+    for (qsizetype row = 1; row < lines.size(); ++row) {
+        // Every change of the lines waits for this build, so they are still the lines the open left.
+        TCellar record;
+        IOCellarParseCellarLineFields(fileName, record, int(row), kDropdownFields);
+        IOCellarAddRecordToDropdownLists(fileName, record);
+    }
+    sortCollectedLists();
 }
 
 void IOCellarResetDropdownLists()
 {
+    OpenState().listsPending = false;
     for (int i = 0; i < int(TDropdownList::Count); ++i) {
         QStringList &list = OpenState().lists[i];
         list.clear();
@@ -483,6 +568,7 @@ void IOCellarResetDropdownLists()
 
 void IOCellarAddRecordToDropdownLists(const QString &, const TCellar &record)
 {
+    IOCellarSettleDropdownLists();
     const TWineStrings &t = record.WineData.Text;
     const TCellarData &c = record.CellarData;
     addDecoded(TDropdownList::Barcode, StrTrimLeadingZeros(c.sBarcode));

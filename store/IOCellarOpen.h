@@ -76,6 +76,8 @@ QStringList &IOCellarDropdownList(TDropdownList list);
 // Empties every list; all but the barcode list get an empty first item, and the bottle-size list the
 // standard sizes when user field 2 is captioned "Bottle Size".
 void IOCellarResetDropdownLists();
+// Builds the lists an open left to be built from the records, now (before records go).
+void IOCellarSettleDropdownLists();
 void IOCellarAddRecordToDropdownLists(const QString &cellarName, const TCellar &record);
 
 // The passwords pair of a cellar file: its read-only and access passwords (stored forms) joined by a

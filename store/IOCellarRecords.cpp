@@ -87,7 +87,7 @@ void placeAfter(QStringList &joined, const QStringList &target, int offset)
 
 int addToClipboard(TCellar &record)
 {
-    QStringList &lines = IOCellarClipboardLines();
+    TCellarLines &lines = IOCellarClipboardLines();
     record.wID = qint16(lines.size());
     lines.append(StrEscapeIfNeeded(
         IOCellarRecordToCsvLine(IOCellarWineClipboardFileName(), record, IOCellarCellarFileColumns())));
@@ -208,6 +208,7 @@ void IOCellarDeleteRecord(const QString &cellarName, const TCellar &record, int 
     LogSetBeforeRecord(stored);
     stored.CellarData.nwQty = 0;
     LogSetAfterRecord(cellarName, stored, todayText());
+    IOCellarSettleDropdownLists();
     IOCellarCellarLines().removeAt(row);
     CellarResetIDs(cellarName);
     IOCellarSetDirty();
@@ -359,6 +360,7 @@ void IOCellarDeleteEmptyRecords()
     // Records of negative stock sort after those without, so every record of stock 0 is removed where it
     // stands rather than only from the end.
     IOCellarFlushPendingRecord();
+    IOCellarSettleDropdownLists();
     bool removed = false;
     for (int row = IOCellarRecordCount(QString(), BlankCellarRecord()); row >= 1; --row) {
         TCellar r;

@@ -166,7 +166,7 @@ bool IOCellarCheckConsistency(bool progress)
     const QString name = IOCellarCellarFileName(IOCellarFileName());
     if (name.isEmpty()) return true;
     TIOCellarBracket bracket(3041);
-    const QStringList &lines = IOCellarRecordLines();
+    const TCellarLines &lines = IOCellarRecordLines();
     const int count = int(lines.size()) - 1;
     const TIOCellarOpenNeighbours &n = IOCellarOpenNeighbours();
     if (progress)
@@ -242,6 +242,7 @@ bool IOCellarClose()
         IOCellarSetBeyondRecordIds(false);
         if (WebIsWebCellar(file)) WebQueueCommand(QStringLiteral("CLOSE"), file, QString());
         IOCellarDeleteLock(file);
+        IOCellarSettleDropdownLists();
         IOCellarSetFileName(QString());
         IOCellarSetCellarPasswords(IOCellarReadOnlyPassword(), QString());
     }
@@ -360,6 +361,7 @@ bool IOCellarCreateEmptyCellar(const QString &fileName)
 void CellarDeleteAllWines()
 {
     IOCellarDropPendingRecord();
+    IOCellarSettleDropdownLists();
     IOCellarCellarLines().clear();
     LogTrace(QStringLiteral("CellarDeleteAllWines "));
     LogCreateLogfile(IOCellarFileName());

@@ -8,6 +8,7 @@
 #include "store/IOCellarFields.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarMaturity.h"
+#include "store/IOCellarOpen.h"
 #include "store/IOCellarSave.h"
 #include "store/Undo.h"
 
@@ -19,13 +20,17 @@
 #include "reference/RefInit.h"
 #include "reference/RefLookups.h"
 #include "reference/TRefStringListClass.h"
+#include "store/IOCellarProgress.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace
 {
 
 constexpr int kProcSort = 3120;
+constexpr int kProgressSort = 9;
 
 struct TAccessState {
     // Position i holds a row; rowPosition the other way round (row to position).
@@ -169,6 +174,46 @@ QString fieldKey(const QString &text, bool descending)
     return key;
 }
 
+// One sort pass: the lines are placed in a copy that replaces them only when it is complete, then every
+// record takes its new row as its id.
+void sortPass(const QString &directions, const TSortFields &fields)
+{
+    IOCellarCheckConsistency(false);
+    QStringList order;
+    IOCellarBuildSortOrder(QString(), order, directions, fields);
+    LogTrace(QStringLiteral("  ListSort sorted list created"));
+    // The range counts three passes over the lines (copy, placing, renumbering); the first two are
+    // quick, so the display steps through the third.
+    const int passLines = int(order.size());
+    const TIOCellarProgress progress(kProgressSort, 1, 3 * passLines, QStringLiteral("Sorting"),
+                                     QStringLiteral("Sorting Records"));
+    const std::vector<int> rows = IOCellarSortOrderRows(order, IOCellarRecordCount(QString(), BlankCellarRecord()));
+    if (rows.empty()) {
+        if (!order.isEmpty()) LogTrace(QStringLiteral("  Sort order unusable: no line moved"));
+        return;
+    }
+    bool moved = false;
+    for (std::size_t i = 0; i < rows.size() && !moved; ++i)
+        moved = rows[i] != int(i) + 1;
+    if (!moved) return;
+    IOCellarSettleDropdownLists();
+    const TCellarLines &current = IOCellarRecordLines();
+    TCellarLines placed = current;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        placed.setLine(qsizetype(i) + 1, current, rows[i]);
+    IOCellarCellarLines() = std::move(placed);
+    for (int row = 1; row <= passLines; ++row) {
+        progress.step(2 * passLines + row);
+        TCellar record;
+        IOCellarReadRecord(QString(), record, row);
+        if (record.wID == row) continue;
+        record.wID = qint16(row);
+        IOCellarWriteRecord(QString(), record, row, true, false);
+    }
+    IOCellarFlushPendingRecord();
+    IOCellarSetDirty();
+}
+
 } // namespace
 
 void IOCellarBuildSortOrder(const QString &cellarName, QStringList &order, const QString &directions,
@@ -222,29 +267,14 @@ void IOCellarSort(const QString &directions, const TSortFields &fields)
     TAccessState &access = AccessState();
     if (!access.sortPassRunning) {
         access.sortPassRunning = true;
-        IOCellarCheckConsistency(false);
-        QStringList order;
-        IOCellarBuildSortOrder(QString(), order, directions, fields);
-        LogTrace(QStringLiteral("  ListSort sorted list created"));
-        bool moved = false;
-        for (int i = 0; i < order.size() && !moved; ++i)
-            moved = order.at(i).toInt() != i + 1;
-        if (moved) {
-            QStringList &lines = IOCellarCellarLines();
-            const QStringList copy = lines;
-            for (int i = 0; i < order.size(); ++i)
-                lines[i + 1] = copy.at(order.at(i).toInt());
-            for (int row = 1; row <= order.size(); ++row) {
-                TCellar record;
-                IOCellarReadRecord(QString(), record, row);
-                if (record.wID == row) continue;
-                record.wID = qint16(row);
-                IOCellarWriteRecord(QString(), record, row, true, false);
-            }
-            IOCellarFlushPendingRecord();
-            IOCellarSetDirty();
+        // However the pass ends, the next sort may run.
+        const std::unique_ptr<bool, void (*)(bool *)> passEnds(&access.sortPassRunning,
+                                                               [](bool *running) { *running = false; });
+        try {
+            sortPass(directions, fields);
+        } catch (const std::exception &e) {
+            LogTrace(QStringLiteral("  Sort failed: ") + QString::fromLocal8Bit(e.what()));
         }
-        access.sortPassRunning = false;
     }
     UndoClear();
     MainState().MainCurrentRecordRow = 0;
@@ -310,4 +340,20 @@ int IOCellarAccessPositionOfRow(int row)
 {
     if (row < 0 || row > kMaxCellarRecords) return row;
     return AccessState().rowPosition[std::size_t(row)];
+}
+
+std::vector<int> IOCellarSortOrderRows(const QStringList &order, int count)
+{
+    std::vector<int> rows;
+    if (order.size() != count) return rows;
+    std::vector<bool> seen(std::size_t(count) + 1, false);
+    rows.reserve(std::size_t(count));
+    for (const QString &item : order) {
+        bool ok = false;
+        const int row = item.toInt(&ok);
+        if (!ok || row < 1 || row > count || seen[std::size_t(row)]) return {};
+        seen[std::size_t(row)] = true;
+        rows.push_back(row);
+    }
+    return rows;
 }

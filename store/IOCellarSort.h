@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 // Sorting the open cellar by up to eight fields (-1: none). Character k of the direction text belongs to
 // sort field k: blank or missing ascending, any other descending.
@@ -31,3 +32,7 @@ bool IOCellarAccessIsSorted();
 // The row at a position of the access order, and the position that holds a row.
 int IOCellarAccessRowAt(int position);
 int IOCellarAccessPositionOfRow(int row);
+
+// The rows of a sort order (the row that goes to position n at n - 1), or none when the order is not a
+// reordering of the rows 1 to count: then the sort moves no line.
+std::vector<int> IOCellarSortOrderRows(const QStringList &order, int count);

@@ -16,7 +16,11 @@
 #include "foundation/Ini.h"
 #include "foundation/Main.h"
 
+#include <QCoreApplication>
+#include <QObject>
 #include <QThread>
+
+#include <memory>
 
 namespace
 {
@@ -32,6 +36,8 @@ struct TTickState {
     int autosaveCountdown = 0;
     int syncCountdown = kFirstSyncTicks;
     int finalDrainStepMs = 100;
+    // Holds the terminate procedure's connection to the application's end; dropped with the state.
+    std::unique_ptr<QObject> terminateContext;
 };
 
 TTickState &TickState()
@@ -124,6 +130,16 @@ void IOCellarInit()
     ini = IniNeighbours();
     ini.SetAutosaveCountdown = IOCellarSetAutosaveCountdown;
     TIniNeighboursSeam::Install(&ini);
+    TTickState &s = TickState();
+    if (QCoreApplication *app = QCoreApplication::instance(); app != nullptr && !s.terminateContext) {
+        s.terminateContext = std::make_unique<QObject>();
+        QObject::connect(app, &QCoreApplication::aboutToQuit, s.terminateContext.get(), IOCellarTerminate);
+    }
+}
+
+void IOCellarTerminate()
+{
+    MainState().MainClosing = true;
 }
 
 void IOCellarFinal()

@@ -21,8 +21,11 @@ void IOCellarTick();
 // When the main window closes: the cellar saved, the web queue waited for, the cellar closed.
 void IOCellarCloseOnExit();
 // The store's start: its lists, the record access order, the foundation's queries and the autosave countdown
-// that reading the configuration sets.
+// that reading the configuration sets; IOCellarTerminate is run when the application's event loop ends.
 void IOCellarInit();
+// Program termination: marks the program as closing (as the main window's close request does) and lets the
+// termination go on.
+void IOCellarTerminate();
 // The store's end: queued web steps run here, at most 900 passes of the drain step (100 ms).
 void IOCellarFinal();
 void IOCellarSetFinalDrainStep(int milliseconds);

@@ -19,6 +19,7 @@
 #include "store/IOCellarFind.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
+#include "store/IOCellarProgress.h"
 #include "store/TListCellar.h"
 
 namespace
@@ -27,6 +28,7 @@ namespace
 constexpr int kProcLoadWinemakerNotes = 3140;
 constexpr int kProcUpdateFromReference = 3141;
 constexpr int kProcComputeValues = 3142;
+constexpr int kProgressComputeValues = 14;
 
 QString fieldText(TCellar &record, int field)
 {
@@ -207,7 +209,10 @@ void IOCellarComputeWineValues(const QString &cellarName)
 {
     TIOCellarBracket bracket(kProcComputeValues);
     const int n = IOCellarRecordCount(cellarName, BlankCellarRecord());
+    const TIOCellarProgress progress(kProgressComputeValues, 0, n, QStringLiteral("Computing"),
+                                     QStringLiteral("Computing Wine Values"));
     for (int row = 1; row <= n; ++row) {
+        progress.step(row);
         TCellar record;
         IOCellarReadRecord(cellarName, record, row);
         const QString estimate = platform::FormatFixed(userEstimate(record), 2);

@@ -215,7 +215,7 @@ bool TListCellarImporter::readFile(QStringList &lines, TCellarFile &file, bool &
     if (isCellarFile) {
         probe.close();
         if (IOCellarReadCellarFile(fileName_, file) != TCellarFileStatus::Ok) throw std::runtime_error("read");
-        lines = file.recordLines;
+        lines = file.recordLines.toStringList();
         return true;
     }
     lines.append(first);

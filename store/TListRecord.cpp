@@ -758,7 +758,7 @@ void TListRecord::FromCellarIndex(int iWineIndex)
 {
     // A record written a moment ago waits as the pending record until it is turned into its line.
     IOCellarFlushPendingRecord();
-    const QStringList &lines = IOCellarRecordLines();
+    const TCellarLines &lines = IOCellarRecordLines();
     if (iWineIndex >= 0 && iWineIndex < lines.size())
         FromCsv(lines.at(iWineIndex));
     else

@@ -2,10 +2,14 @@
 
 #include "foundation/StrUtil.h"
 #include "platform/MainWindowServices.h"
+#include "platform/Numbers.h"
 
 #include <QLocale>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace
 {
@@ -114,6 +118,37 @@ TEST(StrUtil, TolerantIntegerReaders)
         EXPECT_EQ(StrToIntSafe(t), r.safe) << r.text;
         EXPECT_EQ(StrToIntSafe10(t), r.safe10) << r.text;
         EXPECT_EQ(StrToSmallIntSafe(t), r.small) << r.text;
+    }
+}
+
+// Plain decimals are read without the general reader: every one must come out to the same bit.
+TEST(StrUtil, PlainDecimalsReadAsTheGeneralReaderReadsThem)
+{
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> digit(0, 9);
+    QStringList texts{QStringLiteral("0"),
+                      QStringLiteral("0.1"),
+                      QStringLiteral("."),
+                      QStringLiteral("5."),
+                      QStringLiteral(".5"),
+                      QStringLiteral("999999999999999"),
+                      QStringLiteral("9999999999999999"),
+                      QStringLiteral("0.000000000000001"),
+                      QStringLiteral("1..2"),
+                      QStringLiteral("12345678.90123456")};
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int length = 1 + round % 17;
+        for (int i = 0; i < length; ++i)
+            text += QChar(u'0' + digit(random));
+        text.insert(round % (length + 1), QLatin1Char('.'));
+        texts << text;
+    }
+    for (const QString &text : texts) {
+        double general = 0.0;
+        if (platform::ValFloat(text, general) != 0 || !std::isfinite(general)) general = 0.0;
+        const double quick = StrToFloatSafe(text);
+        EXPECT_EQ(std::memcmp(&quick, &general, sizeof quick), 0) << text.toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 // The match over the generated reference data: every wine, typed the way collectors type it, is found.
 #include "RefDataTest.h"
 
+#include "foundation/StrListFile.h"
 #include "reference/RefIds.h"
 #include "reference/RefMatch.h"
 #include "reference/RefNormalise.h"
@@ -37,6 +38,14 @@ QString PrefixSwapped(const QString &winery)
     return words.join(QLatin1Char(' '));
 }
 
+// As a collector types it (accented letters as such) or as the cellar file stores it (character references).
+QString InForm(const QString &stored, bool typedForm)
+{
+    QString text = stored;
+    if (typedForm) StrDecodeEntities(text);
+    return text;
+}
+
 class RefMatchGeneratedTest : public RefDataTest
 {
 };
@@ -59,33 +68,35 @@ bool SameNames(const TCellar &record, const TWineStrings &names)
            t.sVariety.compare(names.sVariety, Qt::CaseInsensitive) == 0;
 }
 
-// Typed in other letters, with blanks around the winery and doubled in the label, and with the company word abbreviated
-// or the first two words swapped: every wine whose typed names the normaliser brings back to the reference's is found
-// as itself, or, for a blend, as a wine of its label that shares the blend key. Names the rewrite tables change on
-// purpose (glued words, the winery or variety inside the label, "Chateau" for an accented winery it cannot look up,
-// "Bodega" for "Bodegas", variety synonyms) are the ones it does not bring back.
+// Every wine of every country, with its winery and label in other letters and with blanks doubled and added
+// around them, the winery's company word abbreviated or its first two words swapped, in turn as typed and as
+// stored: the normaliser brings the names back to the reference's and the match finds the wine itself or,
+// for a blend, a wine of its label that shares the blend key. Reference names the rewrite tables would
+// change (accented wineries, glued or variety words in labels, "Wine" as a label, a grape's local name,
+// a style inside a label-less wine's variety) are among them.
 TEST_F(RefMatchGeneratedTest, EveryWineTypedFreelyMatchesItsOwnReferenceWine)
 {
     const RefGeneratedSet &set = RefGenerated(refgen::Profile::Realistic);
     useGenerated(set);
+    int reported = 0;
     for (const QJsonValue &country : set.manifest["countries"].toArray()) {
         const QString code = country["code"].toString();
         RefInitData(code);
         const int n = RefDb()._iWines;
-        int failures = 0, broughtBack = 0;
+        int failures = 0;
         for (int i = 1; i <= n; ++i) {
             TCellar reference;
             ID2Record(reference, i, 0);
             const TWineStrings names = reference.WineData.Text;
-            const quint8 colour = reference.WineData.Wine.bRedOrWhite;
+            const bool typedForm = i % 2 == 1;
             TWineStrings typedNames = names;
-            // Blanks doubled inside a winery would keep it from being known before the prefix table rewrites it.
-            typedNames.sWinery = QStringLiteral(" ") + Recased(PrefixSwapped(names.sWinery), i) + QStringLiteral("  ");
-            typedNames.sLabel = Respaced(Recased(names.sLabel, i + 1));
-            TCellar typed = Entered(typedNames, colour, code);
+            typedNames.sWinery = Respaced(Recased(PrefixSwapped(InForm(names.sWinery, typedForm)), i));
+            typedNames.sLabel = Respaced(Recased(InForm(names.sLabel, typedForm), i + 1));
+            typedNames.sVariety = InForm(names.sVariety, typedForm);
+            // The store normalises what is typed before it matches.
+            TCellar typed = Entered(typedNames, reference.WineData.Wine.bRedOrWhite, code);
             RefNormaliseWineNames(typed, true);
-            if (!SameNames(typed, names)) continue;
-            ++broughtBack;
+            const TWineStrings normalised = typed.WineData.Text;
             const int found = RefConsensusIndexOfVRLIDorBarcode(typed);
             const int own = RefIndexOfWineNames(names.sWinery, names.sLabel, names.sVariety);
             const bool blend = RefVarietalKey(names.sVariety) == QLatin1String("Blend");
@@ -94,15 +105,18 @@ TEST_F(RefMatchGeneratedTest, EveryWineTypedFreelyMatchesItsOwnReferenceWine)
             const bool sameBlend = blend && found > 0 && match.WineData.Text.sWinery == names.sWinery &&
                                    match.WineData.Text.sLabel == names.sLabel &&
                                    RefVarietalKey(match.WineData.Text.sVariety) == QLatin1String("Blend");
-            const bool right = found == own || sameBlend;
-            if (!right && failures++ < 20)
+            typed.WineData.Text = normalised;
+            if (SameNames(typed, names) && (found == own || sameBlend)) continue;
+            ++failures;
+            if (reported++ < 20)
                 ADD_FAILURE() << code.toStdString() << " wine " << i << ": " << names.sWinery.toStdString() << " | "
                               << names.sLabel.toStdString() << " | " << names.sVariety.toStdString() << " typed as "
-                              << typedNames.sWinery.toStdString() << " | " << typedNames.sLabel.toStdString()
-                              << ": found " << found << ", own " << own;
+                              << typedNames.sWinery.toStdString() << " | " << typedNames.sLabel.toStdString() << " | "
+                              << typedNames.sVariety.toStdString() << ", normalised to "
+                              << normalised.sWinery.toStdString() << " | " << normalised.sLabel.toStdString() << " | "
+                              << normalised.sVariety.toStdString() << ": found " << found << ", own " << own;
         }
         EXPECT_EQ(failures, 0) << code.toStdString() << " of " << n;
-        EXPECT_GT(broughtBack, n * 8 / 10) << code.toStdString() << " of " << n;
     }
 }
 

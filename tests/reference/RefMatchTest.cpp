@@ -259,7 +259,8 @@ TEST_F(RefMatchTest, TheFuzzyMatchComparesLabelsExactlyAndVarietiesByKey)
     } cases[] = {
         {"another blend finds the blend", "ACACIA RIDGE", "Old Vine", "Shiraz, Grenache", 2},
         {"the same variety", "acacia ridge", "Reserve", "Shiraz", 1},
-        {"a label in other letters is another label", "Acacia Ridge", "OLD VINE", "Red Blend", -1},
+        {"a label in other letters comes back as the winery's own", "Acacia Ridge", "OLD VINE", "Red Blend", 2},
+        {"a label none of the winery's wines carries is another label", "Acacia Ridge", "Old Vines", "Red Blend", -1},
         {"a wine without a consensus is passed over", "Banksia Hill", "Reserve", "Chardonnay", -1},
         {"an unknown winery", "Nowhere", "Reserve", "Shiraz", -1},
     };

@@ -182,4 +182,127 @@ TEST_F(RefNormaliseTest, ProtectedWordsAreFoundAnywhere)
         EXPECT_EQ(RefLabelHasProtectedWord(c.label), c.isProtected) << c.label;
 }
 
+// A reference whose wineries carry the names that the rewrite tables would change.
+class RefNormaliseHeldNamesTest : public RefDataTest
+{
+protected:
+    void SetUp() override
+    {
+        RefDataTest::SetUp();
+        setCountryCodes({QStringLiteral("AUS")});
+        auto label = [this](const char *name) { return MiniReference::add(ref.labels, QString::fromUtf8(name)); };
+        auto variety = [this](const char *name) { return MiniReference::add(ref.varieties, QString::fromUtf8(name)); };
+        const int reserve = label("Reserve"), shiraz = variety("Shiraz"), merlot = variety("Merlot");
+        auto wine = [this](int winery, int l, int v) { ref.wine({winery, l, v, 0, 0, 0, 1, kColourRed, {}}); };
+        // Wines in the order of their wineries' initials ("&" counts as A).
+        wine(ref.winery(QStringLiteral("&#201;toile Blanche")), reserve, shiraz);
+        wine(ref.winery(QStringLiteral("Bodegas Sol")), label("Old Vine"), variety("Garnacha"));
+        wine(ref.winery(QStringLiteral("Ch&#226;teau Mont Lune")), reserve, merlot);
+        wine(ref.winery(QStringLiteral("Chateau Mont Lune")), reserve, shiraz);
+        wine(ref.winery(QStringLiteral("Marlow's Creek Wines")), reserve, shiraz);
+        wine(ref.winery(QStringLiteral("Quarry Hill")), reserve, shiraz);
+        const int redgum = ref.winery(QStringLiteral("Redgum Flat Wines"));
+        wine(redgum, label("Mountainblock"), shiraz);
+        wine(redgum, label("Wine"), merlot);
+        wine(redgum, label("Redgum Flat Wines"), shiraz);
+        wine(redgum, label("Estate Merlot"), merlot);
+        wine(redgum, 0, variety("Late Harvest Riesling"));
+        wine(redgum, label("Cuv&#233;e Sp&#233;ciale"), shiraz);
+        variety("Riesling");
+        ref.install();
+    }
+
+    static TWineStrings Normalised(const char *winery, const char *label, const char *variety)
+    {
+        TCellar r = BlankCellarRecord();
+        r.WineData.Text = {QString::fromUtf8(winery), QString::fromUtf8(label), QString::fromUtf8(variety), QString()};
+        r.CellarData.sCountry = QStringLiteral("AUS");
+        RefNormaliseClearLastResult();
+        RefNormaliseWineNames(r, true);
+        return r.WineData.Text;
+    }
+
+    MiniReference ref;
+};
+
+TEST_F(RefNormaliseHeldNamesTest, AWineryTypedOtherwiseTakesTheReferenceSpelling)
+{
+    const struct {
+        const char *what, *typed, *expected;
+    } cases[] = {
+        {"other letters and blanks", "  bodegas   SOL ", "Bodegas Sol"},
+        {"an accented capital", "CH\xc3\x82TEAU MONT LUNE", "Ch&#226;teau Mont Lune"},
+        {"unaccented where the reference has both", "chateau mont lune", "Chateau Mont Lune"},
+        {"without its accent", "Etoile Blanche", "&#201;toile Blanche"},
+        {"an accented small letter", "\xc3\xa9toile blanche", "&#201;toile Blanche"},
+        {"words swapped, keeping the accent", "Mont Ch\xc3\xa2teau Lune", "Ch&#226;teau Mont Lune"},
+        {"words swapped", "Flat Redgum Wines", "Redgum Flat Wines"},
+        {"words swapped and the apostrophe left out", "creek MARLOWS wines", "Marlow's Creek Wines"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Normalised(c.typed, "", "").sWinery, c.expected) << c.what;
+}
+
+TEST_F(RefNormaliseHeldNamesTest, NamesAWineOfTheWineryCarriesAreNotRewritten)
+{
+    const struct {
+        const char *what;
+        const char *typed[3];
+        const char *expected[3];
+    } cases[] = {
+        {"glued words",
+         {"Redgum Flat Wines", "MOUNTAINBLOCK", "Shiraz"},
+         {"Redgum Flat Wines", "Mountainblock", "Shiraz"}},
+        {"a label that is only Wine", {"Flat Redgum Wines", "wine", "Merlot"}, {"Redgum Flat Wines", "Wine", "Merlot"}},
+        {"the winery's name as its label",
+         {"Flat Redgum Wines", "redgum  flat WINES", "Shiraz"},
+         {"Redgum Flat Wines", "Redgum Flat Wines", "Shiraz"}},
+        {"the variety inside the label",
+         {"Flat Redgum Wines", " estate MERLOT ", "Merlot"},
+         {"Redgum Flat Wines", "Estate Merlot", "Merlot"}},
+        {"accents in other letters",
+         {"Redgum Flat Wines",
+          "CUV\xc3\x89"
+          "E sp\xc3\xa9"
+          "ciale",
+          "Shiraz"},
+         {"Redgum Flat Wines", "Cuv&#233;e Sp&#233;ciale", "Shiraz"}},
+        {"a style inside a label-less wine's variety",
+         {"Flat Redgum Wines", "", "Late Harvest Riesling"},
+         {"Redgum Flat Wines", "", "Late Harvest Riesling"}},
+        {"a grape's local name", {"BODEGAS SOL", "old vine", "Garnacha"}, {"Bodegas Sol", "Old Vine", "Garnacha"}},
+        // Names no wine of the winery carries are rewritten as before.
+        {"a label the winery's wines do not carry",
+         {"Flat Redgum Wines", "Quarrycreek", ""},
+         {"Redgum Flat Wines", "Quarry Creek", ""}},
+        {"a style in the variety of a winery without such a wine",
+         {"Quarry Hill", "", "Late Harvest Riesling"},
+         {"Quarry Hill", "Late Harvest", "Riesling"}},
+        {"a local name the winery's wines do not carry",
+         {"Quarry Hill", "Reserve", "Garnacha"},
+         {"Quarry Hill", "Reserve", "Grenache"}},
+    };
+    for (const auto &c : cases) {
+        const TWineStrings n = Normalised(c.typed[0], c.typed[1], c.typed[2]);
+        EXPECT_EQ(n.sWinery, c.expected[0]) << c.what;
+        EXPECT_EQ(n.sLabel, c.expected[1]) << c.what;
+        EXPECT_EQ(n.sVariety, c.expected[2]) << c.what;
+    }
+}
+
+TEST_F(RefNormaliseHeldNamesTest, ALooseSpellingOfTwoWineriesNamesNeither)
+{
+    const struct {
+        const char *typed, *expected;
+    } cases[] = {
+        {"ETOILE-BLANCHE", "&#201;toile Blanche"},
+        {"Marlows Creek Wines", "Marlow's Creek Wines"},
+        {"CH\xc3\x82TEAU MONT LUNE", "Ch&#226;teau Mont Lune"},
+        {"Chateau-Mont Lune", ""},
+        {"Redgum Flat", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RefWineryOfLooseName(QString::fromUtf8(c.typed)), c.expected) << c.typed;
+}
+
 } // namespace

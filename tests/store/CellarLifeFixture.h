@@ -84,7 +84,7 @@ protected:
     }
     static QString titleLine()
     {
-        QStringList saved = IOCellarCellarLines();
+        QStringList saved = IOCellarCellarLines().toStringList();
         IOCellarCellarLines().clear();
         IOCellarSetTitleLine(QString());
         const QString title = IOCellarCellarLines().value(0);

@@ -301,7 +301,7 @@ TEST_F(ListCellarGridDisplayTest, RowsFormatTheirFieldsAndSumTheTotals)
     b.CellarData.sDrinkBy = QStringLiteral("2031");
     b.WineData.Vintage.iVR = 9;
     AddLines({a, b});
-    cellar_.StringlistToListCellar(IOCellarRecordLines(), false);
+    cellar_.StringlistToListCellar(IOCellarRecordLines().toStringList(), false);
     const QString headings = QStringList{name(3), name(174), name(81), name(2), QStringLiteral("Text:x")}.join(',');
     IOCellarSetDisplayColumns(&cellarGrid_, headings);
     IOCellarSetGridHeadings(&cellarGrid_, headings);

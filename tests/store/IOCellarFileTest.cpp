@@ -254,7 +254,7 @@ TEST_F(IOCellarFileTest, RecordAndSectionTextsWithEveryHazardReadBackUnchanged)
     WriteFileBytes(IniState().IniConfigPath, "[Program]\r\nActive Cellar=My Cellar.clr\r\nPassword=pbkdf2$1$a$b\r\n"
                                              "Raz Idiriz Account Name=me\r\nRaz Idiriz Account Password=pw\r\n"
                                              "Start Page=2\r\n[Reference]\r\nCountry=AUS\r\nSequence=7\r\n");
-    const QStringList lines = IOCellarCellarLines();
+    const QStringList lines = IOCellarCellarLines().toStringList();
     const TCellarSections saved = sections;
 
     ASSERT_TRUE(IOCellarSaveCellarFile(cellar, false));
@@ -300,7 +300,7 @@ TEST_F(IOCellarFileTest, AProtectedCellarHidesItsRecordsButNotItsTitles)
                       {180, u("3")},
                       {182, u("9300000123456")}}));
     IOCellarSetCellarPasswords(kStoredReader, kStoredSecret);
-    const QStringList lines = IOCellarCellarLines();
+    const QStringList lines = IOCellarCellarLines().toStringList();
     const QString path = cellarPath(QStringLiteral("Protected.clr"));
     ASSERT_TRUE(IOCellarSaveCellarFile(path, false));
     ExpectMatchesGolden(path, QStringLiteral("Protected.clr"));
@@ -331,7 +331,7 @@ TEST_F(IOCellarFileTest, ABackupCarriesTheTransactionLog)
                                   {177, u("20")},
                                   {180, u("6")}});
     addRecordLogged(added, u("05 Mar 2021"));
-    const QStringList lines = IOCellarCellarLines();
+    const QStringList lines = IOCellarCellarLines().toStringList();
 
     const QString backup = UtilFolders().BackupDir + u("Backup of My Cellar.csv");
     ASSERT_TRUE(IOCellarSaveCellarFile(backup, true));

@@ -23,7 +23,7 @@ TEST_F(IOCellarRecordsTest, AddingIntoAFullCellarChangesNothingAndSaysSo)
 {
     openCellar(QStringLiteral("full.clr"), kMaxCellarRecords);
     ASSERT_EQ(count(), kMaxCellarRecords);
-    const QStringList before = IOCellarRecordLines();
+    const QStringList before = IOCellarRecordLines().toStringList();
     const bool dirtyBefore = IOCellarIsDirty();
 
     TCellar extra = wine(QStringLiteral("Newcomer"), QStringLiteral("Label"), QStringLiteral("Merlot"));
@@ -100,7 +100,7 @@ TEST_F(IOCellarRecordsTest, DeleteOfAnotherWineIsBlocked)
     openCellar(QStringLiteral("blocked.clr"), 3);
     TCellar otherVintage = stored(2);
     IOCellarSetFieldText(QString(), otherVintage, 169_fn, 0, QStringLiteral("2016"));
-    const QStringList before = IOCellarRecordLines();
+    const QStringList before = IOCellarRecordLines().toStringList();
 
     IOCellarDeleteRecord(QString(), otherVintage, 2, false);
     IOCellarDeleteRecord(QString(), stored(3), 2, false);
@@ -145,7 +145,7 @@ TEST_F(IOCellarRecordsTest, ModifyOfARowThatNoLongerHoldsTheExpectedWineWritesNo
     openCellar(QStringLiteral("moved.clr"), 3);
     TCellar changed = stored(2);
     changed.CellarData.nwQty = 1;
-    const QStringList before = IOCellarRecordLines();
+    const QStringList before = IOCellarRecordLines().toStringList();
 
     IOCellarModifyRecord(QString(), changed, 2, stored(3), QString(), QStringLiteral("*"), false);
     IOCellarFlushPendingRecord();

@@ -329,7 +329,7 @@ TEST_F(IOCellarSaveTest, TheCheckBeforeASaveNamesBlankRows)
 {
     openCellar(QStringLiteral("Check.clr"), 3);
     EXPECT_TRUE(IOCellarCheckConsistency(false));
-    QStringList &lines = IOCellarCellarLines();
+    TCellarLines &lines = IOCellarCellarLines();
     lines.append(line(wine(QString(), QString(), QString(), 1, QStringLiteral("AUS")), 4));
     lines.append(line(wine(QString(), QString(), QString(), 1, QStringLiteral("AUS")), 5));
     EXPECT_FALSE(IOCellarCheckConsistency(false));

@@ -1,4 +1,5 @@
 #include "CellarLifeFixture.h"
+#include "ProgressRecorder.h"
 
 #include "store/IOCellarBackup.h"
 #include "store/IOCellarRecords.h"
@@ -59,7 +60,7 @@ TEST_F(IOCellarSortTest, SortingAnOrderedCellarMovesNothingAndLeavesItClean)
     IOCellarSort(QString(), kByWinery);
     IOCellarSaveIfDirty(false);
     ASSERT_FALSE(IOCellarIsDirty());
-    const QStringList lines = IOCellarRecordLines();
+    const QStringList lines = IOCellarRecordLines().toStringList();
 
     IOCellarSort(QString(), kByWinery);
 
@@ -74,6 +75,65 @@ TEST_F(IOCellarSortTest, SortWhileASaveHoldsTheGuardDoesNothing)
     IOCellarSort(QString(), kByWinery);
     IOCellarSaveOrSortLeave(1);
     EXPECT_EQ(wineries(), (QStringList{"C/L1", "A/L2"}));
+}
+
+// The sort's display spans three passes over the lines and steps once per record renumbered; it ends also
+// when nothing moves, and a sort kept out by a save shows none.
+TEST_F(IOCellarSortTest, TheSortShowsItsProgressAndAlwaysEndsIt)
+{
+    const struct {
+        const char *name;
+        QStringList wineries;
+        bool guardHeld;
+        QList<int> steps;
+    } cases[] = {
+        {"out of order", {"C", "A", "B"}, false, {7, 8, 9}},
+        {"in order", {"A", "B", "C"}, false, {}},
+        {"during a save", {"C", "A", "B"}, true, {}},
+    };
+    ProgressRecorder progress;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openWineries(c.wineries);
+        progress.displays.clear();
+        progress.attach(neighbours);
+        if (c.guardHeld) IOCellarSaveOrSortEnter(1);
+        IOCellarSort(QString(), kByWinery);
+        if (c.guardHeld) IOCellarSaveOrSortLeave(1);
+        neighbours = TIOCellarOpenNeighbours();
+        IOCellarClose();
+        if (c.guardHeld) {
+            EXPECT_TRUE(progress.displays.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(progress.displays.size(), 1);
+        const TProgressDisplay &d = progress.displays.first();
+        EXPECT_EQ(d.id, 9);
+        EXPECT_EQ(d.min, 1);
+        EXPECT_EQ(d.max, 9);
+        EXPECT_EQ(d.caption, QStringLiteral("Sorting"));
+        EXPECT_EQ(d.hint, QStringLiteral("Sorting Records"));
+        EXPECT_EQ(d.steps, c.steps);
+        EXPECT_TRUE(d.ended);
+    }
+}
+
+// An order that is not a reordering of every row moves no line: a bad entry would otherwise put the
+// title line, or one record twice, in place of a record.
+TEST(IOCellarSortOrderRowsTest, OnlyAReorderingOfEveryRowIsUsed)
+{
+    struct Case {
+        QStringList order;
+        int count;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        {{"2", "3", "1"}, 3, {2, 3, 1}}, {{"1"}, 1, {1}},          {{}, 0, {}},
+        {{"2", "2", "1"}, 3, {}},        {{"0", "2", "1"}, 3, {}}, {{"4", "2", "1"}, 3, {}},
+        {{"x", "2", "1"}, 3, {}},        {{"2", "1"}, 3, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IOCellarSortOrderRows(c.order, c.count), c.rows) << c.order.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(IOCellarSortTest, UndatedRecordsComeAfterDatedOnesByPurchaseDate)

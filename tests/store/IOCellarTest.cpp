@@ -172,7 +172,7 @@ TEST_F(Store, RefusedWritesChangeNothing)
 {
     AddLines({Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz")),
               Wine(QStringLiteral("Beta"), QStringLiteral("Blanc"), QStringLiteral("Chenin"))});
-    const QStringList lines = IOCellarCellarLines();
+    const QStringList lines = IOCellarCellarLines().toStringList();
 
     IOCellarWriteRecord(QString(), BlankCellarRecord(), 1, true, true);
     EXPECT_TRUE(traced(QStringLiteral("Attempt to write blank cellar record 1")));

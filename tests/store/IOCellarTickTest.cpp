@@ -5,6 +5,9 @@
 #include "store/IOCellarTick.h"
 #include "web/WebCellar.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 namespace
 {
 
@@ -90,6 +93,17 @@ TEST_F(IOCellarTickTest, TheStoreStartConnectsTheAutosaveCountdownToTheConfigura
     ASSERT_TRUE(IniNeighbours().SetAutosaveCountdown);
     IniNeighbours().SetAutosaveCountdown(120);
     EXPECT_EQ(IOCellarAutosaveCountdown(), 120);
+}
+
+// The store's start registers its terminate procedure: the end of the application's event loop marks the
+// program as closing.
+TEST_F(IOCellarTickTest, TheEndOfTheEventLoopMarksTheProgramAsClosing)
+{
+    IOCellarInit();
+    ASSERT_FALSE(MainState().MainClosing);
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(MainState().MainClosing);
 }
 
 TEST_F(IOCellarTickTest, ClosingOnExitSavesTheDirtyCellarBeforeTheWebQueueIsWaitedFor)

@@ -1,4 +1,5 @@
 #include "CellarLifeFixture.h"
+#include "ProgressRecorder.h"
 
 #include "reference/RefValue.h"
 #include "store/IOCellarFile.h"
@@ -68,7 +69,7 @@ TEST_F(IOCellarUpdateTest, RecomputingValuesWritesOnlyTheRecordsWhoseValueDiffer
     openWines({a, b});
     IOCellarComputeWineValues(QString());
     IOCellarSaveIfDirty(false);
-    const QStringList computed = IOCellarRecordLines();
+    const QStringList computed = IOCellarRecordLines().toStringList();
     for (int row = 1; row <= 2; ++row) {
         TCellar r = stored(row);
         const double estimate = RefEstimateWineValue(r.WineData.Wine, r.WineData.Vintage, ValueFactorsDefault, true);
@@ -81,6 +82,29 @@ TEST_F(IOCellarUpdateTest, RecomputingValuesWritesOnlyTheRecordsWhoseValueDiffer
     IOCellarComputeWineValues(QString());
     EXPECT_FALSE(IOCellarIsDirty()) << "every value already is its estimate";
     EXPECT_EQ(IOCellarRecordLines(), computed);
+}
+
+// One step per record, whether its value changes or not, and the display ended after the last.
+TEST_F(IOCellarUpdateTest, ComputingValuesStepsThroughEveryRecord)
+{
+    openWines({wine(QStringLiteral("Alpha"), QStringLiteral("L"), QStringLiteral("Shiraz")),
+               wine(QStringLiteral("Beta"), QStringLiteral("L"), QStringLiteral("Shiraz")),
+               wine(QStringLiteral("Gamma"), QStringLiteral("L"), QStringLiteral("Shiraz"))});
+    ProgressRecorder progress;
+    progress.attach(neighbours);
+    IOCellarComputeWineValues(QString());
+    IOCellarComputeWineValues(QString());
+
+    ASSERT_EQ(progress.displays.size(), 2);
+    for (const TProgressDisplay &d : progress.displays) {
+        EXPECT_EQ(d.id, 14);
+        EXPECT_EQ(d.min, 0);
+        EXPECT_EQ(d.max, 3);
+        EXPECT_EQ(d.caption, QStringLiteral("Computing"));
+        EXPECT_EQ(d.hint, QStringLiteral("Computing Wine Values"));
+        EXPECT_EQ(d.steps, (QList<int>{1, 2, 3}));
+        EXPECT_TRUE(d.ended);
+    }
 }
 
 TEST_F(IOCellarUpdateTest, RacksSectionOfAnotherCellarFile)
@@ -112,7 +136,7 @@ TEST_F(IOCellarUpdateTest, ImportAddsTheFilesWinesToTheOpenCellarAndSavesIt)
     EXPECT_EQ(stored(2).WineData.Text.sWinery, QStringLiteral("Beta"));
     EXPECT_FALSE(IOCellarIsDirty());
 
-    const QStringList lines = IOCellarRecordLines();
+    const QStringList lines = IOCellarRecordLines().toStringList();
     EXPECT_FALSE(IOCellarImportViaListCellar(UtilFolders().DataDir + QStringLiteral("none.csv"), record,
                                              QStringLiteral("CSV"), QStringLiteral("Y"), QString(), 0));
     EXPECT_EQ(IOCellarRecordLines(), lines);

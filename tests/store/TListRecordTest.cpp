@@ -889,7 +889,7 @@ TEST_F(ModifyRecordTest, WritesBackTheCurrentRecordWhenItNamesTheSameWine)
 TEST_F(ModifyRecordTest, LeavesAnotherWineOrRowAlone)
 {
     AddLines({Wine(u("Hill Estate"), u("Reserve"), u("Shiraz")), Wine(u("Dale"), u("Red"), u("Merlot"))});
-    const QStringList lines = IOCellarRecordLines();
+    const QStringList lines = IOCellarRecordLines().toStringList();
     TListRecord r;
     r.ReadRecord(1);
     r.Set_sWinery(u("Hill"));

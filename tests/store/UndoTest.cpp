@@ -33,7 +33,7 @@ protected:
         IOCellarStampModified(first); // an undone change stamps today
         row_ = addRecordLogged(first, u("05 Mar 2021")).wID;
         LogCommit();
-        linesBefore_ = IOCellarRecordLines();
+        linesBefore_ = IOCellarRecordLines().toStringList();
         logBefore_ = logFile();
     }
 
@@ -92,7 +92,7 @@ protected:
         EXPECT_FALSE(LogHasPending()) << "the undone change is never written";
         LogCommit();
         IOCellarFlushPendingRecord();
-        const QStringList lines = IOCellarRecordLines();
+        const QStringList lines = IOCellarRecordLines().toStringList();
         ASSERT_EQ(lines.size(), linesBefore_.size());
         QStringList titles;
         IOCellarSplitRecordLine(lines.at(0), titles);
@@ -180,7 +180,7 @@ TEST_F(UndoTest, ASecondUndoOnlyClearsAndRedisplays)
     change(row_, takeOut);
     UndoUndo();
     EXPECT_EQ(redisplays_, 1) << "the row is not the one shown on the Cellar page";
-    const QStringList lines = IOCellarRecordLines();
+    const QStringList lines = IOCellarRecordLines().toStringList();
     UndoUndo();
     EXPECT_EQ(modifies(row_), 1);
     EXPECT_EQ(redisplays_, 2);
