@@ -31,7 +31,7 @@ struct TSearchState {
     int lastCellarHitRow = 0;
     // The record lines of the last cellar file searched other than the open cellar.
     QString otherFile;
-    QStringList otherLines;
+    TCellarLines otherLines;
 };
 
 TSearchState &SearchState()
@@ -111,17 +111,14 @@ bool isOtherCellar(const QString &name)
     return path.compare(IOCellarFileName(), Qt::CaseInsensitive) != 0;
 }
 
-const QStringList &otherCellarLines(const QString &name)
+const TCellarLines &otherCellarLines(const QString &name)
 {
     TSearchState &s = SearchState();
     TCellarFile file;
     s.otherFile = name;
     s.otherLines.clear();
     const QString path = name.contains(QLatin1Char('/')) ? name : UtilFolders().DataDir + name;
-    if (IOCellarReadCellarFile(path, file) == TCellarFileStatus::Ok) {
-        IOCellarLinesFromFileForm(file.recordLines);
-        s.otherLines = file.recordLines;
-    }
+    if (IOCellarReadCellarFile(path, file) == TCellarFileStatus::Ok) s.otherLines = file.recordLines;
     return s.otherLines;
 }
 
@@ -215,9 +212,9 @@ QString SearchForWine(const QString &text, const QString &cellarFile, int &count
     LogTraceFlush();
     LogTrace(QStringLiteral(" CELLAR SearchForWine 1 = ") + StrEscapeIfNeeded(text.toUpper()));
     const bool other = isOtherCellar(cellarFile);
-    const QStringList &lines = other                         ? otherCellarLines(cellarFile)
-                               : IOCellarClipboardSelected() ? IOCellarClipboardRecordLines()
-                                                             : IOCellarRecordLines();
+    const TCellarLines &lines = other                         ? otherCellarLines(cellarFile)
+                                : IOCellarClipboardSelected() ? IOCellarClipboardRecordLines()
+                                                              : IOCellarRecordLines();
     const int n = other ? int(lines.size()) - 1 : IOCellarRecordCount(QString(), BlankCellarRecord());
     static const TFieldNumber identity[] = {169_fn, 170_fn, 171_fn, 172_fn, 173_fn, 182_fn, 211_fn, 203_fn};
     const TFieldNumber stock = 180_fn;
@@ -225,7 +222,7 @@ QString SearchForWine(const QString &text, const QString &cellarFile, int &count
     const bool hideZeroStock = IniProgram().CellarHideZeroStock != QLatin1String("N");
     QString hits;
     for (int j = 1; j <= n && j < lines.size() && !stopped(); ++j) {
-        const QString &line = lines.at(j);
+        const QString line = lines.at(j);
         if (!containsAll(line, tokens)) continue;
         if (hideZeroStock && numberless) {
             const TFieldNumber stockField[] = {stock};
@@ -296,8 +293,8 @@ int Search(int mode, TGrid *grid, const QString &text, const QString &place, boo
             IOCellarAddDisplayRow(QString(), record, display, kDisplayReference, rowColor);
         } else {
             if (isOtherCellar(place)) {
-                const QStringList &lines = SearchState().otherLines;
-                if (n < lines.size()) IOCellarRecordFromCsvLine(place, record, IOCellarBarcodeFromFile(lines.at(n)));
+                const TCellarLines &lines = SearchState().otherLines;
+                if (n < lines.size()) IOCellarRecordFromCsvLine(place, record, lines.at(n));
                 record.wID = qint16(n);
             } else {
                 IOCellarReadRecord(QString(), record, n);
