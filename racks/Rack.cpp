@@ -360,7 +360,9 @@ void TCellarRackList::AddPlaces(const TRecordPlaces &places)
     for (const TRecordPlaces::TBottle &bottle : places.bottles) {
         int k = lastFound_ >= 0 && lastFound_ < Count() && This_RacknameList.at(lastFound_) == bottle.rack
                     ? lastFound_
-                    : GetRackIndex(bottle.rack);
+                    : int(This_RacknameList.indexOf(bottle.rack));
+        // No two racks have names equal but for case: a name as written is the one the search would find.
+        if (k < 0) k = GetRackIndex(bottle.rack);
         if (k < 0) {
             TCellarRack empty;
             empty.setRackName(bottle.rack);
