@@ -495,5 +495,6 @@ void MainFillIdentityDropdowns()
                                                               {TIdentityField::Variety, TDropdownList::Variety},
                                                               {TIdentityField::Region, TDropdownList::Region}};
     for (const auto &[which, list] : lists)
-        if (TField *field = MainCellarIdentityField(which)) field->SetCsv(StrListToCSV(IOCellarDropdownList(list)));
+        if (TField *field = MainCellarIdentityField(which))
+            field->SetCsvLater([list = list] { return StrListToCSV(IOCellarDropdownList(list)); });
 }

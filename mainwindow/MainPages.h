@@ -33,5 +33,5 @@ void MainSetCellarSearchFieldsFromRecord(const TListRecord &record);
 void MainShowBlankLabelImage();
 void MainSetGridTextScale();
 void MainFillCellarTagList(TCellar &record);
-// Fills the Cellar page's identity drop-downs from the open cellar's lists.
+// Gives the Cellar page's identity drop-downs the open cellar's lists, made when each first needs them.
 void MainFillIdentityDropdowns();

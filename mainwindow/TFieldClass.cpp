@@ -71,9 +71,20 @@ QString TField::Csv() const
 
 void TField::SetCsv(const QString &csv)
 {
-    if (csv == ThisCsv) return;
+    if (csv == ThisCsv && !ThisCsvLater) return;
+    ThisCsvLater = false;
     ThisCsv = csv;
     if (Active() != nullptr) ComboSetList(Active(), csv);
+}
+
+void TField::SetCsvLater(std::function<QString()> makeCsv)
+{
+    if (Active() == nullptr) {
+        SetCsv(makeCsv());
+        return;
+    }
+    ThisCsvLater = true;
+    ComboSetListLater(Active(), std::move(makeCsv));
 }
 
 QString TField::Text() const

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QWidget;
 
@@ -27,6 +29,8 @@ public:
 
     QString Csv() const;
     void SetCsv(const QString &csv);
+    // The list made only when the control first needs its items (a combo's drop-down or completer).
+    void SetCsvLater(std::function<QString()> makeCsv);
     QString Text() const;
     void SetText(const QString &text);
     QDate Date() const;
@@ -60,6 +64,8 @@ private:
     QWidget *ThisDatePicker = nullptr;
     QWidget *ThisCombo = nullptr;
     QString ThisCsv;
+    // A list set for later: whatever the list is then, the next SetCsv gives it again.
+    bool ThisCsvLater = false;
     bool ThisIsDate = false;
     bool ThisIsDropDown = false;
     bool ThisIsEnabled = true;

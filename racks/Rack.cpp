@@ -3,9 +3,14 @@
 #include "foundation/StrCsv.h"
 #include "foundation/StrUtil.h"
 #include "platform/RtlText.h"
+#include "store/CellarFileBytes.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarPlaces.h"
+
+#include <QVarLengthArray>
+
+#include <array>
 
 namespace
 {
@@ -31,6 +36,72 @@ int letterNumber(QChar c)
 QString itemOf(const QStringList &list, int i)
 {
     return i >= 0 && i < list.size() ? list.at(i) : QString();
+}
+
+// An item of the place columns that reads the same split where it lies: printable ASCII with nothing to
+// unquote or decode, no comma (the list splitter would take it as its separator) and no line-break code.
+bool plainPlaceItem(QByteArrayView item)
+{
+    for (qsizetype i = 0; i < item.size(); ++i) {
+        const char c = item[i];
+        if (c < 32 || c > 126 || c == '"' || c == '&' || c == ',' || c == '~' || c == '\\') return false;
+        if (c == '/' && i + 1 < item.size() && item[i + 1] == 'n') return false;
+    }
+    return true;
+}
+
+// The items of a plain ";" list as the list splitter gives them: blanks before and after an item passed
+// over, a trailing separator adding no item.
+template <typename F> void forEachListItem(QByteArrayView text, F &&take)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text[i] == ' ')
+        ++i;
+    while (i < n) {
+        const qsizetype start = i;
+        while (i < n && text[i] != ';')
+            ++i;
+        take(text.sliced(start, i - start));
+        if (i < n) {
+            ++i;
+            while (i < n && text[i] == ' ')
+                ++i;
+        }
+    }
+}
+
+QByteArrayView trimmedBlanks(QByteArrayView text)
+{
+    while (!text.isEmpty() && uchar(text.front()) <= 32)
+        text = text.sliced(1);
+    while (!text.isEmpty() && uchar(text.back()) <= 32)
+        text.chop(1);
+    return text;
+}
+
+// The index of the labels that need no more than a look: up to four digits, or one or two letters.
+// Anything else (depth suffixes, blanks) -1, to be read as a text.
+int quickLabelIndex(QByteArrayView label)
+{
+    if (label.isEmpty()) return 0;
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    const auto number = [](char c) { return (c & ~0x20) - 'A' + 1; };
+    if (label.size() <= 2 && letter(label[0]) && (label.size() == 1 || letter(label[1])))
+        return label.size() == 1 ? number(label[0]) : 26 * number(label[0]) + number(label[1]);
+    if (label.size() > 4) return -1;
+    int value = 0;
+    for (char c : label) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+int labelIndex(QByteArrayView label)
+{
+    const int quick = quickLabelIndex(label);
+    return quick >= 0 ? quick : RackLabelToIndex(QString::fromLatin1(label));
 }
 
 } // namespace
@@ -289,7 +360,9 @@ void TCellarRackList::AddPlaces(const TRecordPlaces &places)
     for (const TRecordPlaces::TBottle &bottle : places.bottles) {
         int k = lastFound_ >= 0 && lastFound_ < Count() && This_RacknameList.at(lastFound_) == bottle.rack
                     ? lastFound_
-                    : GetRackIndex(bottle.rack);
+                    : int(This_RacknameList.indexOf(bottle.rack));
+        // No two racks have names equal but for case: a name as written is the one the search would find.
+        if (k < 0) k = GetRackIndex(bottle.rack);
         if (k < 0) {
             TCellarRack empty;
             empty.setRackName(bottle.rack);
@@ -309,6 +382,70 @@ void TCellarRackList::ReadCSVPlaces(const QString &sRecordCSV, TRecordPlaces &pl
         places.bottles.clear();
     else
         readBottles(items.at(1), items.at(2), items.at(3), places);
+}
+
+void TCellarRackList::ReadLinePlaces(QByteArrayView line, TRecordPlaces &places, QStringList &rackNames)
+{
+    static const std::array<int, 4> columns = [] {
+        std::array<int, 4> c{};
+        for (size_t k = 0; k < c.size(); ++k)
+            c[k] = RecordFieldIndexValue(IOCellarColumnOfField(kCellarPlaceFields[k]));
+        return c;
+    }();
+    static const int last = *std::max_element(columns.begin(), columns.end());
+    // The letter depends on the colour item's first character alone.
+    static const std::array<QChar, 257> letters = [] {
+        std::array<QChar, 257> l{};
+        for (int b = 0; b < 256; ++b)
+            l[size_t(b)] = RackColourLetter(IOCellarWineColourBit(QString(QChar(char16_t(b)))));
+        l[256] = RackColourLetter(IOCellarWineColourBit(QString()));
+        return l;
+    }();
+    // Only the spans found are read: no need to clear them first.
+    std::array<qsizetype, kCellarFileColumnCount> starts;
+    std::array<qsizetype, kCellarFileColumnCount> ends;
+    // A line without commas splits at semicolons; a character 0 ends the line where the item reader reads it.
+    bool plain = line.contains(',');
+    const int found = plain ? CellarItemSpans(line, last + 1, starts.data(), ends.data()) : 0;
+    if (plain && found > 0) plain = !line.first(ends[size_t(found - 1)]).contains('\0');
+    std::array<QByteArrayView, 4> items;
+    for (size_t k = 0; k < items.size() && plain; ++k) {
+        const int c = columns[k];
+        if (c < found) items[k] = line.sliced(starts[size_t(c)], ends[size_t(c)] - starts[size_t(c)]);
+        plain = plainPlaceItem(items[k]);
+    }
+    if (!plain) {
+        ReadCSVPlaces(QString::fromLatin1(line), places);
+        return;
+    }
+    places.letter = letters[items[0].isEmpty() ? 256 : size_t(uchar(items[0].front()))];
+    places.bottles.clear();
+    if (items[1].isEmpty()) return;
+    std::array<QVarLengthArray<QByteArrayView, 12>, 3> lists;
+    for (size_t k = 0; k < lists.size(); ++k)
+        forEachListItem(items[k + 1], [&](QByteArrayView item) { lists[k].push_back(item); });
+    const auto &[names, rows, cols] = lists;
+    places.bottles.reserve(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArrayView name = trimmedBlanks(names[i]);
+        if (name.isEmpty()) continue;
+        TRecordPlaces::TBottle bottle;
+        // A cellar has few racks: their names are shared, not made again for every bottle.
+        const auto known = std::find_if(rackNames.cbegin(), rackNames.cend(),
+                                        [name](const QString &n) { return QLatin1StringView(name) == n; });
+        if (known != rackNames.cend()) {
+            bottle.rack = *known;
+        } else {
+            bottle.rack = QString::fromLatin1(name);
+            rackNames.append(bottle.rack);
+        }
+        bottle.placed = i < rows.size() && i < cols.size();
+        if (bottle.placed) {
+            bottle.row = labelIndex(rows[i]);
+            bottle.column = labelIndex(cols[i]);
+        }
+        places.bottles.push_back(std::move(bottle));
+    }
 }
 
 void TCellarRackList::AddCSV2Racks(const QString &sRecordCSV)

@@ -2,6 +2,7 @@
 
 #include "foundation/CellarRecord.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -94,6 +95,10 @@ public:
     void AddRecord2Racks(const TCellar &CellarRecord);
     // The two halves of AddCSV2Racks: reading a record line's places, and marking them.
     static void ReadCSVPlaces(const QString &sRecordCSV, TRecordPlaces &places);
+    // The same from a line kept as bytes, one per character, without a text per line: plain items are
+    // read where they lie, anything else (quotes, references, odd labels) the way above. Rack names met
+    // before, kept in rackNames, are shared rather than made again.
+    static void ReadLinePlaces(QByteArrayView line, TRecordPlaces &places, QStringList &rackNames);
     void AddPlaces(const TRecordPlaces &places);
 
 private:

@@ -27,7 +27,6 @@ constexpr int kGridColumns = kRackMaxColumn + 1;
 constexpr int kGridRows = kRackMaxRow + 1;
 constexpr int kDefaultRackSize = 12;
 constexpr int kSampleRackSize = 18;
-constexpr size_t kPlacesSeed = 0x5bd1e995u;
 const QString kNeverMatch = QStringLiteral("Never Match This");
 const QString kSampleRackName = QStringLiteral("Sample Rack");
 
@@ -41,11 +40,10 @@ struct TRackViewState {
     // What the last rebuild met and left: the places stamp and the rack lines it stored.
     std::optional<quint64> rebuiltAt;
     QStringList rebuiltLines;
-    // The places of each record line the racks were last filled from, under the line's length and hash:
-    // a line that is still the same text is not read again.
+    // The places of each record line the racks were last filled from, under the line's id: a line not set
+    // since is not read again.
     struct TPlacesRead {
-        qsizetype size = -1;
-        size_t hash = 0;
+        quint64 lineId = 0;
         TRecordPlaces places;
     };
     std::vector<TPlacesRead> placesRead;
@@ -379,14 +377,15 @@ QStringList RackLinesFilled(TCellarRackList &racks, const QStringList &rackLines
     }
     auto &read = RackViewState().placesRead;
     read.resize(std::size_t(std::max<qsizetype>(recordLines.size(), 1)));
+    QStringList rackNames;
     for (qsizetype row = 1; row < recordLines.size(); ++row) {
-        const QString &line = recordLines.at(row);
         auto &seen = read[std::size_t(row)];
-        const size_t hash = qHash(QStringView(line), kPlacesSeed);
-        if (seen.size != line.size() || seen.hash != hash) {
-            TCellarRackList::ReadCSVPlaces(line, seen.places);
-            seen.size = line.size();
-            seen.hash = hash;
+        if (seen.lineId != recordLines.lineId(row)) {
+            if (recordLines.isWide(row))
+                TCellarRackList::ReadCSVPlaces(recordLines.at(row), seen.places);
+            else
+                TCellarRackList::ReadLinePlaces(recordLines.bytes(row), seen.places, rackNames);
+            seen.lineId = recordLines.lineId(row);
         }
         racks.AddPlaces(seen.places);
     }

@@ -271,16 +271,19 @@ int CellarItemSpans(QByteArrayView line, int columns, qsizetype *starts, qsizety
         starts[item] = i;
         if (p[i] == '"') {
             ++i;
+            // From quote to quote: a doubled one goes on, any other ends the item.
             while (i < size) {
-                if (p[i] == '"') {
-                    if (i + 1 < size && p[i + 1] == '"') {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
+                const void *quote = std::memchr(p + i, '"', size_t(size - i));
+                if (quote == nullptr) {
+                    i = size;
                     break;
                 }
-                ++i;
+                i = static_cast<const char *>(quote) - p + 1;
+                if (i < size && p[i] == '"') {
+                    ++i;
+                    continue;
+                }
+                break;
             }
         } else {
             i = endOfPlainItem(p, i, size, separator);

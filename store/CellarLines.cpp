@@ -1,6 +1,7 @@
 #include "store/CellarLines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -14,6 +15,21 @@ bool fitsBytes(const QString &text)
 }
 
 } // namespace
+
+quint64 TCellarLines::nextId()
+{
+    // Never reset: an id must not come back while any list still holds a line that had it.
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+TCellarLines::TLine TCellarLines::bytesLine(QByteArray bytes)
+{
+    TLine line;
+    line.data = std::move(bytes);
+    line.id = nextId();
+    return line;
+}
 
 TCellarLines::TCellarLines(const QStringList &lines)
 {
@@ -44,14 +60,17 @@ TCellarLines TCellarLines::fromBuffer(QByteArray buffer, const std::vector<qsize
     if (bounds.size() < 2) return result;
     result.lines_.resize(bounds.size() - 1);
     const char *data = result.buffer_.constData();
-    for (size_t i = 0; i + 1 < bounds.size(); ++i)
+    for (size_t i = 0; i + 1 < bounds.size(); ++i) {
         result.lines_[i].data = QByteArray::fromRawData(data + bounds[i], bounds[i + 1] - bounds[i]);
+        result.lines_[i].id = nextId();
+    }
     return result;
 }
 
 TCellarLines::TLine TCellarLines::lineOf(const QString &text)
 {
     TLine line;
+    line.id = nextId();
     if (fitsBytes(text)) {
         line.data = text.toLatin1();
     } else {
@@ -102,7 +121,7 @@ void TCellarLines::replace(qsizetype i, const QString &line)
 void TCellarLines::replaceBytes(qsizetype i, QByteArray bytes)
 {
     Q_ASSERT(i >= 0 && i < size());
-    lines_[size_t(i)] = TLine{std::move(bytes), false};
+    lines_[size_t(i)] = bytesLine(std::move(bytes));
 }
 
 void TCellarLines::setLine(qsizetype i, const TCellarLines &other, qsizetype j)
@@ -128,7 +147,7 @@ void TCellarLines::append(const QStringList &lines)
 
 void TCellarLines::appendBytes(QByteArray bytes)
 {
-    lines_.push_back(TLine{std::move(bytes), false});
+    lines_.push_back(bytesLine(std::move(bytes)));
 }
 
 void TCellarLines::insert(qsizetype i, const QString &line)

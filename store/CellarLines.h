@@ -18,7 +18,8 @@ class TCellarLines
 {
     struct TLine {
         QByteArray data; // Latin-1 bytes, or the UTF-16 units of a wide line
-        bool wide = false;
+        quint64 id : 63 = 0;
+        quint64 wide : 1 = 0;
     };
 
 public:
@@ -98,6 +99,9 @@ public:
     QAnyStringView view(qsizetype i) const;
     // The line's length in characters.
     qsizetype lineSize(qsizetype i) const;
+    // A number that no other text of a line has had in this run: a line set again gets a new one, a line
+    // moved or copied keeps its own. Lets a reader of columns keep what it read from a line until it changes.
+    quint64 lineId(qsizetype i) const { return lines_[size_t(i)].id; }
 
     void replace(qsizetype i, const QString &line);
     void replaceBytes(qsizetype i, QByteArray bytes);
@@ -134,6 +138,8 @@ public:
 
 private:
     static TLine lineOf(const QString &text);
+    static TLine bytesLine(QByteArray bytes);
+    static quint64 nextId();
 
     // Keeps the views of lines read from a buffer valid.
     QByteArray buffer_;

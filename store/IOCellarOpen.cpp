@@ -30,7 +30,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringMatcher>
+#include <QVarLengthArray>
 
 #include <cstring>
 #include <iterator>
@@ -55,8 +57,10 @@ struct TOpenState {
     // What the user typed in this run for a cellar's read-only password.
     QString typedCellarPassword;
     std::array<QStringList, int(TDropdownList::Count)> lists;
-    // While the lists are rebuilt, values are appended and each list sorted once at the end.
+    // While the lists are rebuilt, values are appended and each list sorted once at the end; a value met
+    // before in its stored form is passed over at once.
     bool collecting = false;
+    std::array<QSet<QString>, int(TDropdownList::Count)> collected;
     // The open asked for the lists: they are built from the records when first read or changed.
     bool listsPending = false;
     // The consistency pass is running: its repairs touch no value of the lists.
@@ -126,6 +130,11 @@ void addSorted(QStringList &list, const QString &text)
 
 void addDecoded(TDropdownList which, const QString &stored)
 {
+    if (OpenState().collecting) {
+        QSet<QString> &met = OpenState().collected[int(which)];
+        if (met.contains(stored)) return;
+        met.insert(stored);
+    }
     const QString text = platform::Trim(StrDecodeIfAny(stored));
     if (text.isEmpty()) return;
     QStringList &list = OpenState().lists[int(which)];
@@ -155,6 +164,8 @@ void sortCollectedLists()
         }
         list = std::move(sorted);
     }
+    for (QSet<QString> &met : OpenState().collected)
+        met = QSet<QString>();
     OpenState().collecting = false;
 }
 
@@ -529,9 +540,123 @@ QStringList &IOCellarDropdownList(TDropdownList list)
 namespace
 {
 
-// The fields IOCellarAddRecordToDropdownLists reads.
-constexpr TFieldNumber kDropdownFields[] = {170_fn, 171_fn, 172_fn, 173_fn, 174_fn, 182_fn, 183_fn, 184_fn, 185_fn,
-                                            186_fn, 187_fn, 188_fn, 189_fn, 190_fn, 191_fn, 192_fn, 204_fn};
+// The fields the drop-down lists are made of, each with its list and where a record keeps it.
+struct TDropdownField {
+    TFieldNumber field;
+    TDropdownList list;
+    const QString &(*stored)(const TCellar &);
+    // The field's setter keeps the item as it is: a plain item is its stored form.
+    bool keepsItem;
+};
+
+template <QString TWineStrings::*Name> const QString &nameOf(const TCellar &r)
+{
+    return r.WineData.Text.*Name;
+}
+template <QString TCellarData::*Text> const QString &textOf(const TCellar &r)
+{
+    return r.CellarData.*Text;
+}
+
+const TDropdownField kDropdownFields[] = {
+    {182_fn, TDropdownList::Barcode, textOf<&TCellarData::sBarcode>, true},
+    {174_fn, TDropdownList::Country, textOf<&TCellarData::sCountry>, false},
+    {170_fn, TDropdownList::Winery, nameOf<&TWineStrings::sWinery>, true},
+    {171_fn, TDropdownList::Label, nameOf<&TWineStrings::sLabel>, true},
+    {172_fn, TDropdownList::Variety, nameOf<&TWineStrings::sVariety>, true},
+    {173_fn, TDropdownList::Region, nameOf<&TWineStrings::sRegion>, true},
+    {183_fn, TDropdownList::Location, textOf<&TCellarData::sLocation>, true},
+    {184_fn, TDropdownList::BottleSize, textOf<&TCellarData::sBottleSize>, true},
+    {185_fn, TDropdownList::UserField3, textOf<&TCellarData::sUserField3>, true},
+    {186_fn, TDropdownList::UserField4, textOf<&TCellarData::sUserField4>, true},
+    {187_fn, TDropdownList::UserField5, textOf<&TCellarData::sUserField5>, true},
+    {188_fn, TDropdownList::UserField6, textOf<&TCellarData::sUserField6>, true},
+    {189_fn, TDropdownList::UserField7, textOf<&TCellarData::sUserField7>, true},
+    {190_fn, TDropdownList::UserField8, textOf<&TCellarData::sUserField8>, true},
+    {191_fn, TDropdownList::UserField9, textOf<&TCellarData::sUserField9>, true},
+    {192_fn, TDropdownList::UserField10, textOf<&TCellarData::sUserField10>, true},
+    {204_fn, TDropdownList::RackName, textOf<&TCellarData::sRackNameCSV>, false},
+};
+constexpr size_t kDropdownFieldCount = std::size(kDropdownFields);
+
+// One field's stored value into its list.
+void addStoredValue(const TDropdownField &f, const QString &stored)
+{
+    switch (f.list) {
+    case TDropdownList::Barcode:
+        addDecoded(f.list, StrTrimLeadingZeros(stored));
+        break;
+    case TDropdownList::Variety:
+    case TDropdownList::RackName:
+        for (const QString &item : stored.split(QLatin1Char(',')))
+            addDecoded(f.list, item);
+        break;
+    case TDropdownList::Region:
+        if (!stored.isEmpty()) addDecoded(f.list, RefLookup().RefRegionName(stored));
+        break;
+    default:
+        addDecoded(f.list, stored);
+        break;
+    }
+}
+
+void addRecordFields(const TCellar &record)
+{
+    for (const TDropdownField &f : kDropdownFields)
+        addStoredValue(f, f.stored(record));
+}
+
+// The record lines' values, each line's fields read from its bytes: an item met before in the same column
+// adds nothing new and is passed over, a plain item of a field kept as it is is taken as it lies, and only
+// the other new items are read through the record.
+void collectFromLines(const TCellarLines &lines, const QString &fileName)
+{
+    static const auto columns = [] {
+        std::array<int, kDropdownFieldCount> c{};
+        for (size_t k = 0; k < kDropdownFieldCount; ++k)
+            c[k] = RecordFieldIndexValue(IOCellarColumnOfField(kDropdownFields[k].field));
+        return c;
+    }();
+    static const int last = *std::max_element(columns.begin(), columns.end());
+    std::array<QSet<QByteArray>, kDropdownFieldCount> met;
+    qsizetype starts[kCellarFileColumnCount];
+    qsizetype ends[kCellarFileColumnCount];
+    for (qsizetype row = 1; row < lines.size(); ++row) {
+        const QByteArrayView line = lines.bytes(row);
+        if (lines.isWide(row) || line.contains('\\') || line.contains('\0')) {
+            TCellar record;
+            std::array<TFieldNumber, kDropdownFieldCount> all;
+            for (size_t k = 0; k < kDropdownFieldCount; ++k)
+                all[k] = kDropdownFields[k].field;
+            IOCellarParseCellarLineFields(fileName, record, int(row), all);
+            addRecordFields(record);
+            continue;
+        }
+        const int found = CellarItemSpans(line, last + 1, starts, ends);
+        QVarLengthArray<TFieldNumber, kDropdownFieldCount> unread;
+        QVarLengthArray<size_t, kDropdownFieldCount> unreadAt;
+        for (size_t k = 0; k < kDropdownFieldCount; ++k) {
+            const int c = columns[k];
+            const QByteArrayView raw = c < found ? line.sliced(starts[c], ends[c] - starts[c]) : QByteArrayView();
+            // The lines stay as they are while the lists are made: their bytes need no copy.
+            const QByteArray key = QByteArray::fromRawData(raw.data(), raw.size());
+            if (met[k].contains(key)) continue;
+            met[k].insert(key);
+            if (kDropdownFields[k].keepsItem && !raw.contains('"') && CellarBytesArePlain(raw)) {
+                addStoredValue(kDropdownFields[k], QString::fromLatin1(raw));
+            } else {
+                unread.push_back(kDropdownFields[k].field);
+                unreadAt.push_back(k);
+            }
+        }
+        if (unread.isEmpty()) continue;
+        TCellar record;
+        IOCellarParseCellarLineFields(fileName, record, int(row),
+                                      std::span<const TFieldNumber>(unread.data(), size_t(unread.size())));
+        for (size_t k : unreadAt)
+            addStoredValue(kDropdownFields[k], kDropdownFields[k].stored(record));
+    }
+}
 
 } // namespace
 
@@ -541,14 +666,8 @@ void IOCellarSettleDropdownLists()
     if (!s.listsPending || s.passing) return;
     s.listsPending = false;
     s.collecting = true;
-    const TCellarLines &lines = IOCellarRecordLines();
-    const QString fileName = IOCellarFileName();
-    for (qsizetype row = 1; row < lines.size(); ++row) {
-        // Every change of the lines waits for this build, so they are still the lines the open left.
-        TCellar record;
-        IOCellarParseCellarLineFields(fileName, record, int(row), kDropdownFields);
-        IOCellarAddRecordToDropdownLists(fileName, record);
-    }
+    // Every change of the lines waits for this build, so they are still the lines the open left.
+    collectFromLines(IOCellarRecordLines(), IOCellarFileName());
     sortCollectedLists();
 }
 
@@ -569,26 +688,7 @@ void IOCellarResetDropdownLists()
 void IOCellarAddRecordToDropdownLists(const QString &, const TCellar &record)
 {
     IOCellarSettleDropdownLists();
-    const TWineStrings &t = record.WineData.Text;
-    const TCellarData &c = record.CellarData;
-    addDecoded(TDropdownList::Barcode, StrTrimLeadingZeros(c.sBarcode));
-    addDecoded(TDropdownList::Country, c.sCountry);
-    addDecoded(TDropdownList::Winery, t.sWinery);
-    addDecoded(TDropdownList::Label, t.sLabel);
-    for (const QString &variety : t.sVariety.split(QLatin1Char(',')))
-        addDecoded(TDropdownList::Variety, variety);
-    if (!t.sRegion.isEmpty()) addDecoded(TDropdownList::Region, RefLookup().RefRegionName(t.sRegion));
-    const std::pair<TDropdownList, const QString *> userFields[] = {
-        {TDropdownList::Location, &c.sLocation},     {TDropdownList::BottleSize, &c.sBottleSize},
-        {TDropdownList::UserField3, &c.sUserField3}, {TDropdownList::UserField4, &c.sUserField4},
-        {TDropdownList::UserField5, &c.sUserField5}, {TDropdownList::UserField6, &c.sUserField6},
-        {TDropdownList::UserField7, &c.sUserField7}, {TDropdownList::UserField8, &c.sUserField8},
-        {TDropdownList::UserField9, &c.sUserField9}, {TDropdownList::UserField10, &c.sUserField10},
-    };
-    for (const auto &[list, value] : userFields)
-        addDecoded(list, *value);
-    for (const QString &rack : c.sRackNameCSV.split(QLatin1Char(',')))
-        addDecoded(TDropdownList::RackName, rack);
+    addRecordFields(record);
 }
 
 QString CellarPasswords(const QString &fileName)

@@ -7,6 +7,8 @@
 #include "store/IOCellarTexts.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace
@@ -56,10 +58,88 @@ void refill(QComboBox *combo, const QStringList &items, qsizetype shown, bool to
     combo->setUpdatesEnabled(true);
 }
 
+// The list a combo is still to be given, beside it as its child until the combo first needs its items.
+class TPendingList : public QObject
+{
+public:
+    TPendingList(QComboBox *combo, std::function<QString()> make) : QObject(combo), make_(std::move(make))
+    {
+        setObjectName(QStringLiteral("ComboPendingList"));
+        combo->installEventFilter(this);
+        if (combo->lineEdit() != nullptr) combo->lineEdit()->installEventFilter(this);
+    }
+
+    // The list is given once; after that the combo is left alone.
+    void settle()
+    {
+        if (!make_) return;
+        const std::function<QString()> make = std::move(make_);
+        make_ = nullptr;
+        auto *combo = static_cast<QComboBox *>(parent());
+        combo->removeEventFilter(this);
+        if (combo->lineEdit() != nullptr) combo->lineEdit()->removeEventFilter(this);
+        ComboSetList(combo, make());
+    }
+    void drop() { make_ = nullptr; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            settle();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::function<QString()> make_;
+};
+
+TPendingList *pendingList(QObject *control)
+{
+    return control != nullptr
+               ? control->findChild<TPendingList *>(QStringLiteral("ComboPendingList"), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+// A combo's items as they are to be, before they are read or changed one by one.
+void settleItems(QObject *control)
+{
+    if (TPendingList *pending = pendingList(control)) pending->settle();
+}
+
 } // namespace
+
+void ComboSetListLater(QObject *control, std::function<QString()> makeCommaText)
+{
+    QComboBox *combo = anyCombo(control);
+    if (combo == nullptr) {
+        ComboSetList(control, makeCommaText());
+        return;
+    }
+    if (TPendingList *pending = pendingList(combo)) {
+        pending->drop();
+        delete pending;
+    }
+    new TPendingList(combo, std::move(makeCommaText));
+}
 
 QString ComboSetList(QObject *control, const QString &commaText)
 {
+    if (TPendingList *pending = pendingList(control)) {
+        if (commaText == kComboNoValue)
+            pending->settle();
+        else
+            pending->drop();
+    }
     QComboBox *combo = anyCombo(control);
     platform::LookupEdit *lookup = lookupEdit(control);
     if (!combo && !lookup) return QString();
@@ -75,6 +155,8 @@ QString ComboSetList(QObject *control, const QString &commaText)
 
 QString ComboSelect(QObject *control, const QString &text)
 {
+    // A combo edit shows its text without its items.
+    if (comboBox(control) != nullptr) settleItems(control);
     if (QComboBox *combo = comboBox(control)) {
         const QString previous = combo->currentIndex() >= 0 ? combo->currentText() : QString();
         if (text == kComboNoValue) return previous;
@@ -108,6 +190,7 @@ QString ComboSelect(QObject *control, const QString &text)
 
 void ComboEnsureItem(QObject *control, const QString &text)
 {
+    settleItems(control);
     if (QComboBox *combo = comboBox(control)) {
         // The store keeps names in one proper form.
         QStringList items = comboItems(combo);
@@ -130,6 +213,7 @@ void ComboEnsureItem(QObject *control, const QString &text)
 
 void ComboSetItems(QObject *control, const QStringList &list, bool emptyFirst)
 {
+    if (TPendingList *pending = pendingList(control)) pending->drop();
     QComboBox *combo = anyCombo(control);
     platform::LookupEdit *lookup = lookupEdit(control);
     if (!combo && !lookup) return;
@@ -154,6 +238,7 @@ void ComboSetItems(QObject *control, const QStringList &list, bool emptyFirst)
 
 void ComboInsertItem(QObject *control, int index, const QString &text)
 {
+    settleItems(control);
     if (QComboBox *combo = comboBox(control)) {
         combo->insertItem(index, text);
     } else if (platform::LookupEdit *lookup = lookupEdit(control)) {
@@ -166,6 +251,7 @@ void ComboInsertItem(QObject *control, int index, const QString &text)
 
 int ComboItemIndex(QObject *control, int index)
 {
+    settleItems(control);
     if (QComboBox *combo = anyCombo(control)) {
         const int previous = combo->currentIndex();
         if (index >= 0) combo->setCurrentIndex(index < combo->count() ? index : -1);
@@ -182,6 +268,7 @@ int ComboItemIndex(QObject *control, int index)
 
 int ComboIndexOf(QObject *control, const QString &text)
 {
+    settleItems(control);
     if (QComboBox *combo = anyCombo(control)) return combo->findText(text, Qt::MatchFixedString);
     if (platform::LookupEdit *lookup = lookupEdit(control)) return lookup->displayIndexOf(text);
     return -1;
@@ -189,6 +276,7 @@ int ComboIndexOf(QObject *control, const QString &text)
 
 void ComboDeleteItem(QObject *control, int index)
 {
+    settleItems(control);
     if (QComboBox *combo = comboBox(control)) {
         combo->removeItem(index);
     } else if (platform::LookupEdit *lookup = lookupEdit(control)) {
@@ -202,6 +290,7 @@ void ComboDeleteItem(QObject *control, int index)
 
 void ComboAddItem(QObject *control, const QString &text)
 {
+    settleItems(control);
     if (QComboBox *combo = comboBox(control)) {
         combo->addItem(text);
     } else if (platform::LookupEdit *lookup = lookupEdit(control)) {
@@ -213,6 +302,7 @@ void ComboAddItem(QObject *control, const QString &text)
 
 void ComboDropDown(QObject *control)
 {
+    settleItems(control);
     if (QComboBox *combo = comboEdit(control)) {
         combo->showPopup();
         return;

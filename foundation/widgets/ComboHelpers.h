@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QObject;
 class QWidget;
 
@@ -16,6 +18,10 @@ inline const QString kComboNoValue = QStringLiteral("-nul-");
 inline const QString kComboTooMany = QStringLiteral("(Too many to show - type a few letters to search)");
 
 QString ComboSetList(QObject *control, const QString &commaText);
+// The comma text of a combo's list made only when the combo first needs its items: its drop-down opens,
+// it takes the focus (its completer then reads them), the wheel turns it, or a helper here reads or changes
+// its items. A list set before then replaces it. Other controls get their list at once.
+void ComboSetListLater(QObject *control, std::function<QString()> makeCommaText);
 QString ComboSelect(QObject *control, const QString &text);
 void ComboEnsureItem(QObject *control, const QString &text);
 void ComboSetItems(QObject *control, const QStringList &list, bool emptyFirst);

@@ -32,6 +32,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +142,9 @@ TEST_F(MainPagesTest, OpeningAFullCellarFromTheWindowFillsTheGridAndShowsTheFirs
     EXPECT_TRUE(child<QWidget>(QStringLiteral("SpeedButtonBroskOrModify"))->isEnabled()) << "a wine is shown";
 
     auto *wineries = child<QComboBox>(QStringLiteral("sFieldCellarWinery"));
+    EXPECT_EQ(wineries->count(), 0) << "the open leaves the list to be made when the drop-down needs it";
+    QFocusEvent focus(QEvent::FocusIn);
+    QCoreApplication::sendEvent(wineries, &focus);
     ASSERT_EQ(wineries->count(), 502) << "4,000 wineries: the first 501 items and the notice";
     EXPECT_EQ(wineries->itemText(0), QString());
     EXPECT_EQ(wineries->itemText(1), QStringLiteral("Winery 0001"));

@@ -131,6 +131,58 @@ TEST(CellarRackList, NamesCompareWithoutCaseAndHoldCopies)
     EXPECT_EQ(list.Count(), 0);
 }
 
+// A record line with the colour, rack names, columns and rows at their columns, every other item empty.
+QByteArray placesLine(const char *colour, const char *names, const char *columns, const char *rows,
+                      char separator = ',')
+{
+    QList<QByteArray> items(35);
+    items[8] = colour;
+    items[32] = names;
+    items[33] = columns;
+    items[34] = rows;
+    items[0] = "7";
+    return items.join(separator) + separator + "tail";
+}
+
+QString placesText(const TRecordPlaces &places)
+{
+    QString text = places.letter;
+    for (const TRecordPlaces::TBottle &b : places.bottles)
+        text += QStringLiteral(" [%1 %2 %3 %4]").arg(b.rack).arg(b.row).arg(b.column).arg(b.placed);
+    return text;
+}
+
+TEST(CellarRackList, PlacesReadFromALinesBytesAreThoseReadFromItsText)
+{
+    const QByteArray lines[] = {
+        placesLine("Red", "Main;Side", "1;2", "4;5"),
+        placesLine("white", " Main ; Side ;", "B;aa", "12;0012"),
+        placesLine("Sparkling", "Main;;Side", "1", "2;3"),
+        placesLine("Blush", "Door", "12345", "1 F"),
+        placesLine("Other", "Door;Door", "B:C;2.3/4", "1 B;A"),
+        placesLine("", "Main", "1", "1"),
+        placesLine("Red", "", "1", "1"),
+        placesLine("\"Red\"", "\"Main,Side\"", "\"1,2\"", "\"3,4\""),
+        placesLine("&#082;ed", "Cave &#224; vin;Main", "1;2", "3;4"),
+        placesLine("Red", "Main/nSide;Top~", "1;2", "3;4"),
+        placesLine("Red", "main;MAIN", "1;2", "3;4"),
+        placesLine("Red", "Main;Side", "1;2", "4;5", ';'),
+        placesLine("Red", "Main", "1", "4").replace("7,", "7\\\\,"),
+        QByteArray("1,\0,", 4) + placesLine("Red", "Main", "1", "4"),
+        QByteArray("1,2,3"),
+        QByteArray(),
+    };
+    QStringList rackNames;
+    for (const QByteArray &line : lines) {
+        TRecordPlaces fromText;
+        TRecordPlaces fromBytes;
+        TCellarRackList::ReadCSVPlaces(QString::fromLatin1(line), fromText);
+        TCellarRackList::ReadLinePlaces(line, fromBytes, rackNames);
+        EXPECT_EQ(placesText(fromBytes), placesText(fromText)) << line.constData();
+    }
+    EXPECT_EQ(rackNames.count(QStringLiteral("Main")), 1) << "a rack name is made once";
+}
+
 class RackMarking : public StoreCellarTest
 {
 };

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <random>
+#include <set>
 
 namespace
 {
@@ -89,6 +90,50 @@ TEST(CellarLinesTest, LinesOfABufferOutliveItsOtherHolders)
     }
     EXPECT_EQ(target.at(2), QStringLiteral("1,Other")) << "a line taken from another buffer keeps its own bytes";
     EXPECT_EQ(target.bytes(2), QByteArrayView("1,Other"));
+}
+
+TEST(CellarLinesTest, ALineSetAgainHasANewIdAndAMovedOrCopiedLineKeepsItsOwn)
+{
+    TCellarLines lines = fromTexts({"Titles", "1,Alpha", "2,Beta", "3,Gamma"});
+    const auto ids = [](const TCellarLines &l) {
+        std::vector<quint64> all;
+        for (qsizetype i = 0; i < l.size(); ++i)
+            all.push_back(l.lineId(i));
+        return all;
+    };
+    const std::vector<quint64> read = ids(lines);
+    EXPECT_EQ(std::set<quint64>(read.begin(), read.end()).size(), read.size()) << "every line read has its own";
+
+    struct TSet {
+        const char *what;
+        std::function<void(TCellarLines &)> edit;
+        qsizetype row;
+    };
+    const TSet sets[] = {
+        {"the same text set again", [](TCellarLines &l) { l[1] = QStringLiteral("1,Alpha"); }, 1},
+        {"bytes of the same length", [](TCellarLines &l) { l.replaceBytes(2, "2,Bxta"); }, 2},
+        {"a wide text", [](TCellarLines &l) { l.replace(3, QString(QChar(0x4E2D))); }, 3},
+    };
+    for (const TSet &set : sets) {
+        const quint64 before = lines.lineId(set.row);
+        set.edit(lines);
+        EXPECT_NE(lines.lineId(set.row), before) << set.what;
+        EXPECT_EQ(std::count(read.begin(), read.end(), lines.lineId(set.row)), 0) << set.what;
+    }
+
+    const std::vector<quint64> now = ids(lines);
+    lines.move(3, 1);
+    lines.swapItemsAt(2, 3);
+    EXPECT_EQ(ids(lines), (std::vector<quint64>{now[0], now[3], now[2], now[1]})) << "moved lines keep their ids";
+    const TCellarLines copy = lines;
+    EXPECT_EQ(ids(copy), ids(lines));
+    TCellarLines other{QStringLiteral("T"), QStringLiteral("x")};
+    other.setLine(1, lines, 2);
+    EXPECT_EQ(other.lineId(1), lines.lineId(2)) << "a line taken as it is keeps its id";
+    lines.append(QStringLiteral("4,Delta"));
+    lines.insert(1, QStringLiteral("0,Zero"));
+    EXPECT_EQ(std::set<quint64>(now.begin(), now.end()).count(lines.lineId(1)), 0u);
+    EXPECT_EQ(std::set<quint64>(now.begin(), now.end()).count(lines.lineId(lines.size() - 1)), 0u);
 }
 
 // Every complete line of bytes as the sectioned-file reader reads them from a file.

@@ -2,9 +2,16 @@
 #include "platform/widgets/LookupEdit.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -179,6 +186,66 @@ TEST(ComboHelpersTest, IndexesPositionsAndEdits)
 
     ComboAddItem(&c.comboEdit, "ignored");
     EXPECT_EQ(c.comboEdit.count(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(ComboHelpersTest, AListSetForLaterIsMadeOnceWhenTheComboFirstNeedsItsItems)
+{
+    struct Trigger {
+        const char *what;
+        std::function<void(QComboBox &)> need;
+    };
+    const auto send = [](QEvent::Type type) {
+        return [type](QComboBox &combo) {
+            if (type == QEvent::FocusIn) {
+                QFocusEvent event(type);
+                QCoreApplication::sendEvent(&combo, &event);
+            } else if (type == QEvent::KeyPress) {
+                QKeyEvent event(type, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                QCoreApplication::sendEvent(combo.lineEdit(), &event);
+            } else {
+                QMouseEvent event(type, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(&combo, &event);
+            }
+        };
+    };
+    const Trigger triggers[] = {
+        {"focus", send(QEvent::FocusIn)},
+        {"a typed key", send(QEvent::KeyPress)},
+        {"a mouse press", send(QEvent::MouseButtonPress)},
+        {"the list read", [](QComboBox &c) { ComboSetList(&c, kComboNoValue); }},
+        {"an index looked up", [](QComboBox &c) { ComboIndexOf(&c, QStringLiteral("Beta")); }},
+        {"an item added", [](QComboBox &c) { ComboAddItem(&c, QStringLiteral("Gamma")); }},
+    };
+    for (const Trigger &t : triggers) {
+        Controls c;
+        int made = 0;
+        ComboSetListLater(&c.comboEdit, [&made] {
+            ++made;
+            return QStringLiteral(",Alpha,Beta");
+        });
+        c.comboEdit.setEditText(QStringLiteral("typed"));
+        EXPECT_EQ(made, 0) << t.what;
+        EXPECT_EQ(c.comboEdit.count(), 0) << t.what;
+        t.need(c.comboEdit);
+        EXPECT_EQ(made, 1) << t.what;
+        EXPECT_EQ(itemsOf(c.comboEdit).mid(0, 3), (QStringList{QString(), "Alpha", "Beta"})) << t.what;
+        t.need(c.comboEdit);
+        EXPECT_EQ(made, 1) << t.what << ": made once";
+    }
+
+    Controls c;
+    int made = 0;
+    ComboSetListLater(&c.comboEdit, [&made] { return QString::number(++made); });
+    ComboSetList(&c.comboEdit, QStringLiteral("Now,Set"));
+    QFocusEvent focus(QEvent::FocusIn);
+    QCoreApplication::sendEvent(&c.comboEdit, &focus);
+    EXPECT_EQ(made, 0) << "a list set before it is needed replaces the later one";
+    EXPECT_EQ(itemsOf(c.comboEdit), (QStringList{"Now", "Set"}));
 }
 
 } // namespace
