@@ -19,6 +19,7 @@
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarFilter.h"
 #include "store/IOCellarRecords.h"
 #include "store/IOCellarSort.h"
 #include "store/IOCellarUpdate.h"
@@ -34,7 +35,6 @@ namespace
 {
 
 struct TRecordServicesState {
-    TWineFilter foodMatch = BlankWineFilter();
     int lastAscendingColumn = -1;
     bool autobackupDone = false;
 };
@@ -153,7 +153,7 @@ void MainCopyWineDetails(const TCellar &source, TWineFilter &target)
 void MainCopyCellarPageWine(TWineFilter &target)
 {
     MainCopyWineDetails(MainState().MainCellarPageRecord, target);
-    const TWineFilter &food = RecordServicesState().foodMatch;
+    const TWineFilter &food = MainFoodMatchFilter();
     if (food.FilterList.has_value()) target = food;
 }
 
@@ -172,6 +172,9 @@ void MainBuildAddWineIdentity(TWineFilter &target)
     const TCellar &record = MainState().MainAddWinePageRecord;
     MainCopyWineIdentity(record, target);
     copyUserFields(record.CellarData, target.CellarData);
+    TFilterSlots &tables = IOCellarFilterSlots();
+    tables.SharedFilters1[1] = target;
+    tables.SharedFilters2[1] = target;
 }
 
 void MainBuildAddWineRecord(TWineFilter &target)
@@ -198,8 +201,10 @@ void MainBuildAddWineRecord(TWineFilter &target)
         target.Wine.iVR = 0;
         target.Wine.rValue = 0;
     }
-    const TWineFilter &food = RecordServicesState().foodMatch;
-    if (food.FilterList.has_value()) target = food;
+    TFilterSlots &tables = IOCellarFilterSlots();
+    tables.SharedFilters1[1] = target;
+    if (tables.FoodMatchFilter.FilterList.has_value()) target = tables.FoodMatchFilter;
+    tables.SharedFilters2[1] = target;
 }
 
 bool MainIsCellarWineShown()
@@ -213,12 +218,12 @@ bool MainIsCellarWineShown()
 
 TWineFilter &MainFoodMatchFilter()
 {
-    return RecordServicesState().foodMatch;
+    return IOCellarFilterSlots().FoodMatchFilter;
 }
 
 void MainClearFoodMatchFilter()
 {
-    RecordServicesState().foodMatch = BlankWineFilter();
+    MainFoodMatchFilter() = BlankWineFilter();
 }
 
 QString MainShiftYearText(const QString &text, int years)

@@ -8,6 +8,7 @@
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarDisplay.h"
+#include "store/IOCellarFilter.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,37 @@ TEST_F(MainRecordServicesTest, SortingByAFieldTakesItsLastColumnAndAFieldNotShow
     MainCellarSortByFieldId(winery);
     EXPECT_EQ(MainLastSortedColumn(), 3);
     EXPECT_EQ(wineryOfRow(1), QStringLiteral("Acacia Ridge"));
+}
+
+TEST_F(MainRecordServicesTest, AddWineFiltersFillEntryOneOfTheSharedTablesTheSecondAfterTheFoodMatch)
+{
+    TCellar &page = MainState().MainAddWinePageRecord;
+    page = wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), QStringLiteral("Shiraz"), 4);
+    page.WineData.Text.sRegion = QStringLiteral("Barossa");
+    page.CellarData.sUserField5 = QStringLiteral("Gift");
+    const TFilterSlots &tables = IOCellarFilterSlots();
+
+    TWineFilter identity;
+    MainBuildAddWineIdentity(identity);
+    EXPECT_EQ(tables.SharedFilters1[1], identity);
+    EXPECT_EQ(tables.SharedFilters2[1], identity);
+    EXPECT_TRUE(tables.SharedFilters1[1].Text.sRegion.isEmpty());
+    EXPECT_EQ(tables.SharedFilters1[1].CellarData.sUserField5, QStringLiteral("Gift"));
+
+    TWineFilter record;
+    MainBuildAddWineRecord(record);
+    EXPECT_EQ(tables.SharedFilters1[1].Text.sRegion, QStringLiteral("Barossa"));
+    EXPECT_EQ(tables.SharedFilters1[1].CellarData.nwQty, 4);
+    EXPECT_EQ(tables.SharedFilters2[1], record);
+    EXPECT_EQ(tables.SharedFilters1[0], BlankWineFilter()) << "only entry 1 is the Add-Wine page's";
+
+    MainFoodMatchFilter().FilterList = QStringList{QStringLiteral("rule")};
+    MainBuildAddWineRecord(record);
+    EXPECT_EQ(record, MainFoodMatchFilter());
+    EXPECT_EQ(tables.SharedFilters2[1], MainFoodMatchFilter()) << "the second table takes the food match";
+    EXPECT_EQ(tables.SharedFilters1[1].Text.sWinery, QStringLiteral("Acacia Ridge")) << "the first keeps the wine";
+    MainClearFoodMatchFilter();
+    EXPECT_EQ(tables.FoodMatchFilter, BlankWineFilter());
 }
 
 TEST_F(MainRecordServicesTest, ASavedRecordRunsTheRuleOfItsStockChange)
