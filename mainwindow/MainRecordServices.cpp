@@ -24,6 +24,7 @@
 #include "store/IOCellarSort.h"
 #include "store/IOCellarUpdate.h"
 #include "store/IOCellarWinery.h"
+#include "store/SortBy.h"
 #include "store/Undo.h"
 
 #include <QFile>
@@ -324,6 +325,27 @@ void MainCellarSortByFieldId(TFieldNumber field)
 int MainLastSortedColumn()
 {
     return RecordServicesState().lastAscendingColumn;
+}
+
+void MainDoPendingSort()
+{
+    TSortPendingState &pending = SortPendingState();
+    if (!pending.pending) return;
+    if (IOCellarIsSavingOrSorting()) {
+        LogTrace(QStringLiteral("Main Sort blocked"));
+        return;
+    }
+    pending.pending = false;
+    MainWaitCursorOn();
+    try {
+        Sort(SortSpecItem(pending.list, 0), pending.list);
+        IOCellarFlushPendingRecord();
+        IOCellarSaveIfDirty(false);
+    } catch (...) {
+        MainWaitCursorOff();
+        throw;
+    }
+    MainWaitCursorOff();
 }
 
 void MainSaveWineRecord(TCellar record, int row)

@@ -9,6 +9,7 @@
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarFilter.h"
+#include "store/SortBy.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,35 @@ TEST_F(MainRecordServicesTest, SortingByAFieldTakesItsLastColumnAndAFieldNotShow
     MainCellarSortByFieldId(winery);
     EXPECT_EQ(MainLastSortedColumn(), 3);
     EXPECT_EQ(wineryOfRow(1), QStringLiteral("Acacia Ridge"));
+}
+
+TEST_F(MainRecordServicesTest, APendingSortWaitsForAFreeStoreThenSortsAndSavesOnce)
+{
+    const QStringList byWinery{QStringLiteral("Always"), QStringLiteral("Winery"), QStringLiteral("Up")};
+    const QStringList fileOrder{QStringLiteral("Banksia Hill"), QStringLiteral("Acacia Ridge"),
+                                QStringLiteral("Coal River")};
+    const QStringList sorted{fileOrder.at(1), fileOrder.at(0), fileOrder.at(2)};
+    MainDoPendingSort();
+    EXPECT_EQ(wineries(), fileOrder) << "nothing pending";
+
+    SortPendingState() = {true, byWinery};
+    {
+        TIOCellarSaveOrSortGuard save(1, TIOCellarSaveOrSortGuard::Plain);
+        MainDoPendingSort();
+    }
+    EXPECT_TRUE(traceWritten(QStringLiteral("Main Sort blocked")));
+    EXPECT_EQ(wineries(), fileOrder);
+    EXPECT_TRUE(SortPendingState().pending) << "a blocked sort stays pending";
+
+    MainDoPendingSort();
+    EXPECT_EQ(wineries(), sorted);
+    EXPECT_FALSE(SortPendingState().pending);
+    EXPECT_FALSE(IOCellarIsDirty()) << "the sorted cellar is saved";
+
+    IOCellarSetDisplayColumns(nullptr, QStringLiteral("Winery,Label,Variety"));
+    MainCellarSort(1); // by label: Alpha, Mid, Zeta is not the winery order
+    MainDoPendingSort();
+    EXPECT_NE(wineries(), sorted) << "a sort runs once";
 }
 
 TEST_F(MainRecordServicesTest, AddWineFiltersFillEntryOneOfTheSharedTablesTheSecondAfterTheFoodMatch)
