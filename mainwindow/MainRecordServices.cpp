@@ -9,8 +9,10 @@
 #include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
+#include "mainwindow/DoMain.h"
 #include "mainwindow/MainWindowState.h"
 #include "platform/CaseInsensitivePath.h"
+#include "platform/MainWindowServices.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "reference/RefRegion.h"
@@ -477,6 +479,21 @@ void MainClearCellarPageState()
 qint8 MainVintageFromText(const QString &)
 {
     return kNoYear;
+}
+
+void MainFileExit(const QString &path)
+{
+    MainWaitCursorOn();
+    UndoClear();
+    MainWaitCursorOff();
+    // The page changes are settled while the cellar is still open to take them.
+    if (!MainConfirmLoseAddWineChanges(QStringLiteral("Exit"))) return;
+    if (!MainConfirmSaveCellarChanges(QStringLiteral("Exit"))) return;
+    if (!DoMainCloseRequest()) return;
+    LogTraceAndFlush(QStringLiteral("MainFileExit"));
+    MainState().MainUIReady = false;
+    if (!path.isEmpty()) UtilShellOpen(QStringLiteral("file://") + path);
+    platform::MainWindow().TerminateApplication();
 }
 
 bool MainProcessMessages()

@@ -83,5 +83,8 @@ void MainCancelDelayed();
 void MainClearCellarPageState();
 // No vintage, whatever the text.
 qint8 MainVintageFromText(const QString &text);
+// Ends the program: unsaved page changes are asked about first, then the cellar is saved and closed;
+// a non-empty path is opened (through the checked opener) as the program goes.
+void MainFileExit(const QString &path);
 // True when the program is ending: long loops stop.
 bool MainProcessMessages();

@@ -5,11 +5,13 @@
 #include "foundation/IniSettings.h"
 #include "foundation/Main.h"
 #include "mainwindow/MainRecordServices.h"
+#include "platform/UrlOpener.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarFilter.h"
 #include "store/SortBy.h"
+#include "support/RecordingMainWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,6 +107,68 @@ TEST_F(MainRecordServicesTest, APendingSortWaitsForAFreeStoreThenSortsAndSavesOn
     MainCellarSort(1); // by label: Alpha, Mid, Zeta is not the winery order
     MainDoPendingSort();
     EXPECT_NE(wineries(), sorted) << "a sort runs once";
+}
+
+class MainFileExitTest : public MainRecordServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        MainRecordServicesTest::SetUp();
+        hooks.SavePageChanges = [this] { ++pageSaves; };
+        // The Cellar page holds edits of its wine.
+        MainState().MainCellarPageState = 2;
+        IOCellarReadRecord(QString(), MainState().MainCellarPageRecord, 1);
+        MainState().MainCellarShownRecord = MainState().MainCellarPageRecord;
+        MainState().MainUIReady = true;
+        QDir().mkpath(UtilFolders().UserDir);
+        document = QDir(UtilFolders().UserDir).filePath(QStringLiteral("Readme.txt"));
+        QFile file(document);
+        if (file.open(QIODevice::WriteOnly)) file.write("read me");
+    }
+
+    int pageSaves = 0;
+    QString document;
+    TMainHooks hooks;
+    TMainHooksSeam::Scoped scopedHooks{&hooks};
+    RecordingMainWindow window;
+    platform::TMainWindowSeam::Scoped scopedWindow{&window};
+    platform::RecordingOpener opener;
+    platform::TOpenerSeam::Scoped scopedOpener{&opener};
+};
+
+TEST_F(MainFileExitTest, ExitingSavesThePageIntoTheOpenCellarThenClosesItOpensThePathAndEnds)
+{
+    dialogs.answer(platform::mrYes);
+    MainFileExit(document);
+    EXPECT_EQ(pageSaves, 1) << "the page's changes are saved before the cellar closes";
+    EXPECT_FALSE(IOCellarIsOpen());
+    EXPECT_TRUE(MainState().MainClosing);
+    EXPECT_FALSE(MainState().MainUIReady);
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.at(0).toLocalFile(), document);
+    EXPECT_EQ(window.terminations, 1);
+}
+
+TEST_F(MainFileExitTest, ACancelledQuestionOrARunningSaveKeepsTheProgramAndItsCellar)
+{
+    dialogs.answer(platform::mrCancel);
+    MainFileExit(document);
+    EXPECT_EQ(pageSaves, 0);
+    EXPECT_TRUE(IOCellarIsOpen());
+    EXPECT_FALSE(MainState().MainClosing);
+    EXPECT_TRUE(MainState().MainUIReady);
+
+    dialogs.answer(platform::mrNo);
+    {
+        TIOCellarSaveOrSortGuard save(1, TIOCellarSaveOrSortGuard::Plain);
+        MainFileExit(QString());
+    }
+    EXPECT_TRUE(IOCellarIsOpen()) << "no close while a save runs";
+    EXPECT_FALSE(MainState().MainClosing);
+
+    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_EQ(window.terminations, 0);
 }
 
 TEST_F(MainRecordServicesTest, AddWineFiltersFillEntryOneOfTheSharedTablesTheSecondAfterTheFoodMatch)
