@@ -33,6 +33,7 @@
 #include "store/IOCellar.h"
 #include "store/IOCellarBottles.h"
 #include "store/IOCellarDisplay.h"
+#include "store/IOCellarFilter.h"
 #include "store/IOCellarFind.h"
 #include "store/IOCellarUpdate.h"
 #include "store/IOCellarWinery.h"
@@ -235,8 +236,9 @@ bool BgndWineryDisplayRunning()
 
 int BgndCellarDisplayStep()
 {
-    TWineFilter filter;
-    MainCopyCellarPageWine(filter);
+    TWineFilter &pageFilter = IOCellarFilterSlots().PageFilters[kPageCellar];
+    MainCopyCellarPageWine(pageFilter);
+    const TWineFilter filter = pageFilter;
     int n = 0;
     TMainState &m = MainState();
     if (m.MainCellarPageState == 0) {
@@ -304,6 +306,8 @@ int BgndDisplayRefWines(int limit)
         IniProgram().AlternateCellarEnabled == QLatin1String("Y") ? IniProgram().AlternateCellar : QString();
     TWineFilter filter;
     MainBuildAddWineRecord(filter);
+    const int page = MainCurrentPageIndex();
+    if (page >= 0 && page < kFilterPages) IOCellarFilterSlots().PageFilters[size_t(page)] = filter;
     // Stock, places and the user's own fields do not restrict a reference search.
     TWineFilter query = filter;
     TCellarData &c = query.CellarData;

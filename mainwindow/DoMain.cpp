@@ -181,10 +181,7 @@ using TOperation = std::function<void(TMainEvent &)>;
 const std::map<QString, TOperation> &operations()
 {
     static const std::map<QString, TOperation> table = {
-        {QStringLiteral("DoMainFileExit"),
-         [](TMainEvent &) {
-             if (MainForm() != nullptr) MainForm()->close();
-         }},
+        {QStringLiteral("DoMainFileExit"), [](TMainEvent &) { MainFileExit(QString()); }},
         {QStringLiteral("DoMainHelpAbout"), [](TMainEvent &) { DoAboutShow(MainForm()); }},
         {QStringLiteral("DoMainSpeedButtonEmailClick"), [](TMainEvent &) { DoAboutLabelEmailClick(); }},
         {QStringLiteral("DoMainSpeedButtonWWWClick"),
@@ -666,6 +663,11 @@ void DoMainFormActivate(TMainForm &)
 }
 
 bool DoMainFormCloseQuery(TMainForm &)
+{
+    return DoMainCloseRequest();
+}
+
+bool DoMainCloseRequest()
 {
     LogTraceAndFlush(QStringLiteral("> Close Query"));
     LogTraceFlush();

@@ -50,6 +50,9 @@ void DoMainFinalization();
 void DoMainFormCreate(TMainForm &form);
 void DoMainFormActivate(TMainForm &form);
 bool DoMainFormCloseQuery(TMainForm &form);
+// The close request behind the form's close query: false while a save runs; otherwise the cellar is
+// saved and closed, the configuration written, and the window may close.
+bool DoMainCloseRequest();
 void DoMainFormClose(TMainForm &form);
 void DoMainFormDestroy(TMainForm &form);
 

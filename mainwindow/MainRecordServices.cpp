@@ -9,8 +9,10 @@
 #include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
+#include "mainwindow/DoMain.h"
 #include "mainwindow/MainWindowState.h"
 #include "platform/CaseInsensitivePath.h"
+#include "platform/MainWindowServices.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "reference/RefRegion.h"
@@ -19,10 +21,12 @@
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarFilter.h"
 #include "store/IOCellarRecords.h"
 #include "store/IOCellarSort.h"
 #include "store/IOCellarUpdate.h"
 #include "store/IOCellarWinery.h"
+#include "store/SortBy.h"
 #include "store/Undo.h"
 
 #include <QFile>
@@ -34,7 +38,6 @@ namespace
 {
 
 struct TRecordServicesState {
-    TWineFilter foodMatch = BlankWineFilter();
     int lastAscendingColumn = -1;
     bool autobackupDone = false;
 };
@@ -153,7 +156,7 @@ void MainCopyWineDetails(const TCellar &source, TWineFilter &target)
 void MainCopyCellarPageWine(TWineFilter &target)
 {
     MainCopyWineDetails(MainState().MainCellarPageRecord, target);
-    const TWineFilter &food = RecordServicesState().foodMatch;
+    const TWineFilter &food = MainFoodMatchFilter();
     if (food.FilterList.has_value()) target = food;
 }
 
@@ -172,6 +175,9 @@ void MainBuildAddWineIdentity(TWineFilter &target)
     const TCellar &record = MainState().MainAddWinePageRecord;
     MainCopyWineIdentity(record, target);
     copyUserFields(record.CellarData, target.CellarData);
+    TFilterSlots &tables = IOCellarFilterSlots();
+    tables.SharedFilters1[1] = target;
+    tables.SharedFilters2[1] = target;
 }
 
 void MainBuildAddWineRecord(TWineFilter &target)
@@ -198,8 +204,10 @@ void MainBuildAddWineRecord(TWineFilter &target)
         target.Wine.iVR = 0;
         target.Wine.rValue = 0;
     }
-    const TWineFilter &food = RecordServicesState().foodMatch;
-    if (food.FilterList.has_value()) target = food;
+    TFilterSlots &tables = IOCellarFilterSlots();
+    tables.SharedFilters1[1] = target;
+    if (tables.FoodMatchFilter.FilterList.has_value()) target = tables.FoodMatchFilter;
+    tables.SharedFilters2[1] = target;
 }
 
 bool MainIsCellarWineShown()
@@ -213,12 +221,12 @@ bool MainIsCellarWineShown()
 
 TWineFilter &MainFoodMatchFilter()
 {
-    return RecordServicesState().foodMatch;
+    return IOCellarFilterSlots().FoodMatchFilter;
 }
 
 void MainClearFoodMatchFilter()
 {
-    RecordServicesState().foodMatch = BlankWineFilter();
+    MainFoodMatchFilter() = BlankWineFilter();
 }
 
 QString MainShiftYearText(const QString &text, int years)
@@ -319,6 +327,27 @@ void MainCellarSortByFieldId(TFieldNumber field)
 int MainLastSortedColumn()
 {
     return RecordServicesState().lastAscendingColumn;
+}
+
+void MainDoPendingSort()
+{
+    TSortPendingState &pending = SortPendingState();
+    if (!pending.pending) return;
+    if (IOCellarIsSavingOrSorting()) {
+        LogTrace(QStringLiteral("Main Sort blocked"));
+        return;
+    }
+    pending.pending = false;
+    MainWaitCursorOn();
+    try {
+        Sort(SortSpecItem(pending.list, 0), pending.list);
+        IOCellarFlushPendingRecord();
+        IOCellarSaveIfDirty(false);
+    } catch (...) {
+        MainWaitCursorOff();
+        throw;
+    }
+    MainWaitCursorOff();
 }
 
 void MainSaveWineRecord(TCellar record, int row)
@@ -450,6 +479,21 @@ void MainClearCellarPageState()
 qint8 MainVintageFromText(const QString &)
 {
     return kNoYear;
+}
+
+void MainFileExit(const QString &path)
+{
+    MainWaitCursorOn();
+    UndoClear();
+    MainWaitCursorOff();
+    // The page changes are settled while the cellar is still open to take them.
+    if (!MainConfirmLoseAddWineChanges(QStringLiteral("Exit"))) return;
+    if (!MainConfirmSaveCellarChanges(QStringLiteral("Exit"))) return;
+    if (!DoMainCloseRequest()) return;
+    LogTraceAndFlush(QStringLiteral("MainFileExit"));
+    MainState().MainUIReady = false;
+    if (!path.isEmpty()) UtilShellOpen(QStringLiteral("file://") + path);
+    platform::MainWindow().TerminateApplication();
 }
 
 bool MainProcessMessages()

@@ -52,6 +52,9 @@ void MainCellarSort(int column);
 // Sorts by the last column showing the field; nothing when no column shows it.
 void MainCellarSortByFieldId(TFieldNumber field);
 int MainLastSortedColumn();
+// Runs the sort the sort dialog left pending and saves the sorted cellar; while a save or sort holds
+// the store, the sort stays pending.
+void MainDoPendingSort();
 
 // Writes a changed record back to its row (found again by its names when the row now holds another
 // wine) and runs the rules of the stock change: "Zurodoz" when lowered, "Added" when raised, else
@@ -80,5 +83,8 @@ void MainCancelDelayed();
 void MainClearCellarPageState();
 // No vintage, whatever the text.
 qint8 MainVintageFromText(const QString &text);
+// Ends the program: unsaved page changes are asked about first, then the cellar is saved and closed;
+// a non-empty path is opened (through the checked opener) as the program goes.
+void MainFileExit(const QString &path);
 // True when the program is ending: long loops stop.
 bool MainProcessMessages();

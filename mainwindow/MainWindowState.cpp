@@ -18,6 +18,7 @@
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/MainRecordServices.h"
 #include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/ModuleState.h"
@@ -444,6 +445,8 @@ void Clearall()
     m.MainCellarPageState = 0;
     m.MainCurrentRecordRow = 0;
     BgndAllowCellarAutosize();
+    MainDoPendingSort();
+    MainClearCellarPageState();
     QStringList tags = TagCellarTagList();
     tags.prepend(QString());
     c->sCellarTag->clear();

@@ -887,7 +887,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
         return;
     }
     LogTrace(QStringLiteral("TMainForm.FormCloseQuery"));
-    if (!MainFormState().MainFormCreating && !DoMainFormCloseQuery(*this)) {
+    if (!MainFormState().MainFormCreating && !closeRequestAnswered_ && !DoMainFormCloseQuery(*this)) {
         event->ignore();
         return;
     }
@@ -900,6 +900,12 @@ void TMainForm::closeEvent(QCloseEvent *event)
     TimerConfirm.stop();
     LogTraceFlush();
     event->accept();
+}
+
+void TMainForm::TerminateApplication()
+{
+    closeRequestAnswered_ = true;
+    close();
 }
 
 void TMainForm::ShowStatusText(const QString &text)

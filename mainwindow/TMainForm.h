@@ -54,6 +54,7 @@ public:
     int SetCursor(int cursor) override;
     void StartupShowUpdateStep(int step, int count) override;
     void ProcessMessages() override;
+    void TerminateApplication() override;
     int ScreenWidth() const override;
     int ScreenHeight() const override;
 
@@ -118,5 +119,6 @@ private:
     // Events that reach the form through its event filter: the control and the binding.
     std::vector<std::pair<QObject *, const TBinding *>> filtered_;
     bool closing_ = false;
+    bool closeRequestAnswered_ = false; // the program's exit ran the close request already
     int cursorShown = 0;
 };

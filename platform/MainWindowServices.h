@@ -45,6 +45,9 @@ public:
     // Lets pending events run inside a long loop.
     virtual void ProcessMessages() {}
 
+    // Ends the program once its close request has been answered: the window closes without asking again.
+    virtual void TerminateApplication() {}
+
     // Screen of the main window, in pixels.
     virtual int ScreenWidth() const { return 0; }
     virtual int ScreenHeight() const { return 0; }

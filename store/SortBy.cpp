@@ -5,6 +5,7 @@
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
 #include "foundation/StrCsv.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarSort.h"
@@ -130,6 +131,12 @@ bool SortByDialog(const QString &title, QStringList &list)
         MainClearCellarPage();
     }
     return true;
+}
+
+TSortPendingState &SortPendingState()
+{
+    static platform::TModuleState<TSortPendingState> state("SortPending");
+    return state.get();
 }
 
 bool SortByRunDialog(const QString &title, QStringList &list)

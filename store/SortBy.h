@@ -56,3 +56,11 @@ void SortByClear(TSortDialogModel &model);
 bool SortByDialog(const QString &title, QStringList &list);
 // SortByDialog while holding the menu commands' busy counter; nothing when it is already held.
 bool SortByRunDialog(const QString &title, QStringList &list);
+
+// A sort of the cellar left for later, with its specification (apply mode first); the main window
+// runs it when the Cellar page is blanked.
+struct TSortPendingState {
+    bool pending = false;
+    QStringList list;
+};
+TSortPendingState &SortPendingState();

@@ -12,6 +12,7 @@
 #include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainRecordServices.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarFilter.h"
 #include "store/IOCellarWinery.h"
 
 namespace
@@ -74,6 +75,16 @@ TEST_F(BgndTest, ABarcodeShowsItsOneWineAtOnceAndATagTwoTicksLater)
     EXPECT_EQ(shownWinery(), QStringLiteral("Acacia Ridge"));
     EXPECT_EQ(MainState().MainCellarPageRecord.CellarData.sTag, QStringLiteral("000124"));
     EXPECT_EQ(MainCurrentCellarTag(), QStringLiteral("000124"));
+}
+
+TEST_F(BgndTest, TheCellarDisplayLeavesItsFilterAsTheCellarPagesFilter)
+{
+    typeIntoCellarPage(QStringLiteral("9312345678906"), QString());
+    BgndDisplayTask(1);
+    IniProgram().Page = 1;
+    EXPECT_EQ(IOCellarCurrentFilter().CellarData.sBarcode, QStringLiteral("9312345678906"));
+    IniProgram().Page = 0;
+    EXPECT_EQ(IOCellarCurrentFilter(), BlankWineFilter()) << "the Search page's filter stays blank";
 }
 
 // The main timer's own ticks: a display request runs on the first tick, the tagged wine two ticks later.

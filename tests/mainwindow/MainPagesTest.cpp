@@ -12,6 +12,7 @@
 #include "mainwindow/MainCellarPage.h"
 #include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
@@ -22,6 +23,7 @@
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarLineCodec.h"
+#include "store/SortBy.h"
 #include "store/TListCellar.h"
 #include "store/Undo.h"
 #include "support/RecordingMainWindow.h"
@@ -372,6 +374,19 @@ TEST_F(MainPagesTest, BlankingTheCellarPageShowsABlankRecordAndAnEditSwapsInTheS
     DoMainUpdateMenus();
     EXPECT_FALSE(child(QStringLiteral("SpeedButtonBroskOrModify"))->isEnabled()) << "no wine shown";
     EXPECT_TRUE(child(QStringLiteral("SpeedButtonBroskOrModify"))->isVisibleTo(form.get()));
+}
+
+TEST_F(MainPagesTest, BlankingTheCellarPageRunsThePendingSortAndEndsTheFoodMatch)
+{
+    const QString path = writeCellar(QStringLiteral("Mine.clr"), 3);
+    create();
+    openFromWindow(path);
+    SortPendingState() = {true, {QStringLiteral("Always"), QStringLiteral("Winery"), QStringLiteral("Down")}};
+    MainFoodMatchFilter().FilterList = QStringList{QStringLiteral("rule")};
+    DoMainClearCellarPage();
+    EXPECT_FALSE(SortPendingState().pending);
+    EXPECT_FALSE(IOCellarIsDirty());
+    EXPECT_EQ(MainFoodMatchFilter(), BlankWineFilter());
 }
 
 TEST_F(MainPagesTest, EnteringAPageClearsItOnceForEachClearingSetting)

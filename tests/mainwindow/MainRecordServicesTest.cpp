@@ -5,9 +5,13 @@
 #include "foundation/IniSettings.h"
 #include "foundation/Main.h"
 #include "mainwindow/MainRecordServices.h"
+#include "platform/UrlOpener.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarDisplay.h"
+#include "store/IOCellarFilter.h"
+#include "store/SortBy.h"
+#include "support/RecordingMainWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +78,128 @@ TEST_F(MainRecordServicesTest, SortingByAFieldTakesItsLastColumnAndAFieldNotShow
     MainCellarSortByFieldId(winery);
     EXPECT_EQ(MainLastSortedColumn(), 3);
     EXPECT_EQ(wineryOfRow(1), QStringLiteral("Acacia Ridge"));
+}
+
+TEST_F(MainRecordServicesTest, APendingSortWaitsForAFreeStoreThenSortsAndSavesOnce)
+{
+    const QStringList byWinery{QStringLiteral("Always"), QStringLiteral("Winery"), QStringLiteral("Up")};
+    const QStringList fileOrder{QStringLiteral("Banksia Hill"), QStringLiteral("Acacia Ridge"),
+                                QStringLiteral("Coal River")};
+    const QStringList sorted{fileOrder.at(1), fileOrder.at(0), fileOrder.at(2)};
+    MainDoPendingSort();
+    EXPECT_EQ(wineries(), fileOrder) << "nothing pending";
+
+    SortPendingState() = {true, byWinery};
+    {
+        TIOCellarSaveOrSortGuard save(1, TIOCellarSaveOrSortGuard::Plain);
+        MainDoPendingSort();
+    }
+    EXPECT_TRUE(traceWritten(QStringLiteral("Main Sort blocked")));
+    EXPECT_EQ(wineries(), fileOrder);
+    EXPECT_TRUE(SortPendingState().pending) << "a blocked sort stays pending";
+
+    MainDoPendingSort();
+    EXPECT_EQ(wineries(), sorted);
+    EXPECT_FALSE(SortPendingState().pending);
+    EXPECT_FALSE(IOCellarIsDirty()) << "the sorted cellar is saved";
+
+    IOCellarSetDisplayColumns(nullptr, QStringLiteral("Winery,Label,Variety"));
+    MainCellarSort(1); // by label: Alpha, Mid, Zeta is not the winery order
+    MainDoPendingSort();
+    EXPECT_NE(wineries(), sorted) << "a sort runs once";
+}
+
+class MainFileExitTest : public MainRecordServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        MainRecordServicesTest::SetUp();
+        hooks.SavePageChanges = [this] { ++pageSaves; };
+        // The Cellar page holds edits of its wine.
+        MainState().MainCellarPageState = 2;
+        IOCellarReadRecord(QString(), MainState().MainCellarPageRecord, 1);
+        MainState().MainCellarShownRecord = MainState().MainCellarPageRecord;
+        MainState().MainUIReady = true;
+        QDir().mkpath(UtilFolders().UserDir);
+        document = QDir(UtilFolders().UserDir).filePath(QStringLiteral("Readme.txt"));
+        QFile file(document);
+        if (file.open(QIODevice::WriteOnly)) file.write("read me");
+    }
+
+    int pageSaves = 0;
+    QString document;
+    TMainHooks hooks;
+    TMainHooksSeam::Scoped scopedHooks{&hooks};
+    RecordingMainWindow window;
+    platform::TMainWindowSeam::Scoped scopedWindow{&window};
+    platform::RecordingOpener opener;
+    platform::TOpenerSeam::Scoped scopedOpener{&opener};
+};
+
+TEST_F(MainFileExitTest, ExitingSavesThePageIntoTheOpenCellarThenClosesItOpensThePathAndEnds)
+{
+    dialogs.answer(platform::mrYes);
+    MainFileExit(document);
+    EXPECT_EQ(pageSaves, 1) << "the page's changes are saved before the cellar closes";
+    EXPECT_FALSE(IOCellarIsOpen());
+    EXPECT_TRUE(MainState().MainClosing);
+    EXPECT_FALSE(MainState().MainUIReady);
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.at(0).toLocalFile(), document);
+    EXPECT_EQ(window.terminations, 1);
+}
+
+TEST_F(MainFileExitTest, ACancelledQuestionOrARunningSaveKeepsTheProgramAndItsCellar)
+{
+    dialogs.answer(platform::mrCancel);
+    MainFileExit(document);
+    EXPECT_EQ(pageSaves, 0);
+    EXPECT_TRUE(IOCellarIsOpen());
+    EXPECT_FALSE(MainState().MainClosing);
+    EXPECT_TRUE(MainState().MainUIReady);
+
+    dialogs.answer(platform::mrNo);
+    {
+        TIOCellarSaveOrSortGuard save(1, TIOCellarSaveOrSortGuard::Plain);
+        MainFileExit(QString());
+    }
+    EXPECT_TRUE(IOCellarIsOpen()) << "no close while a save runs";
+    EXPECT_FALSE(MainState().MainClosing);
+
+    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_EQ(window.terminations, 0);
+}
+
+TEST_F(MainRecordServicesTest, AddWineFiltersFillEntryOneOfTheSharedTablesTheSecondAfterTheFoodMatch)
+{
+    TCellar &page = MainState().MainAddWinePageRecord;
+    page = wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), QStringLiteral("Shiraz"), 4);
+    page.WineData.Text.sRegion = QStringLiteral("Barossa");
+    page.CellarData.sUserField5 = QStringLiteral("Gift");
+    const TFilterSlots &tables = IOCellarFilterSlots();
+
+    TWineFilter identity;
+    MainBuildAddWineIdentity(identity);
+    EXPECT_EQ(tables.SharedFilters1[1], identity);
+    EXPECT_EQ(tables.SharedFilters2[1], identity);
+    EXPECT_TRUE(tables.SharedFilters1[1].Text.sRegion.isEmpty());
+    EXPECT_EQ(tables.SharedFilters1[1].CellarData.sUserField5, QStringLiteral("Gift"));
+
+    TWineFilter record;
+    MainBuildAddWineRecord(record);
+    EXPECT_EQ(tables.SharedFilters1[1].Text.sRegion, QStringLiteral("Barossa"));
+    EXPECT_EQ(tables.SharedFilters1[1].CellarData.nwQty, 4);
+    EXPECT_EQ(tables.SharedFilters2[1], record);
+    EXPECT_EQ(tables.SharedFilters1[0], BlankWineFilter()) << "only entry 1 is the Add-Wine page's";
+
+    MainFoodMatchFilter().FilterList = QStringList{QStringLiteral("rule")};
+    MainBuildAddWineRecord(record);
+    EXPECT_EQ(record, MainFoodMatchFilter());
+    EXPECT_EQ(tables.SharedFilters2[1], MainFoodMatchFilter()) << "the second table takes the food match";
+    EXPECT_EQ(tables.SharedFilters1[1].Text.sWinery, QStringLiteral("Acacia Ridge")) << "the first keeps the wine";
+    MainClearFoodMatchFilter();
+    EXPECT_EQ(tables.FoodMatchFilter, BlankWineFilter());
 }
 
 TEST_F(MainRecordServicesTest, ASavedRecordRunsTheRuleOfItsStockChange)

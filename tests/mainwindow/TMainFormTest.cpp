@@ -546,6 +546,16 @@ TEST_F(TMainFormTest, EveryBindingFindsItsControlAndEveryHandlerHasOneGuard)
     }
 }
 
+TEST_F(TMainFormTest, ExitFromTheMenuAsksTheCloseRequestOnceAndClosesTheWindow)
+{
+    create();
+    form->show();
+    child<QAction>("MenuCellarExit")->trigger();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(trace.contains(QStringLiteral("MainFileExit")));
+    EXPECT_EQ(trace.text().count(QStringLiteral("> Close Query")), 1) << "the window closes without asking again";
+}
+
 TEST_F(TMainFormTest, HandlersForwardTheirFixedArgumentsToTheSharedOperation)
 {
     create();

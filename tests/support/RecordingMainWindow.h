@@ -21,6 +21,7 @@ public:
         ++barPaints;
     }
     void ProcessMessages() override { ++processed; }
+    void TerminateApplication() override { ++terminations; }
 
     bool hasForm = true;
     QStringList statusTexts;
@@ -31,6 +32,7 @@ public:
     double barValue = 0;
     int barPaints = 0;
     int processed = 0;
+    int terminations = 0;
 };
 
 // Lets information messages reach the installed dialog service at once, as they do while the
