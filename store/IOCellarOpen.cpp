@@ -24,6 +24,7 @@
 #include "store/IOCellarSave.h"
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarWinery.h"
+#include "store/SortBy.h"
 #include "store/TransactionLog.h"
 #include "store/Undo.h"
 #include "web/WebCellar.h"
@@ -817,9 +818,14 @@ bool CellarUserOpenCellar(const QString &fileName)
         if (!sortSpec.isEmpty() && sortSpec != QLatin1String("Now")) {
             progressStep(kProgressOpen, 5);
             MainUpdateStatus(QStringLiteral("Please wait... Sorting the cellar"));
-            TIOCellarSaveOrSortGuard guard(3035, TIOCellarSaveOrSortGuard::Try);
-            if (guard.held())
-                run(neighbours().SortCellar, sortSpec);
+            // The sort takes the save-or-sort guard itself: here it is only seen to be free.
+            bool free = false;
+            {
+                const TIOCellarSaveOrSortGuard probe(3035, TIOCellarSaveOrSortGuard::Try);
+                free = probe.held();
+            }
+            if (free)
+                Sort(sortSpec, IniProgram().SortBy);
             else
                 ConfirmMsg(86, QString());
             MainUpdateStatus(QStringLiteral("Please wait... Cellar sorted"));

@@ -29,9 +29,7 @@ struct TIOCellarOpenNeighbours {
     std::function<void()> ProcessEvents;
     // The Cellar page shows no record (row 0) and its caption and memos are refreshed.
     std::function<void()> ResetCellarPage;
-    // Sorts the open cellar by a sort specification (the caller holds the save-or-sort guard), and
-    // forgets the grid's and the sort's row arrays of the previous cellar.
-    std::function<void(const QString &sortSpec)> SortCellar;
+    // Forgets the grid's and the sort's row arrays of the previous cellar.
     std::function<void()> ClearRowArrays;
     // Racks: the rack list rebuilt from rack lines, a record's bottles marked in it, the rack lines
     // made again from it, and the list and the rack-name list emptied.
