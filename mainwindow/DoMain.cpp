@@ -14,10 +14,12 @@
 #include "foundation/Util.h"
 #include "foundation/widgets/MenuHelpers.h"
 #include "mainwindow/Bgnd.h"
+#include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainRecordServices.h"
+#include "mainwindow/MainWebSearch.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TAddWineGridDisplay.h"
 #include "mainwindow/TFieldClass.h"
@@ -195,6 +197,9 @@ const std::map<QString, TOperation> &operations()
         {QStringLiteral("DoMainStringGridCellarWinesColumnSized"),
          [](TMainEvent &) { GridSaveAllColWidths(GridCellarGrid()); }},
         {QStringLiteral("DoMainStringGridCellarWinesMouseDown"), cellarGridMouseDown},
+        {QStringLiteral("DoMainStringGridAddWineWinesSelectCell"),
+         [](TMainEvent &event) { MainAddWineSelectRow(event.arg, QString()); }},
+        {QStringLiteral("DoMainMenuWineryMapClick"), [](TMainEvent &) { MainShowWineryMap(); }},
         {QStringLiteral("PageChange"), [](TMainEvent &) { PageChange(); }},
         {QStringLiteral("MainCreateFieldBindings"), [](TMainEvent &) { MainCreateFieldBindings(); }},
         {QStringLiteral("MainFreeFieldBindings"), [](TMainEvent &) { MainFreeFieldBindings(); }},
