@@ -14,6 +14,7 @@
 #include "foundation/Util.h"
 #include "foundation/widgets/MenuHelpers.h"
 #include "mainwindow/Bgnd.h"
+#include "mainwindow/MainAddWineClear.h"
 #include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainPageSelect.h"
@@ -73,6 +74,7 @@ public:
     void Relayout() override { MainBgndResize(); }
     bool AddWineGridDisplayActive() override { return MainAddWineGridDisplay().IsActive(); }
     void AddWineGridDisplayTick() override { MainAddWineGridDisplay().Tick(); }
+    void BgndInit() override { MainBgndInit(true); }
     void PageDisplay() override { BgndDisplayTask(-1); }
     void CellarSearchDisplay() override { BgndDisplayCellarSearchTask(); }
     void BuildStartupPages() override { MainBuildStartupPages(); }
@@ -200,6 +202,7 @@ const std::map<QString, TOperation> &operations()
         {QStringLiteral("DoMainStringGridAddWineWinesSelectCell"),
          [](TMainEvent &event) { MainAddWineSelectRow(event.arg, QString()); }},
         {QStringLiteral("DoMainMenuWineryMapClick"), [](TMainEvent &) { MainShowWineryMap(); }},
+        {QStringLiteral("ClearAll"), [](TMainEvent &) { MainAddWineClearAll(); }},
         {QStringLiteral("PageChange"), [](TMainEvent &) { PageChange(); }},
         {QStringLiteral("MainCreateFieldBindings"), [](TMainEvent &) { MainCreateFieldBindings(); }},
         {QStringLiteral("MainFreeFieldBindings"), [](TMainEvent &) { MainFreeFieldBindings(); }},

@@ -1,15 +1,19 @@
 #include "mainwindow/MainAddWinePick.h"
+#include "mainwindow/MainAddWineClear.h"
 #include "mainwindow/MainWebSearch.h"
 
 #include "foundation/Country.h"
+#include "foundation/FieldNames.h"
 #include "foundation/Grid.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
+#include "foundation/StrDate.h"
 #include "foundation/Util.h"
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainPages.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
@@ -160,6 +164,38 @@ TEST_F(MainAddWinePickTest, AWebSearchOpensOnlyForANamedWineAndGoesThroughTheSer
     const QByteArray hex = QUrlQuery(redirect).queryItemValue(QStringLiteral("Page")).toLatin1();
     EXPECT_EQ(QString::fromLatin1(QByteArray::fromHex(hex)), QStringLiteral("https://s.example/?q=Alpha+Hill%20Block"));
     IniState().IniMakerWebAddress.clear();
+}
+
+TEST_F(MainAddWinePickTest, ClearingAfterAPickLeavesANewWineWithTheUsersDefaults)
+{
+    IniCellar().UserFieldDefaults = {QStringLiteral("Cellar A"),
+                                     QString(),
+                                     QString(),
+                                     QString(),
+                                     QString(),
+                                     QString(),
+                                     QString(),
+                                     QString(),
+                                     QString(),
+                                     QString(),
+                                     QStringLiteral("First/nSecond")};
+    TCellar &page = MainState().MainAddWinePageRecord;
+    page.WineData.Text.sWinery = QStringLiteral("Alpha Estate");
+    page.CellarData.nwQty = 7;
+    page.sWinemakerNotes = QStringLiteral("old notes");
+    MainDisplayAddWinePageRecord();
+
+    MainClearAll();
+
+    EXPECT_TRUE(page.WineData.Text.sWinery.isEmpty());
+    EXPECT_EQ(page.WineData.Vintage.iVintage, kNoYear);
+    EXPECT_EQ(page.CellarData.nwQty, 1);
+    EXPECT_EQ(page.CellarData.nwBottlesPerCase, 12);
+    EXPECT_EQ(page.CellarData.sPurchased, StrDate(platform::Today()));
+    EXPECT_EQ(page.CellarData.sUserNotes1, QStringLiteral("First\r\nSecond"));
+    EXPECT_EQ(IOCellarGetFieldText(QString(), page, InitFieldIndexOfName(QStringLiteral("User Field 1")), 0),
+              QStringLiteral("Cellar A"));
+    EXPECT_TRUE(child<QPlainTextEdit>(QStringLiteral("AddWineWinemakerNotes"))->toPlainText().isEmpty());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "mainwindow/MainAddWineClear.h"
 #include "mainwindow/MainAddWineEstimates.h"
 #include "mainwindow/MainAddWineSteppers.h"
 #include "mainwindow/MainWebSearch.h"
@@ -202,6 +203,20 @@ TEST(MainWebSearch, TheMapPlaceIsTheBriefRegionWithTheCountryNamedOnce)
     IniProgram().MapSearchAddress.clear();
     EXPECT_EQ(MainWineryMapAddress(r), QString()) << "no map service configured";
     InitResetCountries();
+}
+
+TEST(MainAddWineClear, DropDownListsOfVarietiesAndRegions)
+{
+    EXPECT_EQ(MainVarietyDropDownItems(
+                  {QStringLiteral("Shiraz"), QStringLiteral("Grenache,Shiraz"), QStringLiteral(",Blend"), QString()}),
+              (QStringList{QStringLiteral("Shiraz"), QStringLiteral(",Blend"), QString()}))
+        << "a comma after the first character leaves the line out; a leading comma stays";
+    EXPECT_EQ(MainRegionDropDownItems({QStringLiteral("Yarra"), QStringLiteral("Barossa")}),
+              (QStringList{QString(), QStringLiteral("Barossa"), QStringLiteral("Yarra")}));
+    EXPECT_EQ(MainRegionDropDownItems({QStringLiteral("Yarra"), QString()}),
+              (QStringList{QString(), QStringLiteral("Yarra")}))
+        << "no second empty item";
+    EXPECT_EQ(MainRegionDropDownItems({}), QStringList{QString()});
 }
 
 } // namespace
