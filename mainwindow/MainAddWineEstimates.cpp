@@ -126,7 +126,9 @@ void MainAddWineVintageChanged(const QString &meritText, const QString &peakText
     value =
         MainExtrapolatedValue(value, year, wantedYear, IniReference().InflationFactor, IniReference().ImproveFactor);
     Ui::TMainForm *c = controls();
-    if (value > 0 && c != nullptr) c->sAddWineValue->setText(FloatToStrDec(2, value) + QLatin1Char('*'));
+    // A value the user typed stays, as everywhere else on the page.
+    if (value > 0 && c != nullptr)
+        c->sAddWineValue->setText(MainEstimateOrValue(FloatToStrDec(2, value), c->sAddWineValue->text()));
 }
 
 void MainAddWineEstimatesForVintage(TWineFilter filter, const QString &meritText, const QString &peakText,

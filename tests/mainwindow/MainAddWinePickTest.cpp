@@ -1,5 +1,6 @@
 #include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainAddWineClear.h"
+#include "mainwindow/MainAddWineEstimates.h"
 #include "mainwindow/MainWebSearch.h"
 
 #include "foundation/Country.h"
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -196,6 +198,35 @@ TEST_F(MainAddWinePickTest, ClearingAfterAPickLeavesANewWineWithTheUsersDefaults
     EXPECT_EQ(IOCellarGetFieldText(QString(), page, InitFieldIndexOfName(QStringLiteral("User Field 1")), 0),
               QStringLiteral("Cellar A"));
     EXPECT_TRUE(child<QPlainTextEdit>(QStringLiteral("AddWineWinemakerNotes"))->toPlainText().isEmpty());
+}
+
+TEST_F(MainAddWinePickTest, AVintageBeyondTheReferenceCarriesTheLastKnownValueAndKeepsATypedOne)
+{
+    const int index = wineWithNotes();
+    ASSERT_GT(index, 0);
+    TCellar wine = BlankCellarRecord();
+    ID2Record(wine, index, 0);
+    ASSERT_GT(wine.WineData.Wine.rValue, 0.0f);
+    IniReference().InflationFactor = 0.05;
+    IniReference().ImproveFactor = 0.1;
+
+    TCellar &page = MainState().MainAddWinePageRecord;
+    page = wine;
+    const int knownYear = IOCellarYearOfShortInt(wine.WineData.Wine.iVintage);
+    const int wantedYear = IOCellarYearOfShortInt(wine.WineData.Vintage.iVintage) + 30;
+    page.WineData.Vintage.iVintage = IOCellarYearToShortInt(wantedYear);
+    auto *value = child<QLineEdit>(QStringLiteral("sAddWineValue"));
+
+    value->setText(QStringLiteral("30"));
+    MainAddWineVintageChanged(QString(), QString(), value->text());
+    EXPECT_EQ(value->text(), QStringLiteral("30")) << "the user's own value stays";
+
+    value->setText(QStringLiteral("12.00*"));
+    MainAddWineVintageChanged(QString(), QString(), value->text());
+    EXPECT_TRUE(value->text().endsWith(QLatin1Char('*'))) << value->text().toStdString();
+    const double carried = QString(value->text()).remove(QLatin1Char('*')).toDouble();
+    EXPECT_GT(carried, double(wine.WineData.Wine.rValue)) << "thirty years of inflation from " << knownYear;
+    EXPECT_EQ(carried * 2, std::round(carried * 2)) << "rounded to a half";
 }
 
 } // namespace
