@@ -16,6 +16,7 @@
 #include "mainwindow/Bgnd.h"
 #include "mainwindow/MainAddWineClear.h"
 #include "mainwindow/MainAddWinePick.h"
+#include "mainwindow/MainContribute.h"
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
@@ -80,6 +81,7 @@ public:
     void BuildStartupPages() override { MainBuildStartupPages(); }
     void StoreRecordTick() override { IOCellarTick(); }
     void StoreAutosaveTick() override { IOCellarAutosaveTick(); }
+    bool ContributeWines(const QString &address) override { return MainContributeWines(address); }
 };
 
 // Where the page layout puts the wine picture thumbnails and how wide the notes and search controls
