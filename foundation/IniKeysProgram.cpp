@@ -124,5 +124,7 @@ TIniKeyTable IniSearchAndMiscKeys()
         IniTextKey(s, QStringLiteral("Custom Install Folder"), p.CustomInstallFolder),
         IniListKey(s, QStringLiteral("Custom Search Field Names"), p.CustomSearchFieldNames,
                    QStringLiteral("\"Vintage\",\"Winery\",\"Label\",\"Variety\",\"\"")),
+        IniTextKey(s, QStringLiteral("Map Search Address"), p.MapSearchAddress,
+                   QStringLiteral("https://www.openstreetmap.org/search?query=")),
     };
 }

@@ -170,6 +170,8 @@ struct TIniProgram {
     QString CustomSearchName;
     QString CustomInstallFolder;
     QStringList CustomSearchFieldNames;
+    // The map service's place search; the place text is appended to it.
+    QString MapSearchAddress;
 };
 
 struct TIniCellar {

@@ -280,8 +280,8 @@ bool MainInfoContribute()
         LogTrace(QStringLiteral("Contribution not sent: not allowed or no address configured"));
         return false;
     }
-    // Collecting and sending the new wine names is the web layer's; until it is built nothing leaves.
-    LogTrace(QStringLiteral("Contribution not sent: the sending is not available yet"));
+    if (duties().ContributeWines(ContributionState().address)) return true;
+    LogTrace(QStringLiteral("Contribution not sent: nothing new or not confirmed"));
     return false;
 }
 

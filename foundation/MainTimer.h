@@ -62,6 +62,12 @@ public:
     virtual void WebUpdateCheckTick() {}
     virtual void WebAnimationTick() {}
     virtual void WebProgressTick() {}
+    // Sends the open cellar's new wines to the contribution address; true when the send was confirmed.
+    virtual bool ContributeWines(const QString &address)
+    {
+        Q_UNUSED(address);
+        return false;
+    }
 };
 using TMainTimerDutiesSeam = platform::TSeam<MainTimerDuties>;
 

@@ -14,10 +14,14 @@
 #include "foundation/Util.h"
 #include "foundation/widgets/MenuHelpers.h"
 #include "mainwindow/Bgnd.h"
+#include "mainwindow/MainAddWineClear.h"
+#include "mainwindow/MainAddWinePick.h"
+#include "mainwindow/MainContribute.h"
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainRecordServices.h"
+#include "mainwindow/MainWebSearch.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TAddWineGridDisplay.h"
 #include "mainwindow/TFieldClass.h"
@@ -71,11 +75,13 @@ public:
     void Relayout() override { MainBgndResize(); }
     bool AddWineGridDisplayActive() override { return MainAddWineGridDisplay().IsActive(); }
     void AddWineGridDisplayTick() override { MainAddWineGridDisplay().Tick(); }
+    void BgndInit() override { MainBgndInit(true); }
     void PageDisplay() override { BgndDisplayTask(-1); }
     void CellarSearchDisplay() override { BgndDisplayCellarSearchTask(); }
     void BuildStartupPages() override { MainBuildStartupPages(); }
     void StoreRecordTick() override { IOCellarTick(); }
     void StoreAutosaveTick() override { IOCellarAutosaveTick(); }
+    bool ContributeWines(const QString &address) override { return MainContributeWines(address); }
 };
 
 // Where the page layout puts the wine picture thumbnails and how wide the notes and search controls
@@ -192,6 +198,10 @@ const std::map<QString, TOperation> &operations()
         {QStringLiteral("DoMainStringGridCellarWinesColumnSized"),
          [](TMainEvent &) { GridSaveAllColWidths(GridCellarGrid()); }},
         {QStringLiteral("DoMainStringGridCellarWinesMouseDown"), cellarGridMouseDown},
+        {QStringLiteral("DoMainStringGridAddWineWinesSelectCell"),
+         [](TMainEvent &event) { MainAddWineSelectRow(event.arg, QString()); }},
+        {QStringLiteral("DoMainMenuWineryMapClick"), [](TMainEvent &) { MainShowWineryMap(); }},
+        {QStringLiteral("ClearAll"), [](TMainEvent &) { MainAddWineClearAll(); }},
         {QStringLiteral("PageChange"), [](TMainEvent &) { PageChange(); }},
         {QStringLiteral("MainCreateFieldBindings"), [](TMainEvent &) { MainCreateFieldBindings(); }},
         {QStringLiteral("MainFreeFieldBindings"), [](TMainEvent &) { MainFreeFieldBindings(); }},

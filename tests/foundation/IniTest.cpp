@@ -152,6 +152,7 @@ const char *const kProgramKeys[] = {
     "Custom Search Name",
     "Custom Install Folder",
     "Custom Search Field Names",
+    "Map Search Address",
 };
 const char *const kCellarKeys[] = {
     "Cellar",
@@ -255,6 +256,7 @@ TEST_F(IniTest, FreshInstallationWritesEveryKeyInOrder)
         {"Program", "Autosize Cellar Columns", "N1"},
         {"Program", "Brosk Append Note To", "User Notes 1"},
         {"Program", "VRL Rating or Merit", "Merit"},
+        {"Program", "Map Search Address", "https://www.openstreetmap.org/search?query="},
         {"Program", "Cellar Color", "-1"},
         {"Program", "Alternate Cellar Color", "2139160575"},
         {"Program", "Rack Highlit Color", "-10239"},

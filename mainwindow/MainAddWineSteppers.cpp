@@ -1,0 +1,144 @@
+#include "mainwindow/MainAddWineSteppers.h"
+
+#include "foundation/Main.h"
+#include "foundation/StrUtil.h"
+#include "foundation/Util.h"
+#include "mainwindow/MainPages.h"
+#include "mainwindow/MainWindowState.h"
+#include "mainwindow/TMainForm.h"
+#include "store/IOCellarFields.h"
+#include "ui_MainForm.h"
+
+#include <QLineEdit>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+QString numberText(double v, double step)
+{
+    const bool whole = std::fabs(step) >= 1.0;
+    return StrLocaliseDecimal(UtilFloatToStrWidth(v, whole ? 4 : 7, whole ? 0 : 2)).trimmed();
+}
+
+Ui::TMainForm *controls()
+{
+    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
+}
+
+// Folds the two boxes into the record's stock and shows the fold; false when the page was busy.
+bool foldBoxes(QLineEdit *bottlesBox, QLineEdit *casesBox, TCellar &record, void (*redisplay)())
+{
+    TMainBusyGuard guard(MainPageDisplayCounter());
+    if (!guard.entered()) return false;
+    const TStockFold fold = MainFoldStock(StrToIntSafe(bottlesBox->text()), StrToIntSafe(casesBox->text()),
+                                          record.CellarData.nwBottlesPerCase);
+    if (fold.fits) record.CellarData.nwQty = qint16(fold.stock);
+    redisplay();
+    return true;
+}
+
+} // namespace
+
+TSteppedText MainSteppedNumberText(const QString &text, double min, double max, double def, double step, bool marks)
+{
+    bool ok = true;
+    QString mark;
+    QString t = text;
+    double v = def;
+    if (!t.isEmpty() && t != QLatin1String("n/a")) {
+        if (marks) {
+            t.remove(QLatin1Char('$'));
+            if (t.contains(QLatin1Char('*'))) {
+                t.remove(QLatin1Char('*'));
+                mark = QStringLiteral("*");
+            }
+        }
+        v = StrNormaliseDecimal(t.trimmed()).toDouble(&ok);
+        if (!ok || !std::isfinite(v)) {
+            v = def;
+            ok = false;
+        }
+        v += step;
+        if (max != 0) {
+            if (v > max) v = max;
+            if (v < min) v = min;
+        }
+        if (min >= 0 && v < min) v = min;
+    }
+    TSteppedText result;
+    result.write = ok || def > 0;
+    result.text = numberText(v, step) + mark;
+    return result;
+}
+
+double MainCellarValueStep(double value, int direction)
+{
+    double step = value >= 100 ? 5.0 : value >= 25 ? 1.0 : 0.5;
+    return direction < 0 ? -step : step;
+}
+
+TStockFold MainFoldStock(qint64 bottles, qint64 cases, int perCase)
+{
+    TStockFold fold;
+    if (cases >= 1000) cases = 999;
+    const qint64 per = perCase == 0 ? 12 : perCase;
+    cases += bottles / per;
+    bottles %= per;
+    const qint64 stock = cases * per + bottles;
+    fold.cases = int(qBound(qint64(std::numeric_limits<int>::min()), cases, qint64(std::numeric_limits<int>::max())));
+    fold.bottles = int(bottles);
+    fold.fits = stock >= std::numeric_limits<qint16>::min() && stock <= std::numeric_limits<qint16>::max();
+    fold.stock = fold.fits ? int(stock) : 0;
+    return fold;
+}
+
+void MainStepNumberEdit(QLineEdit *edit, double min, double max, double def, double step)
+{
+    if (edit == nullptr) return;
+    const TSteppedText stepped = MainSteppedNumberText(edit->text(), min, max, def, step, true);
+    if (stepped.write) edit->setText(stepped.text);
+    if (edit->isEnabled() && edit->isVisible()) edit->setFocus();
+}
+
+void MainStepRecordField(TCellar &record, TFieldNumber field, double min, double max, double def, double step)
+{
+    const QString text = IOCellarGetFieldText(QString(), record, field, 0);
+    const TSteppedText stepped = MainSteppedNumberText(text, min, max, def, step, false);
+    if (stepped.write) IOCellarSetFieldText(QString(), record, field, 0, stepped.text);
+}
+
+void MainStepCellarValue(int direction)
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    const double value = StrToFloatSafe(StrNormaliseDecimal(c->sCellarValue->text()));
+    MainStepNumberEdit(c->sCellarValue, 0, 0, 15, MainCellarValueStep(value, direction));
+}
+
+void MainAddWineBottlesToStock()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    foldBoxes(c->sAddWineBottles, c->sAddWineCases, MainState().MainAddWinePageRecord, MainDisplayAddWinePageRecord);
+}
+
+void MainCellarBottlesToStock()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    foldBoxes(c->sCellarBottles, c->sCellarCases, MainState().MainCellarPageRecord, MainDisplayCellarPageRecord);
+    MainMarkCellarPageEdited(true);
+}
+
+void MainAddWineRedisplay()
+{
+    MainDisplayAddWinePageRecord();
+}
+
+void MainCellarRedisplay()
+{
+    MainDisplayCellarPageRecord();
+}
