@@ -1,4 +1,5 @@
 #include "platform/widgets/StringGrid.h"
+#include "platform/widgets/GridDelegate.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -64,9 +65,11 @@ private:
     TGridBuffer &buffer_;
 };
 
-TStringGrid::TStringGrid(QWidget *parent) : QTableView(parent), model_(new TGridModel(buffer_, this))
+TStringGrid::TStringGrid(QWidget *parent)
+    : QTableView(parent), model_(new TGridModel(buffer_, this)), delegate_(new TGridDelegate(buffer_, this))
 {
     setModel(model_);
+    setItemDelegate(delegate_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setTabKeyNavigation(false);
@@ -80,6 +83,7 @@ TStringGrid::TStringGrid(QWidget *parent) : QTableView(parent), model_(new TGrid
 
     TGridBuffer::TListener listener;
     listener.Reset = [this] {
+        delegate_->Forget();
         model_->resetAll();
         applyAllWidths();
     };

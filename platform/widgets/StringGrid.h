@@ -8,6 +8,7 @@ namespace platform
 {
 
 class TGridModel;
+class TGridDelegate;
 
 // The one grid widget: a table view over its own cell buffer. Row 0 of the buffer is the header of
 // the view; buffer row r is view row r - 1. Column widths live in the buffer and follow the user's
@@ -37,6 +38,7 @@ private:
 
     TGridBuffer buffer_;
     TGridModel *model_;
+    TGridDelegate *delegate_;
     bool applying_ = false;
 };
 
