@@ -45,12 +45,16 @@ const QStaticText &TGridDelegate::laidOut(const QString &text, int width, const 
     const std::pair<QString, int> key(text, width);
     auto found = texts_.find(key);
     if (found != texts_.end()) return *found;
-    QStaticText laid(text);
+    // A text that looks too wide is elided first (eliding gives back a text that fits unchanged): laying it
+    // out whole only to learn that would be one more layout.
+    const QFontMetrics metrics(font);
+    const bool looksTooWide = text.size() * qsizetype(metrics.averageCharWidth()) > width;
+    QStaticText laid(looksTooWide ? metrics.elidedText(text, Qt::ElideRight, width) : text);
     laid.setTextFormat(Qt::PlainText);
     laid.setPerformanceHint(QStaticText::AggressiveCaching);
     laid.prepare(QTransform(), font);
-    if (laid.size().width() > width) {
-        laid.setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+    if (!looksTooWide && laid.size().width() > width) {
+        laid.setText(metrics.elidedText(text, Qt::ElideRight, width));
         laid.prepare(QTransform(), font);
     }
     return *texts_.insert(key, laid);
