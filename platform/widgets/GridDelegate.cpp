@@ -60,8 +60,11 @@ const QStaticText &TGridDelegate::laidOut(const QString &text, int width, const 
     return *texts_.insert(key, laid);
 }
 
-void TGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void TGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &cellOption, const QModelIndex &index) const
 {
+    // The grid draws its lines on the last pixel column and row of every cell.
+    QStyleOptionViewItem option(cellOption);
+    option.rect.adjust(0, 0, -1, -1);
     const int column = index.column();
     const int row = index.row() + 1;
     const QString text = buffer_.Cell(column, row);

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPaintEvent>
+#include <QPainter>
 
 namespace platform
 {
@@ -70,6 +72,9 @@ TStringGrid::TStringGrid(QWidget *parent)
 {
     setModel(model_);
     setItemDelegate(delegate_);
+    // The grid lines are drawn as one-pixel fills after the cells (paintEvent): the view's own lines go
+    // through the line rasteriser pixel by pixel. The delegate leaves the line's pixels to them.
+    setShowGrid(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setTabKeyNavigation(false);
@@ -122,6 +127,32 @@ void TStringGrid::applyAllWidths()
         horizontalHeader()->resizeSection(column, buffer_.ColWidth(column));
     verticalHeader()->setDefaultSectionSize(buffer_.DefaultRowHeight());
     applying_ = false;
+}
+
+void TStringGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    const QRect dirty = event->rect();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    QPainter painter(viewport());
+    const int rows = model_->rowCount();
+    const int columns = model_->columnCount();
+    if (rows == 0 || columns == 0) return;
+    int firstRow = rowAt(dirty.top());
+    int lastRow = rowAt(dirty.bottom());
+    if (firstRow < 0) firstRow = 0;
+    if (lastRow < 0) lastRow = rows - 1;
+    for (int row = firstRow; row <= lastRow; ++row)
+        painter.fillRect(QRect(dirty.left(), rowViewportPosition(row) + rowHeight(row) - 1, dirty.width(), 1), color);
+    int firstColumn = columnAt(dirty.left());
+    int lastColumn = columnAt(dirty.right());
+    if (firstColumn < 0) firstColumn = 0;
+    if (lastColumn < 0) lastColumn = columns - 1;
+    for (int column = firstColumn; column <= lastColumn; ++column)
+        painter.fillRect(
+            QRect(columnViewportPosition(column) + columnWidth(column) - 1, dirty.top(), 1, dirty.height()), color);
 }
 
 void TStringGrid::CellAt(int x, int y, int &column, int &row) const

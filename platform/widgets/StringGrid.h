@@ -33,6 +33,9 @@ signals:
     // The user dragged a column edge; the buffer already holds the new width.
     void columnSized(int column, int width);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void applyAllWidths();
 

@@ -76,13 +76,25 @@ TEST_F(GridDelegateTest, CellsLookAsTheStandardDelegatePaintsThem)
              grid_.setFont(font);
          }},
         {"a cell's text changed", [this] { grid_.Buffer().SetCell(1, 1, QStringLiteral("Grenache")); }},
+        {"more rows than the view shows, scrolled down",
+         [this] {
+             platform::TGridBuffer &buffer = grid_.Buffer();
+             buffer.SetRowCount(60);
+             for (int row = 6; row < 60; ++row)
+                 buffer.SetCell(row % 4, row, QStringLiteral("Row ") + QString::number(row));
+             grid_.scrollTo(grid_.model()->index(40, 0), QAbstractItemView::PositionAtCenter);
+         }},
     };
     for (const auto &step : steps) {
         step.change();
         grid_.setItemDelegate(own);
         const QImage ownImage = painted();
+        // The standard table view draws its own grid lines.
+        const bool ownLines = !grid_.showGrid();
         grid_.setItemDelegate(standard);
+        grid_.setShowGrid(true);
         EXPECT_EQ(differingPixels(ownImage, painted()), 0) << step.what;
+        grid_.setShowGrid(!ownLines);
     }
 }
 
