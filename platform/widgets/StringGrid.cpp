@@ -140,17 +140,16 @@ void TStringGrid::paintEvent(QPaintEvent *event)
     const int rows = model_->rowCount();
     const int columns = model_->columnCount();
     if (rows == 0 || columns == 0) return;
-    int firstRow = rowAt(dirty.top());
+    // A dirty area that starts below the last row or right of the last column crosses no line of them.
+    const int firstRow = rowAt(dirty.top());
     int lastRow = rowAt(dirty.bottom());
-    if (firstRow < 0) firstRow = 0;
     if (lastRow < 0) lastRow = rows - 1;
-    for (int row = firstRow; row <= lastRow; ++row)
+    for (int row = firstRow; row >= 0 && row <= lastRow; ++row)
         painter.fillRect(QRect(dirty.left(), rowViewportPosition(row) + rowHeight(row) - 1, dirty.width(), 1), color);
-    int firstColumn = columnAt(dirty.left());
+    const int firstColumn = columnAt(dirty.left());
     int lastColumn = columnAt(dirty.right());
-    if (firstColumn < 0) firstColumn = 0;
     if (lastColumn < 0) lastColumn = columns - 1;
-    for (int column = firstColumn; column <= lastColumn; ++column)
+    for (int column = firstColumn; column >= 0 && column <= lastColumn; ++column)
         painter.fillRect(
             QRect(columnViewportPosition(column) + columnWidth(column) - 1, dirty.top(), 1, dirty.height()), color);
 }
