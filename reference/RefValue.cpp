@@ -102,11 +102,8 @@ double RefEstimateWineValue(const TWine &wine, const TVintage &vintage, const TW
 
     double value = wine.rValue * std::pow(1.0 + 0.1 * (meritV - meritW) * factors.rVRfactor, 3.0);
 
-    TCellar record = BlankCellarRecord();
-    record.WineData.Vintage = vintage;
-    record.WineData.Vintage.iVintage = yearByte(v);
-    record.WineData.Vintage.iBest = yearByte(p);
-    const std::array<double, 7> breaks = IOCellarMaturityBreaks(QString(), record);
+    // The estimate ages a wine by its vintage and peak alone, without dates to hold or drink it by.
+    const std::array<double, 7> breaks = IOCellarMaturityBreaksOf(yearByte(v), yearByte(p), QString(), QString());
     const double b1 = breaks[1], b2 = breaks[2], b4 = breaks[4], b5 = breaks[5], b6 = breaks[6];
 
     // A current reference value of the reference's own vintage needs no ageing.

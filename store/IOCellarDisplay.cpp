@@ -21,6 +21,7 @@
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarTotals.h"
+#include "store/IOCellarWalkColumns.h"
 
 #include <algorithm>
 #include <array>
@@ -423,28 +424,6 @@ int FastDisplayAllWines(const std::function<void()> &callback, int, int leastSto
 namespace
 {
 
-// The columns the quick walk's choice of wines and its totals read, in the file's order: stock, vintage, peak
-// and what the value estimate takes (value and its year, colour, merit). All lie near the line's start.
-constexpr std::array<TFieldNumber, 7> kTotalsFields = {168_fn, 169_fn, 175_fn, 176_fn, 177_fn, 178_fn, 180_fn};
-
-// The columns above of a record, set as the record reading sets them: the value's year last (setting the
-// value stamps this year), every other field as in the blank record.
-void readTotalsColumns(TCellar &record, const TCellar &blank, int row)
-{
-    if (row == IOCellarPendingRow()) {
-        record = IOCellarPendingRecord();
-    } else {
-        record.WineData.Wine = blank.WineData.Wine;
-        record.WineData.Vintage = blank.WineData.Vintage;
-        record.CellarData.nwQty = blank.CellarData.nwQty;
-        const QStringList items = IOCellarRecordLineItems(row, kTotalsFields);
-        for (std::size_t k = 0; k < kTotalsFields.size(); ++k)
-            IOCellarSetFieldText(QString(), record, kTotalsFields[k], 0, items.at(qsizetype(k)));
-        if (!items.at(0).isEmpty()) IOCellarSetFieldText(QString(), record, kTotalsFields[0], 0, items.at(0));
-    }
-    record.WineData.Wine.nbVintages = 1;
-}
-
 // The quick walk of the cellar grid: which wines pass and their totals come from a few columns of each
 // record; a wine's row is made only when the grid first reads it, against the display's own moment,
 // column table and row colour.
@@ -460,11 +439,13 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
     std::vector<quint32> colors;
     int bottles = 0;
     float value = 0.0f;
-    const TCellar blank = BlankCellarRecord();
-    TCellar record = blank;
+    TIOCellarWalkColumns walk;
+    TCellar record = BlankCellarRecord();
     const int records = IOCellarRecordCount(QString(), record);
+    rows.reserve(size_t(std::max(records, 0)));
+    colors.reserve(size_t(std::max(records, 0)));
     for (int row = 1; row <= records; ++row) {
-        readTotalsColumns(record, blank, row);
+        walk.Read(record, row);
         const TVintage &v = record.WineData.Vintage;
         if (record.CellarData.nwQty < leastStock) continue;
         if (vintage != kAnyYear && v.iVintage != vintage) continue;

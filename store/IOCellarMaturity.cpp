@@ -65,8 +65,14 @@ qint8 yearCode(const QStringList &items, QChar yearKind)
 
 std::array<double, 7> IOCellarMaturityBreaks(const QString &cellarName, TCellar &record)
 {
-    const qint8 vintageCode = record.WineData.Vintage.iVintage;
-    const qint8 peakCode = record.WineData.Vintage.iBest;
+    return IOCellarMaturityBreaksOf(record.WineData.Vintage.iVintage, record.WineData.Vintage.iBest,
+                                    IOCellarGetFieldText(cellarName, record, 80_fn, 0),
+                                    IOCellarGetFieldText(cellarName, record, 81_fn, 0));
+}
+
+std::array<double, 7> IOCellarMaturityBreaksOf(qint8 vintageCode, qint8 peakCode, const QString &holdUntil,
+                                               const QString &drinkBy)
+{
     bool known = vintageCode != kNoYear;
     double v = 0.0;
     double peak = 0.0;
@@ -86,14 +92,12 @@ std::array<double, 7> IOCellarMaturityBreaks(const QString &cellarName, TCellar 
     double b5 = b6 - t;
     if (peakCode == kNoYear) known = false;
 
-    const QString holdUntil = IOCellarGetFieldText(cellarName, record, 80_fn, 0);
     if (!holdUntil.isEmpty() && StrToIntSafe(holdUntil) > v + 1.5) {
         known = true;
         const double y = decimalYearOfDateText(holdUntil);
         if (b1 < y && y < peak) b2 = y;
         b1 = (b2 + v) / 2.0;
     }
-    const QString drinkBy = IOCellarGetFieldText(cellarName, record, 81_fn, 0);
     if (!drinkBy.isEmpty()) {
         known = true;
         const double y = decimalYearOfDateText(drinkBy);

@@ -14,6 +14,9 @@
 double IOCellarMaturityBreak(const QString &cellarName, TCellar &record, int breakNumber);
 // Breaks 0 to 6 at once, as IOCellarMaturityBreak gives them.
 std::array<double, 7> IOCellarMaturityBreaks(const QString &cellarName, TCellar &record);
+// The same from a wine's vintage and peak bytes and its "Hold Until" and "Drink By" texts.
+std::array<double, 7> IOCellarMaturityBreaksOf(qint8 vintageCode, qint8 peakCode, const QString &holdUntil,
+                                               const QString &drinkBy);
 // "A" aged, "M" mature, "D" drink now, "I" improving, "Y" young, "W" no maturity.
 QChar IOCellarMaturityCode(const QString &cellarName, TCellar &record);
 

@@ -1,9 +1,12 @@
 #include "platform/widgets/StringGrid.h"
+#include "platform/widgets/GridDelegate.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPaintEvent>
+#include <QPainter>
 
 namespace platform
 {
@@ -64,9 +67,14 @@ private:
     TGridBuffer &buffer_;
 };
 
-TStringGrid::TStringGrid(QWidget *parent) : QTableView(parent), model_(new TGridModel(buffer_, this))
+TStringGrid::TStringGrid(QWidget *parent)
+    : QTableView(parent), model_(new TGridModel(buffer_, this)), delegate_(new TGridDelegate(buffer_, this))
 {
     setModel(model_);
+    setItemDelegate(delegate_);
+    // The grid lines are drawn as one-pixel fills after the cells (paintEvent): the view's own lines go
+    // through the line rasteriser pixel by pixel. The delegate leaves the line's pixels to them.
+    setShowGrid(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setTabKeyNavigation(false);
@@ -80,6 +88,7 @@ TStringGrid::TStringGrid(QWidget *parent) : QTableView(parent), model_(new TGrid
 
     TGridBuffer::TListener listener;
     listener.Reset = [this] {
+        delegate_->Forget();
         model_->resetAll();
         applyAllWidths();
     };
@@ -118,6 +127,31 @@ void TStringGrid::applyAllWidths()
         horizontalHeader()->resizeSection(column, buffer_.ColWidth(column));
     verticalHeader()->setDefaultSectionSize(buffer_.DefaultRowHeight());
     applying_ = false;
+}
+
+void TStringGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    const QRect dirty = event->rect();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    QPainter painter(viewport());
+    const int rows = model_->rowCount();
+    const int columns = model_->columnCount();
+    if (rows == 0 || columns == 0) return;
+    // A dirty area that starts below the last row or right of the last column crosses no line of them.
+    const int firstRow = rowAt(dirty.top());
+    int lastRow = rowAt(dirty.bottom());
+    if (lastRow < 0) lastRow = rows - 1;
+    for (int row = firstRow; row >= 0 && row <= lastRow; ++row)
+        painter.fillRect(QRect(dirty.left(), rowViewportPosition(row) + rowHeight(row) - 1, dirty.width(), 1), color);
+    const int firstColumn = columnAt(dirty.left());
+    int lastColumn = columnAt(dirty.right());
+    if (lastColumn < 0) lastColumn = columns - 1;
+    for (int column = firstColumn; column >= 0 && column <= lastColumn; ++column)
+        painter.fillRect(
+            QRect(columnViewportPosition(column) + columnWidth(column) - 1, dirty.top(), 1, dirty.height()), color);
 }
 
 void TStringGrid::CellAt(int x, int y, int &column, int &row) const

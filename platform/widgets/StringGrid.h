@@ -8,6 +8,7 @@ namespace platform
 {
 
 class TGridModel;
+class TGridDelegate;
 
 // The one grid widget: a table view over its own cell buffer. Row 0 of the buffer is the header of
 // the view; buffer row r is view row r - 1. Column widths live in the buffer and follow the user's
@@ -32,11 +33,15 @@ signals:
     // The user dragged a column edge; the buffer already holds the new width.
     void columnSized(int column, int width);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void applyAllWidths();
 
     TGridBuffer buffer_;
     TGridModel *model_;
+    TGridDelegate *delegate_;
     bool applying_ = false;
 };
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "foundation/CellarRecord.h"
+#include "foundation/FieldNames.h"
+
+#include <QByteArrayView>
+
+#include <array>
+
+// The columns the cellar grid's quick walk reads of every record: the stock, vintage and peak that choose
+// the wines, and what the value estimate takes (the value and its year, colour, merit). The items of a
+// line of plain numbers are read straight from its bytes; any other line goes through the field setters.
+class TIOCellarWalkColumns
+{
+public:
+    TIOCellarWalkColumns();
+
+    // The record's wine, vintage and stock as reading row `row` of the open cellar sets them (the pending
+    // record's when the row is the one written last); the record's other fields are left as they are.
+    void Read(TCellar &record, int row);
+
+    // The fields read, in the file's order.
+    static constexpr std::array<TFieldNumber, 7> kFields = {168_fn, 169_fn, 175_fn, 176_fn, 177_fn, 178_fn, 180_fn};
+
+private:
+    bool readPlain(TCellar &record, QByteArrayView line);
+    void readItems(TCellar &record, int row) const;
+
+    TWine blankWine_;
+    TVintage blankVintage_;
+    qint16 blankStock_ = 0;
+    // The value's year a value read without a year of its own gets.
+    qint8 valueYear_ = 0;
+    std::array<int, kFields.size()> columns_{};
+    int columnCount_ = 0;
+    // The colour bit of an item by its first byte (the colour reads no more); -1 until asked.
+    std::array<qint8, 129> colours_{};
+};
