@@ -37,9 +37,12 @@ struct TRackViewState {
     TRack cachedView;
     QStringList nameChoices;
     TCellarRackList cellarRacks;
-    // What the last rebuild met and left: the places stamp and the rack lines it stored.
+    // What the last rebuild met and left: the places stamp, the rack lines it was made from and those it
+    // made.
     std::optional<quint64> rebuiltAt;
+    QStringList rebuiltFrom;
     QStringList rebuiltLines;
+    int fills = 0;
     // The places of each record line the racks were last filled from, under the line's id: a line not set
     // since is not read again.
     struct TPlacesRead {
@@ -358,16 +361,47 @@ void RackGenerateRacklist(const QString &fileName)
     RackClearReadCache();
     TRackViewState &s = RackViewState();
     const QStringList lines = rackLines();
-    // Nothing to do when no place, colour or rack line changed since the last rebuild.
-    if (s.rebuiltAt == IOCellarPlacesStamp() && lines == s.rebuiltLines) return;
-    const QStringList rebuilt = RackLinesFilled(s.cellarRacks, lines, IOCellarRecordLines());
+    // Nothing to do when no place, colour or rack line changed since the last rebuild; the lines it was
+    // made from give what it made.
+    const bool placesKept = s.rebuiltAt == IOCellarPlacesStamp();
+    if (placesKept && lines == s.rebuiltLines) return;
+    const QStringList rebuilt = placesKept && lines == s.rebuiltFrom
+                                    ? s.rebuiltLines
+                                    : RackLinesFilled(s.cellarRacks, lines, IOCellarRecordLines());
     if (rebuilt != lines) storeRackLines(rebuilt);
     s.rebuiltAt = IOCellarPlacesStamp();
+    s.rebuiltFrom = lines;
     s.rebuiltLines = rackLines();
+}
+
+void RackClearCellarRacks()
+{
+    TRackViewState &s = RackViewState();
+    s.cellarRacks.Clear();
+    s.placesRead = {};
+    s.rebuiltAt.reset();
+    s.rebuiltFrom.clear();
+    s.rebuiltLines.clear();
+}
+
+QStringList RackMarkOpenedCellar(const QStringList &loadedLines)
+{
+    TRackViewState &s = RackViewState();
+    const QStringList marked = RackLinesFilled(s.cellarRacks, loadedLines, IOCellarRecordLines());
+    s.rebuiltAt = IOCellarPlacesStamp();
+    s.rebuiltFrom = loadedLines;
+    s.rebuiltLines = marked;
+    return marked;
+}
+
+int RackFillCount()
+{
+    return RackViewState().fills;
 }
 
 QStringList RackLinesFilled(TCellarRackList &racks, const QStringList &rackLines, const TCellarLines &recordLines)
 {
+    ++RackViewState().fills;
     racks.Clear();
     for (const QString &line : rackLines) {
         TCellarRack rack;

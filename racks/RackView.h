@@ -73,6 +73,14 @@ TRack &RackRightView();
 QStringList &RackNameChoices();
 // The open cellar's racks as rebuilt by RackGenerateRacklist.
 TCellarRackList &RackCellarRacks();
+// Empties the open cellar's rack list and forgets what its last rebuild read of the record lines.
+void RackClearCellarRacks();
+// At open: the open cellar's rack list made from the rack lines as loaded and marked with every located
+// bottle of its record lines; returns the rack lines made from it. Until a place, a colour or a rack line
+// changes, a save stores these lines without reading the records again.
+QStringList RackMarkOpenedCellar(const QStringList &loadedLines);
+// How often the rack lines were filled from the record lines since the start.
+int RackFillCount();
 
 QString RackNameList();
 void RackRemoveRackLine(const QString &name);

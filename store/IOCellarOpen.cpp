@@ -14,6 +14,7 @@
 #include "foundation/Util.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
+#include "racks/RackView.h"
 #include "reference/RefLookups.h"
 #include "store/CellarFileBytes.h"
 #include "store/IOCellar.h"
@@ -421,8 +422,8 @@ bool needsNoRepair(QByteArrayView line, int row)
 }
 
 // Visits every record once: drops records without any name, renumbers ids, fills estimated dates,
-// repairs picture references and old wine logs, marks bottles in the racks. Repairs stay in memory; a
-// read-only cellar is never written.
+// repairs picture references and old wine logs; then marks the bottles in the racks. Repairs stay in
+// memory; a read-only cellar is never written.
 void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
 {
     MainWaitCursorOn();
@@ -438,13 +439,11 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
 
     TCellarSections &sections = IOCellarSections();
     const QStringList loadedRacks = sections.Racks;
-    run(neighbours().RacksFromLines, sections.Racks);
 
     LogTrace(QStringLiteral("  IO 5.1"));
     progressStart(kProgressPass, 1, n, QStringLiteral("Opening Cellar"), QStringLiteral("Opening ") + fileName);
     TPassFindings findings;
     OpenState().passing = true;
-    const bool marksBottles = bool(neighbours().RacksMarkBottles);
     const QStringMatcher oldLogMarker(kOldLogMarker);
     for (int i = 1; i < lines.size() && !closing();) {
         if (i % kStepEvery == 0) {
@@ -452,14 +451,14 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
             MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
             run(neighbours().ProcessEvents);
         }
-        if (!marksBottles && !lines.isWide(i) && needsNoRepair(lines.bytes(i), i)) {
+        if (!lines.isWide(i) && needsNoRepair(lines.bytes(i), i)) {
             ++i;
             continue;
         }
         // The quick columns hold everything the pass reads; a line whose skipped columns might need a
-        // repair (a backslash, an old log marker) or a record the racks will look at is read whole.
+        // repair (a backslash, an old log marker) is read whole.
         const QString &stored = lines.at(i);
-        bool whole = marksBottles || stored.contains(QLatin1Char('\\')) || oldLogMarker.indexIn(stored) >= 0;
+        bool whole = stored.contains(QLatin1Char('\\')) || oldLogMarker.indexIn(stored) >= 0;
         TCellar record;
         IOCellarParseLine(fileName, record, i, whole);
         TWineStrings &names = record.WineData.Text;
@@ -469,7 +468,6 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
             IOCellarSetDirty();
             continue;
         }
-        run(neighbours().RacksMarkBottles, record);
         if (i > kMaxCellarRecordId) {
             // No id can name this row: nothing is renumbered or repaired.
             ++i;
@@ -502,11 +500,12 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
     }
     IOCellarFlushPendingRecord();
     OpenState().passing = false;
+    // From the records as the pass left them, so that a save finding them unchanged reads none again.
+    const QStringList markedRacks = RackMarkOpenedCellar(loadedRacks);
 
     LogTrace(QStringLiteral("  IO 5.2 Cleanup racks"));
     cleanRackLines(sections.Racks);
-    if (buildStamp <= kLastOldRackBuild && neighbours().RackLinesOfRacks)
-        sections.Racks = neighbours().RackLinesOfRacks();
+    if (buildStamp <= kLastOldRackBuild) sections.Racks = markedRacks;
     if (sections.Racks != loadedRacks) IOCellarSetDirty();
 
     LogTrace(QStringLiteral("  IO 5.3 Cleanup logfile"));
@@ -791,7 +790,7 @@ bool CellarUserOpenCellar(const QString &fileName)
     const bool opened = IOCellarIsOpen() && IOCellarIsRead() && IOCellarFileName() == file;
 
     MainState().MainCellarPageState = 0;
-    run(neighbours().RacksClear);
+    RackNameChoices().clear();
     FileDeleteIfExists(IOCellarTaglistFileName(file));
     if (opened) {
         IniProgram().ActiveCellar = file;
@@ -893,7 +892,7 @@ QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
 
     TCellarFileHeader header;
     if (QFile::exists(file)) {
-        run(neighbours().RacksClear);
+        RackClearCellarRacks();
         // The read-only decision for the lock is made with the new cellar's own passwords.
         IOCellarReadCellarHeader(file, header);
         IOCellarSetCellarPasswords(header.readOnlyPassword, header.accessPassword);

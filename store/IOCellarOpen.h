@@ -13,9 +13,9 @@
 // and the store-level open (recovery of a missing file, the lock file beside the cellar, loading, and
 // the consistency pass that repairs records in memory).
 
-// What opening needs of modules outside the store: the main window and its pages, the sort, the undo
-// and the racks, none built yet; each fills its slots when it starts. An empty slot is skipped
-// (AskCellarPassword empty: a cellar with an access password is not opened).
+// What opening needs of the main window and its pages and of the sort; each fills its slots when it
+// starts. An empty slot is skipped (AskCellarPassword empty: a cellar with an access password is not
+// opened).
 struct TIOCellarOpenNeighbours {
     // The main window: asks for the access password of a cellar whose passwords pair is given; false
     // when refused.
@@ -31,12 +31,6 @@ struct TIOCellarOpenNeighbours {
     std::function<void()> ResetCellarPage;
     // Forgets the grid's and the sort's row arrays of the previous cellar.
     std::function<void()> ClearRowArrays;
-    // Racks: the rack list rebuilt from rack lines, a record's bottles marked in it, the rack lines
-    // made again from it, and the list and the rack-name list emptied.
-    std::function<void(const QStringList &rackLines)> RacksFromLines;
-    std::function<void(const TCellar &record)> RacksMarkBottles;
-    std::function<QStringList()> RackLinesOfRacks;
-    std::function<void()> RacksClear;
     // Fills the page fields' drop-down controls from the lists below.
     std::function<void()> CreateDropdownLists;
     // Shows every wine of the open cellar in the grid (a new cellar).

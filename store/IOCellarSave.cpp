@@ -10,6 +10,7 @@
 #include "foundation/Util.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
+#include "racks/RackView.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarBackup.h"
 #include "store/IOCellarFile.h"
@@ -248,7 +249,7 @@ bool IOCellarClose()
     }
     IOCellarCellarLines().clear();
     IOCellarSetWineryDetailsChanged(false);
-    run(IOCellarOpenNeighbours().RacksClear);
+    RackClearCellarRacks();
     if (MainState().MainStartupCountdown == 0) DoWebWaitWhileQueued();
     return true;
 }
@@ -313,7 +314,7 @@ bool Createcellar(const QString &fileName)
         sections.CellarLog.clear();
         sections.Racks.clear();
         sections.Backups.clear();
-        run(IOCellarOpenNeighbours().RacksClear);
+        RackClearCellarRacks();
         IniProgram().ActiveCellar.clear();
         IOCellarSetCellarPasswords(IOCellarReadOnlyPassword(), QString());
         MainWaitCursorOn();

@@ -146,9 +146,11 @@ protected:
         IOCellarSetFieldText(QString(), r, 206_fn, 0, rows);
         return r;
     }
-    QString cellarWithRacks(const QString &name, const QStringList &racks)
+    QString cellarWithRacks(const QString &name, const QStringList &racks,
+                            const QString &buildStamp = QString::fromLatin1(kCellarBuildStamp))
     {
         TCellarFile file;
+        file.header.buildStamp = buildStamp;
         file.recordLines =
             QStringList{titleLine(),
                         line(placed(QStringLiteral("Alpha"), QStringLiteral("Red"), QStringLiteral("Main;main"),
@@ -232,6 +234,98 @@ TEST_F(RackUpkeep, ASaveRebuildsAgainOnlyAfterAPlaceAColourOrARackLineChanged)
         EXPECT_EQ(save().value(0), QString::fromLatin1(c.main)) << c.what;
     }
     ASSERT_TRUE(IOCellarClose());
+}
+
+// The open cellar's rack list, one rack line per rack.
+QStringList cellarRackLines()
+{
+    QStringList lines;
+    for (int i = 0; i < RackCellarRacks().Count(); ++i)
+        lines << RackCellarRacks().GetRack(i)->Rack2CSV();
+    return lines;
+}
+
+TEST_F(RackUpkeep, TheOpenMarksTheBottlesAndTheSaveRightAfterStoresThemWithoutReadingTheRecords)
+{
+    const QStringList loaded{"Main,\"ooo,_rw\",N,N,Y"};
+    const QStringList marked{"Main,\"rro,_oo\",N,N,1", "Door,\"ooo,oow\",N,N,1"};
+    const QString path = cellarWithRacks(QStringLiteral("Racks.clr"), loaded);
+    ASSERT_TRUE(CellarUserOpenCellar(path));
+    EXPECT_EQ(cellarRackLines(), marked);
+    EXPECT_EQ(IOCellarSectionLists().Racks, loaded) << "the lines stay as loaded until a save";
+    EXPECT_FALSE(IOCellarIsDirty());
+
+    const int fills = RackFillCount();
+    IOCellarSetDirty();
+    IOCellarSaveIfDirty(false);
+    EXPECT_EQ(IOCellarSectionLists().Racks, marked);
+    EXPECT_EQ(RackFillCount(), fills) << "the marks of the open are stored as they are";
+    ExpectMatchesGolden(path, QStringLiteral("Racks.clr"));
+
+    ASSERT_TRUE(IOCellarClose());
+    EXPECT_EQ(RackCellarRacks().Count(), 0) << "closing empties the rack list";
+}
+
+TEST_F(RackUpkeep, TheFirstSaveAfterAnOpenFollowsWhatChangedSince)
+{
+    const auto rewrite = [](int row, int field, const QString &text) {
+        TCellar r;
+        IOCellarReadRecord(QString(), r, row);
+        IOCellarSetFieldText(QString(), r, TFieldNumber(field), 0, text);
+        IOCellarWriteRecord(QString(), r, row, false, true);
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        QStringList saved;
+    };
+    const QString door = QStringLiteral("Door,\"ooo,oow\",N,N,1");
+    const Case cases[] = {
+        {"a bottle moved", [&] { rewrite(1, 206, QStringLiteral("1;2")); }, {"Main,\"roo,_ro\",N,N,1", door}},
+        {"the colour changed", [&] { rewrite(1, 175, QStringLiteral("White")); }, {"Main,\"wwo,_oo\",N,N,1", door}},
+        {"a rack line changed",
+         [] { IOCellarSections().Racks[0] = QStringLiteral("Main,\"ooo,ooo,ooo\",N,N,1"); },
+         {"Main,\"rro,ooo,ooo\",N,N,1", door}},
+        {"a record deleted", [] { IOCellarCellarLines().removeAt(1); }, {"Main,\"ooo,_oo\",N,N,1", door}},
+    };
+    for (const Case &c : cases) {
+        const QString path = cellarWithRacks(QStringLiteral("Racks.clr"), {"Main,\"ooo,_rw\",N,N,Y"});
+        ASSERT_TRUE(CellarUserOpenCellar(path)) << c.what;
+        c.change();
+        IOCellarSetDirty();
+        IOCellarSaveIfDirty(false);
+        EXPECT_EQ(IOCellarSectionLists().Racks, c.saved) << c.what;
+        EXPECT_EQ(cellarRackLines(), c.saved) << c.what;
+        ASSERT_TRUE(IOCellarClose()) << c.what;
+    }
+}
+
+TEST_F(RackUpkeep, TheOpenDropsEmptyRackLinesAndRemakesAnOldBuildsLinesFromTheMarks)
+{
+    const QString marked = QStringLiteral("Main,\"rro,_oo\",N,N,1");
+    const QString door = QStringLiteral("Door,\"ooo,oow\",N,N,1");
+    struct Case {
+        const char *what;
+        const char *buildStamp;
+        QStringList loaded;
+        QStringList opened;
+    };
+    const Case cases[] = {
+        {"an empty rack line before the last",
+         kCellarBuildStamp,
+         {"Gone,,N,N,1", "Main,\"ooo,_rw\",N,N,Y"},
+         {"Main,\"ooo,_rw\",N,N,Y"}},
+        {"an old build", "201110239", {"Main,\"ooo,_rw\",N,N,Y"}, {marked, door}},
+    };
+    for (const Case &c : cases) {
+        const QString path = cellarWithRacks(QStringLiteral("Racks.clr"), c.loaded, QString::fromLatin1(c.buildStamp));
+        ASSERT_TRUE(CellarUserOpenCellar(path)) << c.what;
+        EXPECT_EQ(IOCellarSectionLists().Racks, c.opened) << c.what;
+        EXPECT_TRUE(IOCellarIsDirty()) << c.what << ": the rack lines changed";
+        IOCellarSaveIfDirty(false);
+        EXPECT_EQ(IOCellarSectionLists().Racks, (QStringList{marked, door})) << c.what;
+        ASSERT_TRUE(IOCellarClose()) << c.what;
+    }
 }
 
 TEST_F(RackUpkeep, NothingHappensForANameThatIsNoCellarFile)
