@@ -13,6 +13,7 @@
 #include "foundation/StrDate.h"
 #include "foundation/Util.h"
 #include "mainwindow/DoMain.h"
+#include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/TMainForm.h"
@@ -30,12 +31,14 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace
 {
@@ -227,6 +230,57 @@ TEST_F(MainAddWinePickTest, AVintageBeyondTheReferenceCarriesTheLastKnownValueAn
     const double carried = QString(value->text()).remove(QLatin1Char('*')).toDouble();
     EXPECT_GT(carried, double(wine.WineData.Wine.rValue)) << "thirty years of inflation from " << knownYear;
     EXPECT_EQ(carried * 2, std::round(carried * 2)) << "rounded to a half";
+}
+
+TEST_F(MainAddWinePickTest, SteppingTheVintageOfAPickedWineRefreshesItsEstimates)
+{
+    int index = 0;
+    for (int i = 1; i <= RefDb()._iWines && index == 0; ++i) {
+        const TWine &w = RefDb()._amWine[std::size_t(i)];
+        if (w.nbVintages >= 3 && w.wIDVariety != 0) index = i;
+    }
+    ASSERT_GT(index, 0) << "the realistic data hold wines listed in several vintages";
+    TCellar wine = BlankCellarRecord();
+    ID2Record(wine, index, 0);
+    TWineFilter filter = BlankWineFilter();
+    filter.Text.sWinery = wine.WineData.Text.sWinery;
+    filter.Text.sLabel = wine.WineData.Text.sLabel;
+    filter.Text.sVariety = wine.WineData.Text.sVariety;
+    filter.Vintage.iVintage = wine.WineData.Vintage.iVintage;
+    ASSERT_GT(IOCellarDisplayWines(QString(), filter, GridAddWineGrid(), 300, InitFieldLists().DefaultAddWineColumns,
+                                   kDisplayReference),
+              0);
+    MainAddWineSelectRow(1, QString());
+    auto *vintage = child<QLineEdit>(QStringLiteral("sAddWineVintage"));
+    auto *peak = child<QLineEdit>(QStringLiteral("sAddWineBestAt"));
+    auto *merit = child<QLineEdit>(QStringLiteral("sAddWineMerit"));
+    auto *value = child<QLineEdit>(QStringLiteral("sAddWineValue"));
+    const int year = vintage->text().toInt();
+    ID2Record(wine, index, year);
+
+    // One year on is a vintage the reference lists: the page shows its wine, with that vintage's peak and merit.
+    child<QToolButton>(QStringLiteral("SpinAddWineVintageUp"))->click();
+    TCellar next = BlankCellarRecord();
+    ID2Record(next, index, year + 1);
+    const TPageNumberTexts expected = MainAddWineNumberTexts(next);
+    EXPECT_EQ(vintage->text(), QString::number(year + 1));
+    EXPECT_EQ(IOCellarYearOfShortInt(MainState().MainAddWinePageRecord.WineData.Vintage.iVintage), year + 1);
+    EXPECT_EQ(peak->text(), expected.bestAt);
+    EXPECT_EQ(merit->text(), expected.merit);
+    EXPECT_FALSE(value->text().isEmpty());
+    ASSERT_NE(std::make_tuple(expected.bestAt, expected.merit),
+              std::make_tuple(MainAddWineNumberTexts(wine).bestAt, MainAddWineNumberTexts(wine).merit))
+        << "the two vintages differ in their figures";
+
+    // Back down, the first vintage again; an estimated value is carried to a vintage before the listed ones.
+    child<QToolButton>(QStringLiteral("SpinAddWineVintageDown"))->click();
+    EXPECT_EQ(vintage->text(), QString::number(year));
+    EXPECT_EQ(merit->text(), MainAddWineNumberTexts(wine).merit);
+    value->setText(QStringLiteral("1.00*"));
+    child<QToolButton>(QStringLiteral("SpinAddWineVintageDown"))->click();
+    EXPECT_EQ(vintage->text(), QString::number(year - 1));
+    EXPECT_TRUE(value->text().endsWith(QLatin1Char('*'))) << value->text().toStdString();
+    EXPECT_NE(value->text(), QStringLiteral("1.00*")) << "the estimate of the earlier vintage";
 }
 
 } // namespace
