@@ -12,10 +12,12 @@
 #include "foundation/Main.h"
 #include "foundation/StrDate.h"
 #include "foundation/Util.h"
+#include "mainwindow/Bgnd.h"
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
@@ -281,6 +283,58 @@ TEST_F(MainAddWinePickTest, SteppingTheVintageOfAPickedWineRefreshesItsEstimates
     EXPECT_EQ(vintage->text(), QString::number(year - 1));
     EXPECT_TRUE(value->text().endsWith(QLatin1Char('*'))) << value->text().toStdString();
     EXPECT_NE(value->text(), QStringLiteral("1.00*")) << "the estimate of the earlier vintage";
+}
+
+TEST_F(MainAddWinePickTest, ABarcodeTypedOnAnEmptyPageTakesItsReferenceWineOntoThePage)
+{
+    int index = 0;
+    QString code;
+    for (int i = 1; i <= RefDb()._iWines && index == 0; ++i) {
+        TCellar r = BlankCellarRecord();
+        ID2Record(r, i, 0);
+        const QString barcode = r.CellarData.sBarcode.trimmed();
+        // A wine of one vintage: the barcode then finds one grid row.
+        if (RefDb()._amWine[std::size_t(i)].nbVintages == 1 && barcode.size() >= 12 &&
+            !barcode.contains(QLatin1Char(',')) && RefIndexOfBarcode(barcode) == i) {
+            index = i;
+            code = barcode;
+        }
+    }
+    ASSERT_GT(index, 0) << "the realistic data hold wines with a barcode of their own";
+    TCellar wine = BlankCellarRecord();
+    ID2Record(wine, index, 0);
+    MainSelectPage(child(QStringLiteral("TabSheetAddWine")), false);
+
+    struct Case {
+        const char *what;
+        QString typed;
+        QString winery;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the whole barcode", code, QString(), true},
+        {"only the start of a long barcode", code.left(11), QString(), false},
+        {"a winery already typed", code, QStringLiteral("Someone Else"), false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        TCellar &page = MainState().MainAddWinePageRecord;
+        page = BlankCellarRecord();
+        page.CellarData.sBarcode = k.typed;
+        MainDisplayAddWinePageRecord();
+        MainAddWineIdentityField(TIdentityField::Winery)->SetText(k.winery);
+        page.CellarData.sBarcode = k.typed;
+
+        BgndDisplayRefWines(300);
+
+        EXPECT_EQ(page.WineData.Text.sWinery == wine.WineData.Text.sWinery, k.taken)
+            << page.WineData.Text.sWinery.toStdString();
+        if (!k.taken) continue;
+        EXPECT_EQ(page.WineData.Text.sLabel, wine.WineData.Text.sLabel);
+        EXPECT_EQ(page.CellarData.sBarcode, code);
+        EXPECT_EQ(child<QLineEdit>(QStringLiteral("sAddwineBarcode"))->text(), code);
+        EXPECT_EQ(MainCurrentAddWineRow(), 1);
+    }
 }
 
 } // namespace
