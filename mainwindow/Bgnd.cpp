@@ -12,6 +12,7 @@
 #include "foundation/TConfirm.h"
 #include "foundation/Util.h"
 #include "foundation/widgets/ObjHelpers.h"
+#include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainCellarPage.h"
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainPageRecords.h"
@@ -21,6 +22,7 @@
 #include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TAddWineGridDisplay.h"
+#include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TMultiSelect.h"
 #include "platform/ModuleState.h"
@@ -101,6 +103,59 @@ bool alternateCellarUsable()
 bool stopRequested()
 {
     return MainTimerState().MainStopSearchRequest;
+}
+
+// A barcode is a whole number of any length; leading zeros and surrounding blanks do not count.
+QString barcodeNumber(const QString &text)
+{
+    QString digits = platform::Trim(text);
+    int zeros = 0;
+    while (zeros < digits.size() - 1 && digits.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    return digits.mid(zeros);
+}
+
+bool sameBarcode(const QString &a, const QString &b)
+{
+    const QString x = barcodeNumber(a);
+    if (x.isEmpty()) return false;
+    for (const QChar ch : x)
+        if (!ch.isDigit()) return false;
+    return x == barcodeNumber(b);
+}
+
+// The one reference wine shown was found by the barcode typed on an otherwise empty Add-Wine page.
+bool foundByBarcode(const TCellar &found, const QString &barcode)
+{
+    if (barcode.isEmpty()) return false;
+    TField *winery = MainAddWineIdentityField(TIdentityField::Winery);
+    if (winery != nullptr && !winery->Text().isEmpty()) return false;
+    const TWineStrings &page = MainState().MainAddWinePageRecord.WineData.Text;
+    const TWineStrings &shown = found.WineData.Text;
+    if (page.sWinery == shown.sWinery && page.sLabel == shown.sLabel && page.sVariety == shown.sVariety) return false;
+    for (const QString &item : found.CellarData.sBarcode.split(QLatin1Char(',')))
+        if (sameBarcode(barcode, item)) return true;
+    return false;
+}
+
+// Takes the reference wine of the barcode onto the Add-Wine page, as if its grid row had been picked.
+void takeReferenceWineByBarcode(const QString &alternate, const QString &barcode)
+{
+    MainAddWineShowFirstRow();
+    const int index = RefIndexOfBarcode(barcode);
+    if (index <= 0) return;
+    TCellar &page = MainState().MainAddWinePageRecord;
+    ID2Record(page, index, 0);
+    IOCellarBarcodeFromCellar(QString(), page);
+    if (Ui::TMainForm *c = MainForm() != nullptr ? &MainForm()->Controls() : nullptr)
+        c->sAddwineBarcode->setText(page.CellarData.sBarcode);
+    // A look-up that finds nothing would blank the wine just loaded; the page keeps it then.
+    TCellar looked = page;
+    const int lookedUp = IOCellarRefFindForRecord(alternate, looked, barcode);
+    if (lookedUp > 0) page = looked;
+    page.CellarData.sBarcode = barcode;
+    MainDisplayAddWinePageRecord();
+    MainCancelTimerDisplay();
 }
 
 } // namespace
@@ -306,6 +361,7 @@ int BgndDisplayRefWines(int limit)
         IniProgram().AlternateCellarEnabled == QLatin1String("Y") ? IniProgram().AlternateCellar : QString();
     TWineFilter filter;
     MainBuildAddWineRecord(filter);
+    const QString barcode = MainState().MainAddWinePageRecord.CellarData.sBarcode;
     const int page = MainCurrentPageIndex();
     if (page >= 0 && page < kFilterPages) IOCellarFilterSlots().PageFilters[size_t(page)] = filter;
     // Stock, places and the user's own fields do not restrict a reference search.
@@ -325,6 +381,7 @@ int BgndDisplayRefWines(int limit)
     TWineFilter probe = query;
     if (IOCellarFindNextMatch(QString(), found, nullptr, probe, 0, kFindToEnd, 0, kFindReference) > 0) {
         n = IOCellarDisplayWines(QString(), query, grid, limit, headings, kDisplayReference);
+        if (n == 1 && foundByBarcode(found, barcode)) takeReferenceWineByBarcode(alternate, barcode);
     } else if (IniProgram().AlternateCellarEnabled == QLatin1String("Y") &&
                (alternate.isEmpty() || alternate.compare(IOCellarFileName(), Qt::CaseInsensitive) == 0)) {
         // The store's finder and display open the cellar they are given in place of the open one, so only

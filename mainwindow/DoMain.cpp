@@ -16,6 +16,7 @@
 #include "mainwindow/Bgnd.h"
 #include "mainwindow/MainAddWineClear.h"
 #include "mainwindow/MainAddWinePick.h"
+#include "mainwindow/MainAddWineSteppers.h"
 #include "mainwindow/MainContribute.h"
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainPageSelect.h"
@@ -201,6 +202,8 @@ const std::map<QString, TOperation> &operations()
         {QStringLiteral("DoMainStringGridAddWineWinesSelectCell"),
          [](TMainEvent &event) { MainAddWineSelectRow(event.arg, QString()); }},
         {QStringLiteral("DoMainMenuWineryMapClick"), [](TMainEvent &) { MainShowWineryMap(); }},
+        {QStringLiteral("DoMainSpinAddWineVintageUpClick"), [](TMainEvent &) { MainAddWineStepVintage(1); }},
+        {QStringLiteral("DoMainSpinAddWineVintageDownClick"), [](TMainEvent &) { MainAddWineStepVintage(-1); }},
         {QStringLiteral("ClearAll"), [](TMainEvent &) { MainAddWineClearAll(); }},
         {QStringLiteral("PageChange"), [](TMainEvent &) { PageChange(); }},
         {QStringLiteral("MainCreateFieldBindings"), [](TMainEvent &) { MainCreateFieldBindings(); }},

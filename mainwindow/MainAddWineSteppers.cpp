@@ -1,8 +1,11 @@
 #include "mainwindow/MainAddWineSteppers.h"
 
 #include "foundation/Main.h"
+#include "foundation/StrDate.h"
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
+#include "mainwindow/MainAddWineEstimates.h"
+#include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TMainForm.h"
@@ -116,6 +119,34 @@ void MainStepCellarValue(int direction)
     if (c == nullptr) return;
     const double value = StrToFloatSafe(StrNormaliseDecimal(c->sCellarValue->text()));
     MainStepNumberEdit(c->sCellarValue, 0, 0, 15, MainCellarValueStep(value, direction));
+}
+
+void MainAddWineStepVintage(int direction)
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    {
+        TMainBusyGuard guard(MainPageDisplayCounter());
+        if (!guard.entered()) return;
+        const double step = direction < 0 ? -1.0 : 1.0;
+        c->sAddWineVintage->setText(StrYear4(c->sAddWineVintage->text()));
+        const QString before = c->sAddWineVintage->text();
+        const int thisYear = CurrentYear();
+        MainStepNumberEdit(c->sAddWineVintage, 1875, thisYear, thisYear - 1, step);
+        if (c->sAddWineVintage->text() == before) return;
+        // An empty peak stays empty; a peak before the new vintage no longer fits it.
+        const QString peak = StrYear4(c->sAddWineBestAt->text());
+        if (!peak.isEmpty() && peak != QLatin1String("n/a")) {
+            c->sAddWineBestAt->setText(peak);
+            MainStepNumberEdit(c->sAddWineBestAt, 1875, 2125, kNoYear, step);
+        }
+        const int vintage = StrToIntSafe(c->sAddWineVintage->text());
+        const int peakYear = StrToIntSafe(QString(c->sAddWineBestAt->text()).remove(QLatin1Char('*')));
+        if (MainYearByteOfText(c->sAddWineVintage->text()) != kNoYear && peakYear < vintage) c->sAddWineBestAt->clear();
+        MainAddWineVintageFromScreen();
+    }
+    MainAddWineVintageChanged(c->sAddWineMerit->text(), c->sAddWineBestAt->text(), c->sAddWineValue->text());
+    if (c->sAddWineVintage->isEnabled() && c->sAddWineVintage->isVisible()) c->sAddWineVintage->setFocus();
 }
 
 void MainAddWineBottlesToStock()

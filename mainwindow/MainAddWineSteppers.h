@@ -38,6 +38,9 @@ TStockFold MainFoldStock(qint64 bottles, qint64 cases, int perCase);
 void MainStepNumberEdit(QLineEdit *edit, double min, double max, double def, double step);
 void MainStepRecordField(TCellar &record, TFieldNumber field, double min, double max, double def, double step);
 void MainStepCellarValue(int direction);
+// The Add-Wine page's vintage one year up (direction > 0) or down: the peak follows, and the page's
+// estimates are refreshed for the new vintage.
+void MainAddWineStepVintage(int direction);
 void MainAddWineBottlesToStock();
 void MainCellarBottlesToStock();
 void MainAddWineRedisplay();

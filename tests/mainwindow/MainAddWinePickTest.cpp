@@ -12,9 +12,12 @@
 #include "foundation/Main.h"
 #include "foundation/StrDate.h"
 #include "foundation/Util.h"
+#include "mainwindow/Bgnd.h"
 #include "mainwindow/DoMain.h"
+#include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
@@ -30,12 +33,14 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace
 {
@@ -227,6 +232,109 @@ TEST_F(MainAddWinePickTest, AVintageBeyondTheReferenceCarriesTheLastKnownValueAn
     const double carried = QString(value->text()).remove(QLatin1Char('*')).toDouble();
     EXPECT_GT(carried, double(wine.WineData.Wine.rValue)) << "thirty years of inflation from " << knownYear;
     EXPECT_EQ(carried * 2, std::round(carried * 2)) << "rounded to a half";
+}
+
+TEST_F(MainAddWinePickTest, SteppingTheVintageOfAPickedWineRefreshesItsEstimates)
+{
+    int index = 0;
+    for (int i = 1; i <= RefDb()._iWines && index == 0; ++i) {
+        const TWine &w = RefDb()._amWine[std::size_t(i)];
+        if (w.nbVintages >= 3 && w.wIDVariety != 0) index = i;
+    }
+    ASSERT_GT(index, 0) << "the realistic data hold wines listed in several vintages";
+    TCellar wine = BlankCellarRecord();
+    ID2Record(wine, index, 0);
+    TWineFilter filter = BlankWineFilter();
+    filter.Text.sWinery = wine.WineData.Text.sWinery;
+    filter.Text.sLabel = wine.WineData.Text.sLabel;
+    filter.Text.sVariety = wine.WineData.Text.sVariety;
+    filter.Vintage.iVintage = wine.WineData.Vintage.iVintage;
+    ASSERT_GT(IOCellarDisplayWines(QString(), filter, GridAddWineGrid(), 300, InitFieldLists().DefaultAddWineColumns,
+                                   kDisplayReference),
+              0);
+    MainAddWineSelectRow(1, QString());
+    auto *vintage = child<QLineEdit>(QStringLiteral("sAddWineVintage"));
+    auto *peak = child<QLineEdit>(QStringLiteral("sAddWineBestAt"));
+    auto *merit = child<QLineEdit>(QStringLiteral("sAddWineMerit"));
+    auto *value = child<QLineEdit>(QStringLiteral("sAddWineValue"));
+    const int year = vintage->text().toInt();
+    ID2Record(wine, index, year);
+
+    // One year on is a vintage the reference lists: the page shows its wine, with that vintage's peak and merit.
+    child<QToolButton>(QStringLiteral("SpinAddWineVintageUp"))->click();
+    TCellar next = BlankCellarRecord();
+    ID2Record(next, index, year + 1);
+    const TPageNumberTexts expected = MainAddWineNumberTexts(next);
+    EXPECT_EQ(vintage->text(), QString::number(year + 1));
+    EXPECT_EQ(IOCellarYearOfShortInt(MainState().MainAddWinePageRecord.WineData.Vintage.iVintage), year + 1);
+    EXPECT_EQ(peak->text(), expected.bestAt);
+    EXPECT_EQ(merit->text(), expected.merit);
+    EXPECT_FALSE(value->text().isEmpty());
+    ASSERT_NE(std::make_tuple(expected.bestAt, expected.merit),
+              std::make_tuple(MainAddWineNumberTexts(wine).bestAt, MainAddWineNumberTexts(wine).merit))
+        << "the two vintages differ in their figures";
+
+    // Back down, the first vintage again; an estimated value is carried to a vintage before the listed ones.
+    child<QToolButton>(QStringLiteral("SpinAddWineVintageDown"))->click();
+    EXPECT_EQ(vintage->text(), QString::number(year));
+    EXPECT_EQ(merit->text(), MainAddWineNumberTexts(wine).merit);
+    value->setText(QStringLiteral("1.00*"));
+    child<QToolButton>(QStringLiteral("SpinAddWineVintageDown"))->click();
+    EXPECT_EQ(vintage->text(), QString::number(year - 1));
+    EXPECT_TRUE(value->text().endsWith(QLatin1Char('*'))) << value->text().toStdString();
+    EXPECT_NE(value->text(), QStringLiteral("1.00*")) << "the estimate of the earlier vintage";
+}
+
+TEST_F(MainAddWinePickTest, ABarcodeTypedOnAnEmptyPageTakesItsReferenceWineOntoThePage)
+{
+    int index = 0;
+    QString code;
+    for (int i = 1; i <= RefDb()._iWines && index == 0; ++i) {
+        TCellar r = BlankCellarRecord();
+        ID2Record(r, i, 0);
+        const QString barcode = r.CellarData.sBarcode.trimmed();
+        // A wine of one vintage: the barcode then finds one grid row.
+        if (RefDb()._amWine[std::size_t(i)].nbVintages == 1 && barcode.size() >= 12 &&
+            !barcode.contains(QLatin1Char(',')) && RefIndexOfBarcode(barcode) == i) {
+            index = i;
+            code = barcode;
+        }
+    }
+    ASSERT_GT(index, 0) << "the realistic data hold wines with a barcode of their own";
+    TCellar wine = BlankCellarRecord();
+    ID2Record(wine, index, 0);
+    MainSelectPage(child(QStringLiteral("TabSheetAddWine")), false);
+
+    struct Case {
+        const char *what;
+        QString typed;
+        QString winery;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the whole barcode", code, QString(), true},
+        {"only the start of a long barcode", code.left(11), QString(), false},
+        {"a winery already typed", code, QStringLiteral("Someone Else"), false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        TCellar &page = MainState().MainAddWinePageRecord;
+        page = BlankCellarRecord();
+        page.CellarData.sBarcode = k.typed;
+        MainDisplayAddWinePageRecord();
+        MainAddWineIdentityField(TIdentityField::Winery)->SetText(k.winery);
+        page.CellarData.sBarcode = k.typed;
+
+        BgndDisplayRefWines(300);
+
+        EXPECT_EQ(page.WineData.Text.sWinery == wine.WineData.Text.sWinery, k.taken)
+            << page.WineData.Text.sWinery.toStdString();
+        if (!k.taken) continue;
+        EXPECT_EQ(page.WineData.Text.sLabel, wine.WineData.Text.sLabel);
+        EXPECT_EQ(page.CellarData.sBarcode, code);
+        EXPECT_EQ(child<QLineEdit>(QStringLiteral("sAddwineBarcode"))->text(), code);
+        EXPECT_EQ(MainCurrentAddWineRow(), 1);
+    }
 }
 
 } // namespace
