@@ -511,6 +511,18 @@ int IOCellarDisplayWines(const QString &cellarName, const TWineFilter &filter, T
     if (programClosing()) return 0;
     TDisplayState &state = DisplayState();
     LogTrace(QStringLiteral("-> IOCellarDisplayWines"));
+    // The headings, the rows and the status row reach the view as one change, not one per step.
+    struct TOneUpdate {
+        TGrid *grid;
+        explicit TOneUpdate(TGrid *g) : grid(g)
+        {
+            if (grid != nullptr) grid->BeginUpdate();
+        }
+        ~TOneUpdate()
+        {
+            if (grid != nullptr) grid->EndUpdate();
+        }
+    } oneUpdate(grid);
     QStringList list = headingList(headings);
     InitListFieldCaptions(list);
     const QString captions = StrListToCSV(list);
