@@ -242,6 +242,28 @@ TEST_F(CellarGridDisplayTest, AWinesRowIsMadeWhenReadWithItsOwnDisplaysColumns)
     EXPECT_EQ(addWineGrid_.Cell(0, 3), QStringLiteral("5"));
 }
 
+// A wine's maturity colours the peak column's cell, made with the row when the grid first reads it.
+TEST_F(CellarGridDisplayTest, ThePeakColumnShowsTheMaturityColour)
+{
+    TCellar old = stocked(QStringLiteral("Alpha"), 2);
+    Set(old, 169, QStringLiteral("1990"));
+    Set(old, 178, QStringLiteral("1995"));
+    TCellar unknown = stocked(QStringLiteral("Beta"), 1);
+    Set(unknown, 178, QString());
+    AddLines({old, unknown});
+    constexpr quint32 kAged = 0xFFFF0000u;
+
+    display({name(4), name(1)});
+    EXPECT_TRUE(cellarGrid_.RowWaiting(1));
+    EXPECT_EQ(cellarGrid_.CellColor(1, 1), kAged);
+    EXPECT_EQ(cellarGrid_.CellColor(0, 1), 0u);
+    EXPECT_EQ(cellarGrid_.CellColor(1, 2), 0u) << "no peak, no colour";
+
+    display({name(4), name(8)});
+    for (int column : {0, 1})
+        EXPECT_EQ(cellarGrid_.CellColor(column, 1), 0u) << "no peak column, column " << column;
+}
+
 TEST_F(CellarGridDisplayTest, MeritCellIsEmptyBelow51AndAt68)
 {
     struct Case {
