@@ -243,17 +243,21 @@ void IOCellarDisplayRow(const QString &cellarName, TCellar &record, TGrid *grid,
         put(193_fn, [&] { return firstNoteLine(data.sUserNotes2); });
     }
 
-    // The maturity letter and the colour it stands for come from one reading of the record.
-    const QChar maturity = display != nullptr || grid != nullptr ? IOCellarMaturityCode(cellarName, record) : QChar();
+    // The maturity letter and the colour it stands for come from one reading of the record, made only when
+    // the peak column's colour or a white font on a dark maturity colour shows it.
+    const auto shown = [](TFieldNumber field) { return IOCellarDisplayColumn(field) >= 0; };
+    const bool fontByMaturity = grid != nullptr && (shown(9_fn) || shown(1_fn) || shown(81_fn));
+    const bool maturityShown = (display != nullptr && display->iGridMaturityCol >= 0) || fontByMaturity;
+    const QChar maturity = maturityShown ? IOCellarMaturityCode(cellarName, record) : QChar();
     if (display != nullptr) {
         const bool named = !record.WineData.Text.sLabel.isEmpty() || !record.WineData.Text.sVariety.isEmpty();
         const int row0 = display->iGridRowIndex;
         TGridDisplay::SetItem(display->RowVarietalColorList(), row0,
                               WineTypeLetter(named ? record.WineData.Wine.bRedOrWhite : 2));
         display->SetRowColor(row0, rowColor);
-        TGridDisplay::SetItem(display->RowMaturityColorList(), row0, QString(maturity));
+        TGridDisplay::SetItem(display->RowMaturityColorList(), row0, maturityShown ? QString(maturity) : QString());
     }
-    if (grid != nullptr) {
+    if (fontByMaturity) {
         const bool whiteFont =
             maturity == QLatin1Char('Y') || maturity == QLatin1Char('A') || maturity == QLatin1Char('I');
         for (TFieldNumber field : {9_fn, 1_fn, 81_fn}) {
@@ -511,6 +515,18 @@ int IOCellarDisplayWines(const QString &cellarName, const TWineFilter &filter, T
     if (programClosing()) return 0;
     TDisplayState &state = DisplayState();
     LogTrace(QStringLiteral("-> IOCellarDisplayWines"));
+    // The headings, the rows and the status row reach the view as one change, not one per step.
+    struct TOneUpdate {
+        TGrid *grid;
+        explicit TOneUpdate(TGrid *g) : grid(g)
+        {
+            if (grid != nullptr) grid->BeginUpdate();
+        }
+        ~TOneUpdate()
+        {
+            if (grid != nullptr) grid->EndUpdate();
+        }
+    } oneUpdate(grid);
     QStringList list = headingList(headings);
     InitListFieldCaptions(list);
     const QString captions = StrListToCSV(list);

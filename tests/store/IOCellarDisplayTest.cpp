@@ -131,6 +131,49 @@ TEST_F(CellarGridDisplayTest, NameFilterShowsTheFindersMatches)
     EXPECT_EQ(cellarGrid_.Cell(0, 1), QStringLiteral("Alpha"));
 }
 
+// The view hears a display once, after the headings, rows and status row are all in the buffer: a reset
+// halfway would have it lay out a grid that is about to change.
+TEST_F(CellarGridDisplayTest, ADisplayReachesTheViewAsOneReset)
+{
+    AddLines({stocked(QStringLiteral("Alpha"), 2), stocked(QStringLiteral("Beta"), 1),
+              stocked(QStringLiteral("Alphonse"), 5)});
+    struct Case {
+        const char *what;
+        QString winery;
+        int leastStock;
+        int rows;
+    };
+    const Case cases[] = {
+        {"the quick walk", QString(), 0, 3},
+        {"the quick walk with a stock filter", QString(), 2, 2},
+        {"the finder", QStringLiteral("alph"), 0, 2},
+        {"nothing found", QStringLiteral("zeta"), 0, 0},
+    };
+    for (const Case &c : cases) {
+        int resets = 0;
+        int cells = 0;
+        int rowsAtReset = -1;
+        platform::TGridBuffer::TListener listener;
+        listener.Reset = [&] {
+            ++resets;
+            rowsAtReset = cellarGrid_.RowCount();
+        };
+        listener.CellChanged = [&](int, int) { ++cells; };
+        cellarGrid_.SetListener(listener);
+        TWineFilter filter = BlankWineFilter();
+        filter.Text.sWinery = c.winery;
+        filter.CellarData.nwQty = qint16(c.leastStock);
+        EXPECT_EQ(IOCellarDisplayWines(QString(), filter, &cellarGrid_, 0,
+                                       name(4) + QStringLiteral(",Text:Cellar,") + name(8), kDisplayCellar),
+                  c.rows)
+            << c.what;
+        cellarGrid_.SetListener({});
+        EXPECT_EQ(resets, 1) << c.what;
+        EXPECT_EQ(cells, 0) << c.what;
+        EXPECT_EQ(rowsAtReset, std::max(c.rows + 1, 2)) << c.what;
+    }
+}
+
 TEST_F(CellarGridDisplayTest, TheCellarGridsTotalsAreTheQuickWalksOverTheWholeRecords)
 {
     // Wines of every kind the value estimate tells apart: vintages and peaks, none, merits, colours, an old
@@ -197,6 +240,28 @@ TEST_F(CellarGridDisplayTest, AWinesRowIsMadeWhenReadWithItsOwnDisplaysColumns)
     EXPECT_EQ(cellarGrid_.Cell(1, 2), QStringLiteral("4"));
     EXPECT_TRUE(cellarGrid_.RowWaiting(3));
     EXPECT_EQ(addWineGrid_.Cell(0, 3), QStringLiteral("5"));
+}
+
+// A wine's maturity colours the peak column's cell, made with the row when the grid first reads it.
+TEST_F(CellarGridDisplayTest, ThePeakColumnShowsTheMaturityColour)
+{
+    TCellar old = stocked(QStringLiteral("Alpha"), 2);
+    Set(old, 169, QStringLiteral("1990"));
+    Set(old, 178, QStringLiteral("1995"));
+    TCellar unknown = stocked(QStringLiteral("Beta"), 1);
+    Set(unknown, 178, QString());
+    AddLines({old, unknown});
+    constexpr quint32 kAged = 0xFFFF0000u;
+
+    display({name(4), name(1)});
+    EXPECT_TRUE(cellarGrid_.RowWaiting(1));
+    EXPECT_EQ(cellarGrid_.CellColor(1, 1), kAged);
+    EXPECT_EQ(cellarGrid_.CellColor(0, 1), 0u);
+    EXPECT_EQ(cellarGrid_.CellColor(1, 2), 0u) << "no peak, no colour";
+
+    display({name(4), name(8)});
+    for (int column : {0, 1})
+        EXPECT_EQ(cellarGrid_.CellColor(column, 1), 0u) << "no peak column, column " << column;
 }
 
 TEST_F(CellarGridDisplayTest, MeritCellIsEmptyBelow51AndAt68)
