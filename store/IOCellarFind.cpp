@@ -743,6 +743,10 @@ bool IOCellarTextShorterOrDiffers(const QString &first, const QString &second)
 int IOCellarRefFindForRecord(const QString &cellarName, TCellar &record, const QString &barcode)
 {
     TWineFilter query = IOCellarWineFilterOfWine(cellarName, record);
+    // A scanned wine is looked up by what it is, not by its merit or price: a wine's own merit above its
+    // rating, or its stored value away from the estimate, would otherwise rule out the wine itself.
+    query.Wine.iVR = 0;
+    query.Wine.rValue = 0;
     TCellar found;
     const int first = IOCellarFindNextMatch(cellarName, found, nullptr, query, 0, kFindToEnd, 1, kFindReference);
     if (first > 0) {
