@@ -4,8 +4,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
+#include <QTextLayout>
 
 #include <cmath>
+#include <limits>
 
 namespace platform
 {
@@ -34,9 +36,23 @@ QPalette::ColorGroup colorGroup(const QStyleOptionViewItem &option)
     return (option.state & QStyle::State_Active) != 0 ? QPalette::Normal : QPalette::Inactive;
 }
 
+// One line that never breaks: the text is elided to its cell beforehand.
+std::shared_ptr<QTextLayout> layOut(const QString &text, const QFont &font)
+{
+    auto layout = std::make_shared<QTextLayout>(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    layout->createLine().setLineWidth(std::numeric_limits<int>::max() / 256);
+    layout->endLayout();
+    return layout;
+}
+
 } // namespace
 
-const QStaticText &TGridDelegate::laidOut(const QString &text, int width, const QFont &font) const
+const QTextLayout &TGridDelegate::laidOut(const QString &text, int width, const QFont &font) const
 {
     if (font != font_ || texts_.size() >= kMaxLaidOutTexts) {
         texts_.clear();
@@ -44,20 +60,15 @@ const QStaticText &TGridDelegate::laidOut(const QString &text, int width, const 
     }
     const std::pair<QString, int> key(text, width);
     auto found = texts_.find(key);
-    if (found != texts_.end()) return *found;
+    if (found != texts_.end()) return **found;
     // A text that looks too wide is elided first (eliding gives back a text that fits unchanged): laying it
     // out whole only to learn that would be one more layout.
     const QFontMetrics metrics(font);
     const bool looksTooWide = text.size() * qsizetype(metrics.averageCharWidth()) > width;
-    QStaticText laid(looksTooWide ? metrics.elidedText(text, Qt::ElideRight, width) : text);
-    laid.setTextFormat(Qt::PlainText);
-    laid.setPerformanceHint(QStaticText::AggressiveCaching);
-    laid.prepare(QTransform(), font);
-    if (!looksTooWide && laid.size().width() > width) {
-        laid.setText(metrics.elidedText(text, Qt::ElideRight, width));
-        laid.prepare(QTransform(), font);
-    }
-    return *texts_.insert(key, laid);
+    auto laid = layOut(looksTooWide ? metrics.elidedText(text, Qt::ElideRight, width) : text, font);
+    if (!looksTooWide && laid->lineAt(0).naturalTextWidth() > width)
+        laid = layOut(metrics.elidedText(text, Qt::ElideRight, width), font);
+    return **texts_.insert(key, laid);
 }
 
 void TGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &cellOption, const QModelIndex &index) const
@@ -85,10 +96,11 @@ void TGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &cellOpt
     const QStyle *style = widget != nullptr ? widget->style() : QApplication::style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
-    const QStaticText &laid = laidOut(text, textRect.width(), option.font);
-    const QSizeF size = laid.size();
-    const QRect place = QStyle::alignedRect(option.direction, option.displayAlignment,
-                                            QSize(int(std::ceil(size.width())), int(size.height())), textRect);
+    const QTextLayout &laid = laidOut(text, textRect.width(), option.font);
+    const QTextLine line = laid.lineAt(0);
+    const QRect place =
+        QStyle::alignedRect(option.direction, option.displayAlignment,
+                            QSize(int(std::ceil(line.naturalTextWidth())), int(line.height())), textRect);
 
     QColor pen;
     if (selected)
@@ -99,8 +111,7 @@ void TGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &cellOpt
         pen = option.palette.color(group, QPalette::Text);
     const QPen oldPen = painter->pen();
     painter->setPen(pen);
-    if (painter->font() != option.font) painter->setFont(option.font);
-    painter->drawStaticText(place.topLeft(), laid);
+    laid.draw(painter, place.topLeft());
     painter->setPen(oldPen);
 }
 

@@ -4,9 +4,10 @@
 
 #include <QFont>
 #include <QHash>
-#include <QStaticText>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
+#include <memory>
 #include <utility>
 
 namespace platform
@@ -27,10 +28,10 @@ public:
     void Forget() { texts_.clear(); }
 
 private:
-    const QStaticText &laidOut(const QString &text, int width, const QFont &font) const;
+    const QTextLayout &laidOut(const QString &text, int width, const QFont &font) const;
 
     const TGridBuffer &buffer_;
-    mutable QHash<std::pair<QString, int>, QStaticText> texts_;
+    mutable QHash<std::pair<QString, int>, std::shared_ptr<QTextLayout>> texts_;
     mutable QFont font_;
 };
 
