@@ -2,6 +2,7 @@
 
 #include "foundation/Confirm.h"
 #include "foundation/ConfirmBrosk.h"
+#include "foundation/FieldNames.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
 #include "mainwindow/MainCellarPage.h"
@@ -9,7 +10,6 @@
 #include "racks/DoTag.h"
 #include "racks/RackView.h"
 #include "store/IOCellar.h"
-#include "store/IOCellarBottles.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarRecords.h"
@@ -42,6 +42,14 @@ bool confirmBrosk(TCellar &record, const QString &place, int buttons)
     else if (confirm.ThissAddNoteField == QLatin1String("User Notes 2"))
         record.CellarData.sUserNotes2 += confirm.ThissAddNoteResult;
     return true;
+}
+
+// The bottle carrying the tag, -1 when none does (the store's lookup answers 0, a real bottle, then).
+int bottleOfTag(const QString &source, TCellar &record, const QString &tag)
+{
+    for (int b = record.CellarData.nwQty - 1; b >= 0; --b)
+        if (IOCellarGetFieldText(source, record, 215_fn, b) == tag) return b;
+    return -1;
 }
 
 void clearBottle(const QString &source, TCellar &record, int bottle)
@@ -84,7 +92,7 @@ bool MainBroskABottle(const QString &source, const TCellar &wine, int row, int b
         if (bottle >= 0)
             t = bottle;
         else if (!tag.isEmpty())
-            t = IOCellarBottleIndexOfTag(source, r, tag);
+            t = bottleOfTag(source, r, tag);
         else
             identified = !(r.CellarData.nwQty >= 2 && RackCountTaggedBottles(shown) >= 2);
         TCellar old = before;

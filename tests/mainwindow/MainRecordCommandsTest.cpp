@@ -6,6 +6,7 @@
 #include "mainwindow/MainRecordCommands.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
+#include "store/IOCellarFields.h"
 
 namespace
 {
@@ -19,7 +20,8 @@ protected:
         const QString path = writeCellarFile(
             QStringLiteral("commands.clr"),
             {line(wine(QStringLiteral("Banksia Hill"), QStringLiteral("Zeta"), QStringLiteral("Merlot"), 0), 1),
-             line(wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), QStringLiteral("Shiraz"), 6), 2)});
+             line(wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), QStringLiteral("Shiraz"), 6), 2),
+             line(racked(), 3)});
         LogCreateLogfile(path);
         ASSERT_TRUE(CellarUserOpenCellar(path));
         rules.RuleProcessEvent = [this](const QString &event, int row) {
@@ -28,6 +30,18 @@ protected:
         MainState().MainCellarPageState = 1;
     }
 
+    // Three bottles, each with its tag and place on rack "Cave".
+    static TCellar racked()
+    {
+        TCellar r = wine(QStringLiteral("Coal River"), QStringLiteral("Mid"), QStringLiteral("Pinot"), 3);
+        for (int b = 0; b < 3; ++b) {
+            IOCellarSetFieldText(QString(), r, 215_fn, b, QStringLiteral("T%1").arg(b));
+            IOCellarSetFieldText(QString(), r, 216_fn, b, QStringLiteral("Cave"));
+            IOCellarSetFieldText(QString(), r, 217_fn, b, QString::number(b + 1));
+            IOCellarSetFieldText(QString(), r, 218_fn, b, QStringLiteral("1"));
+        }
+        return r;
+    }
     static TCellar recordOfRow(int row)
     {
         TCellar r;
@@ -52,13 +66,13 @@ TEST_F(MainRecordCommandsTest, CancelInTheCautionQuestionKeepsTheRecordAndOkDele
     MainAskDeleteRecord(1);
     ASSERT_EQ(dialogs.asked().size(), 1);
     EXPECT_TRUE(dialogs.asked().last().text.contains(QStringLiteral("Deleted records cannot be recovered")));
-    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 2);
+    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 3);
     EXPECT_TRUE(events.isEmpty());
     EXPECT_EQ(MainState().MainCellarPageState, 1);
 
     dialogs.answer(platform::mrOk);
     MainAskDeleteRecord(1);
-    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 1);
+    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 2);
     EXPECT_EQ(events, QStringList{QStringLiteral("Deleted:1")});
     EXPECT_EQ(MainState().MainCellarPageState, 0);
 }
@@ -67,7 +81,8 @@ TEST_F(MainRecordCommandsTest, DeletingTheFirstRowLeavesTheOtherWineInIt)
 {
     MainDeleteRecord(1, true);
     EXPECT_EQ(wineryOfRow(1), QStringLiteral("Acacia Ridge"));
-    EXPECT_TRUE(wineryOfRow(2).isEmpty());
+    EXPECT_EQ(wineryOfRow(2), QStringLiteral("Coal River"));
+    EXPECT_TRUE(wineryOfRow(3).isEmpty());
     EXPECT_EQ(events, QStringList{QStringLiteral("Deleted:1")});
 }
 
@@ -105,6 +120,7 @@ TEST_F(MainRecordCommandsTest, RefusedTakeOutsLeaveTheStoredRecordAlone)
         {"a cancelled confirmation", 2, platform::mrCancel, false},
         {"a page showing another wine", 2, platform::mrOk, true},
         {"a wine without stock", 1, platform::mrOk, false},
+        {"tagged bottles and no tag typed", 3, platform::mrOk, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shows);
@@ -117,6 +133,29 @@ TEST_F(MainRecordCommandsTest, RefusedTakeOutsLeaveTheStoredRecordAlone)
         EXPECT_TRUE(events.isEmpty());
         dialogs.clear();
     }
+}
+
+TEST_F(MainRecordCommandsTest, TakingOutTheBottleOfTheTagTypedFreesItsTagAndPlace)
+{
+    TCellar shown = recordOfRow(3);
+    shown.CellarData.sTag = QStringLiteral("T2");
+    dialogs.answer(platform::mrOk);
+    EXPECT_TRUE(MainBroskABottle(QString(), shown, 3, -1, false));
+
+    ASSERT_FALSE(dialogs.asked().isEmpty());
+    EXPECT_TRUE(dialogs.asked().first().text.startsWith(QStringLiteral("Brosk one bottle of ")));
+    TCellar after = recordOfRow(3);
+    EXPECT_EQ(after.CellarData.nwQty, 2);
+    QStringList tags;
+    QStringList columns;
+    for (int b = 0; b < 3; ++b) {
+        tags << IOCellarGetFieldText(QString(), after, 215_fn, b);
+        columns << IOCellarGetFieldText(QString(), after, 217_fn, b);
+    }
+    EXPECT_EQ(tags, (QStringList{QStringLiteral("T0"), QStringLiteral("T1"), QString()}));
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QString()}));
+    EXPECT_TRUE(MainState().PendingStatusText.startsWith(QStringLiteral("Changes to ")));
+    EXPECT_EQ(events, QStringList{QStringLiteral("Zurodoz:3")});
 }
 
 } // namespace
