@@ -3,6 +3,8 @@
 #include "foundation/Confirm.h"
 #include "foundation/ConfirmBrosk.h"
 #include "foundation/FieldNames.h"
+#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
 #include "mainwindow/MainCellarPage.h"
@@ -56,6 +58,18 @@ void clearBottle(const QString &source, TCellar &record, int bottle)
 {
     for (int field = 215; field <= 218; ++field)
         IOCellarSetFieldText(source, record, TFieldNumber(field), bottle, QString());
+}
+
+// A set record-deletion password guards every delete, the Cellar page's included.
+bool deletionPasswordGiven()
+{
+    const QString stored = IniProgram().RecordDeletionPassword;
+    if (stored.isEmpty()) return true;
+    const QString typed = ConfirmPassword(QStringLiteral("Password Entry"),
+                                          QStringLiteral("Please enter the current password"), QString());
+    if (IniPasswordMatches(stored, typed)) return true;
+    ConfirmMsg(54, QString());
+    return false;
 }
 
 } // namespace
@@ -155,7 +169,7 @@ bool MainBroskABottle(const QString &source, const TCellar &wine, int row, int b
 
 void MainAskDeleteRecord(int row)
 {
-    if (ConfirmOK(11, QString())) MainDeleteRecord(row, true);
+    if (deletionPasswordGiven() && ConfirmOK(11, QString())) MainDeleteRecord(row, true);
 }
 
 void MainDeleteRecord(int row, bool last)

@@ -2,6 +2,8 @@
 // answered through the scripted dialogs, the stored record and the rule events afterwards.
 #include "../store/CellarLifeFixture.h"
 
+#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Main.h"
 #include "mainwindow/MainRecordCommands.h"
 #include "store/IOCellar.h"
@@ -75,6 +77,25 @@ TEST_F(MainRecordCommandsTest, CancelInTheCautionQuestionKeepsTheRecordAndOkDele
     EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 2);
     EXPECT_EQ(events, QStringList{QStringLiteral("Deleted:1")});
     EXPECT_EQ(MainState().MainCellarPageState, 0);
+}
+
+TEST_F(MainRecordCommandsTest, ASetDeletionPasswordMustBeGivenBeforeTheRecordIsDeleted)
+{
+    IniProgram().RecordDeletionPassword = IniPasswordToStored(QStringLiteral("delete9"));
+    dialogs.answer(platform::mrOk, QStringLiteral("delete8"));
+    dialogs.answer(platform::mrOk);
+    MainAskDeleteRecord(1);
+    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 3);
+    ASSERT_EQ(dialogs.asked().size(), 2);
+    EXPECT_TRUE(dialogs.asked().last().text.contains(QStringLiteral("not the current password")));
+
+    dialogs.clear();
+    dialogs.answer(platform::mrOk, QStringLiteral("Delete 9"));
+    dialogs.answer(platform::mrOk);
+    MainAskDeleteRecord(1);
+    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 2);
+    EXPECT_EQ(events, QStringList{QStringLiteral("Deleted:1")});
+    IniProgram().RecordDeletionPassword.clear();
 }
 
 TEST_F(MainRecordCommandsTest, DeletingTheFirstRowLeavesTheOtherWineInIt)
