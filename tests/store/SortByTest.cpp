@@ -72,7 +72,7 @@ TEST_F(SortByTest, ReSortEntriesReadAsFieldsWithTheirDirections)
     EXPECT_EQ(SortByDescription(3), QString());
 }
 
-TEST_F(SortByTest, TheDialogOpensOnTheSpecification)
+TEST_F(SortByTest, TheDialogOpensOnTheSortList)
 {
     const QStringList list = sortSpec(QString(), {"User Field 1", "Down", "Winery", "Sideways"});
     TSortDialogModel model = SortByDialogModel(QString(), list);
@@ -117,7 +117,7 @@ TEST_F(SortByTest, OkRewritesTheListWithThirteenItems)
     EXPECT_EQ(list, before);
 }
 
-TEST_F(SortByTest, TheReSortListTakesEachSpecificationOnceAndHoldsNineAtMost)
+TEST_F(SortByTest, TheReSortListTakesEachSortListOnceAndHoldsNineAtMost)
 {
     QStringList list = sortSpec(QString(), {"Winery", "Up"});
     for (int round = 0; round < 2; ++round) {
@@ -174,7 +174,7 @@ TEST_F(SortByTest, ClearEmptiesEveryKeyAndSetsThemAscending)
 
 // Sorting the cellar: a mode is needed and the cellar must be writable; any direction but "Up" or empty
 // sorts descending.
-TEST_F(SortByTest, SortOrdersTheOpenCellarByTheSpecification)
+TEST_F(SortByTest, SortOrdersTheOpenCellarByTheSortList)
 {
     struct Case {
         QString mode;

@@ -35,7 +35,7 @@ protected:
     platform::TDialogSeam::Scoped scoped{&qtDialogs};
 };
 
-TEST_F(SortDialogTest, TheFormShowsTheSpecificationInItsControls)
+TEST_F(SortDialogTest, TheFormShowsTheSortListInItsControls)
 {
     TSortDialogModel model = SortByDialogModel(
         QStringLiteral("Sort Report by"), {QStringLiteral("Always"), QStringLiteral("User Field 1"),
@@ -65,7 +65,7 @@ TEST_F(SortDialogTest, TheFormShowsTheSpecificationInItsControls)
 }
 
 // Through the dialog seam: the user picks a second key descending and presses OK.
-TEST_F(SortDialogTest, OkThroughTheSeamRewritesTheSpecification)
+TEST_F(SortDialogTest, OkThroughTheSeamRewritesTheSortList)
 {
     QStringList list{QString(), QStringLiteral("Winery"), QStringLiteral("Up")};
     WhenModal([](QWidget *dialog) {
