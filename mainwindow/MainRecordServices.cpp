@@ -67,6 +67,31 @@ void copyUserFields(const TCellarData &from, TCellarData &to)
     to.sUserField10 = from.sUserField10;
 }
 
+// The vintage, merit, value and cellar data of a record, after its identity; a named wine is not filtered
+// by merit or value.
+void copyDetails(const TCellar &source, TWineFilter &target)
+{
+    target.Vintage = source.WineData.Vintage;
+    target.Wine.iVR = quint8(source.WineData.Vintage.iVR);
+    target.Wine.rValue = source.WineData.Wine.rValue;
+    const TCellarData &from = source.CellarData;
+    TCellarData &to = target.CellarData;
+    to.nwQty = from.nwQty;
+    to.rPrice = from.rPrice;
+    to.rActualCost = from.rActualCost;
+    to.sBarcode = from.sBarcode;
+    to.sSKU = from.sSKU;
+    to.sTag = from.sTag;
+    copyUserFields(from, to);
+    to.sRackNameCSV = from.sRackNameCSV;
+    to.sRackColCSV = from.sRackColCSV;
+    to.sRackRowCSV = from.sRackRowCSV;
+    if (named(target.Text)) {
+        target.Wine.iVR = 0;
+        target.Wine.rValue = 0;
+    }
+}
+
 TFieldNumber fieldOfColumn(int column)
 {
     TFieldNumber found = TFieldNumber::None;
@@ -132,25 +157,7 @@ void MainCopyWineDetails(const TCellar &source, TWineFilter &target)
 {
     MainCopyWineIdentity(source, target);
     target.Text.sRegion = RefRegionDisplayName(source);
-    target.Vintage = source.WineData.Vintage;
-    target.Wine.iVR = quint8(source.WineData.Vintage.iVR);
-    target.Wine.rValue = source.WineData.Wine.rValue;
-    const TCellarData &from = source.CellarData;
-    TCellarData &to = target.CellarData;
-    to.nwQty = from.nwQty;
-    to.rPrice = from.rPrice;
-    to.rActualCost = from.rActualCost;
-    to.sBarcode = from.sBarcode;
-    to.sSKU = from.sSKU;
-    to.sTag = from.sTag;
-    copyUserFields(from, to);
-    to.sRackNameCSV = from.sRackNameCSV;
-    to.sRackColCSV = from.sRackColCSV;
-    to.sRackRowCSV = from.sRackRowCSV;
-    if (named(target.Text)) {
-        target.Wine.iVR = 0;
-        target.Wine.rValue = 0;
-    }
+    copyDetails(source, target);
 }
 
 void MainCopyCellarPageWine(TWineFilter &target)
@@ -185,25 +192,7 @@ void MainBuildAddWineRecord(TWineFilter &target)
     const TCellar &record = MainState().MainAddWinePageRecord;
     MainBuildAddWineIdentity(target);
     target.Text.sRegion = record.WineData.Text.sRegion;
-    target.Vintage = record.WineData.Vintage;
-    target.Wine.iVR = quint8(record.WineData.Vintage.iVR);
-    target.Wine.rValue = record.WineData.Wine.rValue;
-    const TCellarData &from = record.CellarData;
-    TCellarData &to = target.CellarData;
-    to.nwQty = from.nwQty;
-    to.rPrice = from.rPrice;
-    to.rActualCost = from.rActualCost;
-    to.sBarcode = from.sBarcode;
-    to.sSKU = from.sSKU;
-    to.sTag = from.sTag;
-    copyUserFields(from, to);
-    to.sRackNameCSV = from.sRackNameCSV;
-    to.sRackColCSV = from.sRackColCSV;
-    to.sRackRowCSV = from.sRackRowCSV;
-    if (named(target.Text)) {
-        target.Wine.iVR = 0;
-        target.Wine.rValue = 0;
-    }
+    copyDetails(record, target);
     TFilterSlots &tables = IOCellarFilterSlots();
     tables.SharedFilters1[1] = target;
     if (tables.FoodMatchFilter.FilterList.has_value()) target = tables.FoodMatchFilter;
