@@ -38,6 +38,8 @@ struct TTickState {
     int finalDrainStepMs = 100;
     // Holds the terminate procedure's connection to the application's end; dropped with the state.
     std::unique_ptr<QObject> terminateContext;
+    // The configuration's neighbours as installed at start, with the store's autosave slot filled.
+    TIniNeighbours ini;
 };
 
 TTickState &TickState()
@@ -126,11 +128,10 @@ void IOCellarInit()
     IOCellarInstallStoreQueries();
     IOCellarCreateLists();
     IOCellarAccessResetSortOrder();
-    static TIniNeighbours ini;
-    ini = IniNeighbours();
-    ini.SetAutosaveCountdown = IOCellarSetAutosaveCountdown;
-    TIniNeighboursSeam::Install(&ini);
     TTickState &s = TickState();
+    s.ini = IniNeighbours();
+    s.ini.SetAutosaveCountdown = IOCellarSetAutosaveCountdown;
+    TIniNeighboursSeam::Install(&s.ini);
     if (QCoreApplication *app = QCoreApplication::instance(); app != nullptr && !s.terminateContext) {
         s.terminateContext = std::make_unique<QObject>();
         QObject::connect(app, &QCoreApplication::aboutToQuit, s.terminateContext.get(), IOCellarTerminate);
