@@ -3,6 +3,7 @@
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/MainTimer.h"
+#include "foundation/StrCase.h"
 #include "foundation/StrDate.h"
 #include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
@@ -88,14 +89,6 @@ bool contained(const QString &query, const QString &text)
 bool withinTolerance(double value, double target)
 {
     return FloatWithinTolerance(float(value), float(target), IOCellarValueRange());
-}
-
-QString withoutLeadingZeros(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == QLatin1Char('0'))
-        ++i;
-    return text.mid(i);
 }
 
 QStringList commaItems(const QString &text)
@@ -616,7 +609,7 @@ bool barcodeListHolds(const QString &codes, const QString &wanted)
 {
     const QStringList items = commaItems(codes);
     return std::any_of(items.begin(), items.end(),
-                       [&wanted](const QString &item) { return withoutLeadingZeros(platform::Trim(item)) == wanted; });
+                       [&wanted](const QString &item) { return StrTrimLeadingZeros(platform::Trim(item)) == wanted; });
 }
 
 // The wine of the barcode in the alternate cellar (read from its file, the open cellar left alone): its row
@@ -762,7 +755,7 @@ int IOCellarRefFindForRecord(const QString &cellarName, TCellar &record, const Q
 int IOCellarFindWineByBarcode(const QString &cellarName, TCellar &record, TWineFilter &query, int latestVintages,
                               int mode)
 {
-    const QString wanted = withoutLeadingZeros(platform::Trim(query.CellarData.sBarcode));
+    const QString wanted = StrTrimLeadingZeros(platform::Trim(query.CellarData.sBarcode));
     if (wanted.isEmpty()) return 0;
     // The containment test runs on the barcode without its zeros; the items are compared whole below.
     TWineFilter q = query;
@@ -772,7 +765,7 @@ int IOCellarFindWineByBarcode(const QString &cellarName, TCellar &record, TWineF
            0) {
         const QString codes = mode == kFindCellar ? record.CellarData.sBarcode : ref().RefBarcodesOf(record);
         for (const QString &item : commaItems(codes)) {
-            if (withoutLeadingZeros(platform::Trim(item)) == wanted) {
+            if (StrTrimLeadingZeros(platform::Trim(item)) == wanted) {
                 record.CellarData.sBarcode = query.CellarData.sBarcode;
                 return index;
             }
@@ -785,10 +778,10 @@ int IOCellarLookupBarcode(const QString &cellarName, TCellar &record, const QStr
 {
     TWineFilter query = BlankWineFilter();
     query.CellarData.sBarcode = barcode;
-    const QString wanted = withoutLeadingZeros(platform::Trim(barcode));
+    const QString wanted = StrTrimLeadingZeros(platform::Trim(barcode));
     const QStringList &known = IOCellarDropdownList(TDropdownList::Barcode);
     const bool listed = std::any_of(known.begin(), known.end(), [&wanted](const QString &code) {
-        return withoutLeadingZeros(platform::Trim(code)) == wanted;
+        return StrTrimLeadingZeros(platform::Trim(code)) == wanted;
     });
     int index = 0;
     if (known.isEmpty() || listed) index = IOCellarFindWineByBarcode(cellarName, record, query, 0, kFindCellar);
@@ -799,7 +792,7 @@ int IOCellarLookupBarcode(const QString &cellarName, TCellar &record, const QStr
 
 int IOCellarFindWineByTag(TCellar &record, TWineFilter &query, int latestVintages, int mode)
 {
-    const QString wanted = withoutLeadingZeros(platform::Trim(query.CellarData.sTag));
+    const QString wanted = StrTrimLeadingZeros(platform::Trim(query.CellarData.sTag));
     if (wanted.isEmpty()) return 0;
     TWineFilter q = query;
     q.CellarData.sTag = wanted;
@@ -808,7 +801,7 @@ int IOCellarFindWineByTag(TCellar &record, TWineFilter &query, int latestVintage
            0) {
         const QStringList tags = commaItems(record.CellarData.sTagCSV);
         for (int i = 0; i < tags.size(); ++i) {
-            if (withoutLeadingZeros(platform::Trim(tags.at(i))) == wanted) {
+            if (StrTrimLeadingZeros(platform::Trim(tags.at(i))) == wanted) {
                 record.CellarData.sTag = tags.at(i);
                 record.CellarData.iAccessBottleIndex = quint16(i);
                 return index;
