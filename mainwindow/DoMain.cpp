@@ -21,6 +21,7 @@
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/MainRecordCommands.h"
 #include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainWebSearch.h"
 #include "mainwindow/MainWindowState.h"
@@ -48,6 +49,7 @@
 #include <QPixmap>
 #include <QToolButton>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -181,13 +183,20 @@ void saveCellarAs(TMainEvent &)
     if (!failure.isEmpty()) MainUpdateStatus(failure);
 }
 
-using TOperation = std::function<void(TMainEvent &)>;
+// The registrars of the command modules; each adds its operations to the table.
+const std::vector<void (*)(TMainOperationTable &)> &registrars()
+{
+    static const std::vector<void (*)(TMainOperationTable &)> all = {
+        MainRecordCommandOperations,
+    };
+    return all;
+}
 
 // The operations built so far, by the name the form's bindings give them. Every other operation
 // belongs to a module of the main window not built yet.
-const std::map<QString, TOperation> &operations()
+const TMainOperationTable &operations()
 {
-    static const std::map<QString, TOperation> table = {
+    static const TMainOperationTable table = {
         {QStringLiteral("DoMainFileExit"), [](TMainEvent &) { MainFileExit(QString()); }},
         {QStringLiteral("DoMainHelpAbout"), [](TMainEvent &) { DoAboutShow(MainForm()); }},
         {QStringLiteral("DoMainSpeedButtonEmailClick"), [](TMainEvent &) { DoAboutLabelEmailClick(); }},
@@ -220,13 +229,15 @@ const std::map<QString, TOperation> &operations()
                  GridRememberColWidth(GridAddWineGrid(), event.column, event.width);
          }},
     };
-    static const std::map<QString, TOperation> withReopen = [] {
-        std::map<QString, TOperation> all = table;
+    static const TMainOperationTable withModules = [] {
+        TMainOperationTable all = table;
         for (int i = 0; i < kRecentCellarsShown; ++i)
             all[QStringLiteral("DoMainReopenMenu%1Click").arg(i)] = [i](TMainEvent &) { reopenCellar(i); };
+        for (auto registrar : registrars())
+            registrar(all);
         return all;
     }();
-    return withReopen;
+    return withModules;
 }
 
 QString commandCaption(const TMainEvent &event)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 
 class QObject;
 class TMainForm;
@@ -33,6 +34,11 @@ void DoMainRun(const QString &operation, TMainEvent &event);
 bool DoMainHasOperation(const QString &operation);
 // Tells the user, through the status line, that a command is not available yet.
 void MainCommandNotAvailable(const QString &command);
+
+// The operations of the form's bindings, by the name a binding gives. Each command module of the main
+// window adds its own through a registrar, which DoMain calls once when the table is first built.
+using TMainOperation = std::function<void(TMainEvent &)>;
+using TMainOperationTable = std::map<QString, TMainOperation>;
 
 // Tests watch which operations events reach.
 using TMainOperationObserver = std::function<void(const QString &operation, const TMainEvent &event)>;

@@ -184,3 +184,7 @@ void MainDeleteRecord(int row, bool last)
     UndoClear();
     MainState().MainCellarPageState = 0;
 }
+
+void MainRecordCommandOperations(TMainOperationTable &)
+{
+}

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "mainwindow/DoMain.h"
+
 // Record commands of the Cellar page that change the stored record.
+
+// Adds the record commands' operations to the main window's table.
+void MainRecordCommandOperations(TMainOperationTable &table);
 
 // Asks the caution question and deletes the row of the open cellar on OK.
 void MainAskDeleteRecord(int row);
