@@ -18,6 +18,7 @@
 #include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainAddWineSteppers.h"
 #include "mainwindow/MainContribute.h"
+#include "mainwindow/MainFileCommands.h"
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
@@ -38,7 +39,6 @@
 #include "store/IOCellarTick.h"
 #include "store/IOCellarWinery.h"
 #include "ui_MainForm.h"
-#include "web/WebCellar.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -150,37 +150,10 @@ void cellarGridMouseDown(TMainEvent &event)
     }
 }
 
-// The open dialog of the cellar files; the chosen cellar replaces the open one.
-void fileOpen(TMainEvent &)
-{
-    platform::DialogRequest request;
-    request.kind = platform::DialogKind::OpenFile;
-    request.caption = QStringLiteral("Open a Cellar");
-    request.filter = QStringLiteral("Cellar|*.clr|All Files|*.*");
-    request.folder = UtilFolders().DataDir;
-    const platform::DialogAnswer answer = platform::Dialogs().Run(request);
-    if (answer.result == platform::mrOk && !answer.text.isEmpty()) MainUserOpenCellarFile(answer.text);
-}
-
 void reopenCellar(int position)
 {
     const QString name = IniProgram().RecentCellars.value(position);
     if (!name.isEmpty()) MainUserOpenCellarFile(name);
-}
-
-void saveCellarAs(TMainEvent &)
-{
-    platform::DialogRequest request;
-    request.kind = platform::DialogKind::SaveFile;
-    request.caption = QStringLiteral("Save As Cellar");
-    request.filter = QStringLiteral("Cellar|clr");
-    request.defaultExt = QStringLiteral("clr");
-    request.folder = UtilFolders().DataDir;
-    const platform::DialogAnswer answer = platform::Dialogs().Run(request);
-    if (answer.result != platform::mrOk || answer.text.isEmpty()) return;
-    const QString kind = WebIsWebCellar(IOCellarFileName()) ? QStringLiteral("www.") : QString();
-    const QString failure = MainSaveCellarAs(answer.text, kind);
-    if (!failure.isEmpty()) MainUpdateStatus(failure);
 }
 
 // The registrars of the command modules; each adds its operations to the table.
@@ -188,6 +161,7 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
 {
     static const std::vector<void (*)(TMainOperationTable &)> all = {
         MainRecordCommandOperations,
+        MainFileCommandOperations,
     };
     return all;
 }
@@ -197,8 +171,6 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
 const TMainOperationTable &operations()
 {
     static const TMainOperationTable table = {
-        {QStringLiteral("DoMainFileExit"), [](TMainEvent &) { MainFileExit(QString()); }},
-        {QStringLiteral("DoMainHelpAbout"), [](TMainEvent &) { DoAboutShow(MainForm()); }},
         {QStringLiteral("DoMainSpeedButtonEmailClick"), [](TMainEvent &) { DoAboutLabelEmailClick(); }},
         {QStringLiteral("DoMainSpeedButtonWWWClick"),
          [](TMainEvent &) { openMakerSite(QStringLiteral("The maker's web site")); }},
@@ -221,8 +193,6 @@ const TMainOperationTable &operations()
         {QStringLiteral("MainUpdateMenus"), [](TMainEvent &) { DoMainUpdateMenus(); }},
         {QStringLiteral("MainUpdateReopenMenu"), [](TMainEvent &) { MainUpdateReopenMenu(QString()); }},
         {QStringLiteral("MainUpdateReSortMenu"), [](TMainEvent &) { MainUpdateReSortMenu(); }},
-        {QStringLiteral("DoMainFileOpen"), fileOpen},
-        {QStringLiteral("DoMainMenuCellarSaveAsClick"), saveCellarAs},
         {QStringLiteral("DoMainStringGridAddWineWinesColumnSized"),
          [](TMainEvent &event) {
              if (qobject_cast<platform::TStringGrid *>(event.sender) != nullptr)

@@ -166,7 +166,7 @@ TEST_F(MainPagesTest, ALogFileOrBackupCsvChosenToOpenIsRefusedAndTheOpenCellarSt
     for (const QString &refused : {UtilFolders().DataDir + QStringLiteral("Mine.log"),
                                    UtilFolders().BackupDir + QStringLiteral("Backup of Mine.csv"),
                                    UtilFolders().DataDir + QStringLiteral("Export.CSV")}) {
-        openFromWindow(refused);
+        MainUserOpenCellarFile(refused);
         const QVector<platform::DialogRequest> &asked = dialogs.asked();
         EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
                                 [](const platform::DialogRequest &r) { return r.text == kRefusedCellarMessage; }),

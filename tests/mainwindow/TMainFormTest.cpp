@@ -581,8 +581,8 @@ TEST_F(TMainFormTest, HandlersForwardTheirFixedArgumentsToTheSharedOperation)
 TEST_F(TMainFormTest, ACommandOfALaterPartSaysItIsNotAvailableYet)
 {
     create();
-    child<QAction>("MenuCellarNew")->trigger();
-    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"New Cellar\" is not available yet"));
+    child<QAction>("Rule1")->trigger();
+    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Rules\" is not available yet"));
     child<QAbstractButton>("SpeedButtonAddAWine")->click();
     EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Next\" is not available yet"));
     EXPECT_TRUE(trace.contains(QStringLiteral("TMainForm.SpeedButtonAddAWineClick")));

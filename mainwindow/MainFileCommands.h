@@ -1,0 +1,65 @@
+#pragma once
+
+#include "mainwindow/DoMain.h"
+#include "platform/Seam.h"
+
+#include <QString>
+#include <functional>
+
+// The main window's cellar file commands (new, open, save under a new name, delete, back up, import and
+// restore, the folder reset, undo, exit), its print commands and its help pages.
+
+// Adds the file, print and help operations to the main window's table.
+void MainFileCommandOperations(TMainOperationTable &table);
+
+// What these commands need of modules not built yet; each fills its slot when it starts. An empty print
+// or import slot makes the command say it is not available yet; an empty login slot makes every new
+// cellar a local one (there is no web service to log in to).
+struct TMainFileNeighbours {
+    // The reports' print dialog on a report (empty: the last report used), with no selection of wines.
+    std::function<void(const QString &reportName)> DoPrintReportDialog;
+    // The web login, asking first whether the cellar is to be on the web when ask is set: "www." for a
+    // web cellar, "CANCEL" to stop, empty for a local cellar.
+    std::function<QString(bool ask)> DoWebOpenLogin;
+    // Restores or imports the file chosen in a dialog of this title, filter and default extension; the
+    // kind is "CSV", "Tab" or "RestoreCSV".
+    std::function<void(const QString &title, const QString &filter, const QString &extension, const QString &kind)>
+        MainRestoreOrImport;
+};
+using TMainFileSeam = platform::TSeam<const TMainFileNeighbours>;
+inline const TMainFileNeighbours &MainFileNeighbours()
+{
+    return TMainFileSeam::Get();
+}
+
+// The report names the print commands hand to the print dialog.
+inline const QString kReportCellarPageView = QStringLiteral("( Cellar Page View )");
+inline const QString kReportAddWinePageView = QStringLiteral("( Add Wine Page View )");
+inline const QString kReportSheetOf12Tags = QStringLiteral("( Print a Sheet of 12 Tags )");
+inline const QString kReportBarcodedTags = QStringLiteral("( Print Barcoded Tags )");
+inline const QString kReportCellarSummary = QStringLiteral("( Cellar Summary )");
+
+// The path a file chooser's answer gives a cellar, or why it is refused (an error refusal is shown as
+// an error, the others as messages).
+struct TCellarNameCheck {
+    QString path;
+    QString refusal;
+    bool error = false;
+};
+// A new cellar: "www." only from the prefix, no point in the name itself, ".clr" added once, and never
+// the wine clipboard's own file.
+TCellarNameCheck MainNewCellarPath(const QString &chosen, const QString &prefix);
+// A cellar saved under a new name: not blank, a web cellar's name only of letters, digits and blanks,
+// ".clr" added once, and never the wine clipboard's own file. The point rule is MainSaveCellarAs's.
+TCellarNameCheck MainSaveAsCellarPath(const QString &chosen, const QString &prefix);
+// The cellar an open dialog's choice names: a transaction log or lock file gives its cellar; the wine
+// clipboard and backup CSV files are refused.
+TCellarNameCheck MainOpenCellarPath(const QString &chosen);
+
+void DoMainFileNew();
+// True when the user chose a web cellar without being logged in.
+bool DoMainOpenCellarFile();
+void DoMainFileSaveAs();
+void DoMainDeleteCellarFile();
+void DoMainBackupCellar();
+void DoMainPrint(const QString &reportName);
