@@ -289,6 +289,15 @@ TEST_F(MainFileCommandsTest, TheOpenCellarCannotBeDeletedAndIsOpenAgainAfterEver
     EXPECT_EQ(IOCellarFileName(), homeCellar);
     EXPECT_EQ(wines(), 2);
 
+    const QString link = UtilFolders().DataDir + QStringLiteral("Link.clr");
+    ASSERT_TRUE(QFile::link(homeCellar, link));
+    dialogs.clear();
+    dialogs.answer(platform::mrOk, link).answer(platform::mrOk);
+    DoMainDeleteCellarFile();
+    EXPECT_NE(askedWith(QStringLiteral("It is the current open cellar")), nullptr) << "another name of the same file";
+    EXPECT_TRUE(QFile::exists(homeCellar));
+    EXPECT_EQ(wines(), 2);
+
     const QString old = writeCellarFile(QStringLiteral("Old.clr"), {});
     dialogs.clear();
     dialogs.answer(platform::mrOk, old).answer(platform::mrCancel);
