@@ -17,8 +17,11 @@
 #include "mainwindow/MainAddWineClear.h"
 #include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainAddWineSteppers.h"
+#include "mainwindow/MainCellarAccess.h"
+#include "mainwindow/MainClearSearch.h"
 #include "mainwindow/MainContribute.h"
 #include "mainwindow/MainGrid.h"
+#include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainRecordCommands.h"
@@ -188,6 +191,9 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
 {
     static const std::vector<void (*)(TMainOperationTable &)> all = {
         MainRecordCommandOperations,
+        MainCellarAccessOperations,
+        MainClearSearchOperations,
+        MainOtherRecordCommandOperations,
     };
     return all;
 }
@@ -421,8 +427,7 @@ void MainSelectStartPage()
 
 void MainSetSearchCountryCaption()
 {
-    if (Ui::TMainForm *c = controls())
-        c->ButtonSearchCountry->setText(QStringLiteral("Search ") + InitCountryNameOfCode(IniReference().Country));
+    MainSetSearchCountryCaption(InitCountryNameOfCode(IniReference().Country));
 }
 
 void MainSetPopupSmallFonts()
