@@ -9,8 +9,12 @@
 #include "mainwindow/MainPageSelect.h"
 #include "platform/UrlOpener.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarClipboard.h"
+#include "support/TestHome.h"
 
 #include <QFile>
+
+#include <memory>
 
 namespace
 {
@@ -237,6 +241,80 @@ TEST_F(MainOtherRecordCommandsTest, RemovingRackNamesBlanksEveryBottleListOnlyAf
     TCellar r;
     IOCellarReadRecord(QString(), r, 1);
     EXPECT_EQ(r.CellarData.sTagCSV, QStringLiteral("T1,T2")) << "the tags stay";
+}
+
+TEST_F(MainOtherRecordCommandsTest, ClosingSavesTheCellarAndForgetsItUnlessTheSaveFailed)
+{
+    for (const bool diskFull : {false, true}) {
+        SCOPED_TRACE(diskFull ? "the disk is full" : "the save succeeds");
+        openWithSkus({QString()});
+        const QString path = IOCellarFileName();
+        IniCellar().Cellar = path;
+        IniProgram().ActiveCellar = path;
+        TCellar r;
+        ASSERT_TRUE(IOCellarReadRecord(QString(), r, 1));
+        r.CellarData.sSKU = QStringLiteral("4242");
+        IOCellarModifyRecordSameWine(QString(), r, 1);
+        ASSERT_TRUE(IOCellarIsDirty());
+        {
+            std::unique_ptr<FileSizeLimit> full;
+            if (diskFull) full = std::make_unique<FileSizeLimit>(100);
+            MainCloseCellar();
+        }
+        EXPECT_EQ(IOCellarIsOpen(), diskFull);
+        EXPECT_EQ(IniCellar().Cellar.isEmpty(), !diskFull);
+        EXPECT_EQ(IniProgram().ActiveCellar.isEmpty(), !diskFull);
+        if (diskFull) {
+            EXPECT_TRUE(IOCellarIsDirty()) << "the change is still there to be saved";
+            ASSERT_TRUE(IOCellarClose());
+        } else {
+            ASSERT_TRUE(CellarUserOpenCellar(path));
+            EXPECT_EQ(skus(), QStringList{QStringLiteral("4242")});
+            ASSERT_TRUE(IOCellarClose());
+        }
+    }
+}
+
+TEST_F(MainOtherRecordCommandsTest, ALabelPictureIsLinkedAndUnlinkedOnlyAfterOk)
+{
+    openWithSkus({QString(), QString()});
+    QStringList events;
+    TIOCellarRecordNeighbours rules;
+    rules.RuleProcessEvent = [&](const QString &event, int row) {
+        events << event + QLatin1Char(':') + QString::number(row);
+    };
+    TIOCellarRecordSeam::Scoped scopedRules{&rules};
+    MainState().MainCurrentRecordRow = 2;
+    auto picture = [] {
+        TCellar r;
+        IOCellarReadRecord(QString(), r, 2);
+        return r.CellarData.sImageFilename;
+    };
+
+    dialogs.answer(platform::mrCancel);
+    MainLinkLabelPicture();
+    EXPECT_EQ(dialogs.asked().size(), 1) << "no picture: nothing to unlink";
+    EXPECT_EQ(dialogs.asked().first().caption, QStringLiteral("Open a Label"));
+
+    const QString file = UtilFolders().WineImageDir + QStringLiteral("label.png");
+    dialogs.answer(platform::mrOk, file);
+    MainLinkLabelPicture();
+    EXPECT_EQ(picture(), file);
+
+    dialogs.clear();
+    dialogs.answer(platform::mrCancel);
+    dialogs.answer(platform::mrCancel);
+    MainLinkLabelPicture();
+    EXPECT_TRUE(asked(QStringLiteral("Press OK to clear this label")));
+    EXPECT_EQ(picture(), file);
+    EXPECT_TRUE(events.isEmpty());
+
+    dialogs.answer(platform::mrCancel);
+    dialogs.answer(platform::mrOk);
+    MainLinkLabelPicture();
+    EXPECT_TRUE(picture().isEmpty());
+    EXPECT_EQ(events, QStringList{QStringLiteral("Unlinked from a label:2")});
+    EXPECT_EQ(MainState().MainCellarPageState, 1);
 }
 
 } // namespace
