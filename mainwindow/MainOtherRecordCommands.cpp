@@ -3,14 +3,17 @@
 #include "foundation/Confirm.h"
 #include "foundation/FieldNames.h"
 #include "foundation/FileSafe.h"
+#include "foundation/Grid.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
+#include "foundation/StrCsv.h"
 #include "foundation/StrDate.h"
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
 #include "mainwindow/MainCellarAccess.h"
 #include "mainwindow/MainGrid.h"
+#include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainPages.h"
@@ -25,6 +28,7 @@
 #include "reference/RefWinery.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
+#include "store/IOCellarDisplay.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarRecords.h"
 #include "store/IOCellarSave.h"
@@ -49,6 +53,8 @@ constexpr int kMessageRegionFormat = 27;
 constexpr int kMessageSkusAllocated = 74;
 constexpr int kProgressRemoveField = 18;
 constexpr int kLowestSkuBase = 1000;
+constexpr qint32 kNoColour = -65794; // 0xFFFEFEFE
+constexpr qint32 kPickerNoColour = -1;
 
 Ui::TMainForm *controls()
 {
@@ -92,6 +98,16 @@ bool needsSku(const QString &sku)
 {
     const QString trimmed = sku.trimmed();
     return trimmed.isEmpty() || (StrKeepDigits(trimmed) == trimmed && StrToIntSafe(trimmed) <= 0);
+}
+
+// The cellar grid's headings as plain field names become the columns setting.
+QString rememberCellarHeadings(TGrid *grid)
+{
+    QStringList headings;
+    StrListFromCSV(GridRowToCsv(grid, 0), headings);
+    InitListPlainFieldNames(headings);
+    IniCellar().Columns = headings;
+    return StrListToCSV(headings);
 }
 
 } // namespace
@@ -189,6 +205,60 @@ void MainAddWineOptionDateChange(int option)
 void MainCellarOptionDateChange(int option)
 {
     if (TField *field = MainOptionField(option)) field->SetText(StrDate(field->Date()));
+}
+
+void MainSelectOptionField(int option)
+{
+    QStringList items;
+    for (int field : kOptionChoiceFields)
+        items << InitFieldNameOfIndex(TFieldNumber(field));
+    QStringList &shown = IniProgram().ShowFields;
+    const QString current = shown.value(option);
+    const auto &pick = MainPickerNeighbours().FldSelectPickField;
+    const QString chosen =
+        pick ? pick(current, StrListToCSV(items), QStringLiteral("Select Field To Display")) : QString();
+    if (!chosen.isEmpty()) {
+        while (shown.size() <= option)
+            shown.append(QString());
+        shown[option] = chosen;
+    }
+    MainSetUserFieldCaptions();
+    TField *field = MainOptionField(option);
+    Ui::TMainForm *c = controls();
+    if (field != nullptr && c != nullptr && option < kOptionFieldCount &&
+        c->WinePages->currentWidget() == c->TabSheetCellar && field->Visible() && field->Enabled() &&
+        field->FieldCanFocus())
+        field->FieldSetFocus();
+}
+
+int MainCellarInsertColumn(int lastClickedColumn)
+{
+    TGrid *grid = GridCellarGrid();
+    int column = -1;
+    {
+        TMainBusyGuard busy(MainPageDisplayCounter());
+        column = MainInsertGridColumn(lastClickedColumn, grid, StrListToCSV(InitFieldNames()));
+        if (column >= 0 && grid != nullptr) {
+            const QString headings = rememberCellarHeadings(grid);
+            GridSaveAllColWidths(grid);
+            IOCellarDisplayWines(QString(), BlankWineFilter(), grid, 0, headings, kDisplayCellar);
+            IOCellarSetDisplayColumns(grid, headings);
+            GridAutofitColumn(column, grid);
+        }
+    }
+    if (grid != nullptr) GridSaveAllColWidths(grid);
+    return column;
+}
+
+int MainCellarDeleteColumn(const QString &heading, int lastClickedColumn)
+{
+    TGrid *grid = GridCellarGrid();
+    if (grid == nullptr) return lastClickedColumn;
+    const int column = MainRemoveGridColumnField(heading, lastClickedColumn, grid);
+    IOCellarSetDisplayColumns(grid, rememberCellarHeadings(grid));
+    GridSaveAllColWidths(grid);
+    MainClearCellarPage();
+    return column;
 }
 
 void MainViewWineClipboard()
@@ -352,6 +422,13 @@ void MainViewWineInBrowser()
         }
     }
     MainFocusSearchField();
+}
+
+qint32 MainPickColor(qint32 colour)
+{
+    const qint32 start = colour == kNoColour ? kPickerNoColour : colour;
+    const auto &pick = MainPickerNeighbours().ColorPick;
+    return pick ? pick(start) : start;
 }
 
 void MainResetCursor()

@@ -2,8 +2,10 @@
 
 #include "foundation/CellarRecord.h"
 #include "mainwindow/DoMain.h"
+#include "platform/Seam.h"
 
 #include <QString>
+#include <functional>
 
 class QObject;
 
@@ -14,6 +16,19 @@ class QObject;
 // Adds the module's operations to the main window's table.
 void MainOtherRecordCommandOperations(TMainOperationTable &table);
 
+// The colour and field pickers, which the dialogs module fills when it starts. While a slot is empty the
+// pick changes nothing: the colour or the current item comes back.
+struct TMainPickerNeighbours {
+    std::function<qint32(qint32 colour)> ColorPick;
+    // The current item, the items as a comma text, the caption; the item chosen, empty when cancelled.
+    std::function<QString(const QString &current, const QString &items, const QString &caption)> FldSelectPickField;
+};
+using TMainPickerSeam = platform::TSeam<const TMainPickerNeighbours>;
+inline const TMainPickerNeighbours &MainPickerNeighbours()
+{
+    return TMainPickerSeam::Get();
+}
+
 // Links a chosen picture file to the Cellar page's wine; a cancelled choice offers to unlink it.
 void MainLinkLabelPicture();
 
@@ -22,6 +37,18 @@ void MainLinkLabelPicture();
 void MainOptionDateEnter(int option);
 void MainAddWineOptionDateChange(int option);
 void MainCellarOptionDateChange(int option);
+
+// The fields an option field can show, in the order the chooser offers them.
+inline constexpr int kOptionChoiceFields[] = {212, 82,  267, 268, 81, 80, 12, 18, 17, 216, 217, 252, 251, 218, 250,
+                                              249, 211, 31,  16,  13, 24, 77, 78, 79, 189, 190, 191, 192, 175};
+// Lets the user choose the field an option (0-11 Cellar page, 20-31 Add-Wine page) shows.
+void MainSelectOptionField(int option);
+
+// A column inserted into the cellar grid at the column last clicked, its field chosen by the user; the
+// wines are shown again with the new headings. The new column, or -1 when none was inserted.
+int MainCellarInsertColumn(int lastClickedColumn);
+// The column of that heading removed from the cellar grid; the column last clicked as it now stands.
+int MainCellarDeleteColumn(const QString &heading, int lastClickedColumn);
 
 // Shows the wine clipboard cellar on the Cellar page.
 void MainViewWineClipboard();
@@ -50,6 +77,9 @@ inline const QString kWinePageFileName = QStringLiteral("Brosk Wine.html");
 // The template with "[-field-]" placeholders filled from the record and "[-field Text-]" with the field's
 // caption; every value is HTML-escaped.
 QString MainFillWineTemplate(const TCellar &record, const QString &wineTemplate);
+
+// The colour picker from a colour (the "no colour" value 0xFFFEFEFE starts it as -1); the colour chosen.
+qint32 MainPickColor(qint32 colour);
 
 // The default cursor unless the hourglass or the default shows.
 void MainResetCursor();

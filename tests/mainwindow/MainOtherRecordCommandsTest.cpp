@@ -2,14 +2,17 @@
 // a bottle list blanked in every record, over the real store with the scripted dialogs.
 #include "../store/CellarLifeFixture.h"
 
+#include "foundation/Grid.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Main.h"
+#include "foundation/StrCsv.h"
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "platform/UrlOpener.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
+#include "store/IOCellarDisplay.h"
 #include "support/TestHome.h"
 
 #include <QFile>
@@ -315,6 +318,65 @@ TEST_F(MainOtherRecordCommandsTest, ALabelPictureIsLinkedAndUnlinkedOnlyAfterOk)
     EXPECT_TRUE(picture().isEmpty());
     EXPECT_EQ(events, QStringList{QStringLiteral("Unlinked from a label:2")});
     EXPECT_EQ(MainState().MainCellarPageState, 1);
+}
+
+TEST_F(MainOtherRecordCommandsTest, AColumnInsertedAtTheClickedColumnShowsItsFieldAndIsRemovedByItsHeading)
+{
+    openWithSkus({QString(), QString()});
+    TGrid grid;
+    GridSetMainGrids(&grid, nullptr);
+    IOCellarDisplayWines(QString(), BlankWineFilter(), &grid, 0, QStringLiteral("Winery,Label"), kDisplayCellar);
+    platform::DialogAnswer vintage;
+    vintage.result = platform::mrOk;
+    vintage.text = QStringLiteral("Vintage");
+    dialogs.answer(vintage);
+    EXPECT_EQ(MainCellarInsertColumn(1), 1);
+    EXPECT_EQ(IniCellar().Columns,
+              (QStringList{QStringLiteral("Winery"), QStringLiteral("Vintage"), QStringLiteral("Label")}));
+    EXPECT_EQ(grid.Cell(1, 1), QStringLiteral("2015"));
+
+    dialogs.answer(platform::mrCancel);
+    EXPECT_EQ(MainCellarInsertColumn(1), -1);
+    EXPECT_EQ(grid.ColumnCount(), 3);
+
+    EXPECT_EQ(MainCellarDeleteColumn(QStringLiteral("Vintage"), 2), 1);
+    EXPECT_EQ(IniCellar().Columns, (QStringList{QStringLiteral("Winery"), QStringLiteral("Label")}));
+    GridSetMainGrids(nullptr, nullptr);
+}
+
+TEST_F(MainOtherRecordCommandsTest, TheOptionFieldAndColourChoicesGoThroughThePickers)
+{
+    EXPECT_EQ(MainPickColor(0x112233), 0x112233) << "no picker: the colour stays";
+    QStringList offered;
+    TMainPickerNeighbours pickers;
+    qint32 started = 0;
+    pickers.ColorPick = [&](qint32 colour) {
+        started = colour;
+        return qint32(0x445566);
+    };
+    QString answer = QStringLiteral("SKU");
+    pickers.FldSelectPickField = [&](const QString &current, const QString &items, const QString &caption) {
+        // The picker offers the names without the old-layout prefix.
+        StrListFromCSV(QString(items).remove(QStringLiteral("2005")), offered);
+        offered.prepend(caption);
+        offered.prepend(current);
+        return answer;
+    };
+    TMainPickerSeam::Scoped scoped{&pickers};
+    EXPECT_EQ(MainPickColor(-65794), 0x445566);
+    EXPECT_EQ(started, -1) << "the no-colour value starts the picker empty";
+
+    IniProgram().ShowFields = {QStringLiteral("Price")};
+    MainSelectOptionField(3);
+    ASSERT_GE(offered.size(), 31);
+    EXPECT_EQ(offered.at(0), QString());
+    EXPECT_EQ(offered.at(1), QStringLiteral("Select Field To Display"));
+    EXPECT_EQ(offered.at(2), QStringLiteral("Actual Cost"));
+    EXPECT_EQ(offered.last(), QStringLiteral("Wine Type"));
+    EXPECT_EQ(IniProgram().ShowFields.value(3), QStringLiteral("SKU"));
+    answer.clear();
+    MainSelectOptionField(0);
+    EXPECT_EQ(IniProgram().ShowFields.value(0), QStringLiteral("Price")) << "a cancelled choice changes nothing";
 }
 
 } // namespace
