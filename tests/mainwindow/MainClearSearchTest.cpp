@@ -2,6 +2,7 @@
 // in the real main window offscreen over an open cellar.
 #include "../store/CellarLifeFixture.h"
 
+#include "foundation/Country.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Main.h"
 #include "foundation/widgets/ComboHelpers.h"
@@ -11,6 +12,8 @@
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
+#include "reference/RefGenerated.h"
+#include "reference/RefInit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -195,6 +198,25 @@ TEST_F(MainClearSearchTest, ClearingTheSearchPageEmptiesItsBoxAndEnablesItsSearc
     EXPECT_TRUE(cellarText(TIdentityField::Winery).isEmpty());
     EXPECT_EQ(child<QTabWidget>("CellarNotesPages")->currentWidget(), child<QWidget>("TabSheetCellarSearch"));
     EXPECT_EQ(MainState().MainCellarPageState, 0);
+}
+
+TEST_F(MainClearSearchTest, ChangingTheCountryLoadsItsReferenceAndNamesItOnTheSearchButton)
+{
+    const RefGeneratedSet &set = RefGenerated(refgen::Profile::Tiny);
+    UtilFoldersForUpdate().RefDir = set.refFolder() + QLatin1Char('/');
+    InitLoadCountryList();
+    RefInitData(QStringLiteral("AUS"));
+    const QString newZealand = InitCountryNameOfCode(QStringLiteral("NZ"));
+    ASSERT_FALSE(newZealand.isEmpty());
+
+    MainChangeCountry(QStringLiteral("Atlantis"));
+    EXPECT_EQ(IniReference().Country, QStringLiteral("AUS")) << "a name not in the list changes nothing";
+
+    MainChangeCountry(newZealand);
+    EXPECT_EQ(IniReference().Country, QStringLiteral("NZ"));
+    EXPECT_EQ(child<QPushButton>("ButtonSearchCountry")->text(), QStringLiteral("Search ") + newZealand);
+    EXPECT_EQ(child<QPushButton>("sAddWineCountry")->text(), newZealand);
+    InitResetCountries();
 }
 
 } // namespace

@@ -6,15 +6,20 @@
 #include "foundation/IniSettings.h"
 #include "foundation/Main.h"
 #include "foundation/StrCsv.h"
+#include "foundation/StrDate.h"
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
+#include "mainwindow/TFieldClass.h"
+#include "mainwindow/TMainForm.h"
+#include "platform/Clock.h"
 #include "platform/UrlOpener.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarDisplay.h"
 #include "support/TestHome.h"
 
+#include <QDateEdit>
 #include <QFile>
 
 #include <memory>
@@ -377,6 +382,58 @@ TEST_F(MainOtherRecordCommandsTest, TheOptionFieldAndColourChoicesGoThroughThePi
     answer.clear();
     MainSelectOptionField(0);
     EXPECT_EQ(IniProgram().ShowFields.value(0), QStringLiteral("Price")) << "a cancelled choice changes nothing";
+}
+
+// The same over the real main window offscreen.
+class MainOtherRecordCommandsFormTest : public MainOtherRecordCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        MainOtherRecordCommandsTest::SetUp();
+        MainState().MainUIReady = false;
+        IniCellar().Cellar.clear();
+        IniProgram().StartPage = QStringLiteral("Search");
+        form = std::make_unique<TMainForm>();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        DoMainFinalization();
+        MainState().MainUIReady = false;
+        MainOtherRecordCommandsTest::TearDown();
+    }
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainOtherRecordCommandsFormTest, OptionDatesTakeTodayWhenEmptyAndShowThePickersDateAsText)
+{
+    const QDate today = platform::Today();
+    TField *cellar = MainOptionField(0);
+    TField *addWine = MainOptionField(20);
+    ASSERT_NE(cellar, nullptr);
+    ASSERT_NE(addWine, nullptr);
+    auto *cellarPicker = qobject_cast<QDateEdit *>(cellar->DatePicker());
+    ASSERT_NE(cellarPicker, nullptr);
+
+    cellar->SetText(QString());
+    MainOptionDateEnter(0);
+    EXPECT_EQ(cellar->Text(), StrDate(today));
+    EXPECT_EQ(cellar->Date(), today);
+
+    cellar->SetText(QStringLiteral("05 Mar 2021"));
+    MainOptionDateEnter(0);
+    EXPECT_EQ(cellar->Date(), QDate(2021, 3, 5));
+
+    cellarPicker->setDate(QDate(2020, 7, 1));
+    MainCellarOptionDateChange(0);
+    EXPECT_EQ(cellar->Text(), QStringLiteral("01 Jul 2020"));
+
+    addWine->SetText(QString());
+    addWine->SetDate(QDate(2001, 1, 1));
+    MainAddWineOptionDateChange(20);
+    EXPECT_EQ(addWine->Date(), today);
+    EXPECT_EQ(addWine->Text(), StrDate(today));
 }
 
 } // namespace
