@@ -5,15 +5,18 @@
 #include "foundation/Country.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Main.h"
+#include "foundation/StrCsv.h"
 #include "foundation/widgets/ComboHelpers.h"
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainCellarAccess.h"
 #include "mainwindow/MainClearSearch.h"
 #include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainPages.h"
 #include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "reference/RefGenerated.h"
 #include "reference/RefInit.h"
+#include "store/IOCellar.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -217,6 +220,19 @@ TEST_F(MainClearSearchTest, ChangingTheCountryLoadsItsReferenceAndNamesItOnTheSe
     EXPECT_EQ(child<QPushButton>("ButtonSearchCountry")->text(), QStringLiteral("Search ") + newZealand);
     EXPECT_EQ(child<QPushButton>("sAddWineCountry")->text(), newZealand);
     InitResetCountries();
+}
+
+TEST_F(MainClearSearchTest, TheCellarFilterListsOfferTheCellarsNamesAndNoBlendWrittenWithCommas)
+{
+    IOCellarDropdownList(TDropdownList::Variety).append(QStringLiteral("Shiraz, Viognier"));
+    MainFillIdentityDropdowns();
+    QStringList varieties;
+    StrListFromCSV(MainCellarIdentityField(TIdentityField::Variety)->Csv(), varieties);
+    EXPECT_TRUE(varieties.contains(QStringLiteral("Shiraz")));
+    EXPECT_FALSE(varieties.contains(QStringLiteral("Shiraz, Viognier")));
+    QStringList wineries;
+    StrListFromCSV(MainCellarIdentityField(TIdentityField::Winery)->Csv(), wineries);
+    EXPECT_TRUE(wineries.contains(QStringLiteral("Banksia Hill")));
 }
 
 } // namespace

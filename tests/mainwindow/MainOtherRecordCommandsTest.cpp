@@ -5,14 +5,17 @@
 #include "foundation/Grid.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Main.h"
+#include "foundation/MainTimer.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrDate.h"
 #include "mainwindow/DoMain.h"
+#include "mainwindow/MainClearSearch.h"
 #include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/Clock.h"
+#include "platform/MainWindowServices.h"
 #include "platform/UrlOpener.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
@@ -21,6 +24,7 @@
 
 #include <QDateEdit>
 #include <QFile>
+#include <QTabWidget>
 
 #include <memory>
 
@@ -434,6 +438,45 @@ TEST_F(MainOtherRecordCommandsFormTest, OptionDatesTakeTodayWhenEmptyAndShowTheP
     MainAddWineOptionDateChange(20);
     EXPECT_EQ(addWine->Date(), today);
     EXPECT_EQ(addWine->Text(), StrDate(today));
+}
+
+TEST_F(MainOtherRecordCommandsTest, TheCursorIsResetOnlyFromAnotherShape)
+{
+    struct Case {
+        int shown;
+        int after;
+    } cases[] = {{platform::kCursorHandPoint, platform::kCursorDefault},
+                 {platform::kCursorHourGlass, platform::kCursorHourGlass},
+                 {platform::kCursorDefault, platform::kCursorDefault}};
+    for (const Case &c : cases) {
+        MainSetCursor(c.shown);
+        MainResetCursor();
+        EXPECT_EQ(MainSetCursor(platform::kCursorUnchanged), c.after) << c.shown;
+    }
+}
+
+TEST_F(MainOtherRecordCommandsTest, AStoppedSearchBringsANewDisplaySoonAndTheRequestIsForgotten)
+{
+    MainState().MainPageDisplayCountdown = 0;
+    MainStopSearchCheck();
+    EXPECT_EQ(MainState().MainPageDisplayCountdown, 0);
+
+    MainTimerState().MainStopSearchRequest = true;
+    MainStopSearchCheck();
+    EXPECT_GT(MainState().MainPageDisplayCountdown, 0);
+    EXPECT_FALSE(MainTimerState().MainStopSearchRequest);
+}
+
+TEST_F(MainOtherRecordCommandsFormTest, TheWineClipboardIsShownOnABlankCellarPage)
+{
+    openWithSkus({QString()});
+    MainState().MainCellarPageRecord = wine(QStringLiteral("Shown"), QStringLiteral("L"), QStringLiteral("V"));
+    MainViewWineClipboard();
+    EXPECT_TRUE(IOCellarClipboardSelected());
+    EXPECT_EQ(MainCurrentPageIndex(), kPageCellar);
+    EXPECT_TRUE(MainState().MainCellarPageRecord.WineData.Text.sWinery.isEmpty());
+    IOCellarSaveWineClipboard();
+    EXPECT_FALSE(IOCellarClipboardSelected()) << "the open cellar is back";
 }
 
 } // namespace
