@@ -53,13 +53,14 @@ protected:
         return names;
     }
     // The restore dialog answered with the wines ticked.
-    void answerRestoreDialog()
+    void answerRestoreDialog(bool supportLabelClicked = false)
     {
         int count = 0;
         TDlgRestoreModel model = RestoreDialogModel(backup, count);
         for (TRestoreChoice &c : model.items)
             c.checked = false;
         model.item(kRestoreRecords).checked = true;
+        model.supportLabelClicked = supportLabelClicked;
         dialogs.answerForm(kDlgRestoreForm, platform::mrOk, model);
     }
 
@@ -177,6 +178,28 @@ TEST_F(MainCellarAccessTest, RestoringIntoAnEmptyCellarAsksNoReplaceQuestion)
     EXPECT_EQ(wineries(), (QStringList{QStringLiteral("Restored One"), QStringLiteral("Restored Two")}));
     EXPECT_FALSE(asked(QStringLiteral("REPLACE")));
     EXPECT_FALSE(asked(QStringLiteral("PERMANENTLY")));
+}
+
+TEST_F(MainCellarAccessTest, ARestoreAfterTheSupportLabelForgetsTheBackupFolderAndTheAccountEmail)
+{
+    makeBackup();
+    for (const bool support : {false, true}) {
+        SCOPED_TRACE(support ? "the support label clicked" : "a plain restore");
+        openTarget();
+        IniCellar().BackupDirectory = UtilFolders().BackupDir;
+        IniProgram().RazIdirizAccountEmail = QStringLiteral("me@example.org");
+        dialogs.clear();
+        dialogs.answer(platform::mrOk, backup);
+        answerRestoreDialog(support);
+        dialogs.answer(platform::mrOk);
+        dialogs.answer(platform::mrOk);
+        MainRestoreOrImport(QStringLiteral("Restore Cellar from CSV file"), QStringLiteral("CSV Files|*.csv"),
+                            QStringLiteral("csv"), kRestoreKindBackup);
+        EXPECT_EQ(wineries(), (QStringList{QStringLiteral("Restored One"), QStringLiteral("Restored Two")}));
+        EXPECT_EQ(IniCellar().BackupDirectory.isEmpty(), support);
+        EXPECT_EQ(IniProgram().RazIdirizAccountEmail.isEmpty(), support);
+        ASSERT_TRUE(IOCellarClose());
+    }
 }
 
 } // namespace
