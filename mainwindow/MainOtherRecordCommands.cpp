@@ -43,6 +43,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <algorithm>
 #include <set>
 
 namespace
