@@ -17,9 +17,12 @@
 #include "mainwindow/MainAddWineClear.h"
 #include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainAddWineSteppers.h"
+#include "mainwindow/MainCellarAccess.h"
+#include "mainwindow/MainClearSearch.h"
 #include "mainwindow/MainContribute.h"
 #include "mainwindow/MainFileCommands.h"
 #include "mainwindow/MainGrid.h"
+#include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainRecordCommands.h"
@@ -162,6 +165,9 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
     static const std::vector<void (*)(TMainOperationTable &)> all = {
         MainRecordCommandOperations,
         MainFileCommandOperations,
+        MainCellarAccessOperations,
+        MainClearSearchOperations,
+        MainOtherRecordCommandOperations,
     };
     return all;
 }
@@ -391,8 +397,7 @@ void MainSelectStartPage()
 
 void MainSetSearchCountryCaption()
 {
-    if (Ui::TMainForm *c = controls())
-        c->ButtonSearchCountry->setText(QStringLiteral("Search ") + InitCountryNameOfCode(IniReference().Country));
+    MainSetSearchCountryCaption(InitCountryNameOfCode(IniReference().Country));
 }
 
 void MainSetPopupSmallFonts()

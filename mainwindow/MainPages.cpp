@@ -496,5 +496,11 @@ void MainFillIdentityDropdowns()
                                                               {TIdentityField::Region, TDropdownList::Region}};
     for (const auto &[which, list] : lists)
         if (TField *field = MainCellarIdentityField(which))
-            field->SetCsvLater([list = list] { return StrListToCSV(IOCellarDropdownList(list)); });
+            field->SetCsvLater([list = list] {
+                QStringList items = IOCellarDropdownList(list);
+                // A blend written with commas would not stand as one item of the variety filter.
+                if (list == TDropdownList::Variety)
+                    items.removeIf([](const QString &item) { return item.contains(QLatin1Char(',')); });
+                return StrListToCSV(items);
+            });
 }

@@ -13,6 +13,7 @@
 #include "foundation/widgets/MenuHelpers.h"
 #include "mainwindow/Bgnd.h"
 #include "mainwindow/DoMain.h"
+#include "mainwindow/MainCellarAccess.h"
 #include "mainwindow/MainCellarPage.h"
 #include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPageSelect.h"
@@ -634,6 +635,9 @@ void MainInstallWindowStateNeighbours()
     s.openNeighbours = TIOCellarOpenSeam::IsInstalled() ? TIOCellarOpenSeam::Get() : TIOCellarOpenNeighbours{};
     TIOCellarOpenNeighbours &n = s.openNeighbours;
     n.IsClosing = [] { return DoMainClosing(); };
+    n.AskCellarPassword = [](const QString &fileName, const QString &passwords) {
+        return MainAskCellarPassword(fileName, 0, passwords);
+    };
     n.ProgressStart = [](int id, int min, int max, const QString &caption, const QString &hint) {
         MainProgressBarInit(id, min, max, caption, hint, false);
     };

@@ -1,0 +1,205 @@
+// The access password of a protected cellar and restoring or importing into the open cellar from the
+// window, over the real store with the questions answered through the scripted dialogs.
+#include "../store/CellarLifeFixture.h"
+
+#include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
+#include "foundation/Main.h"
+#include "mainwindow/MainCellarAccess.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarBackup.h"
+#include "store/Restore.h"
+
+#include <QFile>
+
+namespace
+{
+
+class MainCellarAccessTest : public CellarLifeTest
+{
+protected:
+    // A backup of a cellar of two wines of its own, and the cellar itself (closed).
+    void makeBackup()
+    {
+        const QString source = writeCellarFile(
+            QStringLiteral("Source.clr"),
+            {line(wine(QStringLiteral("Restored One"), QStringLiteral("L"), QStringLiteral("Shiraz")), 1),
+             line(wine(QStringLiteral("Restored Two"), QStringLiteral("L"), QStringLiteral("Merlot")), 2)});
+        LogCreateLogfile(source);
+        ASSERT_TRUE(CellarUserOpenCellar(source));
+        const QString kind = QString::fromLatin1(kBackupKindSingle);
+        const QString joiner = QString::fromLatin1(kBackupJoiner);
+        ASSERT_TRUE(IOCellarBackupToCsv(QString(), kind, joiner));
+        backup = IOCellarBackupFileName(QString(), kind, joiner);
+        ASSERT_TRUE(IOCellarClose());
+    }
+    void makeCsv()
+    {
+        csv = UtilFolders().BackupDir + QStringLiteral("in.csv");
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Vintage,Winery,Label,Qty\r\n2015,Imported,Reserve,6\r\n");
+    }
+    void openTarget() { target = openCellar(QStringLiteral("Target.clr"), 3); }
+
+    static QStringList wineries()
+    {
+        QStringList names;
+        const int n = IOCellarRecordCount(QString(), BlankCellarRecord());
+        for (int row = 1; row <= n; ++row) {
+            TCellar r;
+            if (IOCellarReadRecord(QString(), r, row)) names << r.WineData.Text.sWinery;
+        }
+        return names;
+    }
+    // The restore dialog answered with the wines ticked.
+    void answerRestoreDialog(bool supportLabelClicked = false)
+    {
+        int count = 0;
+        TDlgRestoreModel model = RestoreDialogModel(backup, count);
+        for (TRestoreChoice &c : model.items)
+            c.checked = false;
+        model.item(kRestoreRecords).checked = true;
+        model.supportLabelClicked = supportLabelClicked;
+        dialogs.answerForm(kDlgRestoreForm, platform::mrOk, model);
+    }
+
+    QString backup;
+    QString csv;
+    QString target;
+};
+
+TEST_F(MainCellarAccessTest, TheAccessPasswordIsTakenInAnyCaseAndSpacingAndAWrongOneForgetsTheStartCellar)
+{
+    const QString file = UtilFolders().DataDir + QStringLiteral("Secret.clr");
+    const QString pair = IniJoinPair(QString(), IniPasswordToStored(QStringLiteral("Cork42")));
+    struct Case {
+        const char *shows;
+        int result;
+        const char *typed;
+        bool accepted;
+    } cases[] = {
+        {"the password as set", platform::mrOk, "Cork42", true},
+        {"other case, blanks and punctuation", platform::mrOk, "c-o r.k 4 2", true},
+        {"a wrong password", platform::mrOk, "Cork43", false},
+        {"a cancelled question", platform::mrCancel, "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        dialogs.clear();
+        IniCellar().Cellar = file;
+        dialogs.answer(c.result, QString::fromLatin1(c.typed));
+        EXPECT_EQ(MainAskCellarPassword(file, 0, pair), c.accepted);
+        ASSERT_GE(dialogs.asked().size(), 1);
+        EXPECT_TRUE(dialogs.asked().first().text.contains(QStringLiteral("Access to Secret.clr is protected")));
+        EXPECT_EQ(asked(QStringLiteral("does not match the current password")), !c.accepted);
+        EXPECT_EQ(IniCellar().Cellar.isEmpty(), !c.accepted) << "the next start opens no cellar";
+    }
+
+    dialogs.clear();
+    EXPECT_TRUE(MainAskCellarPassword(file, 0, IniJoinPair(IniPasswordToStored(QStringLiteral("Reader")), QString())));
+    EXPECT_TRUE(dialogs.asked().isEmpty()) << "a read-only password alone asks nothing";
+}
+
+TEST_F(MainCellarAccessTest, ACancelledRestoreOrImportLeavesTheCellarAsItWas)
+{
+    makeBackup();
+    makeCsv();
+    openTarget();
+    const QStringList before = wineries();
+    struct Case {
+        const char *shows;
+        QString kind;
+        int steps; // answers OK before the Cancel: file chosen, restore dialog, replace question
+        const char *lastAsked;
+        bool self = false;
+    } cases[] = {
+        {"the file dialog cancelled", kRestoreKindBackup, 0, "Restore Cellar from CSV file"},
+        {"the replace question cancelled", kRestoreKindBackup, 2, "This will REPLACE the selected items in "},
+        {"the caution before deleting every wine cancelled", kRestoreKindBackup, 3, "PERMANENTLY delete all wines"},
+        {"the open cellar itself chosen", kRestoreKindBackup, 1, "Restore Cellar from CSV file", true},
+        {"the import's add question cancelled", kRestoreKindCsv, 1, "This will add all wines in "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        dialogs.clear();
+        const bool restore = c.kind == kRestoreKindBackup;
+        const QString file = c.self ? target : restore ? backup : csv;
+        if (c.steps >= 1) dialogs.answer(platform::mrOk, file);
+        if (restore && c.steps >= 2) answerRestoreDialog();
+        if (restore && c.steps >= 3) dialogs.answer(platform::mrOk);
+        dialogs.answer(platform::mrCancel);
+        MainRestoreOrImport(QStringLiteral("Restore Cellar from CSV file"), QStringLiteral("CSV Files|*.csv"),
+                            QStringLiteral("csv"), c.kind);
+        EXPECT_EQ(wineries(), before);
+        EXPECT_TRUE(IOCellarIsOpen());
+        ASSERT_FALSE(dialogs.asked().isEmpty());
+        const platform::DialogRequest &last = dialogs.asked().last();
+        EXPECT_TRUE((last.text + last.caption).contains(QString::fromLatin1(c.lastAsked))) << last.text.toStdString();
+    }
+}
+
+TEST_F(MainCellarAccessTest, ARestoreReplacesTheWinesAndAnImportAddsThem)
+{
+    makeBackup();
+    makeCsv();
+    openTarget();
+    dialogs.answer(platform::mrOk, backup);
+    answerRestoreDialog();
+    dialogs.answer(platform::mrOk);
+    dialogs.answer(platform::mrOk);
+    MainRestoreOrImport(QStringLiteral("Restore Cellar from CSV file"), QStringLiteral("CSV Files|*.csv"),
+                        QStringLiteral("csv"), kRestoreKindBackup);
+    EXPECT_EQ(wineries(), (QStringList{QStringLiteral("Restored One"), QStringLiteral("Restored Two")}));
+    ASSERT_GE(dialogs.asked().size(), 4);
+    EXPECT_TRUE(asked(QStringLiteral("This will REPLACE the selected items in ")));
+    EXPECT_TRUE(asked(QStringLiteral("Pressing OK will PERMANENTLY delete all wines from ")));
+
+    dialogs.clear();
+    dialogs.answer(platform::mrOk, csv);
+    dialogs.answer(platform::mrOk);
+    MainRestoreOrImport(QStringLiteral("Import Cellar from CSV file"), QStringLiteral("CSV Files|*.csv"),
+                        QStringLiteral("csv"), kRestoreKindCsv);
+    EXPECT_EQ(wineries(), (QStringList{QStringLiteral("Restored One"), QStringLiteral("Restored Two"),
+                                       QStringLiteral("Imported")}));
+    EXPECT_TRUE(asked(QStringLiteral("This will add all wines in ")));
+}
+
+TEST_F(MainCellarAccessTest, RestoringIntoAnEmptyCellarAsksNoReplaceQuestion)
+{
+    makeBackup();
+    const QString empty = UtilFolders().DataDir + QStringLiteral("Empty.clr");
+    ASSERT_TRUE(IOCellarCreateEmptyCellar(empty));
+    ASSERT_TRUE(CellarUserOpenCellar(empty));
+    dialogs.answer(platform::mrOk, backup);
+    answerRestoreDialog();
+    MainRestoreOrImport(QStringLiteral("Restore Cellar from CSV file"), QStringLiteral("CSV Files|*.csv"),
+                        QStringLiteral("csv"), kRestoreKindBackup);
+    EXPECT_EQ(wineries(), (QStringList{QStringLiteral("Restored One"), QStringLiteral("Restored Two")}));
+    EXPECT_FALSE(asked(QStringLiteral("REPLACE")));
+    EXPECT_FALSE(asked(QStringLiteral("PERMANENTLY")));
+}
+
+TEST_F(MainCellarAccessTest, ARestoreAfterTheSupportLabelForgetsTheBackupFolderAndTheAccountEmail)
+{
+    makeBackup();
+    for (const bool support : {false, true}) {
+        SCOPED_TRACE(support ? "the support label clicked" : "a plain restore");
+        openTarget();
+        IniCellar().BackupDirectory = UtilFolders().BackupDir;
+        IniProgram().RazIdirizAccountEmail = QStringLiteral("me@example.org");
+        dialogs.clear();
+        dialogs.answer(platform::mrOk, backup);
+        answerRestoreDialog(support);
+        dialogs.answer(platform::mrOk);
+        dialogs.answer(platform::mrOk);
+        MainRestoreOrImport(QStringLiteral("Restore Cellar from CSV file"), QStringLiteral("CSV Files|*.csv"),
+                            QStringLiteral("csv"), kRestoreKindBackup);
+        EXPECT_EQ(wineries(), (QStringList{QStringLiteral("Restored One"), QStringLiteral("Restored Two")}));
+        EXPECT_EQ(IniCellar().BackupDirectory.isEmpty(), support);
+        EXPECT_EQ(IniProgram().RazIdirizAccountEmail.isEmpty(), support);
+        ASSERT_TRUE(IOCellarClose());
+    }
+}
+
+} // namespace

@@ -1,0 +1,238 @@
+// The partial clears of the record pages, the Search page's Enter key and the clear of the page shown,
+// in the real main window offscreen over an open cellar.
+#include "../store/CellarLifeFixture.h"
+
+#include "foundation/Country.h"
+#include "foundation/IniSettings.h"
+#include "foundation/Main.h"
+#include "foundation/StrCsv.h"
+#include "foundation/widgets/ComboHelpers.h"
+#include "mainwindow/DoMain.h"
+#include "mainwindow/MainCellarAccess.h"
+#include "mainwindow/MainClearSearch.h"
+#include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainPages.h"
+#include "mainwindow/TFieldClass.h"
+#include "mainwindow/TMainForm.h"
+#include "reference/RefGenerated.h"
+#include "reference/RefInit.h"
+#include "store/IOCellar.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <memory>
+
+namespace
+{
+
+class MainClearSearchTest : public CellarLifeTest
+{
+protected:
+    void SetUp() override
+    {
+        CellarLifeTest::SetUp();
+        MainState().MainUIReady = false;
+        IniCellar().Cellar.clear();
+        IniProgram().StartPage = QStringLiteral("Search");
+        IniProgram().CreateSampleCellar = QStringLiteral("Y");
+        TCellar tagged = wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
+        tagged.CellarData.sTagCSV = QStringLiteral("000123;000124");
+        TCellar scanned = wine(QStringLiteral("Banksia Hill"), QStringLiteral("Old Vine"), QStringLiteral("Merlot"));
+        scanned.CellarData.sBarcode = QStringLiteral("9312345678906");
+        const QString path = writeCellarFile(QStringLiteral("search.clr"), {line(tagged, 1), line(scanned, 2)});
+        LogCreateLogfile(path);
+        ASSERT_TRUE(CellarUserOpenCellar(path));
+        form = std::make_unique<TMainForm>();
+        search.SearchCountry = [this](const QString &text, int all) {
+            searched << QStringLiteral("country:") + text + QLatin1Char(':') + QString::number(all);
+        };
+        search.SearchCellar = [this](bool allFields) {
+            searched << QStringLiteral("cellar:") + QString::number(int(allFields));
+        };
+    }
+    void TearDown() override
+    {
+        form.reset();
+        DoMainFinalization();
+        MainState().MainUIReady = false;
+        CellarLifeTest::TearDown();
+    }
+
+    template <class T = QWidget> T *child(const char *name) const { return form->findChild<T *>(QLatin1String(name)); }
+    static QString cellarText(TIdentityField which) { return MainCellarIdentityField(which)->Text(); }
+    static void setCellarText(TIdentityField which, const QString &text)
+    {
+        MainCellarIdentityField(which)->SetText(text);
+    }
+    void fillCellarPage()
+    {
+        setCellarText(TIdentityField::Winery, QStringLiteral("Acacia Ridge"));
+        setCellarText(TIdentityField::Label, QStringLiteral("Reserve"));
+        setCellarText(TIdentityField::Variety, QStringLiteral("Shiraz"));
+        setCellarText(TIdentityField::Region, QStringLiteral("Barossa"));
+        ComboSelect(child<QComboBox>("sFieldcellarCountry"), QStringLiteral("Australia"));
+        child<QPlainTextEdit>("CellarWineryDetailsMemo")->setPlainText(QStringLiteral("Old details"));
+    }
+
+    std::unique_ptr<TMainForm> form;
+    TMainSearchNeighbours search;
+    TMainSearchSeam::Scoped scopedSearch{&search};
+    QStringList searched;
+};
+
+TEST_F(MainClearSearchTest, ClearMostAndClearOtherWinesKeepTheirFieldsAndTheCountry)
+{
+    struct Case {
+        const char *shows;
+        void (*clear)();
+        QStringList kept; // winery, label, variety, region
+    } cases[] = {
+        {"ClearSome", ClearSome, {"Acacia Ridge", "", "", ""}},
+        {"ClearOtherWines", ClearOtherWines, {"Acacia Ridge", "Reserve", "Shiraz", ""}},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.shows);
+        fillCellarPage();
+        row.clear();
+        EXPECT_EQ((QStringList{cellarText(TIdentityField::Winery), cellarText(TIdentityField::Label),
+                               cellarText(TIdentityField::Variety), cellarText(TIdentityField::Region)}),
+                  row.kept);
+        EXPECT_EQ(child<QComboBox>("sFieldcellarCountry")->currentText(), QStringLiteral("Australia"));
+        EXPECT_TRUE(child<QPlainTextEdit>("CellarWineryDetailsMemo")->toPlainText().isEmpty());
+    }
+}
+
+TEST_F(MainClearSearchTest, ClearMostOnTheAddWinePageSearchesTheKeptWineryAgainOnlyWhileAWineIsEntered)
+{
+    struct Case {
+        const char *shows;
+        int pageState;
+        const char *winery;
+        bool searchesAgain;
+    } cases[] = {
+        {"a wine being entered", 1, "Coal River", true},
+        {"nothing entered", 0, "Coal River", false},
+        {"no winery", 1, "", false},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.shows);
+        MainState().Delayed[0] = TMainDelayedSlot{};
+        MainState().Delayed[1] = TMainDelayedSlot{};
+        child<QLineEdit>("sFieldAddWineSearch")->clear();
+        MainAddWineIdentityField(TIdentityField::Winery)->SetText(QString::fromLatin1(row.winery));
+        MainAddWineIdentityField(TIdentityField::Label)->SetText(QStringLiteral("Estate"));
+        MainAddWineIdentityField(TIdentityField::Region)->SetText(QStringLiteral("Tasmania"));
+        child<QPushButton>("sAddWineCountry")->setText(QStringLiteral("Australia"));
+        MainState().MainAddWinePageState = row.pageState;
+        AddWineClearMost();
+        EXPECT_EQ(MainAddWineIdentityField(TIdentityField::Winery)->Text(), QString::fromLatin1(row.winery));
+        EXPECT_EQ(MainAddWineIdentityField(TIdentityField::Region)->Text(), QStringLiteral("Tasmania"));
+        EXPECT_TRUE(MainAddWineIdentityField(TIdentityField::Label)->Text().isEmpty());
+        EXPECT_EQ(child<QPushButton>("sAddWineCountry")->text(), QStringLiteral("Australia"));
+        EXPECT_EQ(child<QLineEdit>("sFieldAddWineSearch")->text(),
+                  row.searchesAgain ? QString::fromLatin1(row.winery) : QString());
+        EXPECT_EQ(MainState().Delayed[0].count, row.searchesAgain ? 2 : 0);
+    }
+}
+
+TEST_F(MainClearSearchTest, EnterInTheSearchBoxFindsCellarBarcodesAndTagsElseSearchesTheReference)
+{
+    struct Case {
+        const char *typed;
+        int key;
+        QStringList expected;
+    } cases[] = {
+        {"0123", kKeyEnter, {"cellar:0"}},
+        {"9312345678906", kKeyEnter, {"cellar:0"}},
+        {"00555", kKeyEnter, {"country:555:0"}},
+        {"Shiraz", kKeyEnter, {}},
+        {"555", 'A', {}},
+        {"000", kKeyEnter, {}},
+    };
+    for (const Case &row : cases) {
+        searched.clear();
+        child<QLineEdit>("SearchFor")->setText(QString::fromLatin1(row.typed));
+        DoMainSearchForKeyDown(row.key);
+        EXPECT_EQ(searched, row.expected) << row.typed;
+    }
+
+    searched.clear();
+    child<QLineEdit>("SearchFor")->setText(QStringLiteral("000124"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(child<QLineEdit>("SearchFor"), &enter);
+    EXPECT_EQ(searched, QStringList{QStringLiteral("cellar:0")}) << "the box's own Enter key";
+}
+
+TEST_F(MainClearSearchTest, TheAddWineSearchAsksForTextAndSearchesAllCountriesWhenAsked)
+{
+    child<QLineEdit>("sFieldAddWineSearch")->setText(QStringLiteral("   "));
+    DoMainButtonAddWineSearchClick(nullptr, true);
+    EXPECT_TRUE(asked(QStringLiteral("Please enter part of the wine name before pressing the search button")));
+    EXPECT_TRUE(searched.isEmpty());
+
+    child<QLineEdit>("sFieldAddWineSearch")->setText(QStringLiteral(" Ridge "));
+    DoMainButtonAddWineSearchClick(nullptr, true);
+    EXPECT_EQ(searched, QStringList{QStringLiteral("country:Ridge:1")});
+}
+
+TEST_F(MainClearSearchTest, ClearingTheSearchPageEmptiesItsBoxAndEnablesItsSearchButtons)
+{
+    MainSelectPage(child<QWidget>("TabSheetSearch"), false);
+    child<QLineEdit>("SearchFor")->setText(QStringLiteral("Shiraz"));
+    for (QWidget *button : {child<QWidget>("ButtonSearchCellar"), child<QWidget>("ButtonSearchCountry")})
+        button->setEnabled(false);
+    MainClearCurrentPage();
+    EXPECT_TRUE(child<QLineEdit>("SearchFor")->text().isEmpty());
+    EXPECT_TRUE(child<QWidget>("ButtonSearchCellar")->isEnabled());
+    EXPECT_TRUE(child<QWidget>("ButtonSearchCountry")->isEnabled());
+    EXPECT_EQ(child<QTabWidget>("WinePages")->currentWidget(), child<QWidget>("TabSheetSearch"));
+
+    MainSelectPage(child<QWidget>("TabSheetCellar"), false);
+    fillCellarPage();
+    child<QTabWidget>("CellarNotesPages")->setCurrentIndex(0);
+    MainClearCurrentPage();
+    EXPECT_TRUE(cellarText(TIdentityField::Winery).isEmpty());
+    EXPECT_EQ(child<QTabWidget>("CellarNotesPages")->currentWidget(), child<QWidget>("TabSheetCellarSearch"));
+    EXPECT_EQ(MainState().MainCellarPageState, 0);
+}
+
+TEST_F(MainClearSearchTest, ChangingTheCountryLoadsItsReferenceAndNamesItOnTheSearchButton)
+{
+    const RefGeneratedSet &set = RefGenerated(refgen::Profile::Tiny);
+    UtilFoldersForUpdate().RefDir = set.refFolder() + QLatin1Char('/');
+    InitLoadCountryList();
+    RefInitData(QStringLiteral("AUS"));
+    const QString newZealand = InitCountryNameOfCode(QStringLiteral("NZ"));
+    ASSERT_FALSE(newZealand.isEmpty());
+
+    MainChangeCountry(QStringLiteral("Atlantis"));
+    EXPECT_EQ(IniReference().Country, QStringLiteral("AUS")) << "a name not in the list changes nothing";
+
+    MainChangeCountry(newZealand);
+    EXPECT_EQ(IniReference().Country, QStringLiteral("NZ"));
+    EXPECT_EQ(child<QPushButton>("ButtonSearchCountry")->text(), QStringLiteral("Search ") + newZealand);
+    EXPECT_EQ(child<QPushButton>("sAddWineCountry")->text(), newZealand);
+    InitResetCountries();
+}
+
+TEST_F(MainClearSearchTest, TheCellarFilterListsOfferTheCellarsNamesAndNoBlendWrittenWithCommas)
+{
+    IOCellarDropdownList(TDropdownList::Variety).append(QStringLiteral("Shiraz, Viognier"));
+    MainFillIdentityDropdowns();
+    QStringList varieties;
+    StrListFromCSV(MainCellarIdentityField(TIdentityField::Variety)->Csv(), varieties);
+    EXPECT_TRUE(varieties.contains(QStringLiteral("Shiraz")));
+    EXPECT_FALSE(varieties.contains(QStringLiteral("Shiraz, Viognier")));
+    QStringList wineries;
+    StrListFromCSV(MainCellarIdentityField(TIdentityField::Winery)->Csv(), wineries);
+    EXPECT_TRUE(wineries.contains(QStringLiteral("Banksia Hill")));
+}
+
+} // namespace
