@@ -163,11 +163,8 @@ void reopenCellar(int position)
 const std::vector<void (*)(TMainOperationTable &)> &registrars()
 {
     static const std::vector<void (*)(TMainOperationTable &)> all = {
-        MainRecordCommandOperations,
-        MainFileCommandOperations,
-        MainCellarAccessOperations,
-        MainClearSearchOperations,
-        MainOtherRecordCommandOperations,
+        MainRecordCommandOperations, MainFileCommandOperations,        MainCellarAccessOperations,
+        MainClearSearchOperations,   MainOtherRecordCommandOperations,
     };
     return all;
 }

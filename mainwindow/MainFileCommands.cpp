@@ -7,6 +7,7 @@
 #include "foundation/Main.h"
 #include "foundation/StrCase.h"
 #include "foundation/Util.h"
+#include "mainwindow/MainCellarAccess.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainRecordServices.h"
@@ -127,14 +128,10 @@ void editUndo()
     MainWaitCursorOff();
 }
 
-void restoreOrImport(const QString &command, const QString &title, const QString &filter, const QString &extension,
-                     const QString &kind)
+void restoreOrImport(const QString &title, const QString &filter, const QString &extension, const QString &kind)
 {
     if (MainRefuseIfSampleCellarPending() || MainRefuseIfReadOnly()) return;
-    if (const auto &run = MainFileNeighbours().MainRestoreOrImport)
-        run(title, filter, extension, kind);
-    else
-        MainCommandNotAvailable(command);
+    MainRestoreOrImport(title, filter, extension, kind);
 }
 
 void resetDefaultCellarFolder()
@@ -186,12 +183,10 @@ TMainOperation printing(const QString &reportName)
     return [reportName](TMainEvent &) { DoMainPrint(reportName); };
 }
 
-TMainOperation importing(const char *command, const char *title, const QString &filter, const char *extension,
-                         const char *kind)
+TMainOperation importing(const char *title, const QString &filter, const char *extension, const char *kind)
 {
     return [=](TMainEvent &) {
-        restoreOrImport(QString::fromLatin1(command), QString::fromLatin1(title), filter,
-                        QString::fromLatin1(extension), QString::fromLatin1(kind));
+        restoreOrImport(QString::fromLatin1(title), filter, QString::fromLatin1(extension), QString::fromLatin1(kind));
     };
 }
 
@@ -412,10 +407,9 @@ void MainFileCommandOperations(TMainOperationTable &table)
         {"MenuDeleteClick", simple(DoMainDeleteCellarFile)},
         {"ExportClick", simple(DoMainBackupCellar)},
         {"MenuCellarBackupClick", simple(DoMainBackupCellar)},
-        {"MenuCellarImportCSVClick", importing("Csv File", "Import Cellar from CSV file", kCsvFilter, "csv", "CSV")},
-        {"MenuCellarImportTabClick", importing("Tab file", "Import Cellar from TAB file", kTabFilter, "tab", "Tab")},
-        {"RestoreCellar1Click",
-         importing("Restore from Backup CSV file", "Restore Cellar from CSV file", kCsvFilter, "csv", "RestoreCSV")},
+        {"MenuCellarImportCSVClick", importing("Import Cellar from CSV file", kCsvFilter, "csv", "CSV")},
+        {"MenuCellarImportTabClick", importing("Import Cellar from TAB file", kTabFilter, "tab", "Tab")},
+        {"RestoreCellar1Click", importing("Restore Cellar from CSV file", kCsvFilter, "csv", "RestoreCSV")},
         {"ResetDefaultCellarFolder1Click", simple(resetDefaultCellarFolder)},
         {"FileExit", [](TMainEvent &) { MainFileExit(QString()); }},
         {"EditUndo", simple(editUndo)},

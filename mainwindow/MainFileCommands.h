@@ -13,7 +13,7 @@
 void MainFileCommandOperations(TMainOperationTable &table);
 
 // What these commands need of modules not built yet; each fills its slot when it starts. An empty print
-// or import slot makes the command say it is not available yet; an empty login slot makes every new
+// slot makes the command say it is not available yet; an empty login slot makes every new
 // cellar a local one (there is no web service to log in to).
 struct TMainFileNeighbours {
     // The reports' print dialog on a report (empty: the last report used), with no selection of wines.
@@ -21,10 +21,6 @@ struct TMainFileNeighbours {
     // The web login, asking first whether the cellar is to be on the web when ask is set: "www." for a
     // web cellar, "CANCEL" to stop, empty for a local cellar.
     std::function<QString(bool ask)> DoWebOpenLogin;
-    // Restores or imports the file chosen in a dialog of this title, filter and default extension; the
-    // kind is "CSV", "Tab" or "RestoreCSV".
-    std::function<void(const QString &title, const QString &filter, const QString &extension, const QString &kind)>
-        MainRestoreOrImport;
 };
 using TMainFileSeam = platform::TSeam<const TMainFileNeighbours>;
 inline const TMainFileNeighbours &MainFileNeighbours()

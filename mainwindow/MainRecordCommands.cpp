@@ -185,6 +185,4 @@ void MainDeleteRecord(int row, bool last)
     MainState().MainCellarPageState = 0;
 }
 
-void MainRecordCommandOperations(TMainOperationTable &)
-{
-}
+void MainRecordCommandOperations(TMainOperationTable &) {}

@@ -141,10 +141,6 @@ protected:
             return loginAnswer;
         };
         file.DoPrintReportDialog = [this](const QString &name) { printed << name; };
-        file.MainRestoreOrImport = [this](const QString &title, const QString &filter, const QString &extension,
-                                          const QString &kind) {
-            imported << QStringList{title, filter, extension, kind};
-        };
     }
 
     static int wines() { return IOCellarRecordCount(QString(), BlankCellarRecord()); }
@@ -165,7 +161,14 @@ protected:
     QString loginAnswer;
     QList<bool> logins;
     QStringList printed;
-    QList<QStringList> imported;
+    // The file dialogs the restore and import commands opened (the scripted answer cancels them).
+    QList<QStringList> imported() const
+    {
+        QList<QStringList> asked;
+        for (const platform::DialogRequest &r : dialogs.asked())
+            if (r.kind == platform::DialogKind::OpenFile) asked << QStringList{r.caption, r.filter, r.defaultExt};
+        return asked;
+    }
     TMainFileNeighbours file;
     TMainFileSeam::Scoped scopedFile{&file};
 };
@@ -355,24 +358,25 @@ TEST_F(MainFileCommandsTest, ABackupOverAnExistingFileIsWrittenOnlyAfterOk)
     EXPECT_EQ(IOCellarFileName(), homeCellar);
 }
 
-TEST_F(MainFileCommandsTest, ImportAndRestoreHandTheirDialogAndKindOnUnlessTheCellarIsReadOnly)
+TEST_F(MainFileCommandsTest, ImportAndRestoreAskForTheirFileUnlessTheCellarIsReadOnly)
 {
     run("DoMainMenuCellarImportCSVClick");
     run("DoMainMenuCellarImportTabClick");
     run("DoMainRestoreCellar1Click");
     const QList<QStringList> expected = {
-        {"Import Cellar from CSV file", "CSV Files (*.csv; *.txt)|*.csv;", "csv", "CSV"},
-        {"Import Cellar from TAB file", "TAB Files (*.tab; *.txt)|*.tab;", "tab", "Tab"},
-        {"Restore Cellar from CSV file", "CSV Files (*.csv; *.txt)|*.csv;", "csv", "RestoreCSV"},
+        {"Import Cellar from CSV file", "CSV Files (*.csv; *.txt)|*.csv;", "csv"},
+        {"Import Cellar from TAB file", "TAB Files (*.tab; *.txt)|*.tab;", "tab"},
+        {"Restore Cellar from CSV file", "CSV Files (*.csv; *.txt)|*.csv;", "csv"},
     };
-    EXPECT_EQ(imported, expected);
+    EXPECT_EQ(imported(), expected);
+    EXPECT_EQ(wines(), 2);
 
-    imported.clear();
+    dialogs.clear();
     TMainStoreQueries readOnly;
     readOnly.IsReadOnly = [] { return true; };
     TMainStoreSeam::Scoped scopedReadOnly{&readOnly};
     run("DoMainRestoreCellar1Click");
-    EXPECT_TRUE(imported.isEmpty());
+    EXPECT_TRUE(imported().isEmpty());
     EXPECT_NE(askedWith(QStringLiteral("This Cellar is Read-Only")), nullptr);
 }
 
