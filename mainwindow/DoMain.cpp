@@ -23,6 +23,7 @@
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainRecordCommands.h"
 #include "mainwindow/MainRecordServices.h"
+#include "mainwindow/MainSampleCellar.h"
 #include "mainwindow/MainWebSearch.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TAddWineGridDisplay.h"
@@ -188,6 +189,7 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
 {
     static const std::vector<void (*)(TMainOperationTable &)> all = {
         MainRecordCommandOperations,
+        MainSampleCellarOperations,
     };
     return all;
 }
