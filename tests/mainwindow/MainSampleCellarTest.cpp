@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,17 @@ TEST_F(MainSampleCellarTest, TheHelpMenuCommandReplacesTheOldSampleCellarAndItsL
     EXPECT_NE(ReadFileBytes(base + QStringLiteral(".lok")), QByteArray("someone else"));
     EXPECT_EQ(MainCurrentPageIndex(), kPageSearch);
     EXPECT_EQ(IniProgram().CreateSampleCellar, QStringLiteral("N"));
+}
+
+TEST_F(MainSampleCellarTest, AnOldSampleCellarThatCannotBeDeletedIsKeptAndTheRequestEnds)
+{
+    // A folder in the cellar's place cannot be deleted as a file.
+    ASSERT_TRUE(QDir().mkpath(sample()));
+    IniProgram().CreateSampleCellar = QStringLiteral("Y");
+    IniCreateSampleCellar();
+    EXPECT_TRUE(QFileInfo(sample()).isDir()) << "left as it was";
+    EXPECT_FALSE(IOCellarIsOpen());
+    EXPECT_EQ(IniProgram().CreateSampleCellar, QStringLiteral("N")) << "not asked for again at every start";
 }
 
 } // namespace
