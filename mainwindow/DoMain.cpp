@@ -27,6 +27,7 @@
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainRecordCommands.h"
 #include "mainwindow/MainRecordServices.h"
+#include "mainwindow/MainSampleCellar.h"
 #include "mainwindow/MainWebSearch.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TAddWineGridDisplay.h"
@@ -162,10 +163,16 @@ void reopenCellar(int position)
 // The registrars of the command modules; each adds its operations to the table.
 const std::vector<void (*)(TMainOperationTable &)> &registrars()
 {
+    // clang-format off
     static const std::vector<void (*)(TMainOperationTable &)> all = {
-        MainRecordCommandOperations, MainFileCommandOperations,        MainCellarAccessOperations,
-        MainClearSearchOperations,   MainOtherRecordCommandOperations,
+        MainRecordCommandOperations,
+        MainFileCommandOperations,
+        MainCellarAccessOperations,
+        MainClearSearchOperations,
+        MainOtherRecordCommandOperations,
+        MainSampleCellarOperations,
     };
+    // clang-format on
     return all;
 }
 

@@ -17,6 +17,7 @@
 #include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainRecordServices.h"
+#include "mainwindow/MainSampleCellar.h"
 #include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/Clock.h"
@@ -118,6 +119,7 @@ void MainBgndInit(bool withStartPage)
     LogTrace(QStringLiteral("> Main: Bgndinit "));
     InitKeepColoursApart();
     if (withStartPage) MainSelectStartPage();
+    IniCreateSampleCellar();
     MainWaitCursorOn();
     MainUpdateStatus(QStringLiteral("Please wait... Loading database"));
     MainClearAddWineFields();

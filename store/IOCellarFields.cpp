@@ -106,13 +106,15 @@ QString bottleItem(const QStringList &list, int bottle)
     return bottle >= 0 && bottle < list.size() ? list.at(bottle) : QString();
 }
 
-// Sets item i of a cached bottle list and writes the list back into its record text.
-void setBottleItem(QStringList &list, QString &csv, int bottle, const QString &value)
+// Sets item i of a cached bottle list and writes the list back into its record text. The cache keeps the
+// list of the text it was split from: changed in place, it would be handed to the next record of that text.
+void setBottleItem(const QStringList &list, QString &csv, int bottle, const QString &value)
 {
     if (bottle < 0) return;
-    padList(list, bottle);
-    list[bottle] = value;
-    csv = StrListToCSV(list);
+    QStringList items = list;
+    padList(items, bottle);
+    items[bottle] = value;
+    csv = StrListToCSV(items);
 }
 
 QString fileFormList(const QString &csv)

@@ -256,6 +256,19 @@ TEST_F(Fields, BottleListsByBottle)
     EXPECT_EQ(Get(r, 204), QStringLiteral("Main;Side;Door"));
 }
 
+TEST_F(Fields, ABottleSetOnOneRecordNeverShowsOnTheNextRecordOfTheSameListText)
+{
+    // Each per-bottle list is set on a record without bottles, then read from another such record.
+    for (int field : {215, 216}) {
+        TCellar first = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
+        Get(first, field, 0);
+        Set(first, field, QStringLiteral("T1"), 0);
+        TCellar second = Wine(QStringLiteral("Beta"), QStringLiteral("Estate"), QStringLiteral("Merlot"));
+        EXPECT_EQ(Get(second, field, 0), QString()) << field << ": the other record's bottle";
+        EXPECT_EQ(Get(first, field, 0), QStringLiteral("T1")) << field;
+    }
+}
+
 TEST_F(Fields, RackLabelsComeFromTheRacks)
 {
     // Main: letters for columns, numbered rows two deep; Side: letters both ways.
