@@ -1,5 +1,7 @@
 #include "forms/TDlgUpdate.h"
 
+#include "foundation/widgets/HintCallout.h"
+
 #include "platform/widgets/QtDialogService.h"
 #include "ui_TDlgUpdate.h"
 
@@ -41,8 +43,8 @@ TDlgUpdate::TDlgUpdate(const TDlgUpdateModel &model, QWidget *parent)
         const TItemControls c = item(n);
         c.cellar->setText(model.cellar[std::size_t(n)]);
         c.reference->setText(model.reference[std::size_t(n)]);
-        c.cellar->setToolTip(QString::fromLatin1(kHints[n]));
-        c.reference->setToolTip(QString::fromLatin1(kHints[n]));
+        HintAttach(c.cellar, QString::fromLatin1(kHints[n]), 0, 0, 0, 0);
+        HintAttach(c.reference, QString::fromLatin1(kHints[n]), 0, 0, 0, 0);
         c.check->setChecked(model.checked[std::size_t(n)]);
         connect(c.check, &QCheckBox::clicked, this, [this, n] { CheckBoxItemClick(n); });
         CheckBoxItemClick(n);

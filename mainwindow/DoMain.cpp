@@ -12,6 +12,7 @@
 #include "foundation/StrCsv.h"
 #include "foundation/TConfirm.h"
 #include "foundation/Util.h"
+#include "foundation/widgets/HintCallout.h"
 #include "foundation/widgets/MenuHelpers.h"
 #include "mainwindow/Bgnd.h"
 #include "mainwindow/MainAddWineClear.h"
@@ -423,7 +424,7 @@ void MainSetPrintButtonHint()
         hint += QStringLiteral(" (Press Clear to see all wines before printing the Cellar Page View)");
     else if (c->WinePages->currentIndex() == kPageAddWine)
         hint += QStringLiteral(" (Press Clear to see all wines before printing the Page View)");
-    c->PrintButton->setToolTip(hint);
+    HintAttach(c->PrintButton, hint, 0, 0, 0, 0);
 }
 
 void MainSetHints()
@@ -512,18 +513,19 @@ void MainSetHints()
         {c->sCellarNotes2, QStringLiteral("Wine Notes")},
     };
     for (const auto &[control, hint] : hints)
-        control->setToolTip(hint);
+        HintAttach(control, hint, 0, 0, 0, 0);
     QWidget *form = MainForm();
     for (int slot = 0; slot < 12; ++slot) {
         for (const char *prefix : {"sAddWineOption", "sCellarOption"}) {
             const QString name = QString::fromLatin1(prefix) + QString::number(slot);
             if (auto *label = form->findChild<QWidget *>(name + QStringLiteral("Label")))
-                label->setToolTip(QStringLiteral("Select which field to display"));
-            if (auto *field = form->findChild<QWidget *>(name)) field->setToolTip(QStringLiteral("Selectable Field"));
+                HintAttach(label, QStringLiteral("Select which field to display"), 0, 0, 0, 0);
+            if (auto *field = form->findChild<QWidget *>(name))
+                HintAttach(field, QStringLiteral("Selectable Field"), 0, 0, 0, 0);
         }
         for (const char *prefix : {"sAddWineOptionEdit", "sCellarOptionEdit"})
             if (auto *field = form->findChild<QWidget *>(QString::fromLatin1(prefix) + QString::number(slot)))
-                field->setToolTip(QStringLiteral("Selectable Field"));
+                HintAttach(field, QStringLiteral("Selectable Field"), 0, 0, 0, 0);
     }
     MainSetPrintButtonHint();
 }

@@ -10,6 +10,7 @@
 #include "foundation/MainTimer.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrUtil.h"
+#include "foundation/widgets/HintCallout.h"
 #include "foundation/widgets/MenuHelpers.h"
 #include "mainwindow/Bgnd.h"
 #include "mainwindow/DoMain.h"
@@ -304,9 +305,9 @@ void DoMainUpdateMenus()
     const QString email = recordPage ? MainPageEmail(page) : QString();
     c->SpeedButtonWWW->setVisible(!link.isEmpty());
     c->SpeedButtonBroskWww->setVisible(link.isEmpty());
-    c->SpeedButtonBroskWww->setToolTip(IniState().IniMakerWebAddress);
-    c->SpeedButtonEmail->setToolTip(email.isEmpty() ? IniState().IniSupportMailAddress : email);
-    c->SpeedButtonWWW->setToolTip(link);
+    HintAttach(c->SpeedButtonBroskWww, IniState().IniMakerWebAddress, 0, 0, 0, 0);
+    HintAttach(c->SpeedButtonEmail, email.isEmpty() ? IniState().IniSupportMailAddress : email, 0, 0, 0, 0);
+    HintAttach(c->SpeedButtonWWW, link, 0, 0, 0, 0);
     c->MainPictureButton->setEnabled(s.pictureEnabled);
     MenuItemSetState(menu, QStringLiteral("Cellar"), QStringLiteral("Print a Sheet of 12 Tags"), TMenuItemMode::Hide);
     MenuItemSetState(menu, QStringLiteral("Tools"),

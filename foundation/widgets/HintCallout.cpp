@@ -184,6 +184,11 @@ void HintAttach(QObject *control, const QString &text, int placement, int angle,
     control->installEventFilter(objects().filter);
 }
 
+QString HintText(QObject *control)
+{
+    return control == nullptr ? QString() : HintDescriptionOf(ObjHelpKeyword(control, QString())).text;
+}
+
 void HintSetOwnMouseHandlers(QObject *control, bool enter, bool leave)
 {
     if (control == nullptr) return;

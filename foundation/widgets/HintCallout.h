@@ -17,6 +17,8 @@ class QWidget;
 // that show hints, takes the control's mouse enter and leave unless the control handles them itself
 // (HintSetOwnMouseHandlers).
 void HintAttach(QObject *control, const QString &text, int placement, int angle, int reserved1, int reserved2);
+// The hint text attached to a control; empty when it has none.
+QString HintText(QObject *control);
 // Marks a control that handles its own mouse enter or leave: that event then shows or hides no callout.
 void HintSetOwnMouseHandlers(QObject *control, bool enter, bool leave);
 

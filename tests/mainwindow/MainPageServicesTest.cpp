@@ -6,6 +6,7 @@
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
 #include "foundation/Util.h"
+#include "foundation/widgets/HintCallout.h"
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
@@ -263,9 +264,9 @@ TEST_F(MainPageServicesFormTest, TheWineryLinkAndMailAddressOfARecordPageReachTh
         MainSelectPage(child(QString::fromLatin1(row.tab)), false);
         EXPECT_EQ(child(QStringLiteral("SpeedButtonWWW"))->isVisibleTo(form.get()), row.wineryButton) << row.tab;
         EXPECT_EQ(child(QStringLiteral("SpeedButtonBroskWww"))->isVisibleTo(form.get()), !row.wineryButton) << row.tab;
-        EXPECT_EQ(child(QStringLiteral("SpeedButtonWWW"))->toolTip(), QString::fromLatin1(row.wwwHint)) << row.tab;
-        EXPECT_EQ(child(QStringLiteral("SpeedButtonEmail"))->toolTip(), QString::fromLatin1(row.mailHint)) << row.tab;
-        EXPECT_EQ(child(QStringLiteral("SpeedButtonBroskWww"))->toolTip(), QStringLiteral("https://maker.example"));
+        EXPECT_EQ(HintText(child(QStringLiteral("SpeedButtonWWW"))), QString::fromLatin1(row.wwwHint)) << row.tab;
+        EXPECT_EQ(HintText(child(QStringLiteral("SpeedButtonEmail"))), QString::fromLatin1(row.mailHint)) << row.tab;
+        EXPECT_EQ(HintText(child(QStringLiteral("SpeedButtonBroskWww"))), QStringLiteral("https://maker.example"));
     }
 
     MainSelectPage(child(QStringLiteral("TabSheetCellar")), false);

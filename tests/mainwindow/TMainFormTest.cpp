@@ -2,6 +2,7 @@
 #include "foundation/Grid.h"
 #include "foundation/Ini.h"
 #include "foundation/Main.h"
+#include "foundation/widgets/HintCallout.h"
 #include "mainwindow/DoMain.h"
 #include "platform/DialogService.h"
 #include "platform/widgets/StringGrid.h"
@@ -447,7 +448,7 @@ TEST_F(TMainFormTest, TheToolBarHoldsItsButtonsInOrder)
     EXPECT_TRUE(child<QWidget>("RuleBtn")->isVisibleTo(form.get())) << "the start shows the rules button";
     EXPECT_FALSE(child<QWidget>("RuleBtn")->isEnabled()) << "nothing enables it";
     EXPECT_FALSE(child<QWidget>("SpeedButtonReports")->isVisibleTo(form.get()));
-    EXPECT_EQ(child<QWidget>("SpeedButtonNew")->toolTip(), QStringLiteral("Create a new cellar"));
+    EXPECT_EQ(HintText(child<QWidget>("SpeedButtonNew")), QStringLiteral("Create a new cellar"));
     const std::pair<int, const char *> printHints[] = {
         {kPageSearch, "Print a report"},
         {kPageCellar, "Print a report (Press Clear to see all wines before printing the Cellar Page View)"},
@@ -455,7 +456,7 @@ TEST_F(TMainFormTest, TheToolBarHoldsItsButtonsInOrder)
     for (const auto &[page, hint] : printHints) {
         child<QTabWidget>("WinePages")->setCurrentIndex(page);
         MainSetPrintButtonHint();
-        EXPECT_EQ(child<QWidget>("PrintButton")->toolTip(), QString::fromLatin1(hint)) << page;
+        EXPECT_EQ(HintText(child<QWidget>("PrintButton")), QString::fromLatin1(hint)) << page;
     }
 }
 

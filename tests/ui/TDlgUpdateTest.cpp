@@ -1,5 +1,6 @@
 #include "forms/TDlgUpdate.h"
 #include "ModalDriver.h"
+#include "foundation/widgets/HintCallout.h"
 #include "platform/widgets/QtDialogService.h"
 
 #include <QCheckBox>
@@ -50,7 +51,7 @@ TEST(TDlgUpdateTest, TheFormShowsBothSidesUnderTheControlNames)
                  {"sCellarValue", "Approximate retail value per bottle"},
                  {"sReferenceBarcode", "Barcode printed on the bottle"}};
     for (const auto &h : hints)
-        EXPECT_EQ(Child<QLineEdit>(&dialog, h.edit)->toolTip(), h.hint) << h.edit;
+        EXPECT_EQ(HintText(Child<QLineEdit>(&dialog, h.edit)), h.hint) << h.edit;
     for (const char *box : {"CheckBoxPeak", "CheckBoxMerit", "CheckBoxValue", "CheckBoxBarcode", "CheckboxTasteNext",
                             "CheckBoxHoldTil", "CheckBoxDrinkBy", "CheckboxDetails"})
         EXPECT_TRUE(Child<QCheckBox>(&dialog, box)->isChecked()) << box;
