@@ -1,7 +1,6 @@
 #include "forms/TDlgUpdate.h"
 
 #include "foundation/widgets/HintCallout.h"
-
 #include "platform/widgets/QtDialogService.h"
 #include "ui_TDlgUpdate.h"
 
