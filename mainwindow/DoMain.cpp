@@ -17,12 +17,15 @@
 #include "mainwindow/MainAddWineClear.h"
 #include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainAddWineSteppers.h"
+#include "mainwindow/MainCellarWebCommands.h"
 #include "mainwindow/MainContribute.h"
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainRecordCommands.h"
 #include "mainwindow/MainRecordServices.h"
+#include "mainwindow/MainTagCommands.h"
+#include "mainwindow/MainToolCommands.h"
 #include "mainwindow/MainWebSearch.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TAddWineGridDisplay.h"
@@ -122,15 +125,6 @@ Ui::TMainForm *controls()
     return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
 }
 
-void openMakerSite(const QString &what)
-{
-    if (IniState().IniMakerWebAddress.isEmpty()) {
-        MainCommandNotAvailable(what);
-        return;
-    }
-    MainOpenUrl(IniState().IniMakerWebAddress);
-}
-
 // A combo edit whose chosen entry is the "too many" notice keeps no text.
 void comboClosePopup(TMainEvent &event)
 {
@@ -188,6 +182,9 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
 {
     static const std::vector<void (*)(TMainOperationTable &)> all = {
         MainRecordCommandOperations,
+        MainTagOperations,
+        MainToolOperations,
+        MainCellarWebOperations,
     };
     return all;
 }
@@ -199,11 +196,6 @@ const TMainOperationTable &operations()
     static const TMainOperationTable table = {
         {QStringLiteral("DoMainFileExit"), [](TMainEvent &) { MainFileExit(QString()); }},
         {QStringLiteral("DoMainHelpAbout"), [](TMainEvent &) { DoAboutShow(MainForm()); }},
-        {QStringLiteral("DoMainSpeedButtonEmailClick"), [](TMainEvent &) { DoAboutLabelEmailClick(); }},
-        {QStringLiteral("DoMainSpeedButtonWWWClick"),
-         [](TMainEvent &) { openMakerSite(QStringLiteral("The maker's web site")); }},
-        {QStringLiteral("DoMainSpeedButtonBroskWwwClick"),
-         [](TMainEvent &) { openMakerSite(QStringLiteral("The maker's web site")); }},
         {QStringLiteral("DoMainComboClosePopup"), comboClosePopup},
         {QStringLiteral("DoMainStringGridCellarWinesColumnSized"),
          [](TMainEvent &) { GridSaveAllColWidths(GridCellarGrid()); }},
