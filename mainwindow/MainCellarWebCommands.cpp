@@ -1,12 +1,14 @@
 #include "mainwindow/MainCellarWebCommands.h"
 
 #include "foundation/Confirm.h"
+#include "foundation/FieldNames.h"
 #include "foundation/Grid.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
 #include "foundation/MainTimer.h"
 #include "foundation/StrCsv.h"
+#include "mainwindow/DoMain.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainPages.h"
@@ -14,6 +16,7 @@
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TAddWineGridDisplay.h"
 #include "mainwindow/TMainForm.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarDisplay.h"
@@ -37,6 +40,107 @@ const QString kWebSearchHelp = QStringLiteral("How Do I\\HowDoI-Search the web")
 Ui::TMainForm *controls()
 {
     return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
+}
+
+struct TCellarWebState {
+    // A Search-page search runs: typing into the Cellar search field starts no second one.
+    bool MainSearchPageSearchRunning = false;
+};
+
+TCellarWebState &CellarWebState()
+{
+    static platform::TModuleState<TCellarWebState> state("MainCellarWebCommands");
+    return state.get();
+}
+
+bool autosizes(const QString &setting)
+{
+    return setting == QLatin1String("N1") || setting == QLatin1String("Y1") || setting == QLatin1String("Y");
+}
+
+QString cellarColumns()
+{
+    return IniCellar().Columns.isEmpty() ? InitFieldLists().DefaultCellarColumns : StrListToCSV(IniCellar().Columns);
+}
+
+// The open cellar's wines matching the text into the Cellar grid, with the count on the status line.
+int searchCellarIntoGrid(const QString &text, bool allFields)
+{
+    TGrid *grid = GridCellarGrid();
+    QString barcode;
+    const int n = Search(kSearchCellar, grid, text, QString(), false, barcode, allFields);
+    if (grid != nullptr && grid->RowCount() > 1)
+        MainUpdateStatus(QString::number(grid->RowCount() - 1) + QStringLiteral(" matching wines"));
+    return n;
+}
+
+void searchPageSearch(bool allFields)
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr || MainRefuseIfSampleCellarPending()) return;
+    QString text = platform::Trim(c->SearchFor->text());
+    if (text.isEmpty()) {
+        MainSearchNeedsText();
+        return;
+    }
+    TCellarWebState &s = CellarWebState();
+    s.MainSearchPageSearchRunning = true;
+    struct TRunning {
+        ~TRunning() { CellarWebState().MainSearchPageSearchRunning = false; }
+    } running;
+    LogTrace(QStringLiteral("> Search Cellar"));
+    MainTimerState().MainTimerPause = true;
+    MainWaitCursorOn();
+    MainSetSearchButtons(false);
+    MainSelectPage(c->TabSheetCellar, true);
+    c->CellarNotesPages->setCurrentWidget(c->TabSheetCellarSearch);
+    IOCellarSetDisplayColumns(GridCellarGrid(), cellarColumns());
+    text = platform::Trim(c->SearchFor->text());
+    MainPageDisplayCounter() = 0;
+    Clearall();
+    MainCancelTimerDisplay();
+    c->sFieldCellarSearch->setText(text);
+    MainCancelTimerDisplay();
+    const int n = searchCellarIntoGrid(text, allFields);
+    MainTimerState().MainTimerPause = false;
+    MainSetSearchButtons(true);
+    LogTrace(QStringLiteral("Autofit=") + IniProgram().AutosizeCellarColumns);
+    if (autosizes(IniProgram().AutosizeCellarColumns)) GridAutosizeColumns(GridCellarGrid());
+    GridSetColWidths(GridCellarGrid());
+    MainWaitCursorOff();
+    if (!text.isEmpty() && n == 0) {
+        MainSelectPage(c->TabSheetSearch, true);
+        ConfirmMsgText(QStringLiteral("No matching wines found in your cellar.\r\n\r\nSuggestions:\r\n"
+                                      "* Check your spelling.\r\n* Try fewer words."));
+    }
+    LogTrace(QStringLiteral("< Search"));
+}
+
+void cellarPageSearch(bool allFields)
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    QString text = platform::Trim(c->sFieldCellarSearch->text());
+    if (text.isEmpty()) {
+        MainSearchNeedsText();
+        return;
+    }
+    c->ButtonCellarSearch->setEnabled(false);
+    c->ButtonCellarSearchAll->setEnabled(false);
+    MainPageDisplayCounter() = 0;
+    MainCancelTimerDisplay();
+    if (MainCurrentPageIndex() != kPageCellar) c->sFieldCellarSearch->setText(text);
+    MainCancelTimerDisplay();
+    searchCellarIntoGrid(text, allFields);
+    c->ButtonCellarSearch->setEnabled(true);
+    c->ButtonCellarSearchAll->setEnabled(true);
+}
+
+void cellarSearchKeyUp()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr || CellarWebState().MainSearchPageSearchRunning) return;
+    if (!platform::Trim(c->sFieldCellarSearch->text()).isEmpty()) MainDelayedCellarSearch();
 }
 
 void saveCellar()
@@ -205,6 +309,15 @@ void MainCellarWebOperations(TMainOperationTable &table)
     table[QStringLiteral("DoMainSearchWWWButtonClick")] = [](TMainEvent &) { MainSearchWebForShownWine(); };
     table[QStringLiteral("DoMainCellarNotesPagesChange")] = [](TMainEvent &) { notesPageChanged(true); };
     table[QStringLiteral("DoMainAddWineNotesPagesChange")] = [](TMainEvent &) { notesPageChanged(false); };
+    table[QStringLiteral("DoMainButtonSearchCellarClick")] = [](TMainEvent &event) {
+        searchPageSearch(event.arg == 1);
+    };
+    table[QStringLiteral("DoMainButtonCellarSearchClick")] = [](TMainEvent &) { cellarPageSearch(false); };
+    table[QStringLiteral("DoMainButtonCellarSearchAllClick")] = [](TMainEvent &) { cellarPageSearch(true); };
+    table[QStringLiteral("DoMainsFieldCellarSearchKeyPress")] = [](TMainEvent &event) {
+        if (event.key == 13) cellarPageSearch(false);
+    };
+    table[QStringLiteral("DoMainsFieldCellarSearchKeyUp")] = [](TMainEvent &) { cellarSearchKeyUp(); };
     table[QStringLiteral("DoMainMainDefaultKeyUpRestartDisplay")] = [](TMainEvent &) {
         LogTrace(QStringLiteral("DoMainMainDefaultKeyUpRestartDisplay"));
         MainRequestDisplaySoon();

@@ -754,7 +754,6 @@ TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
         "DoMainAllocateaUniqueSKUtoeachrecord1Click", "DoMainClearAllRackNames1Click",
         "DoMainClearAllRackColumns1Click", "DoMainClearAllRackRows1Click", "DoMainMenuViewMatchFoodClick",
         "DoMainViewSelectedWineInBrowserClick", "DoMainSpeedButtonViewWineClick", "DoMainAddWineSearch",
-        "DoMainButtonCellarSearchClick", "DoMainButtonCellarSearchAllClick", "DoMainButtonSearchCellarClick",
         "DoMainLoadcountrydatabase1Click", "DoMainButtonSearchSelectCountryClick", "DoMainTransfer1bottleto1Click",
         "DoMainMenuCellarCopyAllBottlesInRecordClick", "DoMainMoveAllWinesInThisRecordtoCellar1Click",
         "DoMainMoveThisRecordtoCellar1Click",
