@@ -72,7 +72,7 @@ bool isBarcode(const QString &text)
 }
 
 // One all-countries search into the Add-Wine grid; the number of wines found.
-int searchAllCountries(Ui::TMainForm &c, const QString &text, const QString &current)
+int searchAllCountries(const QString &text, const QString &current)
 {
     TGrid *grid = GridAddWineGrid();
     IOCellarSetGridHeadings(grid, InitFieldLists().DefaultAddWineColumns);
@@ -98,22 +98,24 @@ int searchAllCountries(Ui::TMainForm &c, const QString &text, const QString &cur
     if (total == 1 && barcode && grid != nullptr) {
         const int countryColumn = GridColumnOfText(grid, 0, QStringLiteral("Country"));
         if (countryColumn >= 0) InitRefSelectCountry(grid->Cell(countryColumn, 1));
+        const QString found = IniReference().Country;
         MainState().MainAddWinePageRecord.CellarData.sBarcode = barcodeHit;
-        MainState().MainAddWinePageRecord.CellarData.sCountry = IniReference().Country;
+        MainState().MainAddWinePageRecord.CellarData.sCountry = found;
         MainAddWineSelectRow(1, barcodeHit);
+        // The search country comes back next; the wine keeps the country it was found in.
+        TCellar &shown = MainState().MainAddWinePageRecord;
+        if (shown.CellarData.sCountry.isEmpty()) shown.CellarData.sCountry = found;
     }
     if (grid != nullptr && grid->RowCount() > 1)
         MainUpdateStatus(QString::number(grid->RowCount() - 1) + QStringLiteral(" matching wines"));
-    Q_UNUSED(c);
     return total;
 }
 
-void finishSearch(Ui::TMainForm &c)
+void finishSearch()
 {
     if (autosizes(IniProgram().AutosizeAddwineColumns)) GridAutosizeColumns(GridAddWineGrid());
     GridSetColWidths(GridAddWineGrid());
     LogTrace(QStringLiteral("<-- SearchCountryClick"));
-    Q_UNUSED(c);
 }
 
 void cellarAction()
@@ -294,11 +296,11 @@ void DoMainButtonSearchCountryClick(const QString &typed, bool allCountries)
         LogTrace(QStringLiteral("DoMainButtonSearchCountryClick"));
         TMainEvent search;
         DoMainRun(QStringLiteral("DoMainAddWineSearch"), search);
-        finishSearch(*c);
+        finishSearch();
         return;
     }
-    const int found = searchAllCountries(*c, text, country);
-    finishSearch(*c);
+    const int found = searchAllCountries(text, country);
+    finishSearch();
     LogTrace(QStringLiteral("<-- SearchCountryClick"));
     InitRefSelectCountry(country);
     if (found == 0) {

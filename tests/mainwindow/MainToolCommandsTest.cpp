@@ -184,3 +184,22 @@ TEST_F(MainToolCommandsTest, NoteLinksOpenWebAddressesAtOnceAndFilesOnlyAfterAQu
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(MainToolCommandsTest, ABarcodeOfOneWineShowsItWithItsCountryAndTheSearchCountryComesBack)
+{
+    const QString code = QStringLiteral("4400000000002"); // given to France's line in the set-up
+    child<QLineEdit>("SearchFor")->setText(code);
+    child<QAbstractButton>("ButtonSearchAllCountries")->click();
+    EXPECT_TRUE(trace.contains(QStringLiteral(" < BarcodeSearch FR")));
+    EXPECT_EQ(child<platform::TStringGrid>("StringGridAddWineWines")->Buffer().RowCount() - 1, 1);
+    const TCellar &shown = MainState().MainAddWinePageRecord;
+    EXPECT_EQ(shown.CellarData.sBarcode, code);
+    EXPECT_EQ(shown.CellarData.sCountry, QStringLiteral("FR"));
+    EXPECT_FALSE(shown.WineData.Text.sWinery.isEmpty()) << "the wine is shown";
+    EXPECT_EQ(IniReference().Country, QStringLiteral("NZ"));
+}
+
+} // namespace
