@@ -10,12 +10,20 @@
 #include "foundation/Util.h"
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainPages.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/RtlText.h"
 #include "racks/DoTag.h"
 #include "racks/RackView.h"
+#include "reference/RefWinery.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarWinery.h"
+#include "ui_MainForm.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
 
 #include <QSet>
 
@@ -134,6 +142,36 @@ void MainClearWineClipboard()
     IOCellarClearWineClipboard();
 }
 
+void MainChooseRatingOrMerit()
+{
+    TMainForm *form = MainForm();
+    if (form == nullptr) return;
+    Ui::TMainForm &c = form->Controls();
+    const QString choice =
+        ConfirmCombo(QStringLiteral("Display Wine Merit or Consensus Rating"), c.LabelAddwineMerit->text(),
+                     {QStringLiteral("Rating"), QStringLiteral("Merit")});
+    if (choice.isEmpty()) return;
+    IniProgram().VRLRatingOrMerit = choice;
+    c.LabelAddwineMerit->setText(choice);
+    c.LabelCellMerit->setText(choice);
+    if (MainCurrentPageIndex() == kPageCellar)
+        MainDisplayCellarPageRecord();
+    else if (MainCurrentPageIndex() == kPageAddWine)
+        MainDisplayAddWinePageRecord();
+}
+
+void MainAddWineWineryDetailsLeft()
+{
+    TMainForm *form = MainForm();
+    if (form == nullptr) return;
+    TMainBusyGuard control(MainPageDisplayCounter());
+    if (!control.entered()) return;
+    const QString text = platform::Trim(form->Controls().AddWineWineryDetails->toPlainText());
+    const TCellar &record = MainState().MainAddWinePageRecord;
+    const QString reference = platform::Trim(RefWineryDetailsText(record, 1));
+    if (text != reference) IOCellarSetWineryDetails(QString(), record, text, false);
+}
+
 void MainTagOperations(TMainOperationTable &table)
 {
     table[QStringLiteral("DoMainAllocateTagNumbers")] = [](TMainEvent &event) {
@@ -142,4 +180,6 @@ void MainTagOperations(TMainOperationTable &table)
     table[QStringLiteral("DoMainAddtoWineClipboard1Click")] = [](TMainEvent &) { MainAddSelectedToWineClipboard(); };
     table[QStringLiteral("DoMainAddtoWineClipboard2Click")] = [](TMainEvent &) { MainAddAddWineToWineClipboard(); };
     table[QStringLiteral("DoMainClearWineClipboard1Click")] = [](TMainEvent &) { MainClearWineClipboard(); };
+    table[QStringLiteral("DoMainLabelRatingOrMeritClick")] = [](TMainEvent &) { MainChooseRatingOrMerit(); };
+    table[QStringLiteral("DoMainxAddWineWineryDetailsExit")] = [](TMainEvent &) { MainAddWineWineryDetailsLeft(); };
 }

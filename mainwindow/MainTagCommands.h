@@ -25,3 +25,9 @@ void MainAddSelectedToWineClipboard();
 // Adds the Add-Wine page's wine to the wine clipboard.
 void MainAddAddWineToWineClipboard();
 void MainClearWineClipboard();
+
+// The merit labels of both pages show "Rating" or "Merit", as the user picks; the pick is kept.
+void MainChooseRatingOrMerit();
+// Leaving the Add-Wine winery details: text that differs from the reference's becomes the cellar's own
+// details of that winery.
+void MainAddWineWineryDetailsLeft();

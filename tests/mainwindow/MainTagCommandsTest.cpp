@@ -7,10 +7,17 @@
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainTagCommands.h"
+#include "mainwindow/TMainForm.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarWinery.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include <memory>
 
 namespace
 {
@@ -163,6 +170,71 @@ TEST_F(MainTagCommandsTest, TheWineClipboardMergesCopiesOfOneWineTakesTheAddWine
     run(QStringLiteral("DoMainClearWineClipboard1Click"));
     EXPECT_TRUE(clipboardWines().isEmpty());
     EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 2) << "clearing the clipboard leaves the cellar";
+}
+
+} // namespace
+
+namespace
+{
+
+// The page-detail handlers in the real window over an opened cellar.
+class MainPageDetailsTest : public CellarLifeTest
+{
+protected:
+    void SetUp() override
+    {
+        CellarLifeTest::SetUp();
+        MainState().MainUIReady = false;
+        IniCellar().Cellar.clear();
+        form = std::make_unique<TMainForm>();
+        const QString path = writeCellarFile(
+            QStringLiteral("details.clr"),
+            {line(wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), QStringLiteral("Shiraz")), 1)});
+        LogCreateLogfile(path);
+        ASSERT_TRUE(CellarUserOpenCellar(path));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        DoMainFinalization();
+        MainState().MainUIReady = false;
+        CellarLifeTest::TearDown();
+    }
+    template <class T = QWidget> T *child(const QString &name) const { return form->findChild<T *>(name); }
+
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainPageDetailsTest, TheMeritLabelsShowThePickAndCancelKeepsThem)
+{
+    platform::DialogAnswer rating;
+    rating.result = platform::mrOk;
+    rating.index = 0;
+    dialogs.answer(rating);
+    child<QLabel>("LabelCellMerit")->setText(QStringLiteral("Merit"));
+    TMainEvent click;
+    DoMainRun(QStringLiteral("DoMainLabelRatingOrMeritClick"), click);
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.asked().first().caption, QStringLiteral("Display Wine Merit or Consensus Rating"));
+    EXPECT_EQ(child<QLabel>("LabelCellMerit")->text(), QStringLiteral("Rating"));
+    EXPECT_EQ(child<QLabel>("LabelAddwineMerit")->text(), QStringLiteral("Rating"));
+    EXPECT_EQ(IniProgram().VRLRatingOrMerit, QStringLiteral("Rating"));
+
+    dialogs.answer(platform::mrCancel);
+    DoMainRun(QStringLiteral("DoMainLabelRatingOrMeritClick"), click);
+    EXPECT_EQ(child<QLabel>("LabelCellMerit")->text(), QStringLiteral("Rating"));
+    EXPECT_EQ(IniProgram().VRLRatingOrMerit, QStringLiteral("Rating"));
+}
+
+TEST_F(MainPageDetailsTest, WineryDetailsTypedOnTheAddWinePageBecomeTheCellarsOwn)
+{
+    MainState().MainAddWinePageRecord =
+        wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), QStringLiteral("Shiraz"));
+    child<QPlainTextEdit>("AddWineWineryDetails")->setPlainText(QStringLiteral("  Open daily 10-5\n"));
+    TMainEvent leave;
+    DoMainRun(QStringLiteral("DoMainxAddWineWineryDetailsExit"), leave);
+    EXPECT_EQ(IOCellarGetWineryDetails(QString(), MainState().MainAddWinePageRecord),
+              QStringLiteral("Open daily 10-5"));
 }
 
 } // namespace
