@@ -118,6 +118,49 @@ void finishSearch()
     LogTrace(QStringLiteral("<-- SearchCountryClick"));
 }
 
+bool named(const TWineFilter &wine)
+{
+    return !(wine.Text.sWinery + wine.Text.sLabel + wine.Text.sVariety).isEmpty();
+}
+
+// The graphs window is not built yet: a graph of a chosen wine says so once the wine is there.
+void showGraphOf(const TWineFilter &wine)
+{
+    if (!named(wine)) {
+        ConfirmMsgText(QStringLiteral("Please select a wine first"));
+        return;
+    }
+    MainCommandNotAvailable(QStringLiteral("Graphs"));
+}
+
+void consensusGraph()
+{
+    TWineFilter wine = BlankWineFilter();
+    if (MainCurrentPageIndex() == kPageAddWine)
+        MainBuildAddWineRecord(wine);
+    else
+        MainCopyCellarPageWine(wine);
+    showGraphOf(wine);
+}
+
+void maturityGraph()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    TWineFilter wine = BlankWineFilter();
+    if (MainCurrentPageIndex() == kPageAddWine) {
+        MainBuildAddWineRecord(wine);
+    } else if (MainCurrentPageIndex() == kPageCellar && !c->CellarButtonMaturity->isVisible()) {
+        ConfirmMsgText(QStringLiteral("Please select a wine first"));
+        return;
+    } else {
+        // Off the Add-Wine page the graph needs no chosen wine: it shows the cellar's.
+        MainCommandNotAvailable(QStringLiteral("Graphs"));
+        return;
+    }
+    showGraphOf(wine);
+}
+
 void cellarAction()
 {
     TMainBusyGuard busy(MainState().MainCommandCounter);
@@ -343,6 +386,9 @@ void MainToolOperations(TMainOperationTable &table)
     table[QStringLiteral("DoMainMemoMouseUp")] = [](TMainEvent &event) {
         if (event.button == Qt::LeftButton) MainMemoOpenLink(event.sender);
     };
+    table[QStringLiteral("DoMainButtonConsensusClick")] = [](TMainEvent &) { consensusGraph(); };
+    table[QStringLiteral("DoMainMaturityCurveGraph1Click")] = [](TMainEvent &) { maturityGraph(); };
+    table[QStringLiteral("DoMainMenuViewMaturityClick")] = [](TMainEvent &) { maturityGraph(); };
     table[QStringLiteral("DoMainMenuToolsMoveAllClick")] = [](TMainEvent &) { CellarTransferAllWines(); };
     table[QStringLiteral("DoMainMoveAllEntriestoCellar1Click")] = [](TMainEvent &) { CellarTransferAllWines(); };
 }

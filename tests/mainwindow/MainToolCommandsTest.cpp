@@ -2,6 +2,7 @@
 // refusal, and links opened from the note memos.
 #include "mainwindow/MainToolCommands.h"
 
+#include "foundation/Confirm.h"
 #include "foundation/Country.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Init.h"
@@ -200,6 +201,78 @@ TEST_F(MainToolCommandsTest, ABarcodeOfOneWineShowsItWithItsCountryAndTheSearchC
     EXPECT_EQ(shown.CellarData.sCountry, QStringLiteral("FR"));
     EXPECT_FALSE(shown.WineData.Text.sWinery.isEmpty()) << "the wine is shown";
     EXPECT_EQ(IniReference().Country, QStringLiteral("NZ"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(MainToolCommandsTest, TheViewCommandsSwitchPagesOrSayThePageIsShownAlready)
+{
+    struct Case {
+        const char *operation;
+        int pageBefore;
+        int pageAfter;
+        const char *message; // empty: no message
+    } cases[] = {
+        {"DoMainMenuViewGuideClick", kPageSearch, kPageAddWine, ""},
+        {"DoMainMenuViewGuideClick", kPageAddWine, kPageAddWine,
+         "You are already viewing the \"Add Wine to Cellar\" page."},
+        {"DoMainMenuViewCellarClick", kPageSearch, kPageCellar, ""},
+        {"DoMainMenuViewCellarClick", kPageCellar, kPageCellar, "You are already viewing your cellar page."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.operation) + " from page " + std::to_string(c.pageBefore));
+        dialogs.clear();
+        MainSetCurrentPageIndex(c.pageBefore);
+        TMainEvent click;
+        DoMainRun(QString::fromLatin1(c.operation), click);
+        EXPECT_EQ(MainCurrentPageIndex(), c.pageAfter);
+        if (*c.message == 0) {
+            EXPECT_TRUE(dialogs.asked().isEmpty());
+        } else {
+            ASSERT_EQ(dialogs.asked().size(), 1);
+            EXPECT_TRUE(dialogs.asked().first().text.startsWith(QString::fromLatin1(c.message)));
+        }
+    }
+}
+
+TEST_F(MainToolCommandsTest, AGraphOfAChosenWineAsksForTheWineFirst)
+{
+    MainSetCurrentPageIndex(kPageAddWine);
+    MainState().MainAddWinePageRecord = BlankCellarRecord();
+    for (const char *operation : {"DoMainButtonConsensusClick", "DoMainMenuViewMaturityClick"}) {
+        SCOPED_TRACE(operation);
+        dialogs.clear();
+        MainState().PendingStatusText.clear();
+        TMainEvent click;
+        DoMainRun(QString::fromLatin1(operation), click);
+        ASSERT_EQ(dialogs.asked().size(), 1);
+        EXPECT_EQ(dialogs.asked().first().text, QStringLiteral("Please select a wine first"));
+    }
+    MainState().MainAddWinePageRecord.WineData.Text.sWinery = QStringLiteral("Acacia Ridge");
+    dialogs.clear();
+    TMainEvent click;
+    DoMainRun(QStringLiteral("DoMainButtonConsensusClick"), click);
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Graphs\" is not available yet"));
+}
+
+TEST_F(MainToolCommandsTest, ShowingAllRemindersTurnsEveryOneOnAndSaysHowToHideThem)
+{
+    ConfirmState().ReminderFlags = QString(101, QLatin1Char('N'));
+    TMainEvent click;
+    DoMainRun(QStringLiteral("DoMainShowAllOptionalPrompts1Click"), click);
+    EXPECT_EQ(ConfirmState().ReminderFlags, QString(101, QLatin1Char('Y')));
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_TRUE(dialogs.asked().first().text.startsWith(QStringLiteral("Each optional reminder will be shown")));
+
+    dialogs.clear();
+    DoMainRun(QStringLiteral("DoMainHideAllOptionalPrompts1Click"), click);
+    EXPECT_FALSE(ConfirmState().ReminderFlags.contains(QLatin1Char('Y')));
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_TRUE(dialogs.asked().first().text.contains(QStringLiteral("'Tools, Show All Optional Reminders'")));
 }
 
 } // namespace

@@ -777,10 +777,7 @@ TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
                                                "DoMainMenuViewZurodozClick",
                                                "DoMainMenuViewAllClick",
                                                "DoMainMenuViewTimelineClick",
-                                               "DoMainMenuViewMaturityClick",
                                                "DoMainSpeedButtonGraphClick",
-                                               "DoMainMaturityCurveGraph1Click",
-                                               "DoMainButtonConsensusClick",
                                                "DoMainRule1Click",
                                                "DoMainCheckwebforversionupdatesClick"};
 
