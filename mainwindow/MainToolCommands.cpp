@@ -19,6 +19,7 @@
 #include "mainwindow/MainRecordServices.h"
 #include "mainwindow/TAddWineGridDisplay.h"
 #include "mainwindow/TMainForm.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "reference/RefUpdateFromGuide.h"
 #include "store/IOCellar.h"
@@ -46,6 +47,16 @@ constexpr int kMessageRemoveZeroStock = 12;
 Ui::TMainForm *controls()
 {
     return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
+}
+
+struct TToolCommandsState {
+    int zeroStockRemovalCounter = 0; // a removal runs: a second one is not started
+};
+
+TToolCommandsState &ToolCommandsState()
+{
+    static platform::TModuleState<TToolCommandsState> state("MainToolCommands");
+    return state.get();
 }
 
 bool autosizes(const QString &setting)
@@ -227,9 +238,8 @@ void updateCellarFromGuide()
 
 void removeZeroStock()
 {
-    static int running = 0;
     if (MainRefuseIfSampleCellarPending()) return;
-    TMainBusyGuard once(running);
+    TMainBusyGuard once(ToolCommandsState().zeroStockRemovalCounter);
     if (!once.entered()) return;
     const QString question = QStringLiteral("CAUTION: Deleted records cannot be recovered!") + kTwoLines +
                              QStringLiteral("After removing entries with zero stock your cellar records will be "
@@ -286,6 +296,16 @@ void openMakerSite(const QString &path)
     QString site = IniState().IniMakerWebAddress;
     if (!path.isEmpty() && !site.endsWith(QLatin1Char('/'))) site += QLatin1Char('/');
     MainOpenUrl(site + path);
+}
+
+// The reseller's site when the reseller has one of its own, else the maker's.
+void openResellerSite()
+{
+    const QString reseller = IniState().IniResellerAddress;
+    if (!reseller.isEmpty() && reseller != IniState().IniMakerWebAddress)
+        MainOpenUrl(reseller);
+    else
+        openMakerSite(QString());
 }
 
 void sendEmail()
@@ -381,7 +401,7 @@ void MainToolOperations(TMainOperationTable &table)
     table[QStringLiteral("DoMainAddWineLabelImageMouseDown")] = labelImageMouseDown;
     table[QStringLiteral("DoMainSpeedButtonEmailClick")] = [](TMainEvent &) { sendEmail(); };
     table[QStringLiteral("DoMainSpeedButtonWWWClick")] = [](TMainEvent &) { MainOpenWineryWebsite(); };
-    table[QStringLiteral("DoMainSpeedButtonBroskWwwClick")] = [](TMainEvent &) { openMakerSite(QString()); };
+    table[QStringLiteral("DoMainSpeedButtonBroskWwwClick")] = [](TMainEvent &) { openResellerSite(); };
     table[QStringLiteral("DoMainCopyrightAddWineClick")] = [](TMainEvent &) { openMakerSite(QString()); };
     table[QStringLiteral("DoMainMemoMouseUp")] = [](TMainEvent &event) {
         if (event.button == Qt::LeftButton) MainMemoOpenLink(event.sender);

@@ -1,5 +1,7 @@
-// The Search page's searches of the reference countries in the real window, the take-out button's
-// refusal, and links opened from the note memos.
+// The Search page's searches of the reference countries in the real window, the View, graph and reminder
+// commands, links opened from the note memos, and the records without stock removed from the open cellar.
+#include "../store/CellarLifeFixture.h"
+
 #include "mainwindow/MainToolCommands.h"
 
 #include "foundation/Confirm.h"
@@ -273,6 +275,76 @@ TEST_F(MainToolCommandsTest, ShowingAllRemindersTurnsEveryOneOnAndSaysHowToHideT
     EXPECT_FALSE(ConfirmState().ReminderFlags.contains(QLatin1Char('Y')));
     ASSERT_EQ(dialogs.asked().size(), 1);
     EXPECT_TRUE(dialogs.asked().first().text.contains(QStringLiteral("'Tools, Show All Optional Reminders'")));
+}
+
+} // namespace
+
+// The Tools commands that change the open cellar.
+namespace
+{
+
+class MainToolCellarTest : public CellarLifeTest
+{
+protected:
+    void SetUp() override
+    {
+        CellarLifeTest::SetUp();
+        const QString path = writeCellarFile(
+            QStringLiteral("tools.clr"),
+            {line(wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), QStringLiteral("Shiraz"), 0), 1),
+             line(wine(QStringLiteral("Banksia Hill"), QStringLiteral("Zeta"), QStringLiteral("Merlot"), 3), 2),
+             line(wine(QStringLiteral("Coal River"), QStringLiteral("Mid"), QStringLiteral("Pinot"), 0), 3)});
+        LogCreateLogfile(path);
+        ASSERT_TRUE(CellarUserOpenCellar(path));
+    }
+    static QStringList wineries()
+    {
+        QStringList names;
+        for (int row = 1; row <= IOCellarRecordCount(QString(), BlankCellarRecord()); ++row) {
+            TCellar r;
+            IOCellarReadRecord(QString(), r, row);
+            names << r.WineData.Text.sWinery;
+        }
+        return names;
+    }
+    static void run(const QString &operation)
+    {
+        TMainEvent click;
+        click.command = true;
+        DoMainRun(operation, click);
+    }
+};
+
+TEST_F(MainToolCellarTest, RecordsWithoutStockGoOnlyAfterTheCautionIsAnsweredOk)
+{
+    struct Case {
+        const char *name;
+        int answer;
+        QStringList left;
+    } cases[] = {
+        {"Cancel keeps every record", platform::mrCancel, {"Acacia Ridge", "Banksia Hill", "Coal River"}},
+        {"OK removes the records without stock", platform::mrOk, {"Banksia Hill"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        dialogs.answer(c.answer);
+        run(QStringLiteral("DoMainMenuToolsRemoveZeroClick"));
+        ASSERT_GE(dialogs.asked().size(), 1);
+        EXPECT_TRUE(
+            dialogs.asked().first().text.startsWith(QStringLiteral("CAUTION: Deleted records cannot be recovered!")));
+        EXPECT_EQ(wineries(), c.left);
+    }
+}
+
+TEST_F(MainToolCellarTest, ThePendingSampleCellarRefusesTheRemoval)
+{
+    IniProgram().CreateSampleCellar = QStringLiteral("Y");
+    run(QStringLiteral("DoMainMenuToolsRemoveZeroClick"));
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.asked().first().text, QStringLiteral("Please wait until the sample cellar has been created"));
+    EXPECT_EQ(wineries().size(), 3);
+    IniProgram().CreateSampleCellar.clear();
 }
 
 } // namespace
