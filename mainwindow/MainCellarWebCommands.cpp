@@ -53,11 +53,6 @@ TCellarWebState &CellarWebState()
     return state.get();
 }
 
-bool autosizes(const QString &setting)
-{
-    return setting == QLatin1String("N1") || setting == QLatin1String("Y1") || setting == QLatin1String("Y");
-}
-
 QString cellarColumns()
 {
     return IniCellar().Columns.isEmpty() ? InitFieldLists().DefaultCellarColumns : StrListToCSV(IniCellar().Columns);
@@ -105,7 +100,7 @@ void searchPageSearch(bool allFields)
     MainTimerState().MainTimerPause = false;
     MainSetSearchButtons(true);
     LogTrace(QStringLiteral("Autofit=") + IniProgram().AutosizeCellarColumns);
-    if (autosizes(IniProgram().AutosizeCellarColumns)) GridAutosizeColumns(GridCellarGrid());
+    if (MainAutosizesColumns(IniProgram().AutosizeCellarColumns)) GridAutosizeColumns(GridCellarGrid());
     GridSetColWidths(GridCellarGrid());
     MainWaitCursorOff();
     if (!text.isEmpty() && n == 0) {
@@ -243,6 +238,11 @@ void MainSetSearchButtons(bool on)
          {static_cast<QWidget *>(c->ButtonSearchCellar), static_cast<QWidget *>(c->ButtonSearchCellarAll),
           static_cast<QWidget *>(c->ButtonSearchCountry), static_cast<QWidget *>(c->ButtonSearchAllCountries)})
         button->setEnabled(on);
+}
+
+bool MainAutosizesColumns(const QString &setting)
+{
+    return setting == QLatin1String("N1") || setting == QLatin1String("Y1") || setting == QLatin1String("Y");
 }
 
 void MainSearchNeedsText()

@@ -13,6 +13,8 @@ void MainCellarWebOperations(TMainOperationTable &table);
 
 // Enables or disables the Search page's four search buttons.
 void MainSetSearchButtons(bool on);
+// Whether an autosize setting ("Y", "Y1", "N1") has a grid's columns fitted after a search.
+bool MainAutosizesColumns(const QString &setting);
 // Tells the user a search needs text and puts the focus into the current page's search field.
 void MainSearchNeedsText();
 

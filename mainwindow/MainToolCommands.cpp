@@ -59,11 +59,6 @@ TToolCommandsState &ToolCommandsState()
     return state.get();
 }
 
-bool autosizes(const QString &setting)
-{
-    return setting == QLatin1String("N1") || setting == QLatin1String("Y1") || setting == QLatin1String("Y");
-}
-
 // The countries an all-countries search visits: the current one first, then the others of the list
 // (the list's separator items hold "--").
 QStringList countriesToSearch(const QString &current)
@@ -124,7 +119,7 @@ int searchAllCountries(const QString &text, const QString &current)
 
 void finishSearch()
 {
-    if (autosizes(IniProgram().AutosizeAddwineColumns)) GridAutosizeColumns(GridAddWineGrid());
+    if (MainAutosizesColumns(IniProgram().AutosizeAddwineColumns)) GridAutosizeColumns(GridAddWineGrid());
     GridSetColWidths(GridAddWineGrid());
     LogTrace(QStringLiteral("<-- SearchCountryClick"));
 }
@@ -287,15 +282,14 @@ void labelImageMouseDown(TMainEvent &event)
     if (shown) MainCommandNotAvailable(QStringLiteral("Wine pictures"));
 }
 
-void openMakerSite(const QString &path)
+// The maker's site is a setting, empty unless configured.
+void openMakerSite()
 {
     if (IniState().IniMakerWebAddress.isEmpty()) {
         MainCommandNotAvailable(QStringLiteral("The maker's web site"));
         return;
     }
-    QString site = IniState().IniMakerWebAddress;
-    if (!path.isEmpty() && !site.endsWith(QLatin1Char('/'))) site += QLatin1Char('/');
-    MainOpenUrl(site + path);
+    MainOpenUrl(IniState().IniMakerWebAddress);
 }
 
 // The reseller's site when the reseller has one of its own, else the maker's.
@@ -305,7 +299,7 @@ void openResellerSite()
     if (!reseller.isEmpty() && reseller != IniState().IniMakerWebAddress)
         MainOpenUrl(reseller);
     else
-        openMakerSite(QString());
+        openMakerSite();
 }
 
 void sendEmail()
@@ -402,7 +396,7 @@ void MainToolOperations(TMainOperationTable &table)
     table[QStringLiteral("DoMainSpeedButtonEmailClick")] = [](TMainEvent &) { sendEmail(); };
     table[QStringLiteral("DoMainSpeedButtonWWWClick")] = [](TMainEvent &) { MainOpenWineryWebsite(); };
     table[QStringLiteral("DoMainSpeedButtonBroskWwwClick")] = [](TMainEvent &) { openResellerSite(); };
-    table[QStringLiteral("DoMainCopyrightAddWineClick")] = [](TMainEvent &) { openMakerSite(QString()); };
+    table[QStringLiteral("DoMainCopyrightAddWineClick")] = [](TMainEvent &) { openMakerSite(); };
     table[QStringLiteral("DoMainMemoMouseUp")] = [](TMainEvent &event) {
         if (event.button == Qt::LeftButton) MainMemoOpenLink(event.sender);
     };
