@@ -81,6 +81,7 @@ void MainAllocateTagNumbers(const QString &word)
     IniProgram().TagNext = start;
     LogTrace(QStringLiteral("> MainAllocateTagNumbers ") + start);
     const int n = IOCellarRecordCount(QString(), BlankCellarRecord());
+    MainWaitCursorOn();
     MainProgressBarInit(kTagProgressId, 0, n, QStringLiteral("Adding Tags"),
                         QStringLiteral("Adding Tag Numbers to Every ") + word, true);
     TagBuildCellarTagList(QString(), BlankCellarRecord());
