@@ -745,19 +745,24 @@ TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
         "DoMainSpinAddWineVintageRatingDownClick", "DoMainSpinAddWineAlcUpClick", "DoMainSpinAddWineAlcDownClick",
         "DoMainSpinAddWineBottlesUpClick", "DoMainSpinAddWineBottlesDownClick", "DoMainSpinAddWineCartonsUpClick",
         "DoMainSpinAddWineCartonsDownClick", "DoMainSpinAddWineTotalUpClick", "DoMainSpinAddWineTotalDownClick",
-        // Record commands (take out, add, delete, clear, search, picture, clipboard view, SKUs, regions).
-        "DoMainMenuCellarDeleteRecordClick", "DoMainSpeedButtonAddAWineClick", "DoMainSpeedButtonClearAllClick",
-        "DoMainSpeedButtonClearMostClick", "DoMainSpeedButtonClearOtherWinesClick", "DoMainMainPictureButtonClick",
-        "DoMainButtonCellarRedClick", "DoMainButtonCellarWhiteClick", "DoMainButtonCellarSparklingClick",
-        "DoMainButtonCellarBlushClick", "DoMainButtonCellarOtherClick", "DoMainSetAddWineWineType",
-        "DoMainCloseCellar1Click", "DoMainViewWineClipboard1Click", "DoMainMenuViewClipboardClick",
-        "DoMainAllocateaUniqueSKUtoeachrecord1Click", "DoMainClearAllRackNames1Click",
+        // Record commands: delete, the wine types, the label picture, the wine in the browser, the
+        // Add-Wine search.
+        "DoMainMenuCellarDeleteRecordClick", "DoMainMainPictureButtonClick", "DoMainButtonCellarRedClick",
+        "DoMainButtonCellarWhiteClick", "DoMainButtonCellarSparklingClick", "DoMainButtonCellarBlushClick",
+        "DoMainButtonCellarOtherClick", "DoMainSetAddWineWineType", "DoMainViewSelectedWineInBrowserClick",
+        "DoMainSpeedButtonViewWineClick", "DoMainAddWineSearch",
+        // Page buttons, tools and page commands whose bodies call routines being built: Add a Wine (the
+        // add and the open dialog), the Clear buttons (the page clears), closing the cellar, viewing the
+        // clipboard, SKUs, rack fields removed, food matching (the record commands), the country choice
+        // (the country change) and the transfers (the grid's clicked row, the record shown again).
+        "DoMainSpeedButtonAddAWineClick", "DoMainSpeedButtonClearAllClick", "DoMainSpeedButtonClearMostClick",
+        "DoMainSpeedButtonClearOtherWinesClick", "DoMainCloseCellar1Click", "DoMainViewWineClipboard1Click",
+        "DoMainMenuViewClipboardClick", "DoMainAllocateaUniqueSKUtoeachrecord1Click", "DoMainClearAllRackNames1Click",
         "DoMainClearAllRackColumns1Click", "DoMainClearAllRackRows1Click", "DoMainMenuViewMatchFoodClick",
-        "DoMainViewSelectedWineInBrowserClick", "DoMainSpeedButtonViewWineClick", "DoMainAddWineSearch",
         "DoMainLoadcountrydatabase1Click", "DoMainButtonSearchSelectCountryClick", "DoMainTransfer1bottleto1Click",
         "DoMainMenuCellarCopyAllBottlesInRecordClick", "DoMainMoveAllWinesInThisRecordtoCellar1Click",
         "DoMainMoveThisRecordtoCellar1Click",
-        // First run and the sample cellar; preferences.
+        // The sample cellar recreated (first run); preferences.
         "DoMainMenuHelpSampleCellarClick", "DoMainPreferences1Click"};
     // Commands of subsystems still to come: the rack display and wizard (with the scanning dialogs),
     // reports with their graphs and rules, and the web service.
