@@ -299,13 +299,13 @@ QString MainFirstEmailInText(const QString &text)
     return MainLinkWordInText(QStringLiteral("@"), text);
 }
 
-void MainOpenUrl(const QString &text)
+void MainOpenUrl(const QString &text, bool askForFiles)
 {
     if (text.isEmpty()) return;
     QString address = text;
     if (platform::LowerAscii(address).startsWith(QLatin1String("www."))) address.prepend(QLatin1String("http://"));
     MainWaitCursorOn();
-    UtilShellOpen(address);
+    UtilShellOpen(address, askForFiles);
     MainWaitCursorOff();
 }
 

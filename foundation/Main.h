@@ -146,7 +146,7 @@ QString MainLinkWordInText(const QString &prefix, const QString &text);
 QString MainFirstLinkInText(const QString &text);
 QString MainFirstEmailInText(const QString &text);
 // Opens a web address or file through the checked opener; "www." addresses get "http://".
-void MainOpenUrl(const QString &text);
+void MainOpenUrl(const QString &text, bool askForFiles = false);
 
 bool MainConfirmLoseAddWineChanges(const QString &action);
 bool MainConfirmSaveCellarChanges(const QString &action);

@@ -348,7 +348,7 @@ void SendEmail(const QString &address, const QString &subject, const QString &bo
     platform::Opener().OpenUrl(QUrl::fromEncoded(link, QUrl::StrictMode));
 }
 
-void UtilShellOpen(const QString &address)
+void UtilShellOpen(const QString &address, bool askForFiles)
 {
     // One left-to-right pass each: "?&&" keeps one "&", "+++" keeps "++".
     QString text = address;
@@ -357,7 +357,7 @@ void UtilShellOpen(const QString &address)
     const TProgramFolders &f = UtilFolders();
     QString refusal;
     const platform::OpenResult r = platform::OpenCheckedAddress(
-        text, {f.UserDir, f.BackupDir},
+        text, askForFiles ? QStringList() : QStringList{f.UserDir, f.BackupDir},
         [](const QString &path) {
             return ConfirmOK(0, QStringLiteral("Open the file ") + path + QStringLiteral(" ?"));
         },

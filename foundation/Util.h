@@ -52,7 +52,9 @@ void UtilSetMakerSite(const QString &address);
 bool UtilFileCopy(const QString &source, const QString &target);
 void UtilBeep(int kind, const QString &soundFile);
 void SendEmail(const QString &address, const QString &subject, const QString &body, const QString &attachment);
-void UtilShellOpen(const QString &address);
+// Opens an address through the checked opener. Files in the program's folders open at once unless
+// askForFiles (an address taken from text others may have written): then every file is asked about.
+void UtilShellOpen(const QString &address, bool askForFiles = false);
 bool UtilAppTerminating();
 // Marks the program as terminating (close, SIGTERM): traces and timers stop.
 void UtilSetAppTerminating(bool terminating);

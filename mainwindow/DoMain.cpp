@@ -19,6 +19,7 @@
 #include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainAddWineSteppers.h"
 #include "mainwindow/MainCellarAccess.h"
+#include "mainwindow/MainCellarWebCommands.h"
 #include "mainwindow/MainClearSearch.h"
 #include "mainwindow/MainContribute.h"
 #include "mainwindow/MainFileCommands.h"
@@ -29,6 +30,8 @@
 #include "mainwindow/MainRecordCommands.h"
 #include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainSampleCellar.h"
+#include "mainwindow/MainTagCommands.h"
+#include "mainwindow/MainToolCommands.h"
 #include "mainwindow/MainWebSearch.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TAddWineGridDisplay.h"
@@ -127,15 +130,6 @@ Ui::TMainForm *controls()
     return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
 }
 
-void openMakerSite(const QString &what)
-{
-    if (IniState().IniMakerWebAddress.isEmpty()) {
-        MainCommandNotAvailable(what);
-        return;
-    }
-    MainOpenUrl(IniState().IniMakerWebAddress);
-}
-
 // A combo edit whose chosen entry is the "too many" notice keeps no text.
 void comboClosePopup(TMainEvent &event)
 {
@@ -172,6 +166,9 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
         MainClearSearchOperations,
         MainOtherRecordCommandOperations,
         MainSampleCellarOperations,
+        MainTagOperations,
+        MainToolOperations,
+        MainCellarWebOperations,
     };
     // clang-format on
     return all;
@@ -182,11 +179,6 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
 const TMainOperationTable &operations()
 {
     static const TMainOperationTable table = {
-        {QStringLiteral("DoMainSpeedButtonEmailClick"), [](TMainEvent &) { DoAboutLabelEmailClick(); }},
-        {QStringLiteral("DoMainSpeedButtonWWWClick"),
-         [](TMainEvent &) { openMakerSite(QStringLiteral("The maker's web site")); }},
-        {QStringLiteral("DoMainSpeedButtonBroskWwwClick"),
-         [](TMainEvent &) { openMakerSite(QStringLiteral("The maker's web site")); }},
         {QStringLiteral("DoMainComboClosePopup"), comboClosePopup},
         {QStringLiteral("DoMainStringGridCellarWinesColumnSized"),
          [](TMainEvent &) { GridSaveAllColWidths(GridCellarGrid()); }},

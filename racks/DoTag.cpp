@@ -318,7 +318,10 @@ namespace
 {
 
 // The last four characters of a tag as a number of at least four digits, behind what precedes them.
-QString normalisedNextTag(const QString &next)
+
+} // namespace
+
+QString TagNormaliseNextTag(const QString &next)
 {
     const QString head = next.left(std::max<qsizetype>(next.size() - 4, 0));
     const QString digits = StrKeepDigits(next.right(4));
@@ -326,8 +329,6 @@ QString normalisedNextTag(const QString &next)
     const QString result = StrProperCase(platform::Trim(head + number));
     return result.isEmpty() ? RackNextTagNumber(QString()) : result;
 }
-
-} // namespace
 
 void TagAutoAllocateTags(bool report)
 {
@@ -337,7 +338,7 @@ void TagAutoAllocateTags(bool report)
     const QStringList &used = DoTagState().cellarTags;
     QString next = platform::UpperAscii(run.tagNext);
     // The start tag is put in its stored form first, so the tag skipped is the tag handed out.
-    if (!next.isEmpty() && next != QLatin1String(kRackNoTagLeft)) next = normalisedNextTag(next);
+    if (!next.isEmpty() && next != QLatin1String(kRackNoTagLeft)) next = TagNormaliseNextTag(next);
     QString before;
     while (!next.isEmpty() && next != before && listHasNoCase(used, next, 1)) {
         before = next;

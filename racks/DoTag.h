@@ -50,6 +50,9 @@ struct TTagRun {
 };
 TTagRun &TagRun();
 
+// A "Tag Next" text in the form tags are handed out in: the digits of its last four characters as four
+// digits behind the characters before them, trimmed and proper-cased; empty gives the first tag.
+QString TagNormaliseNextTag(const QString &next);
 // Tags from the working "Tag Next" for the ticked untagged bottles (every untagged one when none is
 // ticked).
 void TagAutoAllocateTags(bool report);

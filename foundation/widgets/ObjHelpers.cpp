@@ -480,5 +480,6 @@ void MemoOpenLinkAtCaret(QObject *memo)
     if (!line.isValid()) return;
     const QString word = MainWordAtPosition(line.text(), caret.positionInBlock());
     if (!MainFirstEmailInText(word).isEmpty()) SendEmail(MainFirstEmailInText(word), QString(), QString(), QString());
-    if (!MainFirstLinkInText(word).isEmpty()) MainOpenUrl(word);
+    // Notes may come from other people's cellars: a link to a file is opened only after the user agrees.
+    if (!MainFirstLinkInText(word).isEmpty()) MainOpenUrl(word, true);
 }

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -705,4 +706,139 @@ TEST(TMainFormArrayDSTest, TheFormAnswersOnlyItsTwoNamesWithTheRecordNumber)
     }
     EXPECT_EQ(TMainForm::ArrayDSFields().size(), 25);
     EXPECT_EQ(TMainForm::ArrayDSFields().last(), QStringLiteral("QRBarcode2"));
+}
+
+// Every menu item and button of the window is bound to an operation of the table; the only ones still
+// missing are those other modules are being built for, and those whose subsystem is still to come (they
+// say "not available yet").
+TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
+{
+    // Operations of commands being built beside this module: the list empties as they arrive.
+    const std::set<QString> beingBuilt = {
+        // File, print and help.
+        "DoMainMenuPrintBottleTagsClick",
+        // Grid, column and sort handlers.
+        "DoMainMenuSortByMultipleClick", "DoMainMenuClearResortListClick", "DoMainMultipleFieldSortClick",
+        "DoMainMenuCellarSortClick", "DoMainMenuCellarSortbyClick", "DoMainMenuCellarSmallFontsClick",
+        "DoMainMenuCellarAutofitcolumnwidthClick", "DoMainMenuCellarAutofitallcolumnwidthsClick",
+        "DoMainMenuCellarInsertColumnClick", "DoMainMenuCellarChangeColumnClick", "DoMainMenuCellarDeleteColumnClick",
+        "DoMainMenuCellarDefaultColumnsClick", "DoMainReSortMenuClick", "DoMainMainAddwineSmallFontsClick",
+        "DoMainMainAddwineAutofitThisColumnWidthClick", "DoMainMainAddwineAutofitAllColumnWidthsClick",
+        "DoMainMainAddwineDisplayAllWinesClick", "DoMainWinery1Click", "DoMainMenuLabel1Click", "DoMainVariety1Click",
+        "DoMainRegion1Click", "DoMainVintage1Click", "DoMainPeakYear1Click", "DoMainValueGuide1Click",
+        "DoMainWineMerit1Click", "DoMainWineType1Click", "DoMainBottlePrice1Click", "DoMainPurchased1Click",
+        "DoMainTotalBottles1Click", "DoMainLocation1Click", "DoMainBottleSize1Click", "DoMainMenuUserField3Click",
+        "DoMainTagClick",
+        // Field editing: the steppers and wine types.
+        "DoMainCellarVintageSpinUpClick", "DoMainCellarVintageSpinDownClick", "DoMainCellarbestSpinUpClick",
+        "DoMainCellarbestSpinDownClick", "DoMainCellarvalueSpinUpClick", "DoMainCellarvalueSpinDownClick",
+        "DoMainCellarVRSpinUpClick", "DoMainCellarVRSpinDownClick", "DoMainSpinCellarAlcUpClick",
+        "DoMainSpinCellarAlcDownClick", "DoMainCellarBottlesSpinUpClick", "DoMainCellarBottlesSpinDownClick",
+        "DoMainCellarCasesSpinUpClick", "DoMainCellarCasesSpinDownClick", "DoMainSpinCellarTotalUpClick",
+        "DoMainSpinCellarTotalDownClick", "DoMainSpinAddWineBestAtUpClick", "DoMainSpinAddWineBestAtDownClick",
+        "DoMainSpinAddWineValueUpClick", "DoMainSpinAddWineValueDownClick", "DoMainSpinAddWineVintageRatingUpClick",
+        "DoMainSpinAddWineVintageRatingDownClick", "DoMainSpinAddWineAlcUpClick", "DoMainSpinAddWineAlcDownClick",
+        "DoMainSpinAddWineBottlesUpClick", "DoMainSpinAddWineBottlesDownClick", "DoMainSpinAddWineCartonsUpClick",
+        "DoMainSpinAddWineCartonsDownClick", "DoMainSpinAddWineTotalUpClick", "DoMainSpinAddWineTotalDownClick",
+        // Record commands: delete, the wine types, the label picture, the wine in the browser, the
+        // Add-Wine search.
+        "DoMainMenuCellarDeleteRecordClick", "DoMainMainPictureButtonClick", "DoMainButtonCellarRedClick",
+        "DoMainButtonCellarWhiteClick", "DoMainButtonCellarSparklingClick", "DoMainButtonCellarBlushClick",
+        "DoMainButtonCellarOtherClick", "DoMainSetAddWineWineType", "DoMainViewSelectedWineInBrowserClick",
+        "DoMainSpeedButtonViewWineClick", // Page buttons, tools and page commands whose bodies call routines being
+                                          // built: Add a Wine (the
+        // add and the open dialog), the Clear buttons (the page clears), closing the cellar, viewing the
+        // clipboard, SKUs, rack fields removed, food matching (the record commands), the country choice
+        // (the country change) and the transfers (the grid's clicked row, the record shown again).
+        "DoMainSpeedButtonAddAWineClick", "DoMainSpeedButtonClearAllClick", "DoMainSpeedButtonClearMostClick",
+        "DoMainSpeedButtonClearOtherWinesClick", "DoMainCloseCellar1Click", "DoMainViewWineClipboard1Click",
+        "DoMainMenuViewClipboardClick", "DoMainAllocateaUniqueSKUtoeachrecord1Click", "DoMainClearAllRackNames1Click",
+        "DoMainClearAllRackColumns1Click", "DoMainClearAllRackRows1Click", "DoMainMenuViewMatchFoodClick",
+        "DoMainLoadcountrydatabase1Click", "DoMainButtonSearchSelectCountryClick", "DoMainTransfer1bottleto1Click",
+        "DoMainMenuCellarCopyAllBottlesInRecordClick", "DoMainMoveAllWinesInThisRecordtoCellar1Click",
+        "DoMainMoveThisRecordtoCellar1Click",
+        // The sample cellar recreated (first run); preferences.
+        "DoMainPreferences1Click"};
+    // Commands of subsystems still to come: the rack display and wizard (with the scanning dialogs),
+    // reports with their graphs and rules, and the web service.
+    const std::set<QString> notAvailableYet = {"DoMainSpeedButtonTagsClick",
+                                               "DoMainTagsRacks1Click",
+                                               "DoMainAllocateaUniqueRackLocationtoEveryBottle1Click",
+                                               "DoMainClearAllTagNumbers1Click",
+                                               "ClearTagsShowDialog",
+                                               "DoMainBarcodeWizardClick",
+                                               "DoMainSpeedButtonBarcodeClick",
+                                               "DoMainCellarBarcodeImageClick",
+                                               "DoMainImage2Click",
+                                               "DoMainAddWineBarcodeImageClick",
+
+                                               "DoMainMenuViewContentsClick",
+                                               "DoMainAddedtoCellarGraph1Click",
+                                               "DoMainMenuViewZurodozClick",
+                                               "DoMainMenuViewAllClick",
+                                               "DoMainMenuViewTimelineClick",
+                                               "DoMainSpeedButtonGraphClick",
+                                               "DoMainRule1Click",
+                                               "DoMainCheckwebforversionupdatesClick"};
+
+    // Buttons with no click of their own: the country button opens its list, and the winery browser's
+    // buttons belong to the web pages, still to come.
+    const std::set<QString> noClick = {
+        "sAddWineCountry",          "CellarWineryBrowserHome",  "CellarWineryBrowserLeft",  "CellarWineryBrowserRight",
+        "AddwineWineryBrowserHome", "AddwineWineryBrowserLeft", "AddwineWineryBrowserRight"};
+
+    create();
+    std::map<QString, std::vector<QString>> operationsOf;
+    for (const TMainForm::TBinding &binding : TMainForm::Bindings())
+        if (binding.event == TMainForm::TEvent::Click)
+            operationsOf[binding.control].push_back(binding.operation.isEmpty() ? "DoMain" + binding.handler
+                                                                                : binding.operation);
+
+    QList<QObject *> items;
+    for (QMenu *menu : form->findChildren<QMenu *>())
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator() && action->menu() == nullptr && !action->objectName().isEmpty()) items << action;
+    for (QAbstractButton *button : form->findChildren<QAbstractButton *>())
+        if (!button->objectName().isEmpty() && !button->objectName().startsWith("qt_") &&
+            !qobject_cast<QTabBar *>(button->parent()) && !noClick.count(button->objectName()))
+            items << button;
+    ASSERT_GT(items.size(), 150);
+
+    std::set<QString> missing;
+    for (QObject *item : items) {
+        const auto bound = operationsOf.find(item->objectName());
+        if (bound == operationsOf.end()) {
+            ADD_FAILURE() << "no handler: " << item->objectName().toStdString();
+            continue;
+        }
+        for (const QString &operation : bound->second) {
+            const bool built = DoMainHasOperation(operation);
+            EXPECT_TRUE(built || beingBuilt.count(operation) || notAvailableYet.count(operation))
+                << item->objectName().toStdString() << " -> " << operation.toStdString();
+            if (!built) missing.insert(operation);
+        }
+    }
+    for (const std::set<QString> *listed : {&beingBuilt, &notAvailableYet})
+        for (const QString &operation : *listed)
+            EXPECT_FALSE(DoMainHasOperation(operation)) << operation.toStdString() << " is built: take it off the list";
+
+    // A command still missing reaches its operation and says it is not available yet.
+    QStringList reached;
+    DoMainSetOperationObserver([&](const QString &operation, const TMainEvent &) { reached << operation; });
+    for (QObject *item : items) {
+        const auto &ops = operationsOf[item->objectName()];
+        if (ops.empty() || !missing.count(ops.front())) continue;
+        reached.clear();
+        MainState().PendingStatusText.clear();
+        if (auto *action = qobject_cast<QAction *>(item)) {
+            action->setEnabled(true);
+            action->trigger();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(item)) {
+            button->setEnabled(true);
+            button->click();
+        }
+        EXPECT_TRUE(reached.contains(ops.front())) << item->objectName().toStdString();
+        EXPECT_TRUE(MainState().PendingStatusText.endsWith(QStringLiteral("is not available yet")))
+            << item->objectName().toStdString();
+    }
 }

@@ -1,0 +1,408 @@
+#include "mainwindow/MainToolCommands.h"
+
+#include "forms/DoAbout.h"
+#include "foundation/Confirm.h"
+#include "foundation/Country.h"
+#include "foundation/FieldNames.h"
+#include "foundation/Grid.h"
+#include "foundation/IniSettings.h"
+#include "foundation/Init.h"
+#include "foundation/Logger.h"
+#include "foundation/Main.h"
+#include "foundation/Util.h"
+#include "foundation/widgets/ObjHelpers.h"
+#include "mainwindow/MainAddWinePick.h"
+#include "mainwindow/MainCellarWebCommands.h"
+#include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainPageServices.h"
+#include "mainwindow/MainPages.h"
+#include "mainwindow/MainRecordServices.h"
+#include "mainwindow/TAddWineGridDisplay.h"
+#include "mainwindow/TMainForm.h"
+#include "platform/ModuleState.h"
+#include "platform/RtlText.h"
+#include "reference/RefUpdateFromGuide.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarClipboard.h"
+#include "store/IOCellarDisplay.h"
+#include "store/IOCellarRecords.h"
+#include "store/IOCellarTransfer.h"
+#include "store/Search.h"
+#include "store/SortBy.h"
+#include "ui_MainForm.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTabWidget>
+
+namespace
+{
+
+const QString kTwoLines = QStringLiteral("\r\n\r\n");
+constexpr int kReminderFlagCount = 101;
+constexpr int kMessageShowAllReminders = 1;
+constexpr int kMessageRemoveZeroStock = 12;
+
+Ui::TMainForm *controls()
+{
+    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
+}
+
+struct TToolCommandsState {
+    int zeroStockRemovalCounter = 0; // a removal runs: a second one is not started
+};
+
+TToolCommandsState &ToolCommandsState()
+{
+    static platform::TModuleState<TToolCommandsState> state("MainToolCommands");
+    return state.get();
+}
+
+// The countries an all-countries search visits: the current one first, then the others of the list
+// (the list's separator items hold "--").
+QStringList countriesToSearch(const QString &current)
+{
+    QStringList codes{current};
+    for (const QString &code : CountryState().InitCountryCodes)
+        if (!code.contains(QLatin1String("--")) && code != current) codes << code;
+    return codes;
+}
+
+bool isBarcode(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text)
+        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(',')) kept += c;
+    return !text.isEmpty() && kept == text;
+}
+
+// One all-countries search into the Add-Wine grid; the number of wines found.
+int searchAllCountries(const QString &text, const QString &current)
+{
+    TGrid *grid = GridAddWineGrid();
+    IOCellarSetGridHeadings(grid, InitFieldLists().DefaultAddWineColumns);
+    QStringList codes = countriesToSearch(current);
+    const bool barcode = isBarcode(text);
+    if (barcode) {
+        LogTrace(QStringLiteral(" > BarcodeSearch"));
+        const QString found = SearchBarcodeCountries(text);
+        codes = found.split(QLatin1Char(','));
+        LogTrace(QStringLiteral(" < BarcodeSearch ") + found);
+    }
+    int total = 0;
+    bool appending = false;
+    QString barcodeHit;
+    for (const QString &code : codes) {
+        if (code.isEmpty()) continue;
+        QString hit;
+        total += Search(kSearchReference, grid, text, code, appending, hit, false);
+        if (!hit.isEmpty()) barcodeHit = hit;
+        appending = true;
+    }
+    IOCellarShowDisplayStatus(grid, true, total);
+    if (total == 1 && barcode && grid != nullptr) {
+        const int countryColumn = GridColumnOfText(grid, 0, QStringLiteral("Country"));
+        if (countryColumn >= 0) InitRefSelectCountry(grid->Cell(countryColumn, 1));
+        const QString found = IniReference().Country;
+        MainState().MainAddWinePageRecord.CellarData.sBarcode = barcodeHit;
+        MainState().MainAddWinePageRecord.CellarData.sCountry = found;
+        MainAddWineSelectRow(1, barcodeHit);
+        // The search country comes back next; the wine keeps the country it was found in.
+        TCellar &shown = MainState().MainAddWinePageRecord;
+        if (shown.CellarData.sCountry.isEmpty()) shown.CellarData.sCountry = found;
+    }
+    if (grid != nullptr && grid->RowCount() > 1)
+        MainUpdateStatus(QString::number(grid->RowCount() - 1) + QStringLiteral(" matching wines"));
+    return total;
+}
+
+void finishSearch()
+{
+    if (MainAutosizesColumns(IniProgram().AutosizeAddwineColumns)) GridAutosizeColumns(GridAddWineGrid());
+    GridSetColWidths(GridAddWineGrid());
+    LogTrace(QStringLiteral("<-- SearchCountryClick"));
+}
+
+bool named(const TWineFilter &wine)
+{
+    return !(wine.Text.sWinery + wine.Text.sLabel + wine.Text.sVariety).isEmpty();
+}
+
+// The graphs window is not built yet: a graph of a chosen wine says so once the wine is there.
+void showGraphOf(const TWineFilter &wine)
+{
+    if (!named(wine)) {
+        ConfirmMsgText(QStringLiteral("Please select a wine first"));
+        return;
+    }
+    MainCommandNotAvailable(QStringLiteral("Graphs"));
+}
+
+void consensusGraph()
+{
+    TWineFilter wine = BlankWineFilter();
+    if (MainCurrentPageIndex() == kPageAddWine)
+        MainBuildAddWineRecord(wine);
+    else
+        MainCopyCellarPageWine(wine);
+    showGraphOf(wine);
+}
+
+void maturityGraph()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    TWineFilter wine = BlankWineFilter();
+    if (MainCurrentPageIndex() == kPageAddWine) {
+        MainBuildAddWineRecord(wine);
+    } else if (MainCurrentPageIndex() == kPageCellar && !c->CellarButtonMaturity->isVisible()) {
+        ConfirmMsgText(QStringLiteral("Please select a wine first"));
+        return;
+    } else {
+        // Off the Add-Wine page the graph needs no chosen wine: it shows the cellar's.
+        MainCommandNotAvailable(QStringLiteral("Graphs"));
+        return;
+    }
+    showGraphOf(wine);
+}
+
+void cellarAction()
+{
+    TMainBusyGuard busy(MainState().MainCommandCounter);
+    if (!busy.entered()) return;
+    if (IOCellarIsReadOnly()) {
+        ConfirmMsgText(QStringLiteral("Cellar is Read Only"));
+        return;
+    }
+    InitStartDate();
+    TMainEvent event;
+    DoMainRun(QStringLiteral("DoMainCellarAction"), event);
+}
+
+void viewGuide()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    if (MainCurrentPageIndex() == kPageAddWine) {
+        ConfirmMsgText(QStringLiteral("You are already viewing the \"Add Wine to Cellar\" page.") + kTwoLines +
+                       QStringLiteral("Select the country of the winery then press \"Clear\" to start a new search"));
+        return;
+    }
+    MainSelectPage(c->TabSheetAddWine, true);
+}
+
+void viewCellar()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    if (!IOCellarClipboardSelected() && MainCurrentPageIndex() == kPageCellar) {
+        ConfirmMsgText(QStringLiteral("You are already viewing your cellar page.") + kTwoLines +
+                       QStringLiteral("Press \"Clear\" to see all wines in your cellar"));
+        return;
+    }
+    IOCellarSaveWineClipboard();
+    MainSelectPage(c->TabSheetCellar, true);
+    MainClearCellarPage();
+    MainState().MainCellarPageRecord = BlankCellarRecord();
+    MainDisplayCellarPageRecord();
+}
+
+// The details panels shrink to their first fields or grow to all of them; the splitters keep the grids.
+void detailsPanels(bool all)
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    for (QSplitter *splitter : {c->SplitterCellar, c->SplitterAddWine}) {
+        const int height = splitter->height();
+        const int panel = all ? height : 0;
+        splitter->setSizes({panel, std::max(height - panel, 1)});
+    }
+    for (const char *handler : {"PanelCellarDetailsResize", "PanelAddWineDetailsResize"})
+        MainForm()->RunHandler(QString::fromLatin1(handler));
+}
+
+void updateCellarFromGuide()
+{
+    if (MainRefuseIfSampleCellarPending()) return;
+    TMainBusyGuard busy(MainState().MainCommandCounter);
+    if (!busy.entered()) return;
+    DoUpdateCellarFromGuide();
+    MainClearCellarPage();
+}
+
+void removeZeroStock()
+{
+    if (MainRefuseIfSampleCellarPending()) return;
+    TMainBusyGuard once(ToolCommandsState().zeroStockRemovalCounter);
+    if (!once.entered()) return;
+    const QString question = QStringLiteral("CAUTION: Deleted records cannot be recovered!") + kTwoLines +
+                             QStringLiteral("After removing entries with zero stock your cellar records will be "
+                                            "sorted by the number of bottles in each record");
+    if (!ConfirmOK(kMessageRemoveZeroStock, question)) return;
+    MainWaitCursorOn();
+    MainDeleteEmptyRecords();
+    MainWaitCursorOff();
+}
+
+void moveZeroStock()
+{
+    if (MainRefuseIfSampleCellarPending()) return;
+    TMainBusyGuard busy(MainState().MainCommandCounter);
+    if (!busy.entered()) return;
+    MainWaitCursorOn();
+    CellarTransferZeroStockWines();
+    Sort(SortSpecItem(IniProgram().SortBy, 0), IniProgram().SortBy);
+    MainWaitCursorOff();
+}
+
+void showAllReminders()
+{
+    ConfirmState().ReminderFlags = QString(kReminderFlagCount, QLatin1Char('Y'));
+    ConfirmMsg(kMessageShowAllReminders, QString());
+}
+
+void hideAllReminders()
+{
+    MainHideAllOptionalPrompts();
+    ConfirmMsgText(QStringLiteral("To show optional reminders again, use the menu command") + kTwoLines +
+                   QStringLiteral("         'Tools, Show All Optional Reminders'"));
+}
+
+// A label picture: with no wine shown the about box; the pictures themselves are not built yet.
+void labelImageMouseDown(TMainEvent &event)
+{
+    const int page = MainCurrentPageIndex();
+    const bool shown = page == kPageAddWine ? !MainState().MainAddWinePageRecord.WineData.Text.sWinery.isEmpty()
+                                            : MainIsCellarWineShown();
+    if (event.button == Qt::LeftButton && (page == kPageCellar || page == kPageAddWine) && !shown) {
+        DoAboutShow(MainForm());
+        return;
+    }
+    if (shown) MainCommandNotAvailable(QStringLiteral("Wine pictures"));
+}
+
+// The maker's site is a setting, empty unless configured.
+void openMakerSite()
+{
+    if (IniState().IniMakerWebAddress.isEmpty()) {
+        MainCommandNotAvailable(QStringLiteral("The maker's web site"));
+        return;
+    }
+    MainOpenUrl(IniState().IniMakerWebAddress);
+}
+
+// The reseller's site when the reseller has one of its own, else the maker's.
+void openResellerSite()
+{
+    const QString reseller = IniState().IniResellerAddress;
+    if (!reseller.isEmpty() && reseller != IniState().IniMakerWebAddress)
+        MainOpenUrl(reseller);
+    else
+        openMakerSite();
+}
+
+void sendEmail()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    const QString address = c->SpeedButtonEmail->toolTip();
+    if (!address.contains(QLatin1Char('@'))) {
+        MainCommandNotAvailable(QStringLiteral("Send an email"));
+        return;
+    }
+    SendEmail(address, QString(), QString(), QString());
+}
+
+} // namespace
+
+void DoMainButtonSearchCountryClick(const QString &typed, bool allCountries)
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr || MainRefuseIfSampleCellarPending()) return;
+    TMainBusyGuard control(MainPageDisplayCounter());
+    const int pageBefore = MainCurrentPageIndex();
+    LogTraceAndFlush(QStringLiteral("--> SearchCountryClick"));
+    IOCellarSetDisplayColumns(GridAddWineGrid(), InitFieldLists().DefaultAddWineColumns);
+    MainWaitCursorOn();
+    MainSetSearchButtons(false);
+    const QString country = IniReference().Country;
+    const QString text = platform::Trim(typed);
+    c->sFieldAddWineSearch->setText(text);
+    // Every way out gives the buttons back and ends the wait cursor.
+    struct TRestore {
+        ~TRestore()
+        {
+            MainSetSearchButtons(true);
+            MainWaitCursorOff();
+        }
+    } restore;
+
+    if (text.isEmpty()) {
+        MainSearchNeedsText();
+        return;
+    }
+    if (MainCurrentPageIndex() != kPageAddWine) {
+        MainSelectPage(c->TabSheetAddWine, true);
+        MainAddWineGridDisplay().StopTimer();
+    }
+    c->AddWineNotesPages->setCurrentIndex(0);
+    c->sFieldAddWineSearch->setText(text);
+
+    if (!allCountries) {
+        LogTrace(QStringLiteral("DoMainButtonSearchCountryClick"));
+        TMainEvent search;
+        DoMainRun(QStringLiteral("DoMainAddWineSearch"), search);
+        finishSearch();
+        return;
+    }
+    const int found = searchAllCountries(text, country);
+    finishSearch();
+    LogTrace(QStringLiteral("<-- SearchCountryClick"));
+    InitRefSelectCountry(country);
+    if (found == 0) {
+        if (MainCurrentPageIndex() != pageBefore) MainSelectPage(c->TabSheetSearch, true);
+        ConfirmMsgText(QStringLiteral("No matching wines found.") + kTwoLines + QStringLiteral("Suggestions:\r\n") +
+                       QStringLiteral("* Check you have the correct country of origin for this wine.\r\n") +
+                       QStringLiteral("* Check your spelling.\r\n") + QStringLiteral("* Try fewer words."));
+    }
+    MainRequestTimerDisplay(0);
+}
+
+void MainMemoOpenLink(QObject *memo)
+{
+    MemoOpenLinkAtCaret(memo);
+}
+
+void MainToolOperations(TMainOperationTable &table)
+{
+    table[QStringLiteral("DoMainButtonSearchCountryClick")] = [](TMainEvent &event) {
+        Ui::TMainForm *c = controls();
+        if (c != nullptr) DoMainButtonSearchCountryClick(c->SearchFor->text(), event.arg == 1);
+    };
+    table[QStringLiteral("DoMainSpeedButtonBroskOrModifyClick")] = [](TMainEvent &) { cellarAction(); };
+    table[QStringLiteral("DoMainMenuCellarBroskClick")] = [](TMainEvent &) { cellarAction(); };
+    table[QStringLiteral("DoMainMenuViewGuideClick")] = [](TMainEvent &) { viewGuide(); };
+    table[QStringLiteral("DoMainMenuViewCellarClick")] = [](TMainEvent &) { viewCellar(); };
+    table[QStringLiteral("DoMainMenuBasicFieldsClick")] = [](TMainEvent &) { detailsPanels(false); };
+    table[QStringLiteral("DoMainMenuViewAllFieldsClick")] = [](TMainEvent &) { detailsPanels(true); };
+    table[QStringLiteral("DoMainUpdateCellar1Click")] = [](TMainEvent &) { updateCellarFromGuide(); };
+    table[QStringLiteral("DoMainMenuToolsRemoveZeroClick")] = [](TMainEvent &) { removeZeroStock(); };
+    table[QStringLiteral("DoMainMenuToolsMoveZeroClick")] = [](TMainEvent &) { moveZeroStock(); };
+    table[QStringLiteral("DoMainShowAllOptionalPrompts1Click")] = [](TMainEvent &) { showAllReminders(); };
+    table[QStringLiteral("DoMainHideAllOptionalPrompts1Click")] = [](TMainEvent &) { hideAllReminders(); };
+    table[QStringLiteral("DoMainCellarLabelImageMouseDown")] = labelImageMouseDown;
+    table[QStringLiteral("DoMainAddWineLabelImageMouseDown")] = labelImageMouseDown;
+    table[QStringLiteral("DoMainSpeedButtonEmailClick")] = [](TMainEvent &) { sendEmail(); };
+    table[QStringLiteral("DoMainSpeedButtonWWWClick")] = [](TMainEvent &) { MainOpenWineryWebsite(); };
+    table[QStringLiteral("DoMainSpeedButtonBroskWwwClick")] = [](TMainEvent &) { openResellerSite(); };
+    table[QStringLiteral("DoMainCopyrightAddWineClick")] = [](TMainEvent &) { openMakerSite(); };
+    table[QStringLiteral("DoMainMemoMouseUp")] = [](TMainEvent &event) {
+        if (event.button == Qt::LeftButton) MainMemoOpenLink(event.sender);
+    };
+    table[QStringLiteral("DoMainButtonConsensusClick")] = [](TMainEvent &) { consensusGraph(); };
+    table[QStringLiteral("DoMainMaturityCurveGraph1Click")] = [](TMainEvent &) { maturityGraph(); };
+    table[QStringLiteral("DoMainMenuViewMaturityClick")] = [](TMainEvent &) { maturityGraph(); };
+    table[QStringLiteral("DoMainMenuToolsMoveAllClick")] = [](TMainEvent &) { CellarTransferAllWines(); };
+    table[QStringLiteral("DoMainMoveAllEntriestoCellar1Click")] = [](TMainEvent &) { CellarTransferAllWines(); };
+}

@@ -1,0 +1,166 @@
+// The cellar file, search and web commands in the real window over an opened cellar: the searches of
+// the Search and Cellar pages, saving, the recent cellars' list and the web search for the shown wine.
+#include "../store/CellarLifeFixture.h"
+
+#include "foundation/IniSettings.h"
+#include "foundation/Main.h"
+#include "foundation/MainTimer.h"
+#include "mainwindow/DoMain.h"
+#include "mainwindow/MainCellarWebCommands.h"
+#include "mainwindow/MainPageSelect.h"
+#include "mainwindow/TMainForm.h"
+#include "platform/UrlOpener.h"
+#include "platform/widgets/StringGrid.h"
+#include "store/IOCellar.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace
+{
+
+class MainCellarWebCommandsTest : public CellarLifeTest
+{
+protected:
+    void SetUp() override
+    {
+        CellarLifeTest::SetUp();
+        MainState().MainUIReady = false;
+        IniCellar().Cellar.clear();
+        IniProgram().StartPage = QStringLiteral("Search");
+        form = std::make_unique<TMainForm>();
+        path = writeCellarFile(
+            QStringLiteral("search.clr"),
+            {line(wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), QStringLiteral("Shiraz")), 1),
+             line(wine(QStringLiteral("Banksia Hill"), QStringLiteral("Zeta"), QStringLiteral("Merlot")), 2)});
+        LogCreateLogfile(path);
+        ASSERT_TRUE(CellarUserOpenCellar(path));
+    }
+    void TearDown() override
+    {
+        DoMainSetOperationObserver({});
+        form.reset();
+        DoMainFinalization();
+        MainState().MainUIReady = false;
+        CellarLifeTest::TearDown();
+    }
+
+    template <class T = QWidget> T *child(const QString &name) const { return form->findChild<T *>(name); }
+    QStringList cellarGridWineries() const
+    {
+        const platform::TGridBuffer &grid = child<platform::TStringGrid>("StringGridCellarWines")->Buffer();
+        QStringList wineries;
+        for (int row = 1; row < grid.RowCount(); ++row)
+            for (int column = 0; column < grid.ColumnCount(); ++column)
+                if (grid.Cell(column, row).contains(QLatin1String(" Ridge")) ||
+                    grid.Cell(column, row).contains(QLatin1String(" Hill")))
+                    wineries << grid.Cell(column, row);
+        return wineries;
+    }
+
+    QString path;
+    platform::RecordingOpener opener;
+    platform::TOpenerSeam::Scoped scopedOpener{&opener};
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainCellarWebCommandsTest, TheSearchPageSearchShowsTheMatchesOnTheCellarPageOrTellsNothingWasFound)
+{
+    child<QLineEdit>("SearchFor")->setText(QStringLiteral("  banksia "));
+    child<QAbstractButton>("ButtonSearchCellar")->setEnabled(true);
+    child<QAbstractButton>("ButtonSearchCellar")->click();
+    EXPECT_EQ(MainCurrentPageIndex(), kPageCellar);
+    EXPECT_EQ(cellarGridWineries(), QStringList{"Banksia Hill"});
+    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("1 matching wines"));
+    EXPECT_EQ(child<QLineEdit>("sFieldCellarSearch")->text(), QStringLiteral("banksia"));
+    EXPECT_TRUE(child<QWidget>("ButtonSearchCountry")->isEnabled()) << "the search buttons come back";
+    EXPECT_FALSE(MainTimerState().MainTimerPause);
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+
+    MainState().PendingStatusText.clear();
+    child<QLineEdit>("SearchFor")->setText(QStringLiteral("Nowhere Estate"));
+    child<QAbstractButton>("ButtonSearchCellar")->click();
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_TRUE(dialogs.asked().first().text.startsWith(QStringLiteral("No matching wines found in your cellar.")));
+    EXPECT_EQ(MainCurrentPageIndex(), kPageSearch);
+    EXPECT_FALSE(MainState().PendingStatusText.endsWith(QStringLiteral(" matching wines")))
+        << "no count without a match";
+}
+
+TEST_F(MainCellarWebCommandsTest, TheCellarPageSearchesTheNamesOrEveryFieldOnEnter)
+{
+    MainSelectPage(child<QWidget>("TabSheetCellar"), true);
+    child<QLineEdit>("sFieldCellarSearch")->setText(QStringLiteral("zeta"));
+    TMainEvent enter;
+    enter.key = 13;
+    DoMainRun(QStringLiteral("DoMainsFieldCellarSearchKeyPress"), enter);
+    EXPECT_EQ(cellarGridWineries(), QStringList{"Banksia Hill"});
+    EXPECT_TRUE(child<QWidget>("ButtonCellarSearch")->isEnabled());
+
+    child<QLineEdit>("sFieldCellarSearch")->setText(QString());
+    child<QAbstractButton>("ButtonCellarSearchAll")->click();
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.asked().first().text,
+              QStringLiteral("Please enter part of the wine name before pressing the search button"));
+}
+
+TEST_F(MainCellarWebCommandsTest, SavingAnEditedPageSavesTheRecordFirstAndABusyStoreRefuses)
+{
+    QStringList reached;
+    DoMainSetOperationObserver([&](const QString &operation, const TMainEvent &) { reached << operation; });
+    MainState().MainCellarPageState = 2;
+    child<QAction>("MenuCellarSave")->trigger();
+    EXPECT_EQ(reached, (QStringList{"DoMainMenuCellarSaveClick", "DoMainCellarAction"}));
+    EXPECT_EQ(MainState().PendingStatusText, IOCellarFileName() + QStringLiteral(" saved"));
+
+    reached.clear();
+    {
+        TIOCellarSaveOrSortGuard sorting(0, TIOCellarSaveOrSortGuard::Plain);
+        child<QAction>("MenuCellarSave")->trigger();
+    }
+    EXPECT_EQ(reached, QStringList{"DoMainMenuCellarSaveClick"}) << "nothing else runs";
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_TRUE(dialogs.asked().first().text.contains(QStringLiteral("Cannot save")));
+}
+
+TEST_F(MainCellarWebCommandsTest, ClearingTheCellarHistoryKeepsOnlyTheOpenCellar)
+{
+    IniProgram().RecentCellars = {QStringLiteral("/elsewhere/old.clr"), path};
+    child<QAction>("ClearCellarHistory2")->trigger();
+    EXPECT_EQ(IniProgram().RecentCellars, QStringList{IOCellarFileName()});
+}
+
+TEST_F(MainCellarWebCommandsTest, TheWebSearchEncodesTheWineAndOpensOnlyWebAddresses)
+{
+    IniState().IniSearchWwwList = {QStringLiteral("Google,https://www.google.example/search?q=TESTWINE")};
+    IniProgram().CustomSearchName = QStringLiteral("Mine");
+    IniProgram().CustomSearchURL = QStringLiteral("javascript:alert('[TESTWINE]')");
+    IniProgram().CustomSearchFieldNames = {QStringLiteral("Winery"), QStringLiteral("Label")};
+    MainSelectPage(child<QWidget>("TabSheetCellar"), true);
+    TCellar &shown = MainState().MainCellarPageRecord;
+    shown = wine(QStringLiteral("Smith & Jones"), QStringLiteral("Reserve #1"), QStringLiteral("Shiraz"));
+
+    IniProgram().WwwSearch = QStringLiteral("Google");
+    child<QAbstractButton>("SearchWWWButton")->click();
+    ASSERT_EQ(opener.opened.size(), 1);
+    const QUrl url = opener.opened.first();
+    EXPECT_EQ(url.host(), QStringLiteral("www.google.example"));
+    EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded),
+              QStringLiteral("Smith & Jones+Reserve #1"))
+        << "the wine's fields cannot end the query or add to it";
+
+    opener.opened.clear();
+    IniProgram().WwwSearch = QStringLiteral("Mine");
+    child<QAbstractButton>("SearchWWWButton")->click();
+    EXPECT_TRUE(opener.opened.isEmpty()) << "a template that is not a web address opens nothing";
+    EXPECT_EQ(MainWebSearchSiteAddress(QStringLiteral("Mine")), IniProgram().CustomSearchURL);
+    EXPECT_EQ(MainWebSearchSiteAddress(QStringLiteral("Google")),
+              QStringLiteral("https://www.google.example/search?q=TESTWINE"));
+}
+
+} // namespace
