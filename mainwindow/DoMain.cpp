@@ -18,7 +18,9 @@
 #include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainAddWineSteppers.h"
 #include "mainwindow/MainContribute.h"
+#include "mainwindow/MainFieldEditing.h"
 #include "mainwindow/MainGrid.h"
+#include "mainwindow/MainGridCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainRecordCommands.h"
@@ -131,25 +133,6 @@ void openMakerSite(const QString &what)
     MainOpenUrl(IniState().IniMakerWebAddress);
 }
 
-// A combo edit whose chosen entry is the "too many" notice keeps no text.
-void comboClosePopup(TMainEvent &event)
-{
-    auto *combo = qobject_cast<QComboBox *>(event.sender);
-    if (combo != nullptr && combo->currentText().contains(QLatin1String("Truncated"))) combo->setEditText(QString());
-}
-
-// The cellar grid's mouse events arrive from its viewport.
-void cellarGridMouseDown(TMainEvent &event)
-{
-    for (QObject *at = event.sender; at != nullptr; at = at->parent()) {
-        if (auto *grid = qobject_cast<platform::TStringGrid *>(at)) {
-            MainCellarGridMouseDown(*grid, event.x, event.y, Qt::KeyboardModifiers(event.shift),
-                                    Qt::MouseButtons(event.button));
-            return;
-        }
-    }
-}
-
 // The open dialog of the cellar files; the chosen cellar replaces the open one.
 void fileOpen(TMainEvent &)
 {
@@ -188,6 +171,8 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
 {
     static const std::vector<void (*)(TMainOperationTable &)> all = {
         MainRecordCommandOperations,
+        MainFieldEditingOperations,
+        MainGridCommandOperations,
     };
     return all;
 }
@@ -204,15 +189,7 @@ const TMainOperationTable &operations()
          [](TMainEvent &) { openMakerSite(QStringLiteral("The maker's web site")); }},
         {QStringLiteral("DoMainSpeedButtonBroskWwwClick"),
          [](TMainEvent &) { openMakerSite(QStringLiteral("The maker's web site")); }},
-        {QStringLiteral("DoMainComboClosePopup"), comboClosePopup},
-        {QStringLiteral("DoMainStringGridCellarWinesColumnSized"),
-         [](TMainEvent &) { GridSaveAllColWidths(GridCellarGrid()); }},
-        {QStringLiteral("DoMainStringGridCellarWinesMouseDown"), cellarGridMouseDown},
-        {QStringLiteral("DoMainStringGridAddWineWinesSelectCell"),
-         [](TMainEvent &event) { MainAddWineSelectRow(event.arg, QString()); }},
         {QStringLiteral("DoMainMenuWineryMapClick"), [](TMainEvent &) { MainShowWineryMap(); }},
-        {QStringLiteral("DoMainSpinAddWineVintageUpClick"), [](TMainEvent &) { MainAddWineStepVintage(1); }},
-        {QStringLiteral("DoMainSpinAddWineVintageDownClick"), [](TMainEvent &) { MainAddWineStepVintage(-1); }},
         {QStringLiteral("ClearAll"), [](TMainEvent &) { MainAddWineClearAll(); }},
         {QStringLiteral("PageChange"), [](TMainEvent &) { PageChange(); }},
         {QStringLiteral("MainCreateFieldBindings"), [](TMainEvent &) { MainCreateFieldBindings(); }},
@@ -223,11 +200,6 @@ const TMainOperationTable &operations()
         {QStringLiteral("MainUpdateReSortMenu"), [](TMainEvent &) { MainUpdateReSortMenu(); }},
         {QStringLiteral("DoMainFileOpen"), fileOpen},
         {QStringLiteral("DoMainMenuCellarSaveAsClick"), saveCellarAs},
-        {QStringLiteral("DoMainStringGridAddWineWinesColumnSized"),
-         [](TMainEvent &event) {
-             if (qobject_cast<platform::TStringGrid *>(event.sender) != nullptr)
-                 GridRememberColWidth(GridAddWineGrid(), event.column, event.width);
-         }},
     };
     static const TMainOperationTable withModules = [] {
         TMainOperationTable all = table;

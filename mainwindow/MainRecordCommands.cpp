@@ -74,6 +74,11 @@ bool deletionPasswordGiven()
 
 } // namespace
 
+bool MainRecordDeletionPasswordGiven()
+{
+    return deletionPasswordGiven();
+}
+
 bool MainBroskABottle(const QString &source, const TCellar &wine, int row, int bottle, bool quiet)
 {
     TCellar r;
@@ -185,6 +190,4 @@ void MainDeleteRecord(int row, bool last)
     MainState().MainCellarPageState = 0;
 }
 
-void MainRecordCommandOperations(TMainOperationTable &)
-{
-}
+void MainRecordCommandOperations(TMainOperationTable &) {}

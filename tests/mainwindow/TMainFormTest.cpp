@@ -560,8 +560,10 @@ TEST_F(TMainFormTest, HandlersForwardTheirFixedArgumentsToTheSharedOperation)
 {
     create();
     std::vector<std::pair<QString, int>> reached;
-    DoMainSetOperationObserver(
-        [&](const QString &operation, const TMainEvent &event) { reached.emplace_back(operation, event.arg); });
+    // Only the clicks: what the commands then do to the pages raises events of their own.
+    DoMainSetOperationObserver([&](const QString &operation, const TMainEvent &event) {
+        if (event.command) reached.emplace_back(operation, event.arg);
+    });
     child<QAction>("ReSortMenu1")->trigger();
     child<QAction>("ReSortMenu9")->trigger();
     child<QAction>("MenuItem29")->trigger();
