@@ -38,7 +38,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -367,19 +366,13 @@ void datePickerEnter(int slot)
     if (date.isValid()) picker->setDate(date);
 }
 
-// The details panel keeps the number boxes in sight; the splitter gives the notes the rest.
-void detailsLayout(bool cellarPage)
+// The page layout after a details panel changed its size; the splitter and the panel's own layout keep the
+// number boxes in sight and give the notes the rest.
+void detailsLayout()
 {
-    Ui::TMainForm *c = controls();
-    if (c == nullptr) return;
+    if (MainForm() == nullptr) return;
     MainForm()->update();
     MainLayoutPages();
-    QWidget *panel = cellarPage ? c->PanelCellarDetails : c->PanelAddWineDetails;
-    QSplitter *splitter = cellarPage ? c->SplitterCellar : c->SplitterAddWine;
-    QWidget *value = cellarPage ? static_cast<QWidget *>(c->sCellarValue) : c->sAddWineValue;
-    const int low = value->mapTo(panel, QPoint(0, 0)).y() + value->height() + 2;
-    if (panel->height() < low && splitter->count() == 2)
-        splitter->setSizes({low, std::max(splitter->height() - low, 1)});
 }
 
 void formResize()
@@ -561,8 +554,8 @@ void MainFieldEditingOperations(TMainOperationTable &table)
 
     // Layout.
     add(QStringLiteral("DoMainPanelCellarDetailsResize"),
-        [](TMainEvent &) { MainRunAfterDelay(kLayoutDelayTicks, [] { detailsLayout(true); }); });
+        [](TMainEvent &) { MainRunAfterDelay(kLayoutDelayTicks, [] { detailsLayout(); }); });
     add(QStringLiteral("DoMainPanelAddWineDetailsResize"),
-        [](TMainEvent &) { MainRunAfterDelay(kLayoutDelayTicks, [] { detailsLayout(false); }); });
+        [](TMainEvent &) { MainRunAfterDelay(kLayoutDelayTicks, [] { detailsLayout(); }); });
     add(QStringLiteral("DoMainFormResize"), [](TMainEvent &) { formResize(); });
 }

@@ -353,13 +353,13 @@ void MainDeleteSelectedRecords()
     if (selection.Count() > 0 &&
         ConfirmOK(kMessageCaution, QStringLiteral("CAUTION: Deleted records and their history cannot be recovered!"))) {
         int row = selection.FirstSelectedRow();
-        // Deleting from the last row up keeps the rows still to delete where they were.
-        QList<int> rows;
+        // Deleting from the last record up keeps the records still to delete in their rows.
+        QList<int> records;
         for (const QString &text : selection.SelectedRows())
-            rows.append(text.toInt());
-        std::sort(rows.begin(), rows.end());
-        for (qsizetype i = rows.size() - 1; i >= 0; --i)
-            MainDeleteRecord(MainCellarRowRecord(rows.at(i)), i == 0);
+            if (const int record = MainCellarRowRecord(text.toInt()); record > 0) records.append(record);
+        std::sort(records.begin(), records.end());
+        for (qsizetype i = records.size() - 1; i >= 0; --i)
+            MainDeleteRecord(records.at(i), i == 0);
         UndoClear();
         IOCellarFlushPendingRecord();
         MainState().MainCellarPageState = 0;
