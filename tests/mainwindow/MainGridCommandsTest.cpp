@@ -9,6 +9,7 @@
 #include "foundation/StrCsv.h"
 #include "mainwindow/MainGrid.h"
 #include "platform/widgets/StringGrid.h"
+#include "store/SortBy.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -176,6 +177,24 @@ TEST_F(MainGridCommandsTest, AReSortEntrySortsByItsOwnListAndWithoutEntriesTheSo
     ASSERT_EQ(dialogs.asked().size(), 1);
     EXPECT_EQ(dialogs.asked().first().caption, QStringLiteral("Sort By Multiple Fields"));
     EXPECT_EQ(vintageOfRow(1), QStringLiteral("2019")) << "cancelled: the order stays";
+}
+
+TEST_F(MainGridCommandsTest, AMultipleFieldSortChosenWhileASaveRunsIsLeftPendingAndRunsWhenThePageIsCleared)
+{
+    openCellar(40, 30);
+    TSortDialogModel model = SortByDialogModel(QString(), IniProgram().SortBy);
+    model.keyFields[0] = QStringLiteral("Vintage");
+    model.ascending[0] = false;
+    dialogs.answerForm(kSortDialogForm, platform::mrOk, model);
+    ASSERT_TRUE(IOCellarTrySaveOrSortEnter(1)) << "a save holds the store";
+    child<QAction>(QStringLiteral("MenuSortByMultiple"))->trigger();
+    EXPECT_EQ(vintageOfRow(1), QStringLiteral("1991"));
+    EXPECT_TRUE(SortPendingState().pending);
+    IOCellarSaveOrSortLeave(1);
+
+    MainClearCellarPage();
+    EXPECT_FALSE(SortPendingState().pending);
+    EXPECT_EQ(vintageOfRow(1), QStringLiteral("2019")) << "the sort chosen in the dialog";
 }
 
 } // namespace
