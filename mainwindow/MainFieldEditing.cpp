@@ -156,10 +156,18 @@ void stepCases(const QString &handler, QLineEdit *bottles, int direction, void (
     if (stepBox(handler, direction)) fold();
 }
 
+// The Add-Wine page has no change handlers that read it: what was typed is read before a redisplay.
+void addWineFold()
+{
+    MainUpdateAddWinePageRecordFromScreen(false);
+    MainAddWineBottlesToStock();
+}
+
 void addWineTotal(int direction)
 {
     Ui::TMainForm *c = controls();
     if (c == nullptr) return;
+    MainUpdateAddWinePageRecordFromScreen(false);
     MainStepRecordField(MainState().MainAddWinePageRecord, kFieldStock, 0, 999, direction < 0 ? 0 : 1, direction);
     MainDisplayAddWinePageRecord();
     MainDisplayAddWinePageRecord();
@@ -467,14 +475,14 @@ void MainFieldEditingOperations(TMainOperationTable &table)
         both(handler, [handler](int direction) { stepBox(handler, direction); });
     }
     both(QStringLiteral("SpinAddWineBottles"), [](int direction) {
-        if (stepBox(QStringLiteral("SpinAddWineBottles"), direction)) MainAddWineBottlesToStock();
+        if (stepBox(QStringLiteral("SpinAddWineBottles"), direction)) addWineFold();
     });
     both(QStringLiteral("CellarBottlesSpin"), [](int direction) {
         if (stepBox(QStringLiteral("CellarBottlesSpin"), direction)) MainCellarBottlesToStock();
     });
     both(QStringLiteral("SpinAddWineCartons"), [](int direction) {
         if (Ui::TMainForm *c = controls())
-            stepCases(QStringLiteral("SpinAddWineCartons"), c->sAddWineBottles, direction, MainAddWineBottlesToStock);
+            stepCases(QStringLiteral("SpinAddWineCartons"), c->sAddWineBottles, direction, addWineFold);
     });
     both(QStringLiteral("CellarCasesSpin"), [](int direction) {
         if (Ui::TMainForm *c = controls())
@@ -485,13 +493,12 @@ void MainFieldEditingOperations(TMainOperationTable &table)
 
     // Leaving the stock and year fields.
     add(QStringLiteral("DoMainsAddWineTotalExit"), [](TMainEvent &) {
-        // What was typed is read first, so that the redisplay shows it rather than the stock before.
         MainUpdateAddWinePageRecordFromScreen(false);
         MainDisplayAddWinePageRecord();
     });
     add(QStringLiteral("DoMainsCellarTotalExit"), [](TMainEvent &) { MainDisplayCellarPageRecord(); });
     for (const char *handler : {"DoMainsAddWineCasesExit", "DoMainsAddWineBottlesExit"})
-        add(QString::fromLatin1(handler), [](TMainEvent &) { MainAddWineBottlesToStock(); });
+        add(QString::fromLatin1(handler), [](TMainEvent &) { addWineFold(); });
     for (const char *handler : {"DoMainsCellarCasesExit", "DoMainsCellarBottlesExit"})
         add(QString::fromLatin1(handler), [](TMainEvent &) { MainCellarBottlesToStock(); });
     for (const char *box : {"sAddWineVintage", "sAddWineBestAt"}) {

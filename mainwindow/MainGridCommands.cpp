@@ -503,5 +503,4 @@ void MainGridCommandOperations(TMainOperationTable &table)
         IniProgram().ReSortAddToList = QStringLiteral("Y");
         MainUpdateReSortMenu();
     });
-    add(QStringLiteral("DoMainFormMouseWheel"), [](TMainEvent &) {});
 }

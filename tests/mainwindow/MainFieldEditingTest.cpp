@@ -132,6 +132,16 @@ TEST_F(MainFieldEditingTest, LooseBottlesFoldIntoCasesWhenLeftAndSteppedCasesSta
     EXPECT_EQ(box("sCellarCases")->text(), QStringLiteral("3"));
     EXPECT_EQ(box("sCellarBottles")->text(), QStringLiteral("0"));
     EXPECT_EQ(MainState().MainCellarPageRecord.CellarData.nwQty, 36);
+
+    // The Add-Wine page is read before the fold shows it again: what else was typed is kept in its record.
+    box("sAddWineValue")->setText(QStringLiteral("18.5"));
+    box("sAddWineCases")->setText(QStringLiteral("0"));
+    box("sAddWineBottles")->setText(QStringLiteral("14"));
+    leave(box("sAddWineBottles"));
+    EXPECT_EQ(box("sAddWineCases")->text(), QStringLiteral("1"));
+    EXPECT_EQ(box("sAddWineBottles")->text(), QStringLiteral("2"));
+    EXPECT_EQ(MainState().MainAddWinePageRecord.CellarData.nwQty, 14);
+    EXPECT_EQ(MainState().MainAddWinePageRecord.WineData.Wine.rValue, 18.5f) << "the typed value reached the record";
 }
 
 TEST_F(MainFieldEditingTest, AChangedOptionFieldShowingThePriceOnlyMarksThePageEdited)
