@@ -4,6 +4,7 @@
 
 #include "WindowWithCellarFixture.h"
 
+#include "foundation/Country.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
@@ -28,8 +29,11 @@
 #include "store/TListCellar.h"
 #include "support/TestHome.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -188,6 +192,55 @@ TEST_F(MainFieldEditingTest, TypedFieldsOfTheCellarPageReachTheCellarFileWhenSav
     TCellar other;
     ASSERT_TRUE(IOCellarReadRecord(QString(), other, 2));
     EXPECT_EQ(IOCellarGetFieldText(QString(), other, 169_fn, 0), QStringLiteral("1992")) << "only that wine changed";
+}
+
+TEST_F(MainFieldEditingTest, ADatePickerWritesItsDateIntoItsOptionAndAnEmptyOptionStartsFromToday)
+{
+    IniProgram().ShowFields = {QStringLiteral("Purchased")};
+    openCellar(1);
+    MainSetUserFieldCaptions();
+    auto *text = child<QLineEdit>(QStringLiteral("sCellarOptionEdit0"));
+    auto *picker = child<QDateEdit>(QStringLiteral("CellarDateTimePicker0"));
+    text->setText(QString());
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(picker, &in);
+    EXPECT_EQ(text->text(), QStringLiteral("17 May 2024"));
+    EXPECT_EQ(picker->date(), QDate(2024, 5, 17));
+
+    picker->setDate(QDate(2020, 2, 3));
+    EXPECT_EQ(text->text(), QStringLiteral("03 Feb 2020"));
+    EXPECT_EQ(MainState().MainCellarPageRecord.CellarData.sPurchased, QStringLiteral("03 Feb 2020"));
+    EXPECT_EQ(MainState().MainCellarPageState, 2);
+}
+
+TEST_F(MainFieldEditingTest, ARegionStartingWithACountryCodeChoosesThatCountry)
+{
+    CountryState().InitCountryCodes = {QStringLiteral("AUS"), QStringLiteral("NZ")};
+    CountryState().InitCountryNames = {QStringLiteral("Australia"), QStringLiteral("New Zealand")};
+    openCellar(1);
+    auto *country = child<QComboBox>(QStringLiteral("sFieldcellarCountry"));
+    struct Row {
+        const char *region, *country;
+    } rows[] = {{"NZ Marlborough", "New Zealand"}, {"AUSBarossa", "Australia"}, {"Mosel", "Australia"}};
+    for (const Row &row : rows) {
+        child<QComboBox>(QStringLiteral("sFieldCellarRegion"))->setEditText(QString::fromLatin1(row.region));
+        EXPECT_EQ(country->currentText(), QString::fromLatin1(row.country)) << row.region;
+    }
+    EXPECT_EQ(MainState().MainCellarPageState, 2);
+}
+
+TEST_F(MainFieldEditingTest, AWineTypeOptionSetsThePagesColourButtons)
+{
+    IniProgram().ShowFields = {QStringLiteral("Wine Type")};
+    openCellar(1);
+    MainSetUserFieldCaptions();
+    auto *type = child<QComboBox>(QStringLiteral("sCellarOption0"));
+    const int white = type->findText(QStringLiteral("White"));
+    ASSERT_GE(white, 0) << "the wine types are the option's list";
+    type->setCurrentIndex(white);
+    emit type->activated(white);
+    EXPECT_TRUE(child<QAbstractButton>(QStringLiteral("ButtonCellarWhite"))->isChecked());
+    EXPECT_FALSE(child<QAbstractButton>(QStringLiteral("ButtonCellarRed"))->isChecked());
 }
 
 } // namespace
