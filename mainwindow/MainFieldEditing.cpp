@@ -3,8 +3,6 @@
 #include "foundation/CellarRecord.h"
 #include "foundation/Country.h"
 #include "foundation/FieldNames.h"
-#include "foundation/IniSettings.h"
-#include "foundation/Logger.h"
 #include "foundation/Main.h"
 #include "foundation/MainTimer.h"
 #include "foundation/StrCsv.h"
@@ -12,7 +10,6 @@
 #include "foundation/StrUtil.h"
 #include "foundation/widgets/ComboHelpers.h"
 #include "foundation/widgets/ObjHelpers.h"
-#include "mainwindow/MainAddWineEstimates.h"
 #include "mainwindow/MainAddWineSteppers.h"
 #include "mainwindow/MainCellarPage.h"
 #include "mainwindow/MainPageRecords.h"
@@ -36,10 +33,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTabWidget>
-#include <QTextEdit>
 
 #include <cmath>
 
