@@ -386,9 +386,8 @@ void formResize()
 // A combo edit whose chosen entry is the "too many" notice keeps no text.
 void comboClosePopup(TMainEvent &event)
 {
-    if (auto *combo = qobject_cast<QComboBox *>(event.sender);
-        combo != nullptr && combo->currentText().contains(QLatin1String("Truncated")))
-        ComboSelect(combo, QString());
+    auto *combo = qobject_cast<QComboBox *>(event.sender);
+    if (combo != nullptr && combo->currentText().contains(QLatin1String("Truncated"))) combo->setEditText(QString());
 }
 
 } // namespace
