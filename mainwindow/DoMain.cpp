@@ -22,8 +22,10 @@
 #include "mainwindow/MainCellarWebCommands.h"
 #include "mainwindow/MainClearSearch.h"
 #include "mainwindow/MainContribute.h"
+#include "mainwindow/MainFieldEditing.h"
 #include "mainwindow/MainFileCommands.h"
 #include "mainwindow/MainGrid.h"
+#include "mainwindow/MainGridCommands.h"
 #include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
@@ -130,25 +132,6 @@ Ui::TMainForm *controls()
     return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
 }
 
-// A combo edit whose chosen entry is the "too many" notice keeps no text.
-void comboClosePopup(TMainEvent &event)
-{
-    auto *combo = qobject_cast<QComboBox *>(event.sender);
-    if (combo != nullptr && combo->currentText().contains(QLatin1String("Truncated"))) combo->setEditText(QString());
-}
-
-// The cellar grid's mouse events arrive from its viewport.
-void cellarGridMouseDown(TMainEvent &event)
-{
-    for (QObject *at = event.sender; at != nullptr; at = at->parent()) {
-        if (auto *grid = qobject_cast<platform::TStringGrid *>(at)) {
-            MainCellarGridMouseDown(*grid, event.x, event.y, Qt::KeyboardModifiers(event.shift),
-                                    Qt::MouseButtons(event.button));
-            return;
-        }
-    }
-}
-
 void reopenCellar(int position)
 {
     const QString name = IniProgram().RecentCellars.value(position);
@@ -169,6 +152,8 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
         MainTagOperations,
         MainToolOperations,
         MainCellarWebOperations,
+        MainFieldEditingOperations,
+        MainGridCommandOperations,
     };
     // clang-format on
     return all;
@@ -179,15 +164,7 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
 const TMainOperationTable &operations()
 {
     static const TMainOperationTable table = {
-        {QStringLiteral("DoMainComboClosePopup"), comboClosePopup},
-        {QStringLiteral("DoMainStringGridCellarWinesColumnSized"),
-         [](TMainEvent &) { GridSaveAllColWidths(GridCellarGrid()); }},
-        {QStringLiteral("DoMainStringGridCellarWinesMouseDown"), cellarGridMouseDown},
-        {QStringLiteral("DoMainStringGridAddWineWinesSelectCell"),
-         [](TMainEvent &event) { MainAddWineSelectRow(event.arg, QString()); }},
         {QStringLiteral("DoMainMenuWineryMapClick"), [](TMainEvent &) { MainShowWineryMap(); }},
-        {QStringLiteral("DoMainSpinAddWineVintageUpClick"), [](TMainEvent &) { MainAddWineStepVintage(1); }},
-        {QStringLiteral("DoMainSpinAddWineVintageDownClick"), [](TMainEvent &) { MainAddWineStepVintage(-1); }},
         {QStringLiteral("ClearAll"), [](TMainEvent &) { MainAddWineClearAll(); }},
         {QStringLiteral("PageChange"), [](TMainEvent &) { PageChange(); }},
         {QStringLiteral("MainCreateFieldBindings"), [](TMainEvent &) { MainCreateFieldBindings(); }},
@@ -196,11 +173,6 @@ const TMainOperationTable &operations()
         {QStringLiteral("MainUpdateMenus"), [](TMainEvent &) { DoMainUpdateMenus(); }},
         {QStringLiteral("MainUpdateReopenMenu"), [](TMainEvent &) { MainUpdateReopenMenu(QString()); }},
         {QStringLiteral("MainUpdateReSortMenu"), [](TMainEvent &) { MainUpdateReSortMenu(); }},
-        {QStringLiteral("DoMainStringGridAddWineWinesColumnSized"),
-         [](TMainEvent &event) {
-             if (qobject_cast<platform::TStringGrid *>(event.sender) != nullptr)
-                 GridRememberColWidth(GridAddWineGrid(), event.column, event.width);
-         }},
     };
     static const TMainOperationTable withModules = [] {
         TMainOperationTable all = table;

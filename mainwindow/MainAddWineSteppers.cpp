@@ -1,5 +1,6 @@
 #include "mainwindow/MainAddWineSteppers.h"
 
+#include "foundation/IniSettings.h"
 #include "foundation/Main.h"
 #include "foundation/StrDate.h"
 #include "foundation/StrUtil.h"
@@ -7,8 +8,10 @@
 #include "mainwindow/MainAddWineEstimates.h"
 #include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TMainForm.h"
+#include "platform/RtlText.h"
 #include "store/IOCellarFields.h"
 #include "ui_MainForm.h"
 
@@ -83,6 +86,27 @@ double MainCellarValueStep(double value, int direction)
     return direction < 0 ? -step : step;
 }
 
+double MainInflationStepValue(double value, double inflationFactor, int direction)
+{
+    const double r = inflationFactor;
+    const double carried = value * (direction < 0 ? 1 - r + r * r : 1 + r);
+    return std::nearbyint(carried * 2) / 2;
+}
+
+QString MainInflationStepText(const QString &text, double inflationFactor, int direction)
+{
+    QString t = text;
+    t.remove(QLatin1Char('$'));
+    const bool estimate = t.contains(QLatin1Char('*'));
+    t.remove(QLatin1Char('*'));
+    bool ok = false;
+    const double value = StrNormaliseDecimal(platform::Trim(t)).toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return text;
+    const double carried = MainInflationStepValue(value, inflationFactor, direction);
+    if (carried == 0) return QStringLiteral("n/a");
+    return StrLocaliseDecimal(FloatToStrDec(2, carried)) + (estimate ? QStringLiteral("*") : QString());
+}
+
 TStockFold MainFoldStock(qint64 bottles, qint64 cases, int perCase)
 {
     TStockFold fold;
@@ -125,27 +149,52 @@ void MainAddWineStepVintage(int direction)
 {
     Ui::TMainForm *c = controls();
     if (c == nullptr) return;
+    const TCellar before = MainState().MainAddWinePageRecord;
+    bool changed = false;
     {
         TMainBusyGuard guard(MainPageDisplayCounter());
-        if (!guard.entered()) return;
-        const double step = direction < 0 ? -1.0 : 1.0;
-        c->sAddWineVintage->setText(StrYear4(c->sAddWineVintage->text()));
-        const QString before = c->sAddWineVintage->text();
-        const int thisYear = CurrentYear();
-        MainStepNumberEdit(c->sAddWineVintage, 1875, thisYear, thisYear - 1, step);
-        if (c->sAddWineVintage->text() == before) return;
-        // An empty peak stays empty; a peak before the new vintage no longer fits it.
-        const QString peak = StrYear4(c->sAddWineBestAt->text());
-        if (!peak.isEmpty() && peak != QLatin1String("n/a")) {
-            c->sAddWineBestAt->setText(peak);
-            MainStepNumberEdit(c->sAddWineBestAt, 1875, 2125, kNoYear, step);
+        if (guard.entered()) {
+            const double step = direction < 0 ? -1.0 : 1.0;
+            c->sAddWineVintage->setText(StrYear4(c->sAddWineVintage->text()));
+            const QString vintageBefore = c->sAddWineVintage->text();
+            const int thisYear = CurrentYear();
+            MainStepNumberEdit(c->sAddWineVintage, 1875, thisYear, thisYear - 1, step);
+            changed = c->sAddWineVintage->text() != vintageBefore;
         }
-        const int vintage = StrToIntSafe(c->sAddWineVintage->text());
-        const int peakYear = StrToIntSafe(QString(c->sAddWineBestAt->text()).remove(QLatin1Char('*')));
-        if (MainYearByteOfText(c->sAddWineVintage->text()) != kNoYear && peakYear < vintage) c->sAddWineBestAt->clear();
-        MainAddWineVintageFromScreen();
+        if (changed) {
+            const double step = direction < 0 ? -1.0 : 1.0;
+            // An empty peak stays empty; a peak before the new vintage no longer fits it.
+            const QString peak = StrYear4(c->sAddWineBestAt->text());
+            if (!peak.isEmpty() && peak != QLatin1String("n/a")) {
+                c->sAddWineBestAt->setText(peak);
+                MainStepNumberEdit(c->sAddWineBestAt, 1875, 2125, kNoYear, step);
+            }
+            const int vintage = StrToIntSafe(c->sAddWineVintage->text());
+            const QString peakText = QString(c->sAddWineBestAt->text()).remove(QLatin1Char('*'));
+            if (MainYearByteOfText(c->sAddWineVintage->text()) != kNoYear &&
+                (StrToIntSafe(peakText) < vintage || peakText == QLatin1String("0")))
+                c->sAddWineBestAt->clear();
+            // The value is carried one year of inflation with the vintage.
+            c->sAddWineValue->setText(
+                MainInflationStepText(c->sAddWineValue->text(), IniReference().InflationFactor, direction));
+            MainAddWineVintageFromScreen();
+        }
     }
-    MainAddWineVintageChanged(c->sAddWineMerit->text(), c->sAddWineBestAt->text(), c->sAddWineValue->text());
+    if (changed) {
+        MainAddWineVintageChanged(c->sAddWineMerit->text(), c->sAddWineBestAt->text(), c->sAddWineValue->text());
+        // Maturity dates move with the vintage, and the bottle's barcode is the same whatever its vintage;
+        // the peak box was stepped already, and the estimates in the boxes stay as they are.
+        TCellar &r = MainState().MainAddWinePageRecord;
+        const qint8 peak = r.WineData.Vintage.iBest;
+        MainShiftDatesWithVintage(r, before);
+        r.WineData.Vintage.iBest = peak;
+        if (r.CellarData.sBarcode.isEmpty()) r.CellarData.sBarcode = before.CellarData.sBarcode;
+        MainSetUserFieldCaptions();
+    }
+    if (direction < 0)
+        MainUpdateAddWinePageRecordFromScreen(false);
+    else
+        MainRequestDisplayNow();
     if (c->sAddWineVintage->isEnabled() && c->sAddWineVintage->isVisible()) c->sAddWineVintage->setFocus();
 }
 

@@ -24,6 +24,13 @@ TSteppedText MainSteppedNumberText(const QString &text, double min, double max, 
 // The step of the Cellar page's value box: 0.5 below 25, 1 below 100, else 5; negative for direction < 0.
 double MainCellarValueStep(double value, int direction);
 
+// A page's value carried one vintage on (direction > 0) or back with the inflation factor per year:
+// back multiplies by 1 - r + r², on by 1 + r; rounded to a half, ties to even.
+double MainInflationStepValue(double value, double inflationFactor, int direction);
+// The value box's text after that step: "$" dropped, an estimate's "*" kept, "n/a" for 0; texts that are no
+// number stay as they are.
+QString MainInflationStepText(const QString &text, double inflationFactor, int direction);
+
 struct TStockFold {
     int cases = 0;
     int bottles = 0;

@@ -57,6 +57,8 @@ void clearCellarPageKeeping(std::initializer_list<TIdentityField> kept)
     std::vector<std::pair<TIdentityField, QString>> texts;
     for (TIdentityField which : kept)
         texts.emplace_back(which, cellarFieldText(which));
+    // The page is being filled: its change handlers must not read it back half cleared.
+    TMainBusyGuard filling(MainPageDisplayCounter());
     const QString country = ComboSelect(c->sFieldcellarCountry, kComboNoValue);
     MainClearCellarPage();
     c->CellarWineryDetailsMemo->clear();

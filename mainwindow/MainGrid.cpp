@@ -74,6 +74,12 @@ void MainCellarGridMouseDown(platform::TStringGrid &grid, int x, int y, Qt::Keyb
     int column = -1;
     int row = -1;
     grid.CellAt(x, y, column, row);
+    MainCellarGridSelectRow(grid, row, modifiers, buttons);
+}
+
+void MainCellarGridSelectRow(platform::TStringGrid &grid, int row, Qt::KeyboardModifiers modifiers,
+                             Qt::MouseButtons buttons)
+{
     if (row < 1) return;
     TMultiSelect &selection = MainMultiSelect();
     selection.Select(row, modifiers, buttons);

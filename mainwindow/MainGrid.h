@@ -24,6 +24,9 @@ TMultiSelect &MainMultiSelect();
 // which the grid then shows.
 void MainCellarGridMouseDown(platform::TStringGrid &grid, int x, int y, Qt::KeyboardModifiers modifiers,
                              Qt::MouseButtons buttons);
+// A press on a data row of the cellar grid: the row joins or leaves the selection, which the grid shows.
+void MainCellarGridSelectRow(platform::TStringGrid &grid, int row, Qt::KeyboardModifiers modifiers,
+                             Qt::MouseButtons buttons);
 // A new display of the cellar grid: its rows now stand for other wines.
 void MainCellarGridClearSelection(platform::TStringGrid *grid);
 

@@ -74,6 +74,11 @@ bool deletionPasswordGiven()
 
 } // namespace
 
+bool MainRecordDeletionPasswordGiven()
+{
+    return deletionPasswordGiven();
+}
+
 bool MainBroskABottle(const QString &source, const TCellar &wine, int row, int bottle, bool quiet)
 {
     TCellar r;

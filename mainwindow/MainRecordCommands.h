@@ -7,6 +7,9 @@
 // Adds the record commands' operations to the main window's table.
 void MainRecordCommandOperations(TMainOperationTable &table);
 
+// True when no record-deletion password is set or the one typed into its question matches; a wrong one
+// is told (message 54).
+bool MainRecordDeletionPasswordGiven();
 // Asks the caution question and deletes the row of the open cellar on OK.
 void MainAskDeleteRecord(int row);
 // Deletes the row of the open cellar after running its "Deleted" rules; last saves and shows the cellar

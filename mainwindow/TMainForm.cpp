@@ -718,6 +718,13 @@ void TMainForm::Bind(const TBinding &binding)
         widget->setMouseTracking(true);
     filtered_.emplace_back(watched, &binding);
     if (watched != this) watched->installEventFilter(this);
+    // A grid's headings are its row 0: their presses and double clicks are the grid's too.
+    if (auto *grid = qobject_cast<platform::TStringGrid *>(control);
+        grid != nullptr && (binding.event == TEvent::MouseDown || binding.event == TEvent::DblClick)) {
+        QWidget *headings = grid->horizontalHeader()->viewport();
+        filtered_.emplace_back(headings, &binding);
+        headings->installEventFilter(this);
+    }
 }
 
 void TMainForm::Forward(const TBinding &binding, QObject *sender)
@@ -808,8 +815,13 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *qtEvent)
             // The grids' cell look-up takes one pixel more in each direction than other mouse handlers.
             const bool gridDown = kind == TEvent::MouseDown && qobject_cast<platform::TStringGrid *>(sender);
             const double offset = gridDown ? 1.0 : 0.0;
-            event.x = truncated(mouse->position().x() + offset);
-            event.y = truncated(mouse->position().y() + offset);
+            QPointF at = mouse->position();
+            // A point on the headings is given in the grid's cell area, above its first row.
+            if (auto *grid = qobject_cast<platform::TStringGrid *>(sender);
+                grid != nullptr && watched == grid->horizontalHeader()->viewport())
+                at = grid->viewport()->mapFromGlobal(grid->horizontalHeader()->viewport()->mapToGlobal(at));
+            event.x = truncated(at.x() + offset);
+            event.y = truncated(at.y() + offset);
             event.button = int(mouse->button());
             event.shift = int(mouse->modifiers());
             if (clickOfLabel && mouse->button() != Qt::LeftButton) continue;

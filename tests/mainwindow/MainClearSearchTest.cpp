@@ -12,6 +12,7 @@
 #include "mainwindow/MainClearSearch.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/MainPages.h"
 #include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "reference/RefGenerated.h"
@@ -71,8 +72,10 @@ protected:
     {
         MainCellarIdentityField(which)->SetText(text);
     }
+    // Filled as the program fills the page, so the change handlers stay quiet.
     void fillCellarPage()
     {
+        TMainBusyGuard filling(MainPageDisplayCounter());
         setCellarText(TIdentityField::Winery, QStringLiteral("Acacia Ridge"));
         setCellarText(TIdentityField::Label, QStringLiteral("Reserve"));
         setCellarText(TIdentityField::Variety, QStringLiteral("Shiraz"));

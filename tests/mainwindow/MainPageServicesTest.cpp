@@ -334,8 +334,12 @@ TEST_F(MainPageServicesFormTest, ARecordWithoutNotesOfItsOwnShowsTheReferencesAn
     c = BlankCellarRecord();
     IOCellarSetFieldText(QString(), c, 170_fn, 0, QStringLiteral("Gamma Hill"));
     referenceNotes = QStringLiteral("Line one/nLine two");
-    child<QPlainTextEdit>(QStringLiteral("CellarWineryDetailsMemo"))
-        ->setPlainText(QStringLiteral("Gamma Hill\nwww.gamma.example/cellar"));
+    {
+        // Filled as the program fills it: the page's change handlers keep out.
+        TMainBusyGuard filling(MainPageDisplayCounter());
+        child<QPlainTextEdit>(QStringLiteral("CellarWineryDetailsMemo"))
+            ->setPlainText(QStringLiteral("Gamma Hill\nwww.gamma.example/cellar"));
+    }
     pictures.clear();
     MainDisplayCellarPageRecord();
     auto *cellarNotes = child<QPlainTextEdit>(QStringLiteral("CellarWinemakerNotesMemo"));

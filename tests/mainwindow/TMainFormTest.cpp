@@ -562,8 +562,10 @@ TEST_F(TMainFormTest, HandlersForwardTheirFixedArgumentsToTheSharedOperation)
 {
     create();
     std::vector<std::pair<QString, int>> reached;
-    DoMainSetOperationObserver(
-        [&](const QString &operation, const TMainEvent &event) { reached.emplace_back(operation, event.arg); });
+    // Only the clicks: what the commands then do to the pages raises events of their own.
+    DoMainSetOperationObserver([&](const QString &operation, const TMainEvent &event) {
+        if (event.command) reached.emplace_back(operation, event.arg);
+    });
     child<QAction>("ReSortMenu1")->trigger();
     child<QAction>("ReSortMenu9")->trigger();
     child<QAction>("MenuItem29")->trigger();
@@ -718,33 +720,13 @@ TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
         // File, print and help.
         "DoMainMenuPrintBottleTagsClick",
         // Grid, column and sort handlers.
-        "DoMainMenuSortByMultipleClick", "DoMainMenuClearResortListClick", "DoMainMultipleFieldSortClick",
-        "DoMainMenuCellarSortClick", "DoMainMenuCellarSortbyClick", "DoMainMenuCellarSmallFontsClick",
-        "DoMainMenuCellarAutofitcolumnwidthClick", "DoMainMenuCellarAutofitallcolumnwidthsClick",
         "DoMainMenuCellarInsertColumnClick", "DoMainMenuCellarChangeColumnClick", "DoMainMenuCellarDeleteColumnClick",
-        "DoMainMenuCellarDefaultColumnsClick", "DoMainReSortMenuClick", "DoMainMainAddwineSmallFontsClick",
-        "DoMainMainAddwineAutofitThisColumnWidthClick", "DoMainMainAddwineAutofitAllColumnWidthsClick",
-        "DoMainMainAddwineDisplayAllWinesClick", "DoMainWinery1Click", "DoMainMenuLabel1Click", "DoMainVariety1Click",
-        "DoMainRegion1Click", "DoMainVintage1Click", "DoMainPeakYear1Click", "DoMainValueGuide1Click",
-        "DoMainWineMerit1Click", "DoMainWineType1Click", "DoMainBottlePrice1Click", "DoMainPurchased1Click",
-        "DoMainTotalBottles1Click", "DoMainLocation1Click", "DoMainBottleSize1Click", "DoMainMenuUserField3Click",
-        "DoMainTagClick",
         // Field editing: the steppers and wine types.
-        "DoMainCellarVintageSpinUpClick", "DoMainCellarVintageSpinDownClick", "DoMainCellarbestSpinUpClick",
-        "DoMainCellarbestSpinDownClick", "DoMainCellarvalueSpinUpClick", "DoMainCellarvalueSpinDownClick",
-        "DoMainCellarVRSpinUpClick", "DoMainCellarVRSpinDownClick", "DoMainSpinCellarAlcUpClick",
-        "DoMainSpinCellarAlcDownClick", "DoMainCellarBottlesSpinUpClick", "DoMainCellarBottlesSpinDownClick",
-        "DoMainCellarCasesSpinUpClick", "DoMainCellarCasesSpinDownClick", "DoMainSpinCellarTotalUpClick",
-        "DoMainSpinCellarTotalDownClick", "DoMainSpinAddWineBestAtUpClick", "DoMainSpinAddWineBestAtDownClick",
-        "DoMainSpinAddWineValueUpClick", "DoMainSpinAddWineValueDownClick", "DoMainSpinAddWineVintageRatingUpClick",
-        "DoMainSpinAddWineVintageRatingDownClick", "DoMainSpinAddWineAlcUpClick", "DoMainSpinAddWineAlcDownClick",
-        "DoMainSpinAddWineBottlesUpClick", "DoMainSpinAddWineBottlesDownClick", "DoMainSpinAddWineCartonsUpClick",
-        "DoMainSpinAddWineCartonsDownClick", "DoMainSpinAddWineTotalUpClick", "DoMainSpinAddWineTotalDownClick",
         // Record commands: delete, the wine types, the label picture, the wine in the browser, the
         // Add-Wine search.
-        "DoMainMenuCellarDeleteRecordClick", "DoMainMainPictureButtonClick", "DoMainButtonCellarRedClick",
-        "DoMainButtonCellarWhiteClick", "DoMainButtonCellarSparklingClick", "DoMainButtonCellarBlushClick",
-        "DoMainButtonCellarOtherClick", "DoMainSetAddWineWineType", "DoMainViewSelectedWineInBrowserClick",
+        "DoMainMainPictureButtonClick", "DoMainButtonCellarRedClick", "DoMainButtonCellarWhiteClick",
+        "DoMainButtonCellarSparklingClick", "DoMainButtonCellarBlushClick", "DoMainButtonCellarOtherClick",
+        "DoMainSetAddWineWineType", "DoMainViewSelectedWineInBrowserClick",
         "DoMainSpeedButtonViewWineClick", // Page buttons, tools and page commands whose bodies call routines being
                                           // built: Add a Wine (the
         // add and the open dialog), the Clear buttons (the page clears), closing the cellar, viewing the
