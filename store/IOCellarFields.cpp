@@ -106,8 +106,9 @@ QString bottleItem(const QStringList &list, int bottle)
     return bottle >= 0 && bottle < list.size() ? list.at(bottle) : QString();
 }
 
-// Sets item i of a cached bottle list and writes the list back into its record text.
-void setBottleItem(QStringList &list, QString &csv, int bottle, const QString &value)
+// Sets item i of a copy of a cached bottle list and writes it back into its record text. The cache itself
+// stays the list of its old text, which other records with that text still read.
+void setBottleItem(QStringList list, QString &csv, int bottle, const QString &value)
 {
     if (bottle < 0) return;
     padList(list, bottle);

@@ -256,6 +256,24 @@ TEST_F(Fields, BottleListsByBottle)
     EXPECT_EQ(Get(r, 204), QStringLiteral("Main;Side;Door"));
 }
 
+// The bottle lists are read through a cache of the last text split; setting a bottle of one record must
+// leave the cached list of its old text alone, which every record with that text still reads.
+TEST_F(Fields, SettingABottleOfOneRecordLeavesTheSameListsOfOtherRecords)
+{
+    for (const int field : {215, 216, 217, 218}) {
+        SCOPED_TRACE(field);
+        TCellar placed = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
+        TCellar other = Wine(QStringLiteral("Beta"), QStringLiteral("Estate"), QStringLiteral("Merlot"));
+        Get(other, field, 0);
+        Set(placed, field, QStringLiteral("2"), 0);
+        EXPECT_EQ(Get(other, field, 0), QString());
+        EXPECT_EQ(Get(placed, field, 0), QStringLiteral("2"));
+        EXPECT_EQ(other.CellarData.sTagCSV + other.CellarData.sRackNameCSV + other.CellarData.sRackColCSV +
+                      other.CellarData.sRackRowCSV,
+                  QString());
+    }
+}
+
 TEST_F(Fields, RackLabelsComeFromTheRacks)
 {
     // Main: letters for columns, numbered rows two deep; Side: letters both ways.
