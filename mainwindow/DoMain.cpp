@@ -15,6 +15,7 @@
 #include "foundation/widgets/MenuHelpers.h"
 #include "mainwindow/Bgnd.h"
 #include "mainwindow/MainAddWineClear.h"
+#include "mainwindow/MainAddWineCommand.h"
 #include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainAddWineSteppers.h"
 #include "mainwindow/MainContribute.h"
@@ -188,6 +189,7 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
 {
     static const std::vector<void (*)(TMainOperationTable &)> all = {
         MainRecordCommandOperations,
+        MainAddWineCommandOperations,
     };
     return all;
 }

@@ -1,6 +1,7 @@
 // Taking a bottle out of and deleting a record of the open cellar from the Cellar page: the questions
 // answered through the scripted dialogs, the stored record and the rule events afterwards.
 #include "../store/CellarLifeFixture.h"
+#include "CellarSnapshot.h"
 
 #include "foundation/Ini.h"
 #include "foundation/IniSettings.h"
@@ -10,8 +11,6 @@
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarFields.h"
-#include "store/IOCellarLineCodec.h"
-#include "store/TransactionLog.h"
 #include "store/Undo.h"
 
 namespace
@@ -211,7 +210,7 @@ protected:
         rules.RuleProcessEvent = [this](const QString &event, int row) {
             events << event + QLatin1Char(':') + QString::number(row);
         };
-        before = snapshot();
+        before = CellarSnapshot();
     }
     void TearDown() override
     {
@@ -249,34 +248,6 @@ protected:
         m.MainCellarShownRecord = m.MainCellarPageRecord;
         m.MainCellarPageState = state;
     }
-    // The cellar's lines and its transaction log, pending entry included. The undo writes its record back
-    // through the store's modify, which adds its note to the wine's own log and dates bottles added today:
-    // those two columns are left out.
-    static QStringList snapshot()
-    {
-        IOCellarFlushPendingRecord();
-        QStringList all;
-        QStringList titles;
-        IOCellarSplitRecordLine(IOCellarRecordLines().toStringList().value(0), titles);
-        for (const QString &stored : IOCellarRecordLines().toStringList()) {
-            QStringList items;
-            IOCellarSplitRecordLine(stored, items);
-            for (const char *column : {"Log", "Date Added"})
-                if (const qsizetype at = titles.indexOf(QString::fromLatin1(column)); at >= 0 && at < items.size())
-                    items[at].clear();
-            all << items.join(QLatin1Char('|'));
-        }
-        all << QStringLiteral("-- log --") << LogHeldLines();
-        all << (LogHasPending() ? QStringLiteral("pending") : QStringLiteral("nothing pending"));
-        return all;
-    }
-    // Line by line, so that a failure names the line that changed.
-    static void expectUnchanged(const QStringList &was)
-    {
-        const QStringList now = snapshot();
-        for (qsizetype i = 0; i < std::max(now.size(), was.size()); ++i)
-            EXPECT_EQ(now.value(i), was.value(i)) << "line " << i;
-    }
     static QStringList tagsOf(TCellar r)
     {
         QStringList tags;
@@ -309,7 +280,7 @@ TEST_F(MainCellarActionTest, TakingOutTheLastBottleKeepsTheRecordWithoutStockAnd
     EXPECT_TRUE(LogHasPending());
 
     UndoUndo();
-    expectUnchanged(before);
+    ExpectCellarUnchanged(before);
 }
 
 TEST_F(MainCellarActionTest, TakingOutTheOneTaggedBottleOfThreeFreesItsPlaceAndTheWineKeepsTheTag)
@@ -330,7 +301,7 @@ TEST_F(MainCellarActionTest, TakingOutTheOneTaggedBottleOfThreeFreesItsPlaceAndT
     EXPECT_EQ(events, QStringList{QStringLiteral("Zurodoz:3")});
 
     UndoUndo();
-    expectUnchanged(before);
+    ExpectCellarUnchanged(before);
 }
 
 TEST_F(MainCellarActionTest, SavingAnEditedRecordWritesItsChangesAndUndoPutsTheOldOneBack)
@@ -352,7 +323,7 @@ TEST_F(MainCellarActionTest, SavingAnEditedRecordWritesItsChangesAndUndoPutsTheO
     EXPECT_EQ(MainState().MainCellarPageState, 1);
 
     UndoUndo();
-    expectUnchanged(before);
+    ExpectCellarUnchanged(before);
 }
 
 TEST_F(MainCellarActionTest, ARenamedWineryIsSavedOnlyWhenTheUserAgrees)
@@ -410,7 +381,7 @@ TEST_F(MainCellarActionTest, ARecordWithoutStockIsDeletedOnlyWithTheDeletionPass
     show(4);
     dialogs.answer(platform::mrOk, QStringLiteral("cork6"));
     DoMainCellarAction();
-    expectUnchanged(before);
+    ExpectCellarUnchanged(before);
     EXPECT_TRUE(asked(QStringLiteral("not the current password")));
     EXPECT_FALSE(asked(QStringLiteral("Deleted records cannot be recovered")));
     EXPECT_EQ(MainState().MainCellarPageState, 1);
@@ -426,9 +397,9 @@ TEST_F(MainCellarActionTest, ARecordWithoutStockIsDeletedOnlyWithTheDeletionPass
     EXPECT_EQ(MainState().MainCellarPageState, 0);
 
     // A deletion cannot be undone: the undo finds nothing and leaves the cellar and its log as they are.
-    const QStringList deleted = snapshot();
+    const QStringList deleted = CellarSnapshot();
     UndoUndo();
-    expectUnchanged(deleted);
+    ExpectCellarUnchanged(deleted);
 }
 
 } // namespace

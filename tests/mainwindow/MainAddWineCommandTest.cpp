@@ -1,0 +1,196 @@
+// Adding the Add-Wine page's wine to a real cellar and its transaction log: merged into the stored
+// record of the same wine or added as a new one, the questions answered through the scripted dialogs.
+#include "../store/CellarLifeFixture.h"
+#include "CellarSnapshot.h"
+
+#include "foundation/IniSettings.h"
+#include "foundation/Main.h"
+#include "foundation/StrDate.h"
+#include "mainwindow/MainAddWineCommand.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarClipboard.h"
+#include "store/IOCellarFields.h"
+#include "store/Undo.h"
+
+#include <cmath>
+
+namespace
+{
+
+class MainAddWineCommandTest : public CellarLifeTest
+{
+protected:
+    void SetUp() override
+    {
+        CellarLifeTest::SetUp();
+        IniProgram().TagEnable = QStringLiteral("DN");
+        IniProgram().SortBy.clear();
+        const QString path =
+            writeCellarFile(QStringLiteral("adding.clr"),
+                            {line(priced(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), 4, 10.0f), 1),
+                             line(priced(QStringLiteral("Banksia Hill"), QStringLiteral("Zeta"), 0, 12.0f), 2)});
+        LogCreateLogfile(path);
+        ASSERT_TRUE(CellarUserOpenCellar(path));
+        rules.RuleProcessEvent = [this](const QString &event, int row) {
+            events << event + QLatin1Char(':') + QString::number(row);
+        };
+        before = CellarSnapshot();
+    }
+    void TearDown() override
+    {
+        IniProgram().TagEnable.clear();
+        CellarLifeTest::TearDown();
+    }
+
+    // A red Shiraz written today, as the undo writes a record back.
+    static TCellar priced(const QString &winery, const QString &label, int stock, float price)
+    {
+        TCellar r = wine(winery, label, QStringLiteral("Shiraz"), stock);
+        IOCellarSetFieldText(QString(), r, 175_fn, 0, QStringLiteral("R"));
+        r.CellarData.rPrice = price;
+        r.CellarData.sModified = StrDate(platform::Today());
+        return r;
+    }
+    // The Add-Wine page holding the wine with the bottles to add at a price.
+    static void page(const QString &winery, const QString &label, int stock, float price)
+    {
+        MainState().MainAddWinePageRecord = priced(winery, label, stock, price);
+        MainState().MainAddWinePageRecord.CellarData.sModified.clear();
+    }
+    static TCellar recordOfRow(int row)
+    {
+        TCellar r;
+        IOCellarReadRecord(QString(), r, row);
+        return r;
+    }
+    static int records() { return IOCellarRecordCount(QString(), BlankCellarRecord()); }
+
+    QStringList before;
+    QStringList events;
+    TIOCellarRecordNeighbours rules;
+    TIOCellarRecordSeam::Scoped scopedRules{&rules};
+};
+
+TEST_F(MainAddWineCommandTest, SixAtTwentyMergedIntoFourAtTenGiveTenAtSixteenAndUndoTakesThemOut)
+{
+    page(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), 6, 20.0f);
+    dialogs.answer(platform::mrYes);
+    EXPECT_EQ(AddWineAddWine(true), 1);
+
+    ASSERT_FALSE(dialogs.asked().isEmpty());
+    EXPECT_EQ(dialogs.asked().first().text, QStringLiteral("4 bottle(s) of 2015 Acacia Ridge Alpha Shiraz\r\n\r\n"
+                                                           "... is already in your cellar.\r\n\r\n"
+                                                           "Do you want to add to existing stock record"));
+    const TCellar merged = recordOfRow(1);
+    EXPECT_EQ(merged.CellarData.nwQty, 10);
+    EXPECT_FLOAT_EQ(merged.CellarData.rPrice, 16.0f);
+    EXPECT_EQ(records(), 2);
+    EXPECT_EQ(dialogs.asked().last().text, QStringLiteral("6 bottles of 2015 Acacia Ridge Alpha Shiraz\r\n"
+                                                          "... added to your cellar.\r\nNew total is 10 bottle(s)"));
+    EXPECT_EQ(events, QStringList{QStringLiteral("Added:1")});
+    EXPECT_EQ(MainState().MainCellarPageState, 0);
+    EXPECT_EQ(MainState().MainAddWinePageRecord.CellarData.nwQty, 6) << "the page keeps the bottles it added";
+
+    UndoUndo();
+    ExpectCellarUnchanged(before);
+}
+
+TEST_F(MainAddWineCommandTest, NoBottlesAddedToAWineWithoutStockKeepItsPrice)
+{
+    page(QStringLiteral("Banksia Hill"), QStringLiteral("Zeta"), 0, 30.0f);
+    dialogs.answer(platform::mrYes);
+    EXPECT_EQ(AddWineAddWine(true), 2);
+    const TCellar stored = recordOfRow(2);
+    EXPECT_EQ(stored.CellarData.nwQty, 0);
+    EXPECT_FALSE(std::isnan(stored.CellarData.rPrice));
+    EXPECT_FLOAT_EQ(stored.CellarData.rPrice, 12.0f);
+}
+
+TEST_F(MainAddWineCommandTest, TheAnswerToTheAlreadyInCellarQuestionDecidesWhereTheBottlesGo)
+{
+    struct Case {
+        const char *answer;
+        int result;
+        int records;
+        int stockOfRow1;
+        int pageState;
+    };
+    const Case cases[] = {
+        {"Yes merges", platform::mrYes, 2, 7, 0},
+        {"No makes a new record", platform::mrNo, 3, 4, 0},
+        {"Cancel adds nothing", platform::mrCancel, 2, 4, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        ASSERT_TRUE(CellarUserOpenCellar(IOCellarFileName()));
+        page(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), 3, 20.0f);
+        dialogs.clear();
+        dialogs.answer(c.result);
+        const int row = AddWineAddWine(true);
+        EXPECT_EQ(records(), c.records);
+        EXPECT_EQ(recordOfRow(1).CellarData.nwQty, c.stockOfRow1);
+        EXPECT_EQ(MainState().MainAddWinePageState, c.pageState == 1 ? 1 : 2);
+        if (c.result == platform::mrNo) {
+            EXPECT_EQ(row, 3);
+            EXPECT_EQ(recordOfRow(3).CellarData.nwQty, 3);
+            EXPECT_EQ(IOCellarWineName(recordOfRow(3)), IOCellarWineName(recordOfRow(1)));
+        }
+        if (c.result == platform::mrCancel) {
+            EXPECT_EQ(row, 0);
+        }
+        UndoUndo();
+        IOCellarSaveIfDirty(false);
+    }
+}
+
+TEST_F(MainAddWineCommandTest, ANewWineOfOneBottleIsAddedWithItsMessage)
+{
+    page(QStringLiteral("Fern Gully"), QStringLiteral("Solo"), 1, 25.0f);
+    EXPECT_EQ(AddWineAddWine(true), 3);
+    EXPECT_TRUE(dialogs.asked().isEmpty() || !dialogs.asked().first().text.contains(QStringLiteral("already")));
+    const TCellar added = recordOfRow(3);
+    EXPECT_EQ(added.WineData.Text.sWinery, QStringLiteral("Fern Gully"));
+    EXPECT_EQ(added.CellarData.nwQty, 1);
+    EXPECT_EQ(added.CellarData.sPurchased, StrDate(platform::Today())) << "an empty purchase date is today";
+    ASSERT_FALSE(dialogs.asked().isEmpty());
+    EXPECT_TRUE(dialogs.asked().last().text.startsWith(QStringLiteral("One bottle of 2015 Fern Gully Solo Shiraz")));
+    EXPECT_TRUE(dialogs.asked().last().text.endsWith(QStringLiteral("New total is 1 bottle(s)")));
+    EXPECT_EQ(events, QStringList{QStringLiteral("Added:3")});
+
+    UndoUndo();
+    ExpectCellarUnchanged(before);
+}
+
+TEST_F(MainAddWineCommandTest, AddsThatNeedTheWizardOrAreCancelledWriteNothing)
+{
+    struct Case {
+        const char *shows;
+        QString winery;
+        QString label;
+        QString tagEnable;
+        quint8 colour;
+        int answer;
+    };
+    const Case cases[] = {
+        {"a new wine with tags on", QStringLiteral("Fern Gully"), QStringLiteral("Solo"), QStringLiteral("Y"), 1,
+         platform::mrOk},
+        {"bottles merged with tags on", QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), QStringLiteral("Y"), 1,
+         platform::mrYes},
+        {"no wine type, the warning cancelled", QStringLiteral("Fern Gully"), QStringLiteral("Solo"),
+         QStringLiteral("DN"), 0, platform::mrCancel},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        IniProgram().TagEnable = c.tagEnable;
+        page(c.winery, c.label, 2, 20.0f);
+        MainState().MainAddWinePageRecord.WineData.Wine.bRedOrWhite = c.colour;
+        dialogs.clear();
+        dialogs.answer(c.answer);
+        EXPECT_EQ(AddWineAddWine(true), 0);
+        ExpectCellarUnchanged(before);
+        EXPECT_TRUE(events.isEmpty());
+    }
+    EXPECT_TRUE(asked(QStringLiteral("You have not set a wine type"))) << "the wine-type warning was asked";
+}
+
+} // namespace
