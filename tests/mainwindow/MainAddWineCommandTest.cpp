@@ -12,7 +12,32 @@
 #include "store/IOCellarFields.h"
 #include "store/Undo.h"
 
+#include "foundation/Country.h"
+#include "foundation/Grid.h"
+#include "foundation/Init.h"
+#include "foundation/Logger.h"
+#include "foundation/Util.h"
+#include "mainwindow/Bgnd.h"
+#include "mainwindow/DoMain.h"
+#include "mainwindow/MainAddWinePick.h"
+#include "mainwindow/MainCellarPage.h"
+#include "mainwindow/TMainForm.h"
+#include "reference/RefFind.h"
+#include "reference/RefGenerated.h"
+#include "reference/RefInit.h"
+#include "reference/RefMatch.h"
+#include "store/IOCellarDisplay.h"
+#include "store/IOCellarOpen.h"
+#include "store/IOCellarSave.h"
+#include "store/TransactionLog.h"
+#include "support/TestHome.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -191,6 +216,138 @@ TEST_F(MainAddWineCommandTest, AddsThatNeedTheWizardOrAreCancelledWriteNothing)
         EXPECT_TRUE(events.isEmpty());
     }
     EXPECT_TRUE(asked(QStringLiteral("You have not set a wine type"))) << "the wine-type warning was asked";
+}
+
+} // namespace
+
+namespace
+{
+
+// The real main form offscreen over generated reference data and an empty cellar of its own.
+class MainAddWineWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UtilSetDefaultFolders();
+        LogInit();
+        InitStartDate();
+        MainState().MainUIReady = false;
+        IniProgram().StartPage = QStringLiteral("Add Wine");
+        IniProgram().TagEnable = QStringLiteral("DN");
+        IniProgram().SortBy.clear();
+        const RefGeneratedSet &set = RefGenerated(refgen::Profile::Realistic);
+        UtilFoldersForUpdate().RefDir = set.refFolder() + QLatin1Char('/');
+        InitLoadCountryList();
+        IniReference().Country = QStringLiteral("AUS");
+        RefInitData(QStringLiteral("AUS"));
+        RefInstallFind();
+        cellar = UtilFolders().DataDir + QStringLiteral("Window.clr");
+        ASSERT_TRUE(CellarCreateCellar(cellar));
+        IOCellarClose();
+        IniCellar().Cellar = cellar;
+        form = std::make_unique<TMainForm>();
+        ASSERT_EQ(IOCellarFileName(), cellar);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        DoMainFinalization();
+        IOCellarClose();
+        MainState().MainUIReady = false;
+        IniCellar().Cellar.clear();
+        IniProgram().TagEnable.clear();
+        InitResetCountries();
+    }
+
+    template <class T = QWidget> T *child(const QString &name) const { return form->findChild<T *>(name); }
+
+    // The first reference wine with a vintage whose winery and label are plain words.
+    static TCellar generatedWine()
+    {
+        const QRegularExpression plain(QStringLiteral("^[A-Za-z]+( [A-Za-z]+)*$"));
+        TCellar r = BlankCellarRecord();
+        for (int i = 1; i <= RefDb()._iWines; ++i) {
+            if (RefDb()._amWine[std::size_t(i)].nbVintages == 0) continue;
+            ID2Record(r, i, 0);
+            if (plain.match(r.WineData.Text.sWinery).hasMatch() && plain.match(r.WineData.Text.sLabel).hasMatch())
+                return r;
+        }
+        return BlankCellarRecord();
+    }
+    // The stored records of the wine's winery and label.
+    static std::vector<TCellar> storedOf(const TCellar &wine)
+    {
+        std::vector<TCellar> found;
+        for (int row = 1; row <= IOCellarRecordCount(QString(), BlankCellarRecord()); ++row) {
+            TCellar r;
+            IOCellarReadRecord(QString(), r, row);
+            if (r.WineData.Text.sWinery == wine.WineData.Text.sWinery &&
+                r.WineData.Text.sLabel == wine.WineData.Text.sLabel)
+                found.push_back(r);
+        }
+        return found;
+    }
+
+    TestHome home;
+    platform::FixedClock clock{QDateTime(QDate(2024, 5, 17), QTime(10, 0))};
+    platform::TClockSeam::Scoped scopedClock{&clock};
+    platform::ScriptedDialogs dialogs;
+    platform::TDialogSeam::Scoped scopedDialogs{&dialogs};
+    QString cellar;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainAddWineWindowTest, AWineFoundAddedTakenOutAndUndoneIsSavedWithItsSixBottlesAndTheAddInItsLog)
+{
+    const TCellar wine = generatedWine();
+    ASSERT_FALSE(wine.WineData.Text.sWinery.isEmpty());
+
+    // Search the reference for it and pick the row found.
+    const QString words = wine.WineData.Text.sWinery + QLatin1Char(' ') + wine.WineData.Text.sLabel;
+    child<QLineEdit>(QStringLiteral("sFieldAddWineSearch"))->setText(words);
+    BgndCellarDisplayAddwineSearchTask();
+    ASSERT_GT(GridAddWineGrid()->RowCount(), 1) << words.toStdString();
+    MainAddWineSelectRow(1, QString());
+    ASSERT_EQ(MainState().MainAddWinePageRecord.WineData.Text.sWinery, wine.WineData.Text.sWinery);
+
+    // Add it with 6 bottles.
+    for (const char *edit : {"sAddWineBottles", "sAddWineTotal"})
+        child<QLineEdit>(QString::fromLatin1(edit))->setText(QStringLiteral("6"));
+    child<QLineEdit>(QStringLiteral("sAddWineCases"))->setText(QStringLiteral("0"));
+    const int row = DoMainAddWine();
+    ASSERT_GT(row, 0);
+    ASSERT_EQ(storedOf(wine).size(), 1u);
+    EXPECT_EQ(storedOf(wine).front().CellarData.nwQty, 6);
+
+    // Take one out from the Cellar page, then undo it.
+    MainCellarDisplayWineFromRow(1, QString());
+    ASSERT_EQ(MainState().MainCellarPageState, 1);
+    ASSERT_EQ(MainState().MainCellarPageRecord.WineData.Text.sWinery, wine.WineData.Text.sWinery);
+    dialogs.answer(platform::mrOk);
+    TMainEvent click;
+    DoMainRun(QStringLiteral("DoMainCellarAction"), click);
+    EXPECT_EQ(storedOf(wine).front().CellarData.nwQty, 5);
+    UndoUndo();
+    EXPECT_EQ(storedOf(wine).front().CellarData.nwQty, 6);
+
+    // Save, close the window and open the cellar again.
+    IOCellarSaveIfDirty(true);
+    form->close();
+    form.reset();
+    ASSERT_FALSE(IOCellarIsOpen()) << "closing the window closed the cellar";
+    DoMainFinalization();
+    MainState().MainClosing = false; // as the next run of the program starts
+    ASSERT_TRUE(CellarUserOpenCellar(cellar));
+    const std::vector<TCellar> reopened = storedOf(wine);
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_EQ(reopened.front().CellarData.nwQty, 6);
+    QStringList linesOfWine;
+    for (int i = 1; i <= LogLastLineIndex(QString()); ++i)
+        if (LogGetLine(QString(), i).contains(wine.WineData.Text.sLabel)) linesOfWine << LogGetLine(QString(), i);
+    ASSERT_EQ(linesOfWine.size(), 1) << linesOfWine.join(QLatin1Char('\n')).toStdString();
+    const TCellar logged = LogLineToRecord(linesOfWine.front());
+    EXPECT_EQ(logged.CellarData.nwQty, 6) << "the add, and not the take-out that was undone";
 }
 
 } // namespace
