@@ -19,6 +19,7 @@
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainRecordCommands.h"
 #include "mainwindow/MainRecordServices.h"
+#include "mainwindow/MainWindowState.h"
 #include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/Clock.h"
@@ -273,6 +274,23 @@ void showCellarAfterAdd(int added)
     LogTrace(QStringLiteral("--- AddWineAddWine: Done"));
 }
 
+// The colour bit of a wine-type button, by its name; 0 for any other control.
+quint8 colourBitOf(const QObject *button)
+{
+    if (button == nullptr) return 0;
+    const QString name = button->objectName();
+    const std::pair<const char *, quint8> bits[] = {
+        {"Red", 1}, {"White", 2}, {"Sparkling", 4}, {"Other", 8}, {"Blush", 16}};
+    for (const auto &[type, bit] : bits)
+        if (name.endsWith(QLatin1String(type))) return bit;
+    return 0;
+}
+
+bool named(const TCellar &record)
+{
+    return !record.WineData.Text.sWinery.isEmpty() && !record.WineData.Text.sVariety.isEmpty();
+}
+
 } // namespace
 
 int AddWineAddWine(bool fromScreen)
@@ -304,6 +322,7 @@ int AddWineAddWine(bool fromScreen)
     MainBuildAddWineIdentity(query);
     if (page.WineData.Wine.bRedOrWhite == 0 && !ConfirmOK(kMessageNoWineType, QString())) {
         page.wID = 0;
+        m.MainAddWinePageState = 1;
         return 0;
     }
 
@@ -395,4 +414,54 @@ void AddWineAddedMessage(TCellar &record, int oldStock)
     ConfirmMsg(kMessageAdded, message);
 }
 
-void MainAddWineCommandOperations(TMainOperationTable &) {}
+void DoMainSetAddWineWineType(QObject *button)
+{
+    const quint8 bit = colourBitOf(button);
+    if (bit == 0) return;
+    {
+        TMainBusyGuard busy(MainPageDisplayCounter());
+        if (busy.entered()) {
+            MainAddWineSetColourButtons(bit);
+            MainUpdateMenus();
+        }
+    }
+    readAddWinePage();
+    // A wine not yet named is looked for in the reference by its type.
+    if (!named(MainState().MainAddWinePageRecord)) MainRequestDisplayIfIdle();
+}
+
+void DoMainSetCellarWineType(QObject *button)
+{
+    MainClearCellarPageState();
+    const quint8 bit = colourBitOf(button);
+    if (bit == 0) return;
+    TMainState &m = MainState();
+    if (m.MainCellarPageState != 0) {
+        {
+            TMainBusyGuard busy(MainPageDisplayCounter());
+            if (busy.entered()) {
+                const bool wasOn = (m.MainCellarPageRecord.WineData.Wine.bRedOrWhite & bit) != 0;
+                MainCellarSetColourButtons(wasOn ? 0 : bit);
+            }
+        }
+        UpdatePageRecordFromScreen(true);
+        MainMarkCellarPageEdited(false);
+        MainUpdateMenus();
+        return;
+    }
+    MainShowColourButtons();
+    UpdatePageRecordFromScreen(true);
+    if (!named(m.MainCellarPageRecord)) MainMarkCellarPageEdited(true);
+}
+
+void MainAddWineCommandOperations(TMainOperationTable &table)
+{
+    table[QStringLiteral("DoMainSetAddWineWineType")] = [](TMainEvent &event) {
+        DoMainSetAddWineWineType(event.sender);
+    };
+    // The Cellar page's buttons each have a click handler of their own, all with this one body.
+    for (const char *type : {"Red", "White", "Sparkling", "Blush", "Other"})
+        table[QStringLiteral("DoMainButtonCellar%1Click").arg(QLatin1String(type))] = [](TMainEvent &event) {
+            DoMainSetCellarWineType(event.sender);
+        };
+}

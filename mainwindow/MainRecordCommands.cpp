@@ -277,8 +277,10 @@ void MainBroskOrUpdate(bool askWizard, bool interactive, bool quiet)
     MainWaitCursorOn();
     TMainState &m = MainState();
     if (m.MainCellarPageState == 1) {
-        if (m.MainCellarPageRecord.CellarData.nwQty != 0)
-            MainBroskABottle(QString(), m.MainCellarPageRecord, m.MainCurrentRecordRow, -1, quiet);
+        // A copy: the take-out shows the page record again while it still reads the wine.
+        const TCellar shown = m.MainCellarPageRecord;
+        if (shown.CellarData.nwQty != 0)
+            MainBroskABottle(QString(), shown, m.MainCurrentRecordRow, -1, quiet);
         else
             MainAskDeleteRecord(m.MainCurrentRecordRow);
         // A deleted row now holds the next wine: the page keeps the deleted one as its search.

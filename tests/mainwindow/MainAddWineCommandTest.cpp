@@ -21,6 +21,7 @@
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainCellarPage.h"
+#include "mainwindow/MainPages.h"
 #include "mainwindow/TMainForm.h"
 #include "reference/RefFind.h"
 #include "reference/RefGenerated.h"
@@ -34,6 +35,7 @@
 
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QToolButton>
 
 #include <cmath>
 #include <memory>
@@ -348,6 +350,30 @@ TEST_F(MainAddWineWindowTest, AWineFoundAddedTakenOutAndUndoneIsSavedWithItsSixB
     ASSERT_EQ(linesOfWine.size(), 1) << linesOfWine.join(QLatin1Char('\n')).toStdString();
     const TCellar logged = LogLineToRecord(linesOfWine.front());
     EXPECT_EQ(logged.CellarData.nwQty, 6) << "the add, and not the take-out that was undone";
+}
+
+TEST_F(MainAddWineWindowTest, TheWineTypeButtonsSetTheTypeOfEachPagesWine)
+{
+    const TCellar &addWine = MainState().MainAddWinePageRecord;
+    auto *addWhite = child<QToolButton>(QStringLiteral("ButtonAddWineWhite"));
+    addWhite->click();
+    EXPECT_EQ(addWine.WineData.Wine.bRedOrWhite, 2);
+    child<QToolButton>(QStringLiteral("ButtonAddWineRed"))->click();
+    EXPECT_EQ(addWine.WineData.Wine.bRedOrWhite, 1) << "one type at a time";
+    EXPECT_FALSE(addWhite->isChecked());
+
+    TMainState &m = MainState();
+    m.MainCellarPageRecord = generatedWine();
+    m.MainCellarPageRecord.WineData.Wine.bRedOrWhite = 0;
+    MainDisplayCellarPageRecord();
+    m.MainCellarPageState = 1;
+    auto *cellarRed = child<QToolButton>(QStringLiteral("ButtonCellarRed"));
+    cellarRed->click();
+    EXPECT_EQ(m.MainCellarPageRecord.WineData.Wine.bRedOrWhite, 1);
+    EXPECT_EQ(m.MainCellarPageState, 2) << "the shown wine is edited";
+    cellarRed->click();
+    EXPECT_EQ(m.MainCellarPageRecord.WineData.Wine.bRedOrWhite, 0) << "a second press switches the type off";
+    EXPECT_FALSE(cellarRed->isChecked());
 }
 
 } // namespace

@@ -345,6 +345,39 @@ TEST_F(MainCellarActionTest, ARenamedWineryIsSavedOnlyWhenTheUserAgrees)
     }
 }
 
+TEST_F(MainCellarActionTest, AWineryNameChangedOnlyInCapitalsIsSavedWithoutAQuestion)
+{
+    show(2, 2);
+    MainState().MainCellarPageRecord.WineData.Text.sWinery = QStringLiteral("ACACIA RIDGE");
+    DoMainCellarAction();
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+    EXPECT_EQ(recordOfRow(2).WineData.Text.sWinery, QStringLiteral("ACACIA RIDGE"));
+}
+
+TEST_F(MainCellarActionTest, AChangedFieldMarksAShownWineEditedUnlessTheMenusAreBeingRefreshed)
+{
+    struct Case {
+        const char *shows;
+        int state;
+        bool menusRefreshing;
+        int after;
+    };
+    const Case cases[] = {
+        {"a shown wine becomes edited", 1, false, 2},
+        {"an edited wine stays edited", 2, false, 2},
+        {"no wine shown stays so", 0, false, 0},
+        {"a change made by the menu refresh is not the user's", 1, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        show(2, c.state);
+        MainState().MainDisplayCounter = c.menusRefreshing ? 1 : 0;
+        MainCellarDetailsChanged();
+        EXPECT_EQ(MainState().MainCellarPageState, c.after);
+    }
+    MainState().MainDisplayCounter = 0;
+}
+
 TEST_F(MainCellarActionTest, RefusedSavesLeaveTheRecordAndThePageEdited)
 {
     struct Case {
