@@ -50,8 +50,6 @@ constexpr int kMessageNoWineType = 17;
 constexpr int kReminderAlreadyInCellar = 18;
 constexpr int kMessageAdded = 22;
 const QString kLineBreak = QStringLiteral("\r\n");
-// Notes keep their line breaks in the stored form.
-const QString kNotesLineBreak = QStringLiteral("/n");
 
 Ui::TMainForm *controls()
 {
@@ -106,14 +104,16 @@ QString storedNotes(const QString &text)
     return platform::Trim(notes);
 }
 
-// The stored notes with the page's notes appended under a dated heading when both have different notes.
+// The stored notes with the page's notes appended under a dated heading when both have different notes;
+// the page's notes alone when the stored record has none, so that nothing typed is lost.
 QString mergedNotes(const QString &stored, const QString &page)
 {
     QString a = storedNotes(stored);
     const QString b = storedNotes(page);
-    if (!a.isEmpty() && !b.isEmpty() && a != b)
-        a += kNotesLineBreak + QStringLiteral("----Notes for wine added ") + todayText() +
-             QStringLiteral(" start here----") + kNotesLineBreak + b;
+    if (a.isEmpty()) return b;
+    if (!b.isEmpty() && a != b)
+        a += kLineBreak + QStringLiteral("----Notes for wine added ") + todayText() +
+             QStringLiteral(" start here----") + kLineBreak + b;
     return a;
 }
 

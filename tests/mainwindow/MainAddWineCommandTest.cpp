@@ -10,6 +10,7 @@
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarRecords.h"
 #include "store/Undo.h"
 
 #include "foundation/Country.h"
@@ -186,6 +187,94 @@ TEST_F(MainAddWineCommandTest, ANewWineOfOneBottleIsAddedWithItsMessage)
 
     UndoUndo();
     ExpectCellarUnchanged(before);
+}
+
+TEST_F(MainAddWineCommandTest, MergedNotesKeepTheStoredOnesAndAddTheNewUnderADatedHeading)
+{
+    struct Case {
+        const char *shows;
+        QString stored;
+        QString added;
+        QString merged;
+    };
+    const Case cases[] = {
+        {"both, different", QStringLiteral("Bought at auction"), QStringLiteral("Gift from Sam"),
+         QStringLiteral("Bought at auction\r\n----Notes for wine added 05 Mar 2021 start here----\r\nGift from Sam")},
+        {"the same notes once", QStringLiteral("Bought at auction"), QStringLiteral("Bought at auction"),
+         QStringLiteral("Bought at auction")},
+        {"none added", QStringLiteral("Bought at auction"), QString(), QStringLiteral("Bought at auction")},
+        {"none stored: the page's notes are kept", QString(), QStringLiteral("Gift from Sam"),
+         QStringLiteral("Gift from Sam")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        ASSERT_TRUE(CellarUserOpenCellar(IOCellarFileName()));
+        TCellar stored = recordOfRow(1);
+        stored.CellarData.sUserNotes1 = c.stored;
+        stored.CellarData.sUserNotes2 = c.stored;
+        IOCellarModifyRecord(QString(), stored, 1, BlankCellarRecord(), QString(), QStringLiteral("*"), false);
+        page(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), 1, 10.0f);
+        MainState().MainAddWinePageRecord.CellarData.sUserNotes1 = c.added;
+        MainState().MainAddWinePageRecord.CellarData.sUserNotes2 = c.added;
+        dialogs.clear();
+        dialogs.answer(platform::mrYes);
+        ASSERT_EQ(AddWineAddWine(true), 1);
+        EXPECT_EQ(recordOfRow(1).CellarData.sUserNotes1, c.merged);
+        EXPECT_EQ(recordOfRow(1).CellarData.sUserNotes2, c.merged);
+        IOCellarSaveIfDirty(false);
+    }
+}
+
+TEST_F(MainAddWineCommandTest, MoreBottlesOfTheCellarPagesWineAreAddedToItsRecordAfterTheQuestions)
+{
+    TMainState &m = MainState();
+    m.MainCellarPageRecord = recordOfRow(1);
+    m.MainCurrentRecordRow = 1;
+    m.MainCellarPageState = 1;
+    dialogs.answer(platform::mrOk, QStringLiteral("3"));
+    dialogs.answer(platform::mrOk);
+    dialogs.answer(platform::mrYes);
+    EXPECT_EQ(MainAddBottlesToCellarWine(), 1);
+    ASSERT_GE(dialogs.asked().size(), 3);
+    EXPECT_EQ(dialogs.asked().at(0).caption, QStringLiteral("Adding 2015 Acacia Ridge Alpha Shiraz"));
+    EXPECT_EQ(dialogs.asked().at(0).text, QStringLiteral("Add how many bottles?"));
+    EXPECT_TRUE(dialogs.asked().at(1).text.startsWith(
+        QStringLiteral("Caution: This will add 3 bottle(s) of 2015 Acacia Ridge Alpha Shiraz to your cellar")));
+    EXPECT_EQ(recordOfRow(1).CellarData.nwQty, 7);
+    EXPECT_EQ(m.MainCellarPageState, 0);
+    EXPECT_EQ(m.MainCurrentRecordRow, 0);
+}
+
+TEST_F(MainAddWineCommandTest, AddingToTheCellarPagesWineStopsWithoutAWineOrWhenAnAnswerIsCancel)
+{
+    struct Case {
+        const char *shows;
+        bool wineShown;
+        QString count;
+        int countAnswer;
+        int cautionAnswer;
+    };
+    const Case cases[] = {
+        {"no wine selected", false, QString(), platform::mrOk, platform::mrOk},
+        {"the count cancelled", true, QStringLiteral("3"), platform::mrCancel, platform::mrOk},
+        {"no bottles", true, QStringLiteral("0"), platform::mrOk, platform::mrOk},
+        {"the caution cancelled", true, QStringLiteral("3"), platform::mrOk, platform::mrCancel},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        TMainState &m = MainState();
+        m.MainCellarPageRecord = c.wineShown ? recordOfRow(1) : BlankCellarRecord();
+        m.MainCurrentRecordRow = c.wineShown ? 1 : 0;
+        m.MainCellarPageState = c.wineShown ? 1 : 0;
+        dialogs.clear();
+        dialogs.answer(c.countAnswer, c.count);
+        dialogs.answer(c.cautionAnswer);
+        dialogs.answer(platform::mrYes);
+        EXPECT_EQ(MainAddBottlesToCellarWine(), 0);
+        ExpectCellarUnchanged(before);
+        EXPECT_TRUE(events.isEmpty());
+        EXPECT_EQ(asked(QStringLiteral("No wine selected")), !c.wineShown);
+    }
 }
 
 TEST_F(MainAddWineCommandTest, AddsThatNeedTheWizardOrAreCancelledWriteNothing)
