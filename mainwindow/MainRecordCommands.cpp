@@ -85,13 +85,14 @@ bool deletionPasswordGiven()
     return false;
 }
 
-// The Cellar grid's current row shown again on the page; without one the page keeps the row written.
-void showRowAfterTakeOut(int row, const QString &firstTag)
+// The Cellar grid's current row shown again on the page; without one the page keeps the row written
+// (none when the bottle came from another cellar).
+void showRowAfterTakeOut(int writtenRow, const QString &firstTag)
 {
     TMainState &m = MainState();
     const int shown = MainCellarRowRecord(MainCurrentCellarRow());
-    m.MainCurrentRecordRow = shown != 0 ? shown : row;
-    MainCellarShowRecord(m.MainCurrentRecordRow);
+    m.MainCurrentRecordRow = shown != 0 ? shown : writtenRow;
+    if (m.MainCurrentRecordRow != 0) MainCellarShowRecord(m.MainCurrentRecordRow);
     m.MainCellarPageRecord.CellarData.sTag = firstTag;
     MainDisplayCellarPageRecord();
     MainRedisplayCellarRecordRow();
@@ -240,7 +241,7 @@ bool MainBroskABottle(const QString &source, const TCellar &wine, int row, int b
                              false);
         if (IOCellarRecordNeighbours().RuleProcessEvent)
             IOCellarRecordNeighbours().RuleProcessEvent(QStringLiteral("Zurodoz"), row);
-        showRowAfterTakeOut(row, IOCellarGetFieldText(source, r, 215_fn, 0));
+        showRowAfterTakeOut(source.isEmpty() ? row : 0, IOCellarGetFieldText(source, r, 215_fn, 0));
     }
     MainState().MainCellarPageState = 1;
     return ok;
