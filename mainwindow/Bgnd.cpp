@@ -73,12 +73,6 @@ TBgndState &BgndState()
     return state.get();
 }
 
-QString cellarHeadings()
-{
-    if (IniCellar().Columns.isEmpty()) return InitFieldLists().DefaultCellarColumns;
-    return StrListToCSV(IniCellar().Columns);
-}
-
 bool onlyBarcodeCharacters(const QString &text)
 {
     if (text.isEmpty()) return false;
@@ -279,6 +273,12 @@ void displayCellarWinery()
 
 } // namespace
 
+QString BgndCellarHeadings()
+{
+    if (IniCellar().Columns.isEmpty()) return InitFieldLists().DefaultCellarColumns;
+    return StrListToCSV(IniCellar().Columns);
+}
+
 void BgndDisplayCellarWineryNow()
 {
     displayCellarWinery();
@@ -299,7 +299,7 @@ int BgndCellarDisplayStep()
     if (m.MainCellarPageState == 0) {
         WaitCursorBegin();
         MainMultiSelect().Clear();
-        n = IOCellarDisplayWines(QString(), filter, GridCellarGrid(), 0, cellarHeadings(), kDisplayCellar);
+        n = IOCellarDisplayWines(QString(), filter, GridCellarGrid(), 0, BgndCellarHeadings(), kDisplayCellar);
         const TWineStrings &names = filter.Text;
         const bool unnamed =
             names.sWinery.isEmpty() && names.sLabel.isEmpty() && names.sVariety.isEmpty() && names.sRegion.isEmpty();

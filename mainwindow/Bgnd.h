@@ -12,6 +12,8 @@
 // One display step of a page (-1: the current one); the number of wines shown.
 int BgndDisplayTask(int page);
 int BgndCellarDisplayStep();
+// The Cellar grid's column headings: the cellar's own, else the default columns.
+QString BgndCellarHeadings();
 // The Add-Wine grid from the Add-Wine page's wine: its reference wines, else the alternate cellar's.
 int BgndDisplayRefWines(int limit);
 void BgndDisplayCellarSearchTask();

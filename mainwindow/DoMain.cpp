@@ -16,6 +16,7 @@
 #include "foundation/widgets/MenuHelpers.h"
 #include "mainwindow/Bgnd.h"
 #include "mainwindow/MainAddWineClear.h"
+#include "mainwindow/MainAddWineCommand.h"
 #include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainAddWineSteppers.h"
 #include "mainwindow/MainCellarAccess.h"
@@ -154,6 +155,7 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
         MainCellarWebOperations,
         MainFieldEditingOperations,
         MainGridCommandOperations,
+        MainAddWineCommandOperations,
     };
     // clang-format on
     return all;

@@ -174,6 +174,11 @@ int &MainPageDisplayCounter()
     return PagesState().pageDisplayCounter;
 }
 
+QString &MainShownTag()
+{
+    return PagesState().shownTag;
+}
+
 void MainSetUserField(QStringList &captions, int bottle, TCellar &record, int slot)
 {
     TField *field = MainOptionField(slot);

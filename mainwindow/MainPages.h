@@ -13,6 +13,8 @@ class TListRecord;
 // the change events a display causes never write half-shown values back.
 
 int &MainPageDisplayCounter();
+// The Cellar record's tag as the page last showed it; the save of an edit moves that bottle's tag.
+QString &MainShownTag();
 
 void MainSetUserField(QStringList &captions, int bottle, TCellar &record, int slot);
 void MainSetUserFieldCaptions();

@@ -3,25 +3,38 @@
 #include "foundation/Confirm.h"
 #include "foundation/ConfirmBrosk.h"
 #include "foundation/FieldNames.h"
+#include "foundation/Grid.h"
 #include "foundation/Ini.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
+#include "foundation/StrListFile.h"
+#include "mainwindow/Bgnd.h"
 #include "mainwindow/MainCellarPage.h"
+#include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainPages.h"
+#include "mainwindow/TFieldClass.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/Clock.h"
+#include "platform/RtlText.h"
 #include "racks/DoTag.h"
 #include "racks/RackView.h"
+#include "reference/RefValue.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
+#include "store/IOCellarDisplay.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarRecords.h"
 #include "store/IOCellarTexts.h"
 #include "store/TransactionLog.h"
 #include "store/Undo.h"
+#include "ui_MainForm.h"
 
 namespace
 {
 
+constexpr int kMaxBottlesPerRecord = 9999;
+const QString kTooManyBottles = QStringLiteral("You cannot have more than 9999 bottle(s) per record");
 const QString kReselect = QStringLiteral("\r\n\r\nPlease reselect the wine and brosk it again");
 
 bool sameName(const TCellar &a, const TCellar &b)
@@ -72,11 +85,77 @@ bool deletionPasswordGiven()
     return false;
 }
 
+// The Cellar grid's current row shown again on the page; without one the page keeps the row written
+// (none when the bottle came from another cellar).
+void showRowAfterTakeOut(int writtenRow, const QString &firstTag)
+{
+    TMainState &m = MainState();
+    const int shown = MainCellarRowRecord(MainCurrentCellarRow());
+    m.MainCurrentRecordRow = shown != 0 ? shown : writtenRow;
+    if (m.MainCurrentRecordRow != 0) MainCellarShowRecord(m.MainCurrentRecordRow);
+    m.MainCellarPageRecord.CellarData.sTag = firstTag;
+    MainDisplayCellarPageRecord();
+    MainRedisplayCellarRecordRow();
+}
+
+Ui::TMainForm *controls()
+{
+    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
+}
+
+// The page's memo texts, or the record's own without the window.
+QString cellarWineryDetails(const TCellar &record)
+{
+    if (Ui::TMainForm *c = controls()) return c->CellarWineryDetailsMemo->toPlainText();
+    return record.sWineryDetails;
+}
+
+QString cellarWineLog(TCellar &record)
+{
+    if (Ui::TMainForm *c = controls()) return c->MemoCellarLog->toPlainText();
+    return IOCellarWineLogText(QString(), record);
+}
+
+void focusIfCellarPage(const QString &name)
+{
+    if (MainForm() == nullptr || MainCurrentPageIndex() != kPageCellar) return;
+    if (auto *control = MainForm()->findChild<QWidget *>(name); control != nullptr && control->isEnabled())
+        control->setFocus();
+}
+
+void addToCellarDropdowns(const TCellar &record)
+{
+    const std::pair<TIdentityField, QString> texts[] = {
+        {TIdentityField::Winery, record.WineData.Text.sWinery},
+        {TIdentityField::Label, record.WineData.Text.sLabel},
+        {TIdentityField::Variety, record.WineData.Text.sVariety},
+        {TIdentityField::Region, record.WineData.Text.sRegion},
+    };
+    for (const auto &[which, stored] : texts) {
+        QString text = stored;
+        StrDecodeEntities(text);
+        if (TField *field = MainCellarIdentityField(which); field != nullptr && !text.isEmpty())
+            field->FieldAddIfUnique(text);
+    }
+}
+
+void readStoredRecord()
+{
+    TMainState &m = MainState();
+    if (m.MainCurrentRecordRow > 0) IOCellarReadRecord(QString(), m.MainCellarShownRecord, m.MainCurrentRecordRow);
+}
+
 } // namespace
 
 bool MainRecordDeletionPasswordGiven()
 {
     return deletionPasswordGiven();
+}
+
+bool MainRefuseTagWizard()
+{
+    MainCommandNotAvailable(QStringLiteral("Tag and Rack Wizard"));
+    return false;
 }
 
 bool MainBroskABottle(const QString &source, const TCellar &wine, int row, int bottle, bool quiet)
@@ -139,7 +218,7 @@ bool MainBroskABottle(const QString &source, const TCellar &wine, int row, int b
             }
         } else if (RackCountLocatedBottles(r) > 0) {
             // The bottle must be picked on its rack; without that choice its place would stay taken.
-            ok = false;
+            ok = MainRefuseTagWizard();
         }
     }
     if (ok && r.CellarData.nwQty == q0 && !quiet) ok = confirmBrosk(r, place, 1);
@@ -167,6 +246,7 @@ bool MainBroskABottle(const QString &source, const TCellar &wine, int row, int b
                              false);
         if (IOCellarRecordNeighbours().RuleProcessEvent)
             IOCellarRecordNeighbours().RuleProcessEvent(QStringLiteral("Zurodoz"), row);
+        showRowAfterTakeOut(source.isEmpty() ? row : 0, IOCellarGetFieldText(source, r, 215_fn, 0));
     }
     MainState().MainCellarPageState = 1;
     return ok;
@@ -190,4 +270,141 @@ void MainDeleteRecord(int row, bool last)
     MainState().MainCellarPageState = 0;
 }
 
-void MainRecordCommandOperations(TMainOperationTable &) {}
+void DoMainCellarAction()
+{
+    if (MainRefuseIfSampleCellarPending()) return;
+    UpdatePageRecordFromScreen(true);
+    MainBroskOrUpdate(MainState().MainCellarPageRecord.CellarData.sTag.isEmpty(), true, false);
+    if (MainCurrentPageIndex() == kPageCellar) MainFocusSearchField();
+}
+
+void MainBroskOrUpdate(bool askWizard, bool interactive, bool quiet)
+{
+    MainWaitCursorOn();
+    TMainState &m = MainState();
+    if (m.MainCellarPageState == 1) {
+        // A copy: the take-out shows the page record again while it still reads the wine.
+        const TCellar shown = m.MainCellarPageRecord;
+        if (shown.CellarData.nwQty != 0)
+            MainBroskABottle(QString(), shown, m.MainCurrentRecordRow, -1, quiet);
+        else
+            MainAskDeleteRecord(m.MainCurrentRecordRow);
+        // A deleted row now holds the next wine: the page keeps the deleted one as its search.
+        if (m.MainCellarPageState != 0) readStoredRecord();
+        if (IniProgram().AutoClearAllCellarFieldsAfterBrosk == QLatin1String("Y"))
+            m.MainCellarPageRecord = BlankCellarRecord();
+        MainDisplayCellarPageRecord();
+    } else if (m.MainCellarPageRecord.CellarData.nwQty >= kMaxBottlesPerRecord + 1) {
+        ConfirmMsgText(kTooManyBottles);
+    } else if (m.MainCellarPageState == 2) {
+        MainModifyRecord(askWizard, interactive);
+    }
+    MainUpdateMenus();
+    addToCellarDropdowns(m.MainCellarPageRecord);
+    if (m.MainCellarPageState != 0) readStoredRecord();
+    MainWaitCursorOff();
+}
+
+void MainModifyRecord(bool askWizard, bool interactive)
+{
+    TMainState &m = MainState();
+    const int row = m.MainCurrentRecordRow;
+    if (row == 0) return;
+    TCellar q;
+    IOCellarReadRecord(QString(), q, row);
+    const int q0 = q.CellarData.nwQty;
+    const int q1 = m.MainCellarPageRecord.CellarData.nwQty;
+    bool saved = false;
+    if (interactive && q1 != 0 && q1 < q0 - 1 && RackCountTaggedBottles(q) >= 2) {
+        ErrorShowMessage(0, QStringLiteral("Sorry, This record has multiple tags.\r\n\r\nPlease remove wines by "
+                                           "brosking one at a time\r\n\r\nYou may remove the entire record by "
+                                           "setting \"Total Bottles\" to zero"));
+        focusIfCellarPage(QStringLiteral("sCellarBottles"));
+    } else if (IOCellarReadRecord(QString(), q, row) &&
+               MainConfirmWineryRename(q.WineData.Text.sWinery, m.MainCellarPageRecord.WineData.Text.sWinery)) {
+        UndoRememberSaveDetails(row);
+        TCellar &page = m.MainCellarPageRecord;
+        page.wID = q.wID;
+        page.WineData.Wine.iVintage = page.WineData.Vintage.iVintage;
+        page.WineData.Wine.iWineDataYr = IOCellarYearToShortInt(platform::Today().year());
+        if (IOCellarGetFieldText(QString(), page, 184_fn, 0) != IOCellarGetFieldText(QString(), q, 184_fn, 0))
+            IOCellarSetFieldText(QString(), page, 208_fn, 0, QStringLiteral("0"));
+        q = page;
+        bool ok = true;
+        const QString typedTag = controls() != nullptr ? controls()->sCellarTag->currentText() : page.CellarData.sTag;
+        if (q.CellarData.nwQty == 0) {
+            IOCellarSetFieldText(QString(), q, 203_fn, 0, QString());
+            if (controls() != nullptr) controls()->sCellarTag->setEditText(QString());
+            MainShownTag().clear();
+        } else if (askWizard) {
+            ok = TagReplaceTag(QString(), q, MainShownTag(), typedTag, TagUsedMessage(QString()));
+        }
+        // The added bottles would get their tags and places in the wizard.
+        if (ok && q1 > q0 && askWizard) ok = MainRefuseTagWizard();
+        if (ok && !q.CellarData.sTag.isEmpty())
+            ok = TagReplaceTag(QString(), q, MainShownTag(), q.CellarData.sTag, TagUsedMessage(QString()));
+        if (ok) {
+            IOCellarStampModified(q);
+            IOCellarModifyRecord(QString(), q, row, BlankCellarRecord(), cellarWineryDetails(page), cellarWineLog(page),
+                                 true);
+            if (IOCellarRecordNeighbours().RuleProcessEvent)
+                IOCellarRecordNeighbours().RuleProcessEvent(QStringLiteral("Modified"), row);
+            MainUpdateStatus(QStringLiteral("Changes to ") + IOCellarWineName(m.MainCellarShownRecord) +
+                             QStringLiteral(" saved "));
+            saved = true;
+        }
+    }
+    if (saved) {
+        if (interactive && IniProgram().AutoClearAllCellarFieldsAfterModify == QLatin1String("Y")) {
+            m.MainCellarPageRecord = BlankCellarRecord();
+            MainClearCellarPage();
+        } else {
+            MainCellarShowRecord(row);
+        }
+        m.MainCellarPageState = 1;
+    }
+    MainUpdateMenus();
+    MainRedisplayCellarRecordRow();
+    readStoredRecord();
+}
+
+bool MainConfirmWineryRename(const QString &oldName, const QString &newName)
+{
+    if (platform::UpperAscii(oldName) == platform::UpperAscii(newName)) return true;
+    return ConfirmYesNo(0,
+                        QStringLiteral("Do you want to change the winery name from \"") + oldName +
+                            QStringLiteral("\" to \"") + newName + QLatin1Char('"'),
+                        false) == platform::mrYes;
+}
+
+void MainCellarDetailsChanged()
+{
+    UpdatePageRecordFromScreen(true);
+    TMainState &m = MainState();
+    if (m.MainDisplayCounter != 0) return;
+    if (m.MainCellarPageState == 1)
+        m.MainCellarPageState = 2;
+    else
+        MainRequestDisplayIfIdle();
+    MainUpdateMenus();
+}
+
+void MainRedisplayCellarRecordRow()
+{
+    TCellar r;
+    if (!IOCellarReadRecord(QString(), r, MainState().MainCurrentRecordRow)) return;
+    r.WineData.Wine.rValue =
+        float(RefEstimateWineValue(r.WineData.Wine, r.WineData.Vintage, IniCellar().ValueFactors, true));
+    if (TGrid *grid = GridCellarGrid()) {
+        IOCellarSetDisplayColumns(grid, BgndCellarHeadings());
+        for (int row = 1; row < grid->RowCount(); ++row)
+            if (IOCellarRowRecord(row) == r.wID)
+                IOCellarDisplayRow(QString(), r, grid, nullptr, kDisplayCellar, row, IniProgram().CellarColor);
+    }
+    MainShowCellarLog(IOCellarWineLogText(QString(), r));
+}
+
+void MainRecordCommandOperations(TMainOperationTable &table)
+{
+    table[QStringLiteral("DoMainCellarAction")] = [](TMainEvent &) { DoMainCellarAction(); };
+}

@@ -20,6 +20,24 @@ void MainDeleteRecord(int row, bool last);
 
 struct TCellar;
 
+// The Cellar page's action button: takes a bottle out of the shown wine, deletes it when it has no stock,
+// or saves it when it was edited on the page.
+void DoMainCellarAction();
+// The same by the page state: 1 takes out or deletes, 2 saves the edit; quiet asks nothing.
+void MainBroskOrUpdate(bool askWizard, bool interactive, bool quiet);
+// Saves the Cellar page's edited record to its row; a refused or cancelled save keeps the page edited.
+void MainModifyRecord(bool askWizard, bool interactive);
+// True when the winery names are the same (a to z folded) or the user agrees to the new one.
+bool MainConfirmWineryRename(const QString &oldName, const QString &newName);
+// A field of the Cellar page changed: the page is read into its record and the shown wine counts as edited.
+void MainCellarDetailsChanged();
+// Shows the Cellar page's row again in every Cellar grid row showing it, and its wine log.
+void MainRedisplayCellarRecordRow();
+
+// The Tag and Rack Wizard is not built: a command that needs it answers as if it had been cancelled, and
+// the status line says it is not available yet. Always false.
+bool MainRefuseTagWizard();
+
 // Takes one bottle of the wine (the Cellar page's record as edited) out of the row of the cellar (empty:
 // the open cellar); bottle is a bottle index or -1 to pick it by the wine's tag. Quiet asks nothing.
 // False when nothing was taken out.

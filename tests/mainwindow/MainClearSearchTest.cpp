@@ -12,7 +12,6 @@
 #include "mainwindow/MainClearSearch.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
-#include "mainwindow/MainPages.h"
 #include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "reference/RefGenerated.h"

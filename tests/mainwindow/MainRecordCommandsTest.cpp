@@ -1,14 +1,17 @@
 // Taking a bottle out of and deleting a record of the open cellar from the Cellar page: the questions
 // answered through the scripted dialogs, the stored record and the rule events afterwards.
 #include "../store/CellarLifeFixture.h"
+#include "CellarSnapshot.h"
 
 #include "foundation/Ini.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Main.h"
+#include "foundation/StrDate.h"
 #include "mainwindow/MainRecordCommands.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarFields.h"
+#include "store/Undo.h"
 
 namespace
 {
@@ -177,6 +180,259 @@ TEST_F(MainRecordCommandsTest, TakingOutTheBottleOfTheTagTypedFreesItsTagAndPlac
     EXPECT_EQ(columns, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QString()}));
     EXPECT_TRUE(MainState().PendingStatusText.startsWith(QStringLiteral("Changes to ")));
     EXPECT_EQ(events, QStringList{QStringLiteral("Zurodoz:3")});
+}
+
+// The Cellar page's action button over a real cellar and its transaction log: the page shows a stored
+// wine (state 1) or an edited one (state 2), and the action takes out, deletes or saves by that state.
+class MainCellarActionTest : public CellarLifeTest
+{
+protected:
+    void SetUp() override
+    {
+        CellarLifeTest::SetUp();
+        TCellar tagged = stamped(wine(QStringLiteral("Coal River"), QStringLiteral("Mid"), QStringLiteral("Pinot"), 3));
+        place(tagged, 0, QStringLiteral("T7"));
+        TCellar twoTagged =
+            stamped(wine(QStringLiteral("Elm Creek"), QStringLiteral("Ash"), QStringLiteral("Gamay"), 3));
+        place(twoTagged, 0, QStringLiteral("E1"));
+        place(twoTagged, 1, QStringLiteral("E2"));
+        const QString path = writeCellarFile(
+            QStringLiteral("action.clr"),
+            {line(stamped(wine(QStringLiteral("Banksia Hill"), QStringLiteral("Zeta"), QStringLiteral("Merlot"), 1)),
+                  1),
+             line(stamped(wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), QStringLiteral("Shiraz"), 4)),
+                  2),
+             line(tagged, 3),
+             line(stamped(wine(QStringLiteral("Dune Estate"), QStringLiteral("Nil"), QStringLiteral("Rose"), 0)), 4),
+             line(twoTagged, 5)});
+        LogCreateLogfile(path);
+        ASSERT_TRUE(CellarUserOpenCellar(path));
+        rules.RuleProcessEvent = [this](const QString &event, int row) {
+            events << event + QLatin1Char(':') + QString::number(row);
+        };
+        before = CellarSnapshot();
+    }
+    void TearDown() override
+    {
+        IniProgram().RecordDeletionPassword.clear();
+        CellarLifeTest::TearDown();
+    }
+
+    // A red wine written today, as the undo writes a record back.
+    static TCellar stamped(TCellar r)
+    {
+        IOCellarSetFieldText(QString(), r, 175_fn, 0, QStringLiteral("R"));
+        r.CellarData.sModified = StrDate(platform::Today());
+        return r;
+    }
+    // The bottle gets the tag and a place on rack "Cave".
+    static void place(TCellar &r, int bottle, const QString &tag)
+    {
+        IOCellarSetFieldText(QString(), r, 215_fn, bottle, tag);
+        IOCellarSetFieldText(QString(), r, 216_fn, bottle, QStringLiteral("Cave"));
+        IOCellarSetFieldText(QString(), r, 217_fn, bottle, QString::number(bottle + 2));
+        IOCellarSetFieldText(QString(), r, 218_fn, bottle, QStringLiteral("1"));
+    }
+    static TCellar recordOfRow(int row)
+    {
+        TCellar r;
+        IOCellarReadRecord(QString(), r, row);
+        return r;
+    }
+    // The Cellar page showing the stored wine of a row.
+    static void show(int row, int state = 1)
+    {
+        TMainState &m = MainState();
+        m.MainCurrentRecordRow = row;
+        m.MainCellarPageRecord = recordOfRow(row);
+        m.MainCellarShownRecord = m.MainCellarPageRecord;
+        m.MainCellarPageState = state;
+    }
+    static QStringList tagsOf(TCellar r)
+    {
+        QStringList tags;
+        for (int b = 0; b < 3; ++b)
+            tags << IOCellarGetFieldText(QString(), r, 215_fn, b);
+        return tags;
+    }
+
+    QStringList before;
+    QStringList events;
+    TIOCellarRecordNeighbours rules;
+    TIOCellarRecordSeam::Scoped scopedRules{&rules};
+};
+
+TEST_F(MainCellarActionTest, TakingOutTheLastBottleKeepsTheRecordWithoutStockAndUndoPutsItBack)
+{
+    show(1);
+    dialogs.answer(platform::mrOk);
+    DoMainCellarAction();
+
+    ASSERT_FALSE(dialogs.asked().isEmpty());
+    EXPECT_TRUE(dialogs.asked().first().text.startsWith(QStringLiteral("Brosk one bottle of 2015 Banksia Hill")));
+    const TCellar after = recordOfRow(1);
+    EXPECT_EQ(after.WineData.Text.sWinery, QStringLiteral("Banksia Hill")) << "the record stays";
+    EXPECT_EQ(after.CellarData.nwQty, 0);
+    EXPECT_EQ(events, QStringList{QStringLiteral("Zurodoz:1")});
+    EXPECT_TRUE(MainState().PendingStatusText.endsWith(QStringLiteral(" zurodoz")));
+    EXPECT_EQ(MainState().MainCellarPageState, 1);
+    EXPECT_EQ(MainState().MainCellarPageRecord.CellarData.nwQty, 0) << "the page shows the stored record again";
+    EXPECT_TRUE(LogHasPending());
+
+    UndoUndo();
+    ExpectCellarUnchanged(before);
+}
+
+TEST_F(MainCellarActionTest, TakingOutTheOneTaggedBottleOfThreeFreesItsPlaceAndTheWineKeepsTheTag)
+{
+    show(3);
+    MainState().MainCellarPageRecord.CellarData.sTag = QStringLiteral("T7");
+    dialogs.answer(platform::mrOk);
+    DoMainCellarAction();
+
+    ASSERT_EQ(dialogs.asked().size(), 2) << "the tag names the bottle: one confirmation, then the result";
+    EXPECT_TRUE(dialogs.asked().first().text.startsWith(QStringLiteral("Brosk one bottle of 2015 Coal River")));
+    EXPECT_TRUE(dialogs.asked().first().text.contains(QStringLiteral("Tag T7")));
+    TCellar after = recordOfRow(3);
+    EXPECT_EQ(after.CellarData.nwQty, 2);
+    EXPECT_EQ(tagsOf(after), (QStringList{QStringLiteral("T7"), QString(), QString()}));
+    EXPECT_TRUE(IOCellarGetFieldText(QString(), after, 216_fn, 0).isEmpty()) << "the rack place is free";
+    EXPECT_TRUE(MainState().PendingStatusText.startsWith(QStringLiteral("Changes to 2015 Coal River")));
+    EXPECT_EQ(events, QStringList{QStringLiteral("Zurodoz:3")});
+
+    UndoUndo();
+    ExpectCellarUnchanged(before);
+}
+
+TEST_F(MainCellarActionTest, SavingAnEditedRecordWritesItsChangesAndUndoPutsTheOldOneBack)
+{
+    show(2, 2);
+    TCellar &page = MainState().MainCellarPageRecord;
+    page.CellarData.sUserNotes1 = QStringLiteral("Opened one at the lunch");
+    page.CellarData.rPrice = 18.5f;
+    DoMainCellarAction();
+
+    EXPECT_TRUE(dialogs.asked().isEmpty()) << "the winery is unchanged: nothing to ask";
+    const TCellar after = recordOfRow(2);
+    EXPECT_EQ(after.CellarData.sUserNotes1, QStringLiteral("Opened one at the lunch"));
+    EXPECT_FLOAT_EQ(after.CellarData.rPrice, 18.5f);
+    EXPECT_EQ(after.CellarData.nwQty, 4);
+    EXPECT_EQ(events, QStringList{QStringLiteral("Modified:2")});
+    EXPECT_EQ(MainState().PendingStatusText,
+              QStringLiteral("Changes to ") + IOCellarWineName(recordOfRow(2)) + QStringLiteral(" saved "));
+    EXPECT_EQ(MainState().MainCellarPageState, 1);
+
+    UndoUndo();
+    ExpectCellarUnchanged(before);
+}
+
+TEST_F(MainCellarActionTest, ARenamedWineryIsSavedOnlyWhenTheUserAgrees)
+{
+    for (const int answer : {platform::mrNo, platform::mrCancel, platform::mrYes}) {
+        SCOPED_TRACE(answer);
+        show(2, 2);
+        MainState().MainCellarPageRecord.WineData.Text.sWinery = QStringLiteral("Acacia Rise");
+        dialogs.clear();
+        dialogs.answer(answer);
+        DoMainCellarAction();
+        ASSERT_EQ(dialogs.asked().size(), 1);
+        EXPECT_EQ(dialogs.asked().first().text, QStringLiteral("Do you want to change the winery name from "
+                                                               "\"Acacia Ridge\" to \"Acacia Rise\""));
+        const bool saved = answer == platform::mrYes;
+        EXPECT_EQ(recordOfRow(2).WineData.Text.sWinery,
+                  saved ? QStringLiteral("Acacia Rise") : QStringLiteral("Acacia Ridge"));
+        EXPECT_EQ(MainState().MainCellarPageState, saved ? 1 : 2);
+    }
+}
+
+TEST_F(MainCellarActionTest, AWineryNameChangedOnlyInCapitalsIsSavedWithoutAQuestion)
+{
+    show(2, 2);
+    MainState().MainCellarPageRecord.WineData.Text.sWinery = QStringLiteral("ACACIA RIDGE");
+    DoMainCellarAction();
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+    EXPECT_EQ(recordOfRow(2).WineData.Text.sWinery, QStringLiteral("ACACIA RIDGE"));
+}
+
+TEST_F(MainCellarActionTest, AChangedFieldMarksAShownWineEditedUnlessTheMenusAreBeingRefreshed)
+{
+    struct Case {
+        const char *shows;
+        int state;
+        bool menusRefreshing;
+        int after;
+    };
+    const Case cases[] = {
+        {"a shown wine becomes edited", 1, false, 2},
+        {"an edited wine stays edited", 2, false, 2},
+        {"no wine shown stays so", 0, false, 0},
+        {"a change made by the menu refresh is not the user's", 1, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        show(2, c.state);
+        MainState().MainDisplayCounter = c.menusRefreshing ? 1 : 0;
+        MainCellarDetailsChanged();
+        EXPECT_EQ(MainState().MainCellarPageState, c.after);
+    }
+    MainState().MainDisplayCounter = 0;
+}
+
+TEST_F(MainCellarActionTest, RefusedSavesLeaveTheRecordAndThePageEdited)
+{
+    struct Case {
+        const char *shows;
+        int row;
+        int stock;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"more than 9999 bottles", 2, 10000, "You cannot have more than 9999 bottle(s) per record"},
+        {"several tagged bottles lowered by more than one", 5, 1, "Sorry, This record has multiple tags."},
+        {"bottles added, which need the wizard", 2, 6, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        show(c.row, 2);
+        const TCellar stored = recordOfRow(c.row);
+        MainState().MainCellarPageRecord.CellarData.nwQty = qint16(c.stock);
+        dialogs.clear();
+        DoMainCellarAction();
+        EXPECT_EQ(recordOfRow(c.row), stored);
+        EXPECT_EQ(MainState().MainCellarPageState, 2);
+        EXPECT_TRUE(events.isEmpty());
+        if (*c.told != '\0') {
+            EXPECT_TRUE(asked(QString::fromLatin1(c.told)));
+        }
+    }
+    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Tag and Rack Wizard\" is not available yet"));
+}
+
+TEST_F(MainCellarActionTest, ARecordWithoutStockIsDeletedOnlyWithTheDeletionPassword)
+{
+    IniProgram().RecordDeletionPassword = IniPasswordToStored(QStringLiteral("cork5"));
+    show(4);
+    dialogs.answer(platform::mrOk, QStringLiteral("cork6"));
+    DoMainCellarAction();
+    ExpectCellarUnchanged(before);
+    EXPECT_TRUE(asked(QStringLiteral("not the current password")));
+    EXPECT_FALSE(asked(QStringLiteral("Deleted records cannot be recovered")));
+    EXPECT_EQ(MainState().MainCellarPageState, 1);
+
+    dialogs.clear();
+    show(4);
+    dialogs.answer(platform::mrOk, QStringLiteral("Cork 5"));
+    dialogs.answer(platform::mrOk);
+    DoMainCellarAction();
+    EXPECT_TRUE(asked(QStringLiteral("Deleted records cannot be recovered")));
+    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 4);
+    EXPECT_EQ(events, QStringList{QStringLiteral("Deleted:4")});
+    EXPECT_EQ(MainState().MainCellarPageState, 0);
+
+    // A deletion cannot be undone: the undo finds nothing and leaves the cellar and its log as they are.
+    const QStringList deleted = CellarSnapshot();
+    UndoUndo();
+    ExpectCellarUnchanged(deleted);
 }
 
 } // namespace

@@ -724,9 +724,7 @@ TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
         // Field editing: the steppers and wine types.
         // Record commands: delete, the wine types, the label picture, the wine in the browser, the
         // Add-Wine search.
-        "DoMainMainPictureButtonClick", "DoMainButtonCellarRedClick", "DoMainButtonCellarWhiteClick",
-        "DoMainButtonCellarSparklingClick", "DoMainButtonCellarBlushClick", "DoMainButtonCellarOtherClick",
-        "DoMainSetAddWineWineType", "DoMainViewSelectedWineInBrowserClick",
+        "DoMainMainPictureButtonClick", "DoMainViewSelectedWineInBrowserClick",
         "DoMainSpeedButtonViewWineClick", // Page buttons, tools and page commands whose bodies call routines being
                                           // built: Add a Wine (the
         // add and the open dialog), the Clear buttons (the page clears), closing the cellar, viewing the

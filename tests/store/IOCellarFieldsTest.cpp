@@ -256,16 +256,21 @@ TEST_F(Fields, BottleListsByBottle)
     EXPECT_EQ(Get(r, 204), QStringLiteral("Main;Side;Door"));
 }
 
-TEST_F(Fields, ABottleSetOnOneRecordNeverShowsOnTheNextRecordOfTheSameListText)
+// The bottle lists are read through a cache of the last text split; setting a bottle of one record must
+// leave the cached list of its old text alone, which every record with that text still reads.
+TEST_F(Fields, SettingABottleOfOneRecordLeavesTheSameListsOfOtherRecords)
 {
-    // Each per-bottle list is set on a record without bottles, then read from another such record.
-    for (int field : {215, 216}) {
-        TCellar first = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
-        Get(first, field, 0);
-        Set(first, field, QStringLiteral("T1"), 0);
-        TCellar second = Wine(QStringLiteral("Beta"), QStringLiteral("Estate"), QStringLiteral("Merlot"));
-        EXPECT_EQ(Get(second, field, 0), QString()) << field << ": the other record's bottle";
-        EXPECT_EQ(Get(first, field, 0), QStringLiteral("T1")) << field;
+    for (const int field : {215, 216, 217, 218}) {
+        SCOPED_TRACE(field);
+        TCellar placed = Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
+        TCellar other = Wine(QStringLiteral("Beta"), QStringLiteral("Estate"), QStringLiteral("Merlot"));
+        Get(other, field, 0);
+        Set(placed, field, QStringLiteral("2"), 0);
+        EXPECT_EQ(Get(other, field, 0), QString());
+        EXPECT_EQ(Get(placed, field, 0), QStringLiteral("2"));
+        EXPECT_EQ(other.CellarData.sTagCSV + other.CellarData.sRackNameCSV + other.CellarData.sRackColCSV +
+                      other.CellarData.sRackRowCSV,
+                  QString());
     }
 }
 

@@ -1,0 +1,468 @@
+// Adding the Add-Wine page's wine to a real cellar and its transaction log: merged into the stored
+// record of the same wine or added as a new one, the questions answered through the scripted dialogs.
+#include "../store/CellarLifeFixture.h"
+#include "CellarSnapshot.h"
+
+#include "foundation/IniSettings.h"
+#include "foundation/Main.h"
+#include "foundation/StrDate.h"
+#include "mainwindow/MainAddWineCommand.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarClipboard.h"
+#include "store/IOCellarFields.h"
+#include "store/IOCellarRecords.h"
+#include "store/Undo.h"
+
+#include "foundation/Country.h"
+#include "foundation/Grid.h"
+#include "foundation/Init.h"
+#include "foundation/Logger.h"
+#include "foundation/Util.h"
+#include "mainwindow/Bgnd.h"
+#include "mainwindow/DoMain.h"
+#include "mainwindow/MainAddWinePick.h"
+#include "mainwindow/MainCellarPage.h"
+#include "mainwindow/MainPages.h"
+#include "mainwindow/TMainForm.h"
+#include "reference/RefFind.h"
+#include "reference/RefGenerated.h"
+#include "reference/RefInit.h"
+#include "reference/RefMatch.h"
+#include "store/IOCellarDisplay.h"
+#include "store/IOCellarOpen.h"
+#include "store/IOCellarSave.h"
+#include "store/TransactionLog.h"
+#include "support/TestHome.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QToolButton>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+class MainAddWineCommandTest : public CellarLifeTest
+{
+protected:
+    void SetUp() override
+    {
+        CellarLifeTest::SetUp();
+        IniProgram().TagEnable = QStringLiteral("DN");
+        IniProgram().SortBy.clear();
+        const QString path =
+            writeCellarFile(QStringLiteral("adding.clr"),
+                            {line(priced(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), 4, 10.0f), 1),
+                             line(priced(QStringLiteral("Banksia Hill"), QStringLiteral("Zeta"), 0, 12.0f), 2)});
+        LogCreateLogfile(path);
+        ASSERT_TRUE(CellarUserOpenCellar(path));
+        rules.RuleProcessEvent = [this](const QString &event, int row) {
+            events << event + QLatin1Char(':') + QString::number(row);
+        };
+        before = CellarSnapshot();
+    }
+    void TearDown() override
+    {
+        IniProgram().TagEnable.clear();
+        CellarLifeTest::TearDown();
+    }
+
+    // A red Shiraz written today, as the undo writes a record back.
+    static TCellar priced(const QString &winery, const QString &label, int stock, float price)
+    {
+        TCellar r = wine(winery, label, QStringLiteral("Shiraz"), stock);
+        IOCellarSetFieldText(QString(), r, 175_fn, 0, QStringLiteral("R"));
+        r.CellarData.rPrice = price;
+        r.CellarData.sModified = StrDate(platform::Today());
+        return r;
+    }
+    // The Add-Wine page holding the wine with the bottles to add at a price.
+    static void page(const QString &winery, const QString &label, int stock, float price)
+    {
+        MainState().MainAddWinePageRecord = priced(winery, label, stock, price);
+        MainState().MainAddWinePageRecord.CellarData.sModified.clear();
+    }
+    static TCellar recordOfRow(int row)
+    {
+        TCellar r;
+        IOCellarReadRecord(QString(), r, row);
+        return r;
+    }
+    static int records() { return IOCellarRecordCount(QString(), BlankCellarRecord()); }
+
+    QStringList before;
+    QStringList events;
+    TIOCellarRecordNeighbours rules;
+    TIOCellarRecordSeam::Scoped scopedRules{&rules};
+};
+
+TEST_F(MainAddWineCommandTest, SixAtTwentyMergedIntoFourAtTenGiveTenAtSixteenAndUndoTakesThemOut)
+{
+    page(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), 6, 20.0f);
+    dialogs.answer(platform::mrYes);
+    EXPECT_EQ(AddWineAddWine(true), 1);
+
+    ASSERT_FALSE(dialogs.asked().isEmpty());
+    EXPECT_EQ(dialogs.asked().first().text, QStringLiteral("4 bottle(s) of 2015 Acacia Ridge Alpha Shiraz\r\n\r\n"
+                                                           "... is already in your cellar.\r\n\r\n"
+                                                           "Do you want to add to existing stock record"));
+    const TCellar merged = recordOfRow(1);
+    EXPECT_EQ(merged.CellarData.nwQty, 10);
+    EXPECT_FLOAT_EQ(merged.CellarData.rPrice, 16.0f);
+    EXPECT_EQ(records(), 2);
+    EXPECT_EQ(dialogs.asked().last().text, QStringLiteral("6 bottles of 2015 Acacia Ridge Alpha Shiraz\r\n"
+                                                          "... added to your cellar.\r\nNew total is 10 bottle(s)"));
+    EXPECT_EQ(events, QStringList{QStringLiteral("Added:1")});
+    EXPECT_EQ(MainState().MainCellarPageState, 0);
+    EXPECT_EQ(MainState().MainAddWinePageRecord.CellarData.nwQty, 6) << "the page keeps the bottles it added";
+
+    UndoUndo();
+    ExpectCellarUnchanged(before);
+}
+
+TEST_F(MainAddWineCommandTest, NoBottlesAddedToAWineWithoutStockKeepItsPrice)
+{
+    page(QStringLiteral("Banksia Hill"), QStringLiteral("Zeta"), 0, 30.0f);
+    dialogs.answer(platform::mrYes);
+    EXPECT_EQ(AddWineAddWine(true), 2);
+    const TCellar stored = recordOfRow(2);
+    EXPECT_EQ(stored.CellarData.nwQty, 0);
+    EXPECT_FALSE(std::isnan(stored.CellarData.rPrice));
+    EXPECT_FLOAT_EQ(stored.CellarData.rPrice, 12.0f);
+}
+
+TEST_F(MainAddWineCommandTest, TheAnswerToTheAlreadyInCellarQuestionDecidesWhereTheBottlesGo)
+{
+    struct Case {
+        const char *answer;
+        int result;
+        int records;
+        int stockOfRow1;
+        int pageState;
+    };
+    const Case cases[] = {
+        {"Yes merges", platform::mrYes, 2, 7, 0},
+        {"No makes a new record", platform::mrNo, 3, 4, 0},
+        {"Cancel adds nothing", platform::mrCancel, 2, 4, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        ASSERT_TRUE(CellarUserOpenCellar(IOCellarFileName()));
+        page(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), 3, 20.0f);
+        dialogs.clear();
+        dialogs.answer(c.result);
+        const int row = AddWineAddWine(true);
+        EXPECT_EQ(records(), c.records);
+        EXPECT_EQ(recordOfRow(1).CellarData.nwQty, c.stockOfRow1);
+        EXPECT_EQ(MainState().MainAddWinePageState, c.pageState == 1 ? 1 : 2);
+        if (c.result == platform::mrNo) {
+            EXPECT_EQ(row, 3);
+            EXPECT_EQ(recordOfRow(3).CellarData.nwQty, 3);
+            EXPECT_EQ(IOCellarWineName(recordOfRow(3)), IOCellarWineName(recordOfRow(1)));
+        }
+        if (c.result == platform::mrCancel) {
+            EXPECT_EQ(row, 0);
+        }
+        UndoUndo();
+        IOCellarSaveIfDirty(false);
+    }
+}
+
+TEST_F(MainAddWineCommandTest, ANewWineOfOneBottleIsAddedWithItsMessage)
+{
+    page(QStringLiteral("Fern Gully"), QStringLiteral("Solo"), 1, 25.0f);
+    EXPECT_EQ(AddWineAddWine(true), 3);
+    EXPECT_TRUE(dialogs.asked().isEmpty() || !dialogs.asked().first().text.contains(QStringLiteral("already")));
+    const TCellar added = recordOfRow(3);
+    EXPECT_EQ(added.WineData.Text.sWinery, QStringLiteral("Fern Gully"));
+    EXPECT_EQ(added.CellarData.nwQty, 1);
+    EXPECT_EQ(added.CellarData.sPurchased, StrDate(platform::Today())) << "an empty purchase date is today";
+    ASSERT_FALSE(dialogs.asked().isEmpty());
+    EXPECT_TRUE(dialogs.asked().last().text.startsWith(QStringLiteral("One bottle of 2015 Fern Gully Solo Shiraz")));
+    EXPECT_TRUE(dialogs.asked().last().text.endsWith(QStringLiteral("New total is 1 bottle(s)")));
+    EXPECT_EQ(events, QStringList{QStringLiteral("Added:3")});
+
+    UndoUndo();
+    ExpectCellarUnchanged(before);
+}
+
+TEST_F(MainAddWineCommandTest, MergedNotesKeepTheStoredOnesAndAddTheNewUnderADatedHeading)
+{
+    struct Case {
+        const char *shows;
+        QString stored;
+        QString added;
+        QString merged;
+    };
+    const Case cases[] = {
+        {"both, different", QStringLiteral("Bought at auction"), QStringLiteral("Gift from Sam"),
+         QStringLiteral("Bought at auction\r\n----Notes for wine added 05 Mar 2021 start here----\r\nGift from Sam")},
+        {"the same notes once", QStringLiteral("Bought at auction"), QStringLiteral("Bought at auction"),
+         QStringLiteral("Bought at auction")},
+        {"none added", QStringLiteral("Bought at auction"), QString(), QStringLiteral("Bought at auction")},
+        {"none stored: the page's notes are kept", QString(), QStringLiteral("Gift from Sam"),
+         QStringLiteral("Gift from Sam")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        ASSERT_TRUE(CellarUserOpenCellar(IOCellarFileName()));
+        TCellar stored = recordOfRow(1);
+        stored.CellarData.sUserNotes1 = c.stored;
+        stored.CellarData.sUserNotes2 = c.stored;
+        IOCellarModifyRecord(QString(), stored, 1, BlankCellarRecord(), QString(), QStringLiteral("*"), false);
+        page(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), 1, 10.0f);
+        MainState().MainAddWinePageRecord.CellarData.sUserNotes1 = c.added;
+        MainState().MainAddWinePageRecord.CellarData.sUserNotes2 = c.added;
+        dialogs.clear();
+        dialogs.answer(platform::mrYes);
+        ASSERT_EQ(AddWineAddWine(true), 1);
+        EXPECT_EQ(recordOfRow(1).CellarData.sUserNotes1, c.merged);
+        EXPECT_EQ(recordOfRow(1).CellarData.sUserNotes2, c.merged);
+        IOCellarSaveIfDirty(false);
+    }
+}
+
+TEST_F(MainAddWineCommandTest, MoreBottlesOfTheCellarPagesWineAreAddedToItsRecordAfterTheQuestions)
+{
+    TMainState &m = MainState();
+    m.MainCellarPageRecord = recordOfRow(1);
+    m.MainCurrentRecordRow = 1;
+    m.MainCellarPageState = 1;
+    dialogs.answer(platform::mrOk, QStringLiteral("3"));
+    dialogs.answer(platform::mrOk);
+    dialogs.answer(platform::mrYes);
+    EXPECT_EQ(MainAddBottlesToCellarWine(), 1);
+    ASSERT_GE(dialogs.asked().size(), 3);
+    EXPECT_EQ(dialogs.asked().at(0).caption, QStringLiteral("Adding 2015 Acacia Ridge Alpha Shiraz"));
+    EXPECT_EQ(dialogs.asked().at(0).text, QStringLiteral("Add how many bottles?"));
+    EXPECT_TRUE(dialogs.asked().at(1).text.startsWith(
+        QStringLiteral("Caution: This will add 3 bottle(s) of 2015 Acacia Ridge Alpha Shiraz to your cellar")));
+    EXPECT_EQ(recordOfRow(1).CellarData.nwQty, 7);
+    EXPECT_EQ(m.MainCellarPageState, 0);
+    EXPECT_EQ(m.MainCurrentRecordRow, 0);
+}
+
+TEST_F(MainAddWineCommandTest, AddingToTheCellarPagesWineStopsWithoutAWineOrWhenAnAnswerIsCancel)
+{
+    struct Case {
+        const char *shows;
+        bool wineShown;
+        QString count;
+        int countAnswer;
+        int cautionAnswer;
+    };
+    const Case cases[] = {
+        {"no wine selected", false, QString(), platform::mrOk, platform::mrOk},
+        {"the count cancelled", true, QStringLiteral("3"), platform::mrCancel, platform::mrOk},
+        {"no bottles", true, QStringLiteral("0"), platform::mrOk, platform::mrOk},
+        {"the caution cancelled", true, QStringLiteral("3"), platform::mrOk, platform::mrCancel},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        TMainState &m = MainState();
+        m.MainCellarPageRecord = c.wineShown ? recordOfRow(1) : BlankCellarRecord();
+        m.MainCurrentRecordRow = c.wineShown ? 1 : 0;
+        m.MainCellarPageState = c.wineShown ? 1 : 0;
+        dialogs.clear();
+        dialogs.answer(c.countAnswer, c.count);
+        dialogs.answer(c.cautionAnswer);
+        dialogs.answer(platform::mrYes);
+        EXPECT_EQ(MainAddBottlesToCellarWine(), 0);
+        ExpectCellarUnchanged(before);
+        EXPECT_TRUE(events.isEmpty());
+        EXPECT_EQ(asked(QStringLiteral("No wine selected")), !c.wineShown);
+    }
+}
+
+TEST_F(MainAddWineCommandTest, AddsThatNeedTheWizardOrAreCancelledWriteNothing)
+{
+    struct Case {
+        const char *shows;
+        QString winery;
+        QString label;
+        QString tagEnable;
+        quint8 colour;
+        int answer;
+    };
+    const Case cases[] = {
+        {"a new wine with tags on", QStringLiteral("Fern Gully"), QStringLiteral("Solo"), QStringLiteral("Y"), 1,
+         platform::mrOk},
+        {"bottles merged with tags on", QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), QStringLiteral("Y"), 1,
+         platform::mrYes},
+        {"no wine type, the warning cancelled", QStringLiteral("Fern Gully"), QStringLiteral("Solo"),
+         QStringLiteral("DN"), 0, platform::mrCancel},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        IniProgram().TagEnable = c.tagEnable;
+        page(c.winery, c.label, 2, 20.0f);
+        MainState().MainAddWinePageRecord.WineData.Wine.bRedOrWhite = c.colour;
+        dialogs.clear();
+        dialogs.answer(c.answer);
+        EXPECT_EQ(AddWineAddWine(true), 0);
+        ExpectCellarUnchanged(before);
+        EXPECT_TRUE(events.isEmpty());
+    }
+    EXPECT_TRUE(asked(QStringLiteral("You have not set a wine type"))) << "the wine-type warning was asked";
+}
+
+} // namespace
+
+namespace
+{
+
+// The real main form offscreen over generated reference data and an empty cellar of its own.
+class MainAddWineWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UtilSetDefaultFolders();
+        LogInit();
+        InitStartDate();
+        MainState().MainUIReady = false;
+        IniProgram().StartPage = QStringLiteral("Add Wine");
+        IniProgram().TagEnable = QStringLiteral("DN");
+        IniProgram().SortBy.clear();
+        const RefGeneratedSet &set = RefGenerated(refgen::Profile::Realistic);
+        UtilFoldersForUpdate().RefDir = set.refFolder() + QLatin1Char('/');
+        InitLoadCountryList();
+        IniReference().Country = QStringLiteral("AUS");
+        RefInitData(QStringLiteral("AUS"));
+        RefInstallFind();
+        cellar = UtilFolders().DataDir + QStringLiteral("Window.clr");
+        ASSERT_TRUE(CellarCreateCellar(cellar));
+        IOCellarClose();
+        IniCellar().Cellar = cellar;
+        form = std::make_unique<TMainForm>();
+        ASSERT_EQ(IOCellarFileName(), cellar);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        DoMainFinalization();
+        IOCellarClose();
+        MainState().MainUIReady = false;
+        IniCellar().Cellar.clear();
+        IniProgram().TagEnable.clear();
+        InitResetCountries();
+    }
+
+    template <class T = QWidget> T *child(const QString &name) const { return form->findChild<T *>(name); }
+
+    // The first reference wine with a vintage whose winery and label are plain words.
+    static TCellar generatedWine()
+    {
+        const QRegularExpression plain(QStringLiteral("^[A-Za-z]+( [A-Za-z]+)*$"));
+        TCellar r = BlankCellarRecord();
+        for (int i = 1; i <= RefDb()._iWines; ++i) {
+            if (RefDb()._amWine[std::size_t(i)].nbVintages == 0) continue;
+            ID2Record(r, i, 0);
+            if (plain.match(r.WineData.Text.sWinery).hasMatch() && plain.match(r.WineData.Text.sLabel).hasMatch())
+                return r;
+        }
+        return BlankCellarRecord();
+    }
+    // The stored records of the wine's winery and label.
+    static std::vector<TCellar> storedOf(const TCellar &wine)
+    {
+        std::vector<TCellar> found;
+        for (int row = 1; row <= IOCellarRecordCount(QString(), BlankCellarRecord()); ++row) {
+            TCellar r;
+            IOCellarReadRecord(QString(), r, row);
+            if (r.WineData.Text.sWinery == wine.WineData.Text.sWinery &&
+                r.WineData.Text.sLabel == wine.WineData.Text.sLabel)
+                found.push_back(r);
+        }
+        return found;
+    }
+
+    TestHome home;
+    platform::FixedClock clock{QDateTime(QDate(2024, 5, 17), QTime(10, 0))};
+    platform::TClockSeam::Scoped scopedClock{&clock};
+    platform::ScriptedDialogs dialogs;
+    platform::TDialogSeam::Scoped scopedDialogs{&dialogs};
+    QString cellar;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainAddWineWindowTest, AWineFoundAddedTakenOutAndUndoneIsSavedWithItsSixBottlesAndTheAddInItsLog)
+{
+    const TCellar wine = generatedWine();
+    ASSERT_FALSE(wine.WineData.Text.sWinery.isEmpty());
+
+    // Search the reference for it and pick the row found.
+    const QString words = wine.WineData.Text.sWinery + QLatin1Char(' ') + wine.WineData.Text.sLabel;
+    child<QLineEdit>(QStringLiteral("sFieldAddWineSearch"))->setText(words);
+    BgndCellarDisplayAddwineSearchTask();
+    ASSERT_GT(GridAddWineGrid()->RowCount(), 1) << words.toStdString();
+    MainAddWineSelectRow(1, QString());
+    ASSERT_EQ(MainState().MainAddWinePageRecord.WineData.Text.sWinery, wine.WineData.Text.sWinery);
+
+    // Add it with 6 bottles.
+    for (const char *edit : {"sAddWineBottles", "sAddWineTotal"})
+        child<QLineEdit>(QString::fromLatin1(edit))->setText(QStringLiteral("6"));
+    child<QLineEdit>(QStringLiteral("sAddWineCases"))->setText(QStringLiteral("0"));
+    const int row = DoMainAddWine();
+    ASSERT_GT(row, 0);
+    ASSERT_EQ(storedOf(wine).size(), 1u);
+    EXPECT_EQ(storedOf(wine).front().CellarData.nwQty, 6);
+
+    // Take one out from the Cellar page, then undo it.
+    MainCellarDisplayWineFromRow(1, QString());
+    ASSERT_EQ(MainState().MainCellarPageState, 1);
+    ASSERT_EQ(MainState().MainCellarPageRecord.WineData.Text.sWinery, wine.WineData.Text.sWinery);
+    dialogs.answer(platform::mrOk);
+    TMainEvent click;
+    DoMainRun(QStringLiteral("DoMainCellarAction"), click);
+    EXPECT_EQ(storedOf(wine).front().CellarData.nwQty, 5);
+    UndoUndo();
+    EXPECT_EQ(storedOf(wine).front().CellarData.nwQty, 6);
+
+    // Save, close the window and open the cellar again.
+    IOCellarSaveIfDirty(true);
+    form->close();
+    form.reset();
+    ASSERT_FALSE(IOCellarIsOpen()) << "closing the window closed the cellar";
+    DoMainFinalization();
+    MainState().MainClosing = false; // as the next run of the program starts
+    ASSERT_TRUE(CellarUserOpenCellar(cellar));
+    const std::vector<TCellar> reopened = storedOf(wine);
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_EQ(reopened.front().CellarData.nwQty, 6);
+    QStringList linesOfWine;
+    for (int i = 1; i <= LogLastLineIndex(QString()); ++i)
+        if (LogGetLine(QString(), i).contains(wine.WineData.Text.sLabel)) linesOfWine << LogGetLine(QString(), i);
+    ASSERT_EQ(linesOfWine.size(), 1) << linesOfWine.join(QLatin1Char('\n')).toStdString();
+    const TCellar logged = LogLineToRecord(linesOfWine.front());
+    EXPECT_EQ(logged.CellarData.nwQty, 6) << "the add, and not the take-out that was undone";
+}
+
+TEST_F(MainAddWineWindowTest, TheWineTypeButtonsSetTheTypeOfEachPagesWine)
+{
+    const TCellar &addWine = MainState().MainAddWinePageRecord;
+    auto *addWhite = child<QToolButton>(QStringLiteral("ButtonAddWineWhite"));
+    addWhite->click();
+    EXPECT_EQ(addWine.WineData.Wine.bRedOrWhite, 2);
+    child<QToolButton>(QStringLiteral("ButtonAddWineRed"))->click();
+    EXPECT_EQ(addWine.WineData.Wine.bRedOrWhite, 1) << "one type at a time";
+    EXPECT_FALSE(addWhite->isChecked());
+
+    TMainState &m = MainState();
+    m.MainCellarPageRecord = generatedWine();
+    m.MainCellarPageRecord.WineData.Wine.bRedOrWhite = 0;
+    MainDisplayCellarPageRecord();
+    m.MainCellarPageState = 1;
+    auto *cellarRed = child<QToolButton>(QStringLiteral("ButtonCellarRed"));
+    cellarRed->click();
+    EXPECT_EQ(m.MainCellarPageRecord.WineData.Wine.bRedOrWhite, 1);
+    EXPECT_EQ(m.MainCellarPageState, 2) << "the shown wine is edited";
+    cellarRed->click();
+    EXPECT_EQ(m.MainCellarPageRecord.WineData.Wine.bRedOrWhite, 0) << "a second press switches the type off";
+    EXPECT_FALSE(cellarRed->isChecked());
+}
+
+} // namespace
