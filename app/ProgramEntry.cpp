@@ -7,6 +7,7 @@
 #include "forms/fColor.h"
 #include "forms/fDlgRestore.h"
 #include "forms/fFontDlg.h"
+#include "forms/fPref.h"
 #include "forms/fSortDialog.h"
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
@@ -105,6 +106,7 @@ int BroskRun(int argc, char **argv)
     TFontDialog::Register(dialogs);
     TFormColorPicker::Register(dialogs);
     TDlgFieldSelect::Register(dialogs);
+    TPrefDialog::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
 
     TSplashServices splashServices;

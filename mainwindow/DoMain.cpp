@@ -21,6 +21,7 @@
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/MainPrefCommand.h"
 #include "mainwindow/MainRecordCommands.h"
 #include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainWebSearch.h"
@@ -188,6 +189,7 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
 {
     static const std::vector<void (*)(TMainOperationTable &)> all = {
         MainRecordCommandOperations,
+        MainPrefOperations,
     };
     return all;
 }
