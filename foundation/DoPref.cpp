@@ -9,6 +9,7 @@
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
+#include "foundation/MainTimer.h"
 #include "foundation/StrCase.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrUtil.h"
@@ -846,6 +847,9 @@ TPrefModel PrefOpenModel(int page)
                                                "\"Test\" plays it.\n") +
                                 kGeneralHelpMarker +
                                 QStringLiteral("\nStartup: the page shown when the program starts.");
+    // These two print options are carried but never offered.
+    m["ChkPrefRefWineNotes"].visible = false;
+    m["ChkPrefRefWineryDetails"].visible = false;
     m["PrefsNextTagToPrint"].visible = true;
     m["LabelNextTagToPrint"].visible = true;
     PrefLoadIniStrings(m);
@@ -1071,7 +1075,7 @@ void DoTPrefDialogSpeedButtonBroskTestSoundClick(TPrefModel &m)
 
 void DoTPrefDialogButtonPrefSendWineNamesClick(TPrefModel &)
 {
-    if (nb().ContributeNow) nb().ContributeNow();
+    MainInfoContribute();
     MainWaitCursorOff();
     ConfirmMsg(47, QString());
 }

@@ -85,12 +85,11 @@ struct TPrefNeighbours {
     std::function<QString()> CellarReadOnlyPassword;
     std::function<void(const QString &stored, const QString &typed)> SetCellarReadOnlyPassword;
     std::function<void()> MarkProtectionChanged;
-    // The main window's field captions, grid text scale, value recalculation, help, contribution.
+    // The main window's field captions, grid text scale, value recalculation and help.
     std::function<void()> SetUserFieldCaptions;
     std::function<void()> SetGridTextScale;
     std::function<void()> RecalculateWineValues;
     std::function<void(const QString &topic)> ShowHelpTopic;
-    std::function<void()> ContributeNow;
     // The main window's web search drop-down: its list and entry, read and set.
     std::function<QStringList()> WebSearchSites;
     std::function<QString()> WebSearchSite;

@@ -36,6 +36,11 @@ TEST(PrefValues, ControlsShowTheSettingsByTheirConversions)
         EXPECT_EQ(m[s.control].checked, s.checked) << s.control;
     }
     EXPECT_EQ(m["SpinKeepDailyBackups"].text, QStringLiteral("5"));
+    for (const char *hidden : {"ChkPrefRefWineNotes", "ChkPrefRefWineryDetails", "ChkPrefCellarShowValueAfterClear",
+                               "PrefAddWineBGColor", "PrefAltCellarBGColor", "PrefCellarBGColor",
+                               "ChkPrefShowGridColors", "PrefEditSoundAdd", "SpeedButtonBroskSound"})
+        EXPECT_FALSE(m[hidden].visible) << hidden;
+    EXPECT_FALSE(m.pageVisible[kPrefPageWebSetup]);
     EXPECT_EQ(m["sPrefInflation"].text, QStringLiteral("3.5"));
     EXPECT_EQ(m["PrefStartupPage"].text, QStringLiteral("Racks"));
     EXPECT_EQ(m["PrefStartupPage"].items.last(), QStringLiteral("Racks"));
