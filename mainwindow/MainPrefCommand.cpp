@@ -70,6 +70,12 @@ TPrefNeighbours makeNeighbours()
     n.SetUserFieldCaptions = [] { MainSetUserFieldCaptions(); };
     n.SetGridTextScale = [] { MainSetGridTextScale(); };
     n.ShowHelpTopic = [](const QString &topic) { MainShowHelpTopic(topic); };
+    // The Tools menu's recalculation, which asks for confirmation itself.
+    n.RecalculateWineValues = [] {
+        TMainEvent event;
+        event.command = true;
+        DoMainRun(QStringLiteral("DoMainRecalulatevalueofwinestoajustforinflationandwinematurity1Click"), event);
+    };
     n.WebSearchSites = [] {
         QStringList sites;
         if (QComboBox *combo = webSearchCombo())

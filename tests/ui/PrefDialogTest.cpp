@@ -3,6 +3,7 @@
 #include "foundation/Confirm.h"
 #include "foundation/Country.h"
 #include "foundation/DoColor.h"
+#include "foundation/DoFldSelect.h"
 #include "foundation/FieldNames.h"
 #include "foundation/Ini.h"
 #include "foundation/IniSettings.h"
@@ -496,6 +497,36 @@ TEST_F(PrefDialogTest, OkTellsTheMainWindowAndAMovedBackupFolderBacksUpWithTheOl
     calls.clear();
     EXPECT_TRUE(open(0, [](QWidget *d) { click(d, "OKBtn"); }));
     EXPECT_EQ(calls, (QStringList{"pages", "caption"}));
+}
+
+TEST_F(PrefDialogTest, NotesDefaultTextsAndUserNameDefaultsAreStoredAtOnce)
+{
+    TFieldSelectModel notes;
+    notes.notes = QStringLiteral("Tasted\twith friends\nat home");
+    dialogs_.answerForm(kDlgFieldSelectForm, platform::mrOk, notes);
+    IniCellar().UserFieldCaptions[2] = QStringLiteral("Shelf");
+    EXPECT_FALSE(open(0, [](QWidget *d) {
+        click(d, "BitBtn3");
+        click(d, "BtnDefaultUserNames");
+        EXPECT_EQ(cell(d, "PrefUserfieldGrid", 1, 1), QStringLiteral("User Field 1"));
+        EXPECT_EQ(cell(d, "PrefUsernotesGrid", 2, 1), QStringLiteral("User Notes 2"));
+        click(d, "CancelBtn");
+    }));
+    ASSERT_EQ(dialogs_.asked().size(), 1);
+    EXPECT_EQ(dialogs_.asked().first().formName, QLatin1String(kDlgFieldSelectForm.name));
+    EXPECT_EQ(platform::FormPayload(kDlgFieldSelectForm, dialogs_.asked().first())->caption,
+              QStringLiteral("Default text for User Notes 2"));
+    // The defaults came after the text: every default value is empty again, and the names are the plain ones.
+    EXPECT_EQ(IniCellar().UserFieldCaptions.at(2), QStringLiteral("User Field 3"));
+    EXPECT_EQ(IniCellar().UserFieldDefaults.at(11), QString());
+
+    dialogs_.clear();
+    dialogs_.answerForm(kDlgFieldSelectForm, platform::mrOk, notes);
+    EXPECT_FALSE(open(0, [](QWidget *d) {
+        click(d, "BitBtn2");
+        click(d, "CancelBtn");
+    }));
+    EXPECT_EQ(IniCellar().UserFieldDefaults.at(10), QStringLiteral("Tasted with friends/nat home"));
 }
 
 TEST(PrefReportHeader, AColourWithoutAlphaShowsTheTextInBlack)
