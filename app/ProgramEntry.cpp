@@ -1,9 +1,13 @@
 #include "app/ProgramEntry.h"
 
 #include "forms/DoStartup.h"
+#include "forms/FldSelect.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
+#include "forms/fColor.h"
 #include "forms/fDlgRestore.h"
+#include "forms/fFontDlg.h"
+#include "forms/fPref.h"
 #include "forms/fSortDialog.h"
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
@@ -99,6 +103,10 @@ int BroskRun(int argc, char **argv)
     TDlgUpdate::Register(dialogs);
     TSortDialog::Register(dialogs);
     TDlgRestore::Register(dialogs);
+    TFontDialog::Register(dialogs);
+    TFormColorPicker::Register(dialogs);
+    TDlgFieldSelect::Register(dialogs);
+    TPrefDialog::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
 
     TSplashServices splashServices;

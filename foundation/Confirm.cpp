@@ -248,6 +248,7 @@ QString inputBox(const QString &caption, const QString &prompt, const QString &d
     form.caption = caption.isEmpty() ? programTitle() : caption;
     const DialogAnswer answer = platform::Dialogs().Run(form);
     ConfirmState().checkBoxState = answer.checked;
+    ConfirmState().inputCancelled = answer.result != platform::mrOk;
     if (answer.result == platform::mrOk) kept = answer.text;
     return kept;
 }

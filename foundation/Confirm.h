@@ -22,6 +22,7 @@ struct TConfirmState {
     bool checkBoxState = false; // the form's check box when it last closed
     QString inputText;
     QString passwordText;
+    bool inputCancelled = false; // the last input box was closed without OK
 };
 TConfirmState &ConfirmState();
 

@@ -4,6 +4,7 @@
 #include "foundation/StrUtil.h"
 #include "platform/RtlText.h"
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -46,7 +47,15 @@ TIniKey IniRealKey(const QString &section, const QString &name, double &value)
 {
     return {section,
             name,
-            [&value] { return platform::Trim(FloatToStr2(value)); },
+            [&value] {
+                // Two decimals, unless they would lose the value (a factor of 3.5 % is 0.035).
+                const QString two = platform::Trim(FloatToStr2(value));
+                if (std::abs(StrToFloatSafe(two) - value) < 1e-9) return two;
+                QString more = platform::Trim(FloatToStrDec(6, value));
+                while (more.endsWith(QLatin1Char('0')))
+                    more.chop(1);
+                return more;
+            },
             [&value](const QString &text) { value = StrToFloatSafe(text); },
             QString(),
             nullptr};

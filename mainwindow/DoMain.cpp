@@ -30,6 +30,7 @@
 #include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/MainPrefCommand.h"
 #include "mainwindow/MainRecordCommands.h"
 #include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainSampleCellar.h"
@@ -156,6 +157,7 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
         MainFieldEditingOperations,
         MainGridCommandOperations,
         MainAddWineCommandOperations,
+        MainPrefOperations,
     };
     // clang-format on
     return all;

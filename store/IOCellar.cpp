@@ -256,6 +256,12 @@ QString IOCellarAccessPassword()
 {
     return StoreState().accessPassword;
 }
+void IOCellarChangeReadOnlyPassword(const QString &stored, const QString &typed)
+{
+    StoreState().readOnlyPassword = stored;
+    StoreState().enteredCellarPassword = typed;
+    IOCellarSetDirty();
+}
 void IOCellarSetEnteredCellarPassword(const QString &typed)
 {
     StoreState().enteredCellarPassword = typed;

@@ -58,6 +58,9 @@ bool IOCellarDirtyMarkingSuspended();
 // (stored form, or empty).
 QString IOCellarReadOnlyPassword();
 QString IOCellarAccessPassword();
+// A new read-only password (stored form) for the open cellar, set by the user: typed is taken as the one
+// given for this cellar, so the running program stays writable, and the cellar is marked to be written.
+void IOCellarChangeReadOnlyPassword(const QString &stored, const QString &typed);
 bool IOCellarForcedReadOnly();
 // The open cellar holds more records than ids can number: it stays read-only.
 bool IOCellarIsBeyondRecordIds();

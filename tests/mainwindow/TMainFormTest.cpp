@@ -738,7 +738,7 @@ TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
         "DoMainMenuCellarCopyAllBottlesInRecordClick", "DoMainMoveAllWinesInThisRecordtoCellar1Click",
         "DoMainMoveThisRecordtoCellar1Click",
         // The sample cellar recreated (first run); preferences.
-        "DoMainPreferences1Click"};
+    };
     // Commands of subsystems still to come: the rack display and wizard (with the scanning dialogs),
     // reports with their graphs and rules, and the web service.
     const std::set<QString> notAvailableYet = {"DoMainSpeedButtonTagsClick",

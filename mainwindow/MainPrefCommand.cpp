@@ -1,0 +1,114 @@
+#include "mainwindow/MainPrefCommand.h"
+
+#include "foundation/CellarRecord.h"
+#include "foundation/StrCsv.h"
+#include "mainwindow/MainPageServices.h"
+#include "mainwindow/MainPages.h"
+#include "mainwindow/TMainForm.h"
+#include "racks/RackView.h"
+#include "store/IOCellar.h"
+#include "store/IOCellarBackup.h"
+#include "store/IOCellarFiles.h"
+#include "store/IOCellarFind.h"
+#include "store/IOCellarTexts.h"
+#include "store/IOCellarTick.h"
+#include "web/WebCellar.h"
+
+#include "ui_MainForm.h"
+
+#include <QComboBox>
+
+namespace
+{
+
+constexpr int kPageCellar = 1;
+constexpr int kPageAddWine = 2;
+
+QString nextTag(const QString &previous)
+{
+    TWineFilter query = BlankWineFilter();
+    query.FilterList =
+        QStringList{StrListToCSV({QStringLiteral("Tag"), QStringLiteral(">"), previous, QStringLiteral("And")})};
+    TCellar record = BlankCellarRecord();
+    const int row = IOCellarFindNextMatch(IOCellarFileName(), record, {}, query, 0, kFindToEnd, 0, kFindCellar);
+    return row > 0 ? record.CellarData.sTag : QString();
+}
+
+QComboBox *webSearchCombo()
+{
+    return MainForm() ? MainForm()->Controls().SearchWWWCombo : nullptr;
+}
+
+TPrefNeighbours makeNeighbours()
+{
+    TPrefNeighbours n;
+    n.ClearPagesDisplayed = [] {
+        MainSetPageDisplayedOnce(kPageCellar, false);
+        MainSetPageDisplayedOnce(kPageAddWine, false);
+    };
+    n.RefreshCaption = [] { IOCellarCaptionText(); };
+    n.AutosaveCountdown = [] { return IOCellarAutosaveCountdown(); };
+    n.SetAutosaveCountdown = [](int seconds) { IOCellarSetAutosaveCountdown(seconds); };
+    n.FindNextTag = nextTag;
+    n.MakeBackups = [] { IOCellarMakeBackups(); };
+    n.BackupToCsv = [] { IOCellarBackupToCsv(IOCellarFileName(), QStringLiteral("_Copy"), QStringLiteral(" of ")); };
+    n.RackNames = [] {
+        QStringList names;
+        StrListFromCSV(RackNameList(), names);
+        names.removeAll(QString());
+        return names;
+    };
+    n.CellarFileName = [] { return IOCellarCellarFileName(IOCellarFileName()); };
+    n.CellarIsWebCellar = [] { return WebIsWebCellar(IOCellarFileName()); };
+    n.CellarReadOnlyPassword = [] { return IOCellarReadOnlyPassword(); };
+    n.SetCellarReadOnlyPassword = [](const QString &stored, const QString &typed) {
+        IOCellarChangeReadOnlyPassword(stored, typed);
+    };
+    n.MarkProtectionChanged = [] {
+        if (IOCellarIsOpen()) IOCellarSetDirty();
+    };
+    n.SetUserFieldCaptions = [] { MainSetUserFieldCaptions(); };
+    n.SetGridTextScale = [] { MainSetGridTextScale(); };
+    n.ShowHelpTopic = [](const QString &topic) { MainShowHelpTopic(topic); };
+    // The Tools menu's recalculation, which asks for confirmation itself.
+    n.RecalculateWineValues = [] {
+        TMainEvent event;
+        event.command = true;
+        DoMainRun(QStringLiteral("DoMainRecalulatevalueofwinestoajustforinflationandwinematurity1Click"), event);
+    };
+    n.WebSearchSites = [] {
+        QStringList sites;
+        if (QComboBox *combo = webSearchCombo())
+            for (int i = 0; i < combo->count(); ++i)
+                sites << combo->itemText(i);
+        return sites;
+    };
+    n.WebSearchSite = [] {
+        QComboBox *combo = webSearchCombo();
+        return combo ? combo->currentText() : QString();
+    };
+    n.SetWebSearchSites = [](const QStringList &sites, const QString &site) {
+        if (QComboBox *combo = webSearchCombo()) {
+            combo->clear();
+            combo->addItems(sites);
+            combo->setCurrentIndex(int(sites.indexOf(site)));
+        }
+    };
+    return n;
+}
+
+} // namespace
+
+const TPrefNeighbours &MainPrefNeighbours()
+{
+    static const TPrefNeighbours neighbours = makeNeighbours();
+    return neighbours;
+}
+
+void MainPrefOperations(TMainOperationTable &table)
+{
+    table[QStringLiteral("DoMainPreferences1Click")] = [](TMainEvent &) {
+        TPrefNeighboursSeam::Scoped neighbours(&MainPrefNeighbours());
+        PrefShowDialog(0);
+    };
+}
