@@ -1,6 +1,7 @@
 #include "forms/fPref.h"
 
 #include "foundation/Logger.h"
+#include "foundation/widgets/HintCallout.h"
 #include "platform/widgets/QtDialogService.h"
 #include "ui_PrefDialog.h"
 
@@ -110,7 +111,7 @@ void TPrefDialog::Show(const TPrefModel &model)
         }
         widget->setEnabled(c.enabled);
         widget->setHidden(!c.visible);
-        widget->setToolTip(c.hint);
+        if (!c.hint.isEmpty() || !HintText(widget).isEmpty()) HintAttach(widget, c.hint, 0, 0, 0, 0);
     }
     for (int page = 0; page < kPrefPages; ++page)
         ui->PreferencePage->setTabVisible(page, model.pageVisible[std::size_t(page)]);

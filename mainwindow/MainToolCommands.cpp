@@ -10,6 +10,7 @@
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
 #include "foundation/Util.h"
+#include "foundation/widgets/HintCallout.h"
 #include "foundation/widgets/ObjHelpers.h"
 #include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainCellarWebCommands.h"
@@ -306,7 +307,7 @@ void sendEmail()
 {
     Ui::TMainForm *c = controls();
     if (c == nullptr) return;
-    const QString address = c->SpeedButtonEmail->toolTip();
+    const QString address = HintText(c->SpeedButtonEmail);
     if (!address.contains(QLatin1Char('@'))) {
         MainCommandNotAvailable(QStringLiteral("Send an email"));
         return;
