@@ -358,8 +358,8 @@ TEST_F(MainAddWineTagsTest, EveryTagSettingAddsTheBottles)
         {"tags off", "DN", "Fern Gully", platform::mrOk, 3, 2, ""},
         {"tags on: merged, every bottle without a tag gets one", "Y", "Acacia Ridge", platform::mrYes, 1, 6,
          "1000001;1000002;1000003;1000004;1000005;1000006"},
-        {"tags off: merged into a tagged wine, the new bottles get places only", "DN", "Acacia Ridge", platform::mrYes,
-         1, 6, "1000001"},
+        {"tags off: merged into a tagged wine, no tag is added", "DN", "Acacia Ridge", platform::mrYes, 1, 6,
+         "1000001"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shows);
