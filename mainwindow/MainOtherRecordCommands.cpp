@@ -151,24 +151,20 @@ QString MainFillWineTemplate(const TCellar &wine, const QString &wineTemplate)
 
 void MainLinkLabelPicture()
 {
-    platform::DialogRequest request;
-    request.kind = platform::DialogKind::OpenFile;
-    request.caption = QStringLiteral("Open a Label");
-    request.folder = UtilFolders().WineImageDir;
-    request.filter = QStringLiteral(
-        "All Pictures (*.bmp,*.gif,*.jpg,*.png)|*.bmp;*.gif;*.jpg;*.jpeg;*.png|Bitmap (*.bmp)|*.bmp;|Graphic "
-        "Interchange Format (*.gif)|*.gif;|JPEG File Interchange Format (*.jpg, *.jpeg)|*.jpg;*.jpeg|Portable "
-        "Network Graphics (*.png)|*.png|All Files (*.*)|*.*");
-    const platform::DialogAnswer answer = platform::Dialogs().Run(request);
+    const QString chosen = UtilOpenFileName(
+        QStringLiteral("Open a Label"), UtilFolders().WineImageDir, QString(),
+        QStringLiteral("All Pictures (*.bmp,*.gif,*.jpg,*.png)|*.bmp;*.gif;*.jpg;*.jpeg;*.png|Bitmap (*.bmp)|*.bmp;|"
+                       "Graphic Interchange Format (*.gif)|*.gif;|JPEG File Interchange Format (*.jpg, *.jpeg)|"
+                       "*.jpg;*.jpeg|Portable Network Graphics (*.png)|*.png|All Files (*.*)|*.*"));
     const int row = MainState().MainCurrentRecordRow;
     TCellar record;
     if (!IOCellarReadRecord(QString(), record, row)) return;
-    if (answer.result == platform::mrOk && !answer.text.isEmpty()) {
+    if (!chosen.isEmpty()) {
         UndoClear();
         if (const auto &add = MainPictureNeighbours().AddPicture) {
-            add(answer.text, true);
+            add(chosen, true);
         } else {
-            record.CellarData.sImageFilename = answer.text;
+            record.CellarData.sImageFilename = chosen;
             IOCellarStampModified(record);
             IOCellarModifyRecordSameWine(QString(), record, row);
         }
