@@ -14,10 +14,12 @@
 #include "mainwindow/MainPages.h"
 #include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
+#include "reference/RefCountryDialog.h"
 #include "reference/RefGenerated.h"
 #include "reference/RefInit.h"
 #include "store/IOCellar.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -236,6 +238,44 @@ TEST_F(MainClearSearchTest, ChangingTheCountryLoadsItsReferenceAndNamesItOnTheSe
     EXPECT_EQ(IniReference().Country, QStringLiteral("NZ"));
     EXPECT_EQ(child<QPushButton>("ButtonSearchCountry")->text(), QStringLiteral("Search ") + newZealand);
     EXPECT_EQ(child<QPushButton>("sAddWineCountry")->text(), newZealand);
+    InitResetCountries();
+}
+
+// "Select Country" of the Add-Wine search and the Tools menu's command choose the country the same way.
+TEST_F(MainClearSearchTest, ACountryChosenInTheDialogBecomesTheSearchCountryAndCancelKeepsTheOld)
+{
+    const RefGeneratedSet &set = RefGenerated(refgen::Profile::Tiny);
+    UtilFoldersForUpdate().RefDir = set.refFolder() + QLatin1Char('/');
+    InitLoadCountryList();
+    RefInitData(QStringLiteral("AUS"));
+    IniReference().Country = QStringLiteral("AUS");
+    const QString newZealand = InitCountryNameOfCode(QStringLiteral("NZ"));
+    const QString usa = InitCountryNameOfCode(QStringLiteral("USA"));
+    struct Case {
+        const char *control;
+        int result;
+        QString chosen;
+        const char *country;
+    } cases[] = {
+        {"ButtonSearchSelectCountry", platform::mrOk, newZealand, "NZ"},
+        {"Loadcountrydatabase1", platform::mrOk, usa, "USA"},
+        {"ButtonSearchSelectCountry", platform::mrCancel, newZealand, "USA"},
+        {"Loadcountrydatabase1", platform::mrOk, usa, "USA"},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.control);
+        TLoadCountryModel chosen;
+        chosen.sInitCountry = row.chosen;
+        dialogs.answerForm(kLoadCountryForm, row.result, chosen);
+        if (auto *button = child<QAbstractButton>(row.control))
+            button->click();
+        else
+            child<QAction>(row.control)->trigger();
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(IniReference().Country, QString::fromLatin1(row.country));
+        EXPECT_EQ(child<QPushButton>("ButtonSearchCountry")->text(),
+                  QStringLiteral("Search ") + InitCountryNameOfCode(QString::fromLatin1(row.country)));
+    }
     InitResetCountries();
 }
 
