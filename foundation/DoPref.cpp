@@ -552,15 +552,11 @@ bool soundChecked(const QString &setting)
 void pickSoundFile(TPrefModel &m, const char *field)
 {
     TPrefControl &edit = m[field];
-    platform::DialogRequest request;
-    request.kind = platform::DialogKind::OpenFile;
-    request.caption = QStringLiteral("Select a sound");
-    request.defaultExt = QStringLiteral("wav");
-    request.filter = QStringLiteral("Sounds (*.wav;)|*.wav|All Files (*.*)|*.*");
-    request.folder = edit.text.isEmpty() ? QStringLiteral("/") : QFileInfo(edit.text).path();
-    request.editText = edit.text.isEmpty() ? QString() : QFileInfo(edit.text).fileName();
-    const platform::DialogAnswer answer = platform::Dialogs().Run(request);
-    if (answer.result == platform::mrOk && QFileInfo::exists(answer.text)) edit.text = answer.text;
+    const QString chosen = UtilOpenFileName(
+        QStringLiteral("Select a sound"), edit.text.isEmpty() ? QStringLiteral("/") : QFileInfo(edit.text).path(),
+        QStringLiteral("wav"), QStringLiteral("Sounds (*.wav;)|*.wav|All Files (*.*)|*.*"),
+        edit.text.isEmpty() ? QString() : QFileInfo(edit.text).fileName());
+    if (!chosen.isEmpty() && QFileInfo::exists(chosen)) edit.text = chosen;
     MainBeep(4, edit.text);
 }
 
@@ -1123,20 +1119,6 @@ void DoTPrefDialogButtonBackupFolderBrowseClick(TPrefModel &m)
 namespace
 {
 
-QString openFile(const QString &caption, const QString &folder, const QString &ext, const QString &filter,
-                 const QString &name)
-{
-    platform::DialogRequest request;
-    request.kind = platform::DialogKind::OpenFile;
-    request.caption = caption;
-    request.folder = folder;
-    request.defaultExt = ext;
-    request.filter = filter;
-    request.editText = name;
-    const platform::DialogAnswer answer = platform::Dialogs().Run(request);
-    return answer.result == platform::mrOk ? answer.text : QString();
-}
-
 void pickColour(TPrefModel &m, const char *box, quint32 TIniProgram::*setting)
 {
     TIniProgram &p = IniProgram();
@@ -1150,16 +1132,17 @@ void pickColour(TPrefModel &m, const char *box, quint32 TIniProgram::*setting)
 void DoTPrefDialogButtonPrefAddwineBrowseClick(TPrefModel &m)
 {
     TPrefControl &field = m["PrefsAltReference"];
-    const QString chosen = openFile(QStringLiteral("Display wines from Cellar on Add Wine page"), UtilFolders().DataDir,
-                                    QStringLiteral("clr"), QStringLiteral("Cellar (*.clr)|*.clr"), field.text);
+    const QString chosen =
+        UtilOpenFileName(QStringLiteral("Display wines from Cellar on Add Wine page"), UtilFolders().DataDir,
+                         QStringLiteral("clr"), QStringLiteral("Cellar (*.clr)|*.clr"), field.text);
     if (!chosen.isEmpty() && QFileInfo::exists(chosen)) field.text = chosen;
 }
 
 void DoTPrefDialogButtonWineHtmlBrowseClick(TPrefModel &m)
 {
     const QString chosen =
-        openFile(QStringLiteral("Select Wine HtmlTemplate"), UtilFolders().TemplateDir, QStringLiteral("html"),
-                 QStringLiteral("Html Files (*.htm; *.html)|*.htm;*.html"), QString());
+        UtilOpenFileName(QStringLiteral("Select Wine HtmlTemplate"), UtilFolders().TemplateDir, QStringLiteral("html"),
+                         QStringLiteral("Html Files (*.htm; *.html)|*.htm;*.html"), QString());
     if (!chosen.isEmpty()) m["sPrefWineHtmlTemplate"].text = chosen;
 }
 
@@ -1247,7 +1230,7 @@ void DoTPrefDialogPrefHeaderTextChange(TPrefModel &m)
 
 void DoTPrefDialogPrefReportLogoImageClick(TPrefModel &m)
 {
-    const QString chosen = openFile(
+    const QString chosen = UtilOpenFileName(
         QStringLiteral("Select Logo"), UtilFolders().WineImageDir, QStringLiteral("*.jpg"),
         QStringLiteral("JPEG Pictures (*.jpg, *.jpeg)|*.jpg;*.jpeg|All Pictures (*.bmp,*.gif,*.jpg,*.png)|*.bmp;*.gif;"
                        "*.jpg;*.jpeg;*.png|All Files (*.*)|*.*"),

@@ -414,6 +414,37 @@ QString UtilInputBox(const QString &caption, const QString &prompt, const QStrin
     return value;
 }
 
+namespace
+{
+
+QString chooseFileName(platform::DialogKind kind, const QString &caption, const QString &folder,
+                       const QString &defaultExt, const QString &filter, const QString &fileName)
+{
+    platform::DialogRequest request;
+    request.kind = kind;
+    request.caption = caption;
+    request.folder = folder;
+    request.defaultExt = defaultExt;
+    request.filter = filter;
+    request.editText = fileName;
+    const platform::DialogAnswer answer = platform::Dialogs().Run(request);
+    return answer.result == platform::mrOk ? answer.text : QString();
+}
+
+} // namespace
+
+QString UtilOpenFileName(const QString &caption, const QString &folder, const QString &defaultExt,
+                         const QString &filter, const QString &fileName)
+{
+    return chooseFileName(platform::DialogKind::OpenFile, caption, folder, defaultExt, filter, fileName);
+}
+
+QString UtilSaveFileName(const QString &caption, const QString &folder, const QString &defaultExt,
+                         const QString &filter)
+{
+    return chooseFileName(platform::DialogKind::SaveFile, caption, folder, defaultExt, filter, QString());
+}
+
 bool UtilInputQuery(const QString &caption, const QString &prompt, QString &value)
 {
     platform::DialogRequest r;

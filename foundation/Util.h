@@ -65,6 +65,11 @@ int UtilScreenHeight();
 int UtilPixelsPerInch();
 QString UtilInputBox(const QString &caption, const QString &prompt, const QString &defaultText);
 bool UtilInputQuery(const QString &caption, const QString &prompt, QString &value);
+// The file choosers: the path chosen, empty when cancelled. The filter is "Name|patterns|Name|patterns".
+QString UtilOpenFileName(const QString &caption, const QString &folder, const QString &defaultExt,
+                         const QString &filter, const QString &fileName = QString());
+QString UtilSaveFileName(const QString &caption, const QString &folder, const QString &defaultExt,
+                         const QString &filter);
 QString UtilSelectFolder(const QString &startFolder, const QString &caption);
 QString UtilSpecialFolder(int folderNumber);
 QString UtilFloatToStrWidth(double x, int width, int decimals);

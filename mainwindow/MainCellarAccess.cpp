@@ -11,6 +11,7 @@
 #include "foundation/TConfirm.h"
 #include "foundation/Util.h"
 #include "mainwindow/MainAddWineClear.h"
+#include "mainwindow/MainCellarWebCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainPages.h"
@@ -175,14 +176,8 @@ void MainRestoreOrImport(const QString &title, const QString &filter, const QStr
                     ConfirmError(QStringLiteral("Please either create a new cellar, or open an existing cellar "
                                                 "before using the RESTORE command"));
                 } else {
-                    platform::DialogRequest request;
-                    request.kind = platform::DialogKind::OpenFile;
-                    request.caption = title;
-                    request.folder = UtilFolders().BackupDir;
-                    request.defaultExt = defaultExtension;
-                    request.filter = filter;
-                    const platform::DialogAnswer answer = platform::Dialogs().Run(request);
-                    if (answer.result == platform::mrOk && !answer.text.isEmpty()) restoreFromFile(answer.text, kind);
+                    const QString chosen = UtilOpenFileName(title, UtilFolders().BackupDir, defaultExtension, filter);
+                    if (!chosen.isEmpty()) restoreFromFile(chosen, kind);
                 }
             }
             IOCellarMergeWineriesCsv();
@@ -198,9 +193,7 @@ void DoMainButtonSearchClearClick()
     Ui::TMainForm *c = controls();
     if (c == nullptr) return;
     c->SearchFor->setText(QString());
-    for (QWidget *button :
-         {c->ButtonSearchCellar, c->ButtonSearchCellarAll, c->ButtonSearchCountry, c->ButtonSearchAllCountries})
-        button->setEnabled(true);
+    MainSetSearchButtons(true);
     MainSelectPage(c->TabSheetSearch, false);
 }
 

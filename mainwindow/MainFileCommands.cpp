@@ -78,20 +78,6 @@ void showRefusal(const TCellarNameCheck &check)
         ConfirmMsgText(check.refusal);
 }
 
-// A file chooser of the cellar commands; empty when cancelled.
-QString chooseFile(platform::DialogKind kind, const QString &title, const QString &folder, const QString &extension,
-                   const QString &filter)
-{
-    platform::DialogRequest request;
-    request.kind = kind;
-    request.caption = title;
-    request.folder = folder;
-    request.defaultExt = extension;
-    request.filter = filter;
-    const platform::DialogAnswer answer = platform::Dialogs().Run(request);
-    return answer.result == platform::mrOk ? answer.text : QString();
-}
-
 QString webLoginPrefix()
 {
     const auto &login = MainFileNeighbours().DoWebOpenLogin;
@@ -140,23 +126,15 @@ void resetDefaultCellarFolder()
     ConfirmMsgText(QStringLiteral("Default folder used for new Cellars has been reset to ") + UtilFolders().DataDir);
 }
 
-void printReportDialog(const QString &reportName)
-{
-    if (const auto &print = MainFileNeighbours().DoPrintReportDialog)
-        print(reportName);
-    else
-        MainCommandNotAvailable(QStringLiteral("Print"));
-}
-
 // The print button prints the page it is on.
 void printPageView()
 {
     TMainBusyGuard busy(MainState().MainCommandCounter);
     if (!busy.entered()) return;
     const int page = MainCurrentPageIndex();
-    printReportDialog(page == kPageCellar    ? kReportCellarPageView
-                      : page == kPageAddWine ? kReportAddWinePageView
-                                             : QString());
+    MainPrintReportDialog(page == kPageCellar    ? kReportCellarPageView
+                          : page == kPageAddWine ? kReportAddWinePageView
+                                                 : QString());
 }
 
 struct THelpCommand {
@@ -191,6 +169,14 @@ TMainOperation importing(const char *title, const QString &filter, const char *e
 }
 
 } // namespace
+
+void MainPrintReportDialog(const QString &reportName)
+{
+    if (const auto &print = MainFileNeighbours().DoPrintReportDialog)
+        print(reportName);
+    else
+        MainCommandNotAvailable(QStringLiteral("Print"));
+}
 
 TCellarNameCheck MainNewCellarPath(const QString &chosen, const QString &prefix)
 {
@@ -261,10 +247,10 @@ void DoMainFileNew()
         const QString action = QStringLiteral("Create a new cellar");
         if (busy.entered() && MainConfirmLoseAddWineChanges(action) && MainConfirmSaveCellarChanges(action)) {
             const QString prefix = webLoginPrefix();
-            const QString chosen =
-                prefix == kCancel ? QString()
-                                  : chooseFile(platform::DialogKind::SaveFile, QStringLiteral("Create a New Cellar"),
-                                               UtilFolders().DataDir, QStringLiteral("clr"), kCellarFilter);
+            const QString chosen = prefix == kCancel
+                                       ? QString()
+                                       : UtilSaveFileName(QStringLiteral("Create a New Cellar"), UtilFolders().DataDir,
+                                                          QStringLiteral("clr"), kCellarFilter);
             const TCellarNameCheck check = chosen.isEmpty() ? TCellarNameCheck{} : MainNewCellarPath(chosen, prefix);
             showRefusal(check);
             if (!check.path.isEmpty()) {
@@ -291,8 +277,8 @@ void DoMainFileNew()
 bool DoMainOpenCellarFile()
 {
     if (MainRefuseIfSampleCellarPending()) return false;
-    const QString chosen = chooseFile(platform::DialogKind::OpenFile, QStringLiteral("Open a Cellar"),
-                                      UtilFolders().DataDir, QStringLiteral("clr"), kCellarFilter);
+    const QString chosen =
+        UtilOpenFileName(QStringLiteral("Open a Cellar"), UtilFolders().DataDir, QStringLiteral("clr"), kCellarFilter);
     if (chosen.isEmpty()) return false;
     const TCellarNameCheck check = MainOpenCellarPath(chosen);
     showRefusal(check);
@@ -316,8 +302,8 @@ void DoMainFileSaveAs()
     const QString prefix = webLoginPrefix();
     if (prefix == kCancel) return;
     MainUpdateStatus(QString());
-    const QString chosen = chooseFile(platform::DialogKind::SaveFile, QStringLiteral("Save as Cellar"),
-                                      UtilFolders().DataDir, QStringLiteral("clr"), kCellarFilter);
+    const QString chosen =
+        UtilSaveFileName(QStringLiteral("Save as Cellar"), UtilFolders().DataDir, QStringLiteral("clr"), kCellarFilter);
     if (chosen.isEmpty()) return;
     const TCellarNameCheck check = MainSaveAsCellarPath(chosen, prefix);
     showRefusal(check);
@@ -331,8 +317,8 @@ void DoMainDeleteCellarFile()
     if (MainRefuseIfSampleCellarPending()) return;
     UndoClear();
     const QString remembered = IOCellarFileName();
-    const QString path = chooseFile(platform::DialogKind::OpenFile, QStringLiteral("Delete Cellar"),
-                                    UtilFolders().DataDir, QStringLiteral("clr"), kCellarFilter);
+    const QString path =
+        UtilOpenFileName(QStringLiteral("Delete Cellar"), UtilFolders().DataDir, QStringLiteral("clr"), kCellarFilter);
     bool deleted = false;
     if (!path.isEmpty()) {
         IOCellarClose();
@@ -371,8 +357,8 @@ void DoMainDeleteCellarFile()
 void DoMainBackupCellar()
 {
     if (MainRefuseIfSampleCellarPending() || MainRefuseIfGlobalReadOnly()) return;
-    const QString path = chooseFile(platform::DialogKind::SaveFile, QStringLiteral("Backup Cellar"),
-                                    UtilFolders().BackupDir, QStringLiteral("csv"), kCsvFilter);
+    const QString path =
+        UtilSaveFileName(QStringLiteral("Backup Cellar"), UtilFolders().BackupDir, QStringLiteral("csv"), kCsvFilter);
     if (path.isEmpty()) {
         MainUpdateStatus(QString());
         return;
@@ -392,7 +378,7 @@ void DoMainBackupCellar()
 void DoMainPrint(const QString &reportName)
 {
     LogTrace(QStringLiteral("> DoMainPrint"));
-    printReportDialog(reportName);
+    MainPrintReportDialog(reportName);
     LogTrace(QStringLiteral("< DoMainPrint"));
 }
 

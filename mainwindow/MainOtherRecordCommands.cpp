@@ -1,6 +1,8 @@
 #include "mainwindow/MainOtherRecordCommands.h"
 
 #include "foundation/Confirm.h"
+#include "foundation/DoColor.h"
+#include "foundation/DoFldSelect.h"
 #include "foundation/FieldNames.h"
 #include "foundation/FileSafe.h"
 #include "foundation/Grid.h"
@@ -149,24 +151,20 @@ QString MainFillWineTemplate(const TCellar &wine, const QString &wineTemplate)
 
 void MainLinkLabelPicture()
 {
-    platform::DialogRequest request;
-    request.kind = platform::DialogKind::OpenFile;
-    request.caption = QStringLiteral("Open a Label");
-    request.folder = UtilFolders().WineImageDir;
-    request.filter = QStringLiteral(
-        "All Pictures (*.bmp,*.gif,*.jpg,*.png)|*.bmp;*.gif;*.jpg;*.jpeg;*.png|Bitmap (*.bmp)|*.bmp;|Graphic "
-        "Interchange Format (*.gif)|*.gif;|JPEG File Interchange Format (*.jpg, *.jpeg)|*.jpg;*.jpeg|Portable "
-        "Network Graphics (*.png)|*.png|All Files (*.*)|*.*");
-    const platform::DialogAnswer answer = platform::Dialogs().Run(request);
+    const QString chosen = UtilOpenFileName(
+        QStringLiteral("Open a Label"), UtilFolders().WineImageDir, QString(),
+        QStringLiteral("All Pictures (*.bmp,*.gif,*.jpg,*.png)|*.bmp;*.gif;*.jpg;*.jpeg;*.png|Bitmap (*.bmp)|*.bmp;|"
+                       "Graphic Interchange Format (*.gif)|*.gif;|JPEG File Interchange Format (*.jpg, *.jpeg)|"
+                       "*.jpg;*.jpeg|Portable Network Graphics (*.png)|*.png|All Files (*.*)|*.*"));
     const int row = MainState().MainCurrentRecordRow;
     TCellar record;
     if (!IOCellarReadRecord(QString(), record, row)) return;
-    if (answer.result == platform::mrOk && !answer.text.isEmpty()) {
+    if (!chosen.isEmpty()) {
         UndoClear();
         if (const auto &add = MainPictureNeighbours().AddPicture) {
-            add(answer.text, true);
+            add(chosen, true);
         } else {
-            record.CellarData.sImageFilename = answer.text;
+            record.CellarData.sImageFilename = chosen;
             IOCellarStampModified(record);
             IOCellarModifyRecordSameWine(QString(), record, row);
         }
@@ -215,9 +213,7 @@ void MainSelectOptionField(int option)
         items << InitFieldNameOfIndex(TFieldNumber(field));
     QStringList &shown = IniProgram().ShowFields;
     const QString current = shown.value(option);
-    const auto &pick = MainPickerNeighbours().FldSelectPickField;
-    const QString chosen =
-        pick ? pick(current, StrListToCSV(items), QStringLiteral("Select Field To Display")) : QString();
+    const QString chosen = FldSelectPickField(current, StrListToCSV(items), QStringLiteral("Select Field To Display"));
     if (!chosen.isEmpty()) {
         while (shown.size() <= option)
             shown.append(QString());
@@ -428,8 +424,7 @@ void MainViewWineInBrowser()
 qint32 MainPickColor(qint32 colour)
 {
     const qint32 start = colour == kNoColour ? kPickerNoColour : colour;
-    const auto &pick = MainPickerNeighbours().ColorPick;
-    return pick ? pick(start) : start;
+    return qint32(ColorPick(quint32(start)));
 }
 
 void MainResetCursor()
@@ -447,4 +442,6 @@ void DoMainButtonRwsfMouseUp(QObject *sender)
 void MainOtherRecordCommandOperations(TMainOperationTable &table)
 {
     table[QStringLiteral("DoMainButtonRwsfMouseUp")] = [](TMainEvent &event) { DoMainButtonRwsfMouseUp(event.sender); };
+    for (const char *handler : {"DoMainViewSelectedWineInBrowserClick", "DoMainSpeedButtonViewWineClick"})
+        table[QLatin1String(handler)] = [](TMainEvent &) { MainViewWineInBrowser(); };
 }

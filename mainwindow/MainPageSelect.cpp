@@ -9,6 +9,7 @@
 #include "foundation/Util.h"
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainPageServices.h"
+#include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/MainWindowServices.h"
@@ -150,7 +151,7 @@ void PageChange()
     MainUpdateStatus(QString());
     LogTrace(QStringLiteral("< Main: PagesChange ") + QString::number(s.currentPage));
     MainSetPrintButtonHint();
-    if (const auto &clear = MainPageNeighbours().ClearFoodMatchFilter) clear();
+    MainClearFoodMatchFilter();
     DoMainUpdateMenus();
     MainFocusSearchField();
 }

@@ -20,8 +20,6 @@ struct TMainPageNeighbours {
     std::function<QString(const TCellar &record)> ReferenceWinemakerNotes;
     // The picture viewer of a page shows the record's picture (a blank record: the placeholder).
     std::function<void(const TListRecord &record, bool cellarPage)> ShowPicture;
-    // Makes the food-match filter blank.
-    std::function<void()> ClearFoodMatchFilter;
     // The web cellars dialog (log in, choose and open a web cellar).
     std::function<void()> ShowWebCellarsDialog;
 };

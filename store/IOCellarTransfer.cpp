@@ -266,14 +266,8 @@ bool transferIntoTarget(const TCellarTransfer &t, const QString &source, TCellar
 
 QString askTarget(const QString &title)
 {
-    platform::DialogRequest request;
-    request.kind = platform::DialogKind::OpenFile;
-    request.caption = title;
-    request.folder = UtilFolders().DataDir;
-    request.filter = QStringLiteral("Cellar (*.clr)|*.clr");
-    request.defaultExt = QStringLiteral("clr");
-    const platform::DialogAnswer answer = platform::Dialogs().Run(request);
-    return answer.result == platform::mrOk ? answer.text : QString();
+    return UtilOpenFileName(title, UtilFolders().DataDir, QStringLiteral("clr"),
+                            QStringLiteral("Cellar (*.clr)|*.clr"));
 }
 
 // The transfer of the Cellar page's wine, quantity and fields.

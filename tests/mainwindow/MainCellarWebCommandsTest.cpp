@@ -8,10 +8,13 @@
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainCellarWebCommands.h"
 #include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainPrefCommand.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/UrlOpener.h"
 #include "platform/widgets/StringGrid.h"
+#include "reference/RefValue.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarFields.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -161,6 +164,44 @@ TEST_F(MainCellarWebCommandsTest, TheWebSearchEncodesTheWineAndOpensOnlyWebAddre
     EXPECT_EQ(MainWebSearchSiteAddress(QStringLiteral("Mine")), IniProgram().CustomSearchURL);
     EXPECT_EQ(MainWebSearchSiteAddress(QStringLiteral("Google")),
               QStringLiteral("https://www.google.example/search?q=TESTWINE"));
+}
+
+// The Tools menu's recalculation and the preferences' button run the same command: nothing before OK.
+TEST_F(MainCellarWebCommandsTest, ValuesAreRecalculatedFromTheMenuOrThePreferencesOnlyAfterOk)
+{
+    IniCellar().ValueFactors = ValueFactorsDefault;
+    const auto value = [] {
+        TCellar r;
+        IOCellarReadRecord(QString(), r, 1);
+        return IOCellarGetFieldText(QString(), r, TFieldNumber(177), 0);
+    };
+    struct Case {
+        const char *from;
+        std::function<void()> run;
+    } ways[] = {
+        {"the Tools menu",
+         [this] {
+             child<QAction>(QStringLiteral("Recalulatevalueofwinestoajustforinflationandwinematurity1"))->trigger();
+         }},
+        {"the preferences", [] { MainPrefNeighbours().RecalculateWineValues(); }},
+    };
+    for (const Case &way : ways) {
+        SCOPED_TRACE(way.from);
+        TCellar r;
+        IOCellarReadRecord(QString(), r, 1);
+        IOCellarSetFieldText(QString(), r, TFieldNumber(177), 0, QStringLiteral("777"));
+        IOCellarWriteRecord(QString(), r, 1, true, true);
+        dialogs.clear();
+        dialogs.answer(platform::mrCancel);
+        way.run();
+        ASSERT_EQ(dialogs.asked().size(), 1);
+        EXPECT_TRUE(dialogs.asked().first().text.startsWith(QStringLiteral("CAUTION:\nThis recalculates the value")));
+        EXPECT_EQ(value(), QStringLiteral("777"));
+
+        dialogs.answer(platform::mrOk);
+        way.run();
+        EXPECT_NE(value(), QStringLiteral("777"));
+    }
 }
 
 } // namespace

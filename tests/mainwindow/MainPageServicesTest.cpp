@@ -1,4 +1,5 @@
 #include "mainwindow/MainPageServices.h"
+#include "mainwindow/MainRecordServices.h"
 
 #include "foundation/Country.h"
 #include "foundation/IniSettings.h"
@@ -118,7 +119,6 @@ protected:
             copy.CopyFrom(record);
             pictures.append((cellarPage ? QStringLiteral("Cellar:") : QStringLiteral("AddWine:")) + copy.sWinery());
         };
-        neighbours.ClearFoodMatchFilter = [this] { ++foodMatchClears; };
         neighbours.ShowWebCellarsDialog = [this] { ++webDialogs; };
     }
     void TearDown() override
@@ -150,7 +150,6 @@ protected:
     QString referenceNotes;
     QString askedNotesFor;
     QStringList pictures;
-    int foodMatchClears = 0;
     int webDialogs = 0;
     std::unique_ptr<TMainForm> form;
 };
@@ -216,10 +215,10 @@ TEST_F(MainPageServicesFormTest, APageChangeRequestsItsFirstDisplayAndTheWaiting
         for (int page : {kPageSearch, kPageCellar, kPageAddWine})
             MainSetPageDisplayedOnce(page, row.displayedOnce);
         MainSetPendingCellarMarker(QString::fromLatin1(row.marker));
-        foodMatchClears = 0;
+        MainFoodMatchFilter().FilterList = QStringList{QStringLiteral("food rule")};
         MainSelectPage(child(QString::fromLatin1(row.tab)), false);
         EXPECT_EQ(MainState().MainPageDisplayCountdown, row.countdown) << row.what;
-        EXPECT_EQ(foodMatchClears, 1) << row.what << ": every page change clears the food match";
+        EXPECT_EQ(MainFoodMatchFilter(), BlankWineFilter()) << row.what << ": every page change clears the food match";
     }
 }
 

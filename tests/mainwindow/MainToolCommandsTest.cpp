@@ -1,6 +1,7 @@
 // The Search page's searches of the reference countries in the real window, the View, graph and reminder
 // commands, links opened from the note memos, and the records without stock removed from the open cellar.
 #include "../store/CellarLifeFixture.h"
+#include "WindowWithCellarFixture.h"
 
 #include "mainwindow/MainToolCommands.h"
 
@@ -13,6 +14,7 @@
 #include "foundation/Util.h"
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainPageSelect.h"
+#include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
@@ -26,7 +28,9 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -345,6 +349,95 @@ TEST_F(MainToolCellarTest, ThePendingSampleCellarRefusesTheRemoval)
     EXPECT_EQ(dialogs.asked().first().text, QStringLiteral("Please wait until the sample cellar has been created"));
     EXPECT_EQ(wineries().size(), 3);
     IniProgram().CreateSampleCellar.clear();
+}
+
+} // namespace
+
+// Add a Wine and the Clear buttons in the real window.
+namespace
+{
+
+class MainToolPageButtonsTest : public WindowWithCellarTest
+{
+protected:
+    QStringList askedTexts() const
+    {
+        QStringList texts;
+        for (const platform::DialogRequest &r : dialogs.asked())
+            texts << (r.text.isEmpty() ? r.caption : r.text);
+        return texts;
+    }
+    QWidget *page() const { return child<QTabWidget>(QStringLiteral("WinePages"))->currentWidget(); }
+    // The body of the button's command, whatever the menu refresh left enabled.
+    void click(const char *name) const
+    {
+        auto *button = child<QAbstractButton>(QString::fromLatin1(name));
+        button->setEnabled(true);
+        button->click();
+    }
+};
+
+TEST_F(MainToolPageButtonsTest, AddAWineWithNoCellarOpenAsksForOneFirstAndCancelAddsNothing)
+{
+    IniProgram().CreateSampleCellar = QStringLiteral("N");
+    dialogs.answer(platform::mrOk);
+    dialogs.answer(platform::mrCancel);
+    click("SpeedButtonAddAWine");
+    EXPECT_EQ(askedTexts(), (QStringList{QStringLiteral("Open a Cellar before adding a wine to it"),
+                                         QStringLiteral("Open a Cellar")}));
+    EXPECT_FALSE(IOCellarIsOpen());
+    EXPECT_EQ(page(), child<QWidget>(QStringLiteral("TabSheetAddWine")));
+}
+
+TEST_F(MainToolPageButtonsTest, AddAWineOnTheSearchPageSearchesItsTextOrAsksForSome)
+{
+    openCellar(2);
+    struct Case {
+        const char *typed;
+        const char *asked;
+        const char *page;
+    } cases[] = {
+        {"  ", "Please enter a few letters of the wine name", "TabSheetSearch"},
+        {" Ridge ", nullptr, "TabSheetAddWine"},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.typed);
+        dialogs.clear();
+        MainSelectPage(child<QWidget>(QStringLiteral("TabSheetSearch")), false);
+        child<QLineEdit>(QStringLiteral("SearchFor"))->setText(QString::fromLatin1(row.typed));
+        click("SpeedButtonAddAWine");
+        EXPECT_EQ(askedTexts(), row.asked ? QStringList{QString::fromLatin1(row.asked)} : QStringList());
+        EXPECT_EQ(page(), child<QWidget>(QString::fromLatin1(row.page)));
+    }
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("sFieldAddWineSearch"))->text(), QStringLiteral("Ridge"));
+    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 2) << "a search adds nothing";
+}
+
+TEST_F(MainToolPageButtonsTest, TheClearButtonsKeepWhatTheirPageKeeps)
+{
+    openCellar(2);
+    auto winery = [] { return MainState().MainCellarPageRecord.WineData.Text.sWinery; };
+    struct Case {
+        const char *button;
+        const char *onPage;
+        bool searchCleared;
+        QString wineryLeft; // the Cellar page's winery field afterwards
+    } cases[] = {
+        {"SpeedButtonClearMost", "TabSheetSearch", true, QStringLiteral("Winery 0001")},
+        {"SpeedButtonClearOtherWines", "TabSheetSearch", false, QStringLiteral("Winery 0001")},
+        {"SpeedButtonClearOtherWines", "TabSheetCellar", false, QStringLiteral("Winery 0001")},
+        {"SpeedButtonClearAll", "TabSheetCellar", false, QString()},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(std::string(row.button) + " on " + row.onPage);
+        MainCellarDisplayWineFromRow(1, QString());
+        ASSERT_EQ(winery(), QStringLiteral("Winery 0001"));
+        child<QLineEdit>(QStringLiteral("SearchFor"))->setText(QStringLiteral("Shiraz"));
+        MainSelectPage(child<QWidget>(QString::fromLatin1(row.onPage)), false);
+        click(row.button);
+        EXPECT_EQ(child<QLineEdit>(QStringLiteral("SearchFor"))->text().isEmpty(), row.searchCleared);
+        EXPECT_EQ(MainCellarIdentityField(TIdentityField::Winery)->Text(), row.wineryLeft);
+    }
 }
 
 } // namespace
