@@ -7,6 +7,7 @@
 #include "forms/fColor.h"
 #include "forms/fDlgRestore.h"
 #include "forms/fFontDlg.h"
+#include "forms/fMatchFood.h"
 #include "forms/fPref.h"
 #include "forms/fSortDialog.h"
 #include "foundation/Ini.h"
@@ -107,6 +108,7 @@ int BroskRun(int argc, char **argv)
     TFormColorPicker::Register(dialogs);
     TDlgFieldSelect::Register(dialogs);
     TPrefDialog::Register(dialogs);
+    TfMatchFood::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
 
     TSplashServices splashServices;

@@ -9,6 +9,7 @@
 #include "foundation/StrCase.h"
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
+#include "mainwindow/DoFood.h"
 #include "mainwindow/MainCellarAccess.h"
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainOtherRecordCommands.h"
@@ -179,9 +180,7 @@ void MainMatchFoodAndWine()
 {
     TMainBusyGuard busy(MainState().MainCommandCounter);
     if (!busy.entered()) return;
-    MainClearCurrentPage();
-    // The food matching dialog is still to come.
-    MainCommandNotAvailable(QStringLiteral("Match Food and Wine"));
+    DoFoodShowDialog();
 }
 
 void MainTagOperations(TMainOperationTable &table)

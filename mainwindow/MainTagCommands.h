@@ -26,7 +26,7 @@ void MainAddSelectedToWineClipboard();
 void MainAddAddWineToWineClipboard();
 void MainClearWineClipboard();
 
-// The current page cleared for the food matching dialog.
+// The food matching dialog; its choice, once confirmed, clears the current page and filters it by the food.
 void MainMatchFoodAndWine();
 
 // The merit labels of both pages show "Rating" or "Merit", as the user picks; the pick is kept.
