@@ -9,9 +9,13 @@
 #include "foundation/MainTimer.h"
 #include "foundation/StrCsv.h"
 #include "mainwindow/DoMain.h"
+#include "mainwindow/MainCellarAccess.h"
+#include "mainwindow/MainClearSearch.h"
+#include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/MainToolCommands.h"
 #include "mainwindow/MainWebSearch.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TAddWineGridDisplay.h"
@@ -69,7 +73,9 @@ int searchCellarIntoGrid(const QString &text, bool allFields)
     return n;
 }
 
-void searchPageSearch(bool allFields)
+} // namespace
+
+void DoMainButtonSearchCellarClick(bool allFields)
 {
     Ui::TMainForm *c = controls();
     if (c == nullptr || MainRefuseIfSampleCellarPending()) return;
@@ -88,7 +94,7 @@ void searchPageSearch(bool allFields)
     MainWaitCursorOn();
     MainSetSearchButtons(false);
     MainSelectPage(c->TabSheetCellar, true);
-    c->CellarNotesPages->setCurrentWidget(c->TabSheetCellarSearch);
+    MainShowCellarSearchTab();
     IOCellarSetDisplayColumns(GridCellarGrid(), cellarColumns());
     text = platform::Trim(c->SearchFor->text());
     MainPageDisplayCounter() = 0;
@@ -110,6 +116,9 @@ void searchPageSearch(bool allFields)
     }
     LogTrace(QStringLiteral("< Search"));
 }
+
+namespace
+{
 
 void cellarPageSearch(bool allFields)
 {
@@ -301,16 +310,21 @@ void MainCellarWebOperations(TMainOperationTable &table)
     table[QStringLiteral("DoMainsFieldAddWineSearchKeyUp")] = [](TMainEvent &) { addWineSearchKeyUp(); };
     table[QStringLiteral("DoMainButtonAddWineSearchAllClick")] = [](TMainEvent &) {
         LogTrace(QStringLiteral("DoMainButtonAddWineSearchAllClick"));
-        TMainEvent all;
-        all.arg = 1;
-        DoMainRun(QStringLiteral("DoMainAddWineSearch"), all);
+        DoMainButtonAddWineSearchClick(nullptr, true);
+    };
+    table[QStringLiteral("DoMainCloseCellar1Click")] = [](TMainEvent &) {
+        TMainBusyGuard busy(MainState().MainCommandCounter);
+        if (busy.entered()) MainCloseCellar();
+    };
+    table[QStringLiteral("DoMainButtonSearchSelectCountryClick")] = [](TMainEvent &) {
+        DoMainLoadcountrydatabase1Click();
     };
     table[QStringLiteral("DoMainSearchWWWComboChange")] = [](TMainEvent &) { chooseWebSearchSite(); };
     table[QStringLiteral("DoMainSearchWWWButtonClick")] = [](TMainEvent &) { MainSearchWebForShownWine(); };
     table[QStringLiteral("DoMainCellarNotesPagesChange")] = [](TMainEvent &) { notesPageChanged(true); };
     table[QStringLiteral("DoMainAddWineNotesPagesChange")] = [](TMainEvent &) { notesPageChanged(false); };
     table[QStringLiteral("DoMainButtonSearchCellarClick")] = [](TMainEvent &event) {
-        searchPageSearch(event.arg == 1);
+        DoMainButtonSearchCellarClick(event.arg == 1);
     };
     table[QStringLiteral("DoMainButtonCellarSearchClick")] = [](TMainEvent &) { cellarPageSearch(false); };
     table[QStringLiteral("DoMainButtonCellarSearchAllClick")] = [](TMainEvent &) { cellarPageSearch(true); };

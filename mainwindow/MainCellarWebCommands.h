@@ -11,6 +11,10 @@
 // Adds the cellar file, search and web commands' operations to the main window's table.
 void MainCellarWebOperations(TMainOperationTable &table);
 
+// The Search page's search of the open cellar for its text, into the Cellar grid: the wine's names only, or
+// all fields.
+void DoMainButtonSearchCellarClick(bool allFields);
+
 // Enables or disables the Search page's four search buttons.
 void MainSetSearchButtons(bool on);
 // Whether an autosize setting ("Y", "Y1", "N1") has a grid's columns fitted after a search.

@@ -10,8 +10,10 @@
 #include "foundation/StrUtil.h"
 #include "foundation/widgets/ComboHelpers.h"
 #include "mainwindow/MainAddWineClear.h"
+#include "mainwindow/MainCellarWebCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/MainToolCommands.h"
 #include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/RtlText.h"
@@ -140,7 +142,7 @@ void DoMainButtonAddWineSearchClick(QObject *, bool allCountries)
     }
     LogTraceAndFlush(QStringLiteral("--> sFieldAddWineSearch.Text=") + text);
     if (allCountries) {
-        if (const auto &search = MainSearchNeighbours().SearchCountry) search(text, 1);
+        DoMainButtonSearchCountryClick(text, true);
     } else {
         MainDelayedAddWineSearch();
     }
@@ -154,11 +156,10 @@ void DoMainSearchForKeyDown(int key)
     while (text.startsWith(QLatin1Char('0')))
         text.remove(0, 1);
     if (text.isEmpty() || StrKeepDigits(text) != text) return;
-    if (cellarHoldsBarcodeOrTag(text)) {
-        if (const auto &search = MainSearchNeighbours().SearchCellar) search(false);
-    } else if (const auto &search = MainSearchNeighbours().SearchCountry) {
-        search(text, 0);
-    }
+    if (cellarHoldsBarcodeOrTag(text))
+        DoMainButtonSearchCellarClick(false);
+    else
+        DoMainButtonSearchCountryClick(text, false);
 }
 
 void MainSetSearchCountryCaption(const QString &countryName)

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "mainwindow/DoMain.h"
-#include "platform/Seam.h"
 
 #include <QString>
-#include <functional>
 
 class QObject;
 
@@ -14,20 +12,6 @@ class QObject;
 
 // Adds the module's operations to the main window's table.
 void MainClearSearchOperations(TMainOperationTable &table);
-
-// The searches of the Search page, which their own command module fills when it starts; an empty slot
-// is skipped.
-struct TMainSearchNeighbours {
-    // The reference search for a text: 0 this country, 1 all countries.
-    std::function<void(const QString &text, int allCountries)> SearchCountry;
-    // The Search page's cellar search (all fields or the wine's names only).
-    std::function<void(bool allFields)> SearchCellar;
-};
-using TMainSearchSeam = platform::TSeam<const TMainSearchNeighbours>;
-inline const TMainSearchNeighbours &MainSearchNeighbours()
-{
-    return TMainSearchSeam::Get();
-}
 
 // The Cellar page cleared but for its winery and country.
 void ClearSome();

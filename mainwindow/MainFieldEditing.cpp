@@ -12,6 +12,7 @@
 #include "foundation/widgets/ObjHelpers.h"
 #include "mainwindow/MainAddWineSteppers.h"
 #include "mainwindow/MainCellarPage.h"
+#include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainRecordServices.h"
@@ -451,6 +452,12 @@ void DoMainCellarDetailsChanged(QObject *sender)
 void MainFieldEditingOperations(TMainOperationTable &table)
 {
     auto add = [&table](const QString &operation, TMainOperation run) { table[operation] = std::move(run); };
+    // The option labels choose the field their option shows: 0-11 on the Cellar page, 20-31 on the Add-Wine page.
+    for (int i = 0; i < kOptionFieldCount; ++i) {
+        add(QStringLiteral("DoMainsCellarOption%1LabelClick").arg(i), [i](TMainEvent &) { MainSelectOptionField(i); });
+        add(QStringLiteral("DoMainsAddWineOption%1LabelClick").arg(i),
+            [i](TMainEvent &) { MainSelectOptionField(kAddWineSlotBase + i); });
+    }
     auto both = [&add](const QString &handler, std::function<void(int)> step) {
         add(QStringLiteral("DoMain") + handler + QStringLiteral("UpClick"), [step](TMainEvent &) { step(1); });
         add(QStringLiteral("DoMain") + handler + QStringLiteral("DownClick"), [step](TMainEvent &) { step(-1); });

@@ -140,23 +140,15 @@ void resetDefaultCellarFolder()
     ConfirmMsgText(QStringLiteral("Default folder used for new Cellars has been reset to ") + UtilFolders().DataDir);
 }
 
-void printReportDialog(const QString &reportName)
-{
-    if (const auto &print = MainFileNeighbours().DoPrintReportDialog)
-        print(reportName);
-    else
-        MainCommandNotAvailable(QStringLiteral("Print"));
-}
-
 // The print button prints the page it is on.
 void printPageView()
 {
     TMainBusyGuard busy(MainState().MainCommandCounter);
     if (!busy.entered()) return;
     const int page = MainCurrentPageIndex();
-    printReportDialog(page == kPageCellar    ? kReportCellarPageView
-                      : page == kPageAddWine ? kReportAddWinePageView
-                                             : QString());
+    MainPrintReportDialog(page == kPageCellar    ? kReportCellarPageView
+                          : page == kPageAddWine ? kReportAddWinePageView
+                                                 : QString());
 }
 
 struct THelpCommand {
@@ -191,6 +183,14 @@ TMainOperation importing(const char *title, const QString &filter, const char *e
 }
 
 } // namespace
+
+void MainPrintReportDialog(const QString &reportName)
+{
+    if (const auto &print = MainFileNeighbours().DoPrintReportDialog)
+        print(reportName);
+    else
+        MainCommandNotAvailable(QStringLiteral("Print"));
+}
 
 TCellarNameCheck MainNewCellarPath(const QString &chosen, const QString &prefix)
 {
@@ -392,7 +392,7 @@ void DoMainBackupCellar()
 void DoMainPrint(const QString &reportName)
 {
     LogTrace(QStringLiteral("> DoMainPrint"));
-    printReportDialog(reportName);
+    MainPrintReportDialog(reportName);
     LogTrace(QStringLiteral("< DoMainPrint"));
 }
 

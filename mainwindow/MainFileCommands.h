@@ -34,6 +34,10 @@ inline const QString kReportAddWinePageView = QStringLiteral("( Add Wine Page Vi
 inline const QString kReportSheetOf12Tags = QStringLiteral("( Print a Sheet of 12 Tags )");
 inline const QString kReportBarcodedTags = QStringLiteral("( Print Barcoded Tags )");
 inline const QString kReportCellarSummary = QStringLiteral("( Cellar Summary )");
+inline const QString kReportSelectedTags = QStringLiteral("( Selected Tags )");
+
+// The print dialog on a report; while the reports' slot is empty the command is not available yet.
+void MainPrintReportDialog(const QString &reportName);
 
 // The path a file chooser's answer gives a cellar, or why it is refused (an error refusal is shown as
 // an error, the others as messages).

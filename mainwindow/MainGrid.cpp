@@ -1,6 +1,7 @@
 #include "mainwindow/MainGrid.h"
 
 #include "foundation/Confirm.h"
+#include "foundation/DoFldSelect.h"
 #include "foundation/FieldNames.h"
 #include "foundation/Main.h"
 #include "foundation/StrCsv.h"
@@ -104,12 +105,7 @@ int MainInsertGridColumn(int index, TGrid *grid, const QString &text)
         return -1;
     }
     const int c = index < 0 || index > count ? count : index;
-    platform::DialogRequest request;
-    request.caption = QStringLiteral("Select Field For This Column");
-    request.text = text;
-    request.editText = grid->Cell(c, 1);
-    const auto answer = platform::RunForm(kFieldSelectForm, request, platform::TNoPayload{});
-    const QString field = answer.result() == platform::mrOk ? answer.answer.text : QString();
+    const QString field = FldSelectPickField(grid->Cell(c, 1), text, QStringLiteral("Select Field For This Column"));
     const QString caption = canonicalCaption(field);
     if (!caption.isEmpty()) {
         for (int column = 0; column < count; ++column) {

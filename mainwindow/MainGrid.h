@@ -32,11 +32,8 @@ void MainCellarGridClearSelection(platform::TStringGrid *grid);
 
 inline constexpr int kMainGridMaxColumns = 20;
 
-// The field selection dialog: shown with the text of the grid's cell (column, 1) as its edit text and the
-// caller's text; answers a field name, "Text:" and a free text, or empty (cancelled).
-inline constexpr platform::TFormId<platform::TNoPayload> kFieldSelectForm{"TFieldSelect"};
-
-// Inserts a column whose field the user picks; the new column's index, or -1 (refused or cancelled).
+// Inserts a column whose field the user picks from the fields of text (a comma list), the text of the grid's
+// cell (column, 1) offered first; the new column's index, or -1 (refused or cancelled).
 int MainInsertGridColumn(int index, TGrid *grid, const QString &text);
 // Deletes the column's field (all its columns); the adjusted index of the column the caller was on.
 int MainDeleteGridColumn(int index, TGrid *grid);

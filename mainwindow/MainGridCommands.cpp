@@ -16,7 +16,9 @@
 #include "mainwindow/MainAddWineClear.h"
 #include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainCellarPage.h"
+#include "mainwindow/MainFileCommands.h"
 #include "mainwindow/MainGrid.h"
+#include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainRecordCommands.h"
@@ -209,6 +211,41 @@ QAction *cellarPopupItem(const QString &caption)
     if (menu == nullptr) return nullptr;
     const int at = MainPopupMenuIndexOf(menu, caption);
     return at >= 0 ? menu->actions().at(at) : nullptr;
+}
+
+void insertColumn()
+{
+    TGridClick &clicked = GridCommandsState().cellar;
+    const int column = MainCellarInsertColumn(clicked.column);
+    if (column >= 0) clicked.column = column;
+}
+
+void deleteColumn()
+{
+    TGrid *grid = GridCellarGrid();
+    TGridClick &clicked = GridCommandsState().cellar;
+    if (grid == nullptr) return;
+    if (grid->ColumnCount() <= 1) {
+        ConfirmMsgText(QStringLiteral("Sorry, you cannot delete any more columns"));
+        return;
+    }
+    if (clicked.column < 0 || clicked.column >= grid->ColumnCount()) return;
+    clicked.column = MainCellarDeleteColumn(grid->Cell(clicked.column, 0), clicked.column);
+}
+
+// The field of the clicked column changes: a new column goes in before it, then the old one goes.
+void changeColumn()
+{
+    TGridClick &clicked = GridCommandsState().cellar;
+    const int column = MainCellarInsertColumn(clicked.column);
+    if (column < 0) return;
+    clicked.column = column + 1;
+    deleteColumn();
+}
+
+void printSelectedTags()
+{
+    if (MainMultiSelect().Count() > 0) MainPrintReportDialog(kReportSelectedTags);
 }
 
 } // namespace
@@ -475,6 +512,10 @@ void MainGridCommandOperations(TMainOperationTable &table)
     });
     add(QStringLiteral("DoMainMenuCellarDefaultColumnsClick"), [](TMainEvent &) { defaultColumns(); });
     add(QStringLiteral("DoMainMenuCellarDeleteRecordClick"), [](TMainEvent &) { MainDeleteSelectedRecords(); });
+    add(QStringLiteral("DoMainMenuCellarInsertColumnClick"), [](TMainEvent &) { insertColumn(); });
+    add(QStringLiteral("DoMainMenuCellarChangeColumnClick"), [](TMainEvent &) { changeColumn(); });
+    add(QStringLiteral("DoMainMenuCellarDeleteColumnClick"), [](TMainEvent &) { deleteColumn(); });
+    add(QStringLiteral("DoMainMenuPrintBottleTagsClick"), [](TMainEvent &) { printSelectedTags(); });
 
     // The Add-Wine grid's pop-up menu.
     add(QStringLiteral("DoMainMainAddwineSmallFontsClick"), [](TMainEvent &) {

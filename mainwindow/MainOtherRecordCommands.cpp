@@ -1,6 +1,8 @@
 #include "mainwindow/MainOtherRecordCommands.h"
 
 #include "foundation/Confirm.h"
+#include "foundation/DoColor.h"
+#include "foundation/DoFldSelect.h"
 #include "foundation/FieldNames.h"
 #include "foundation/FileSafe.h"
 #include "foundation/Grid.h"
@@ -215,9 +217,7 @@ void MainSelectOptionField(int option)
         items << InitFieldNameOfIndex(TFieldNumber(field));
     QStringList &shown = IniProgram().ShowFields;
     const QString current = shown.value(option);
-    const auto &pick = MainPickerNeighbours().FldSelectPickField;
-    const QString chosen =
-        pick ? pick(current, StrListToCSV(items), QStringLiteral("Select Field To Display")) : QString();
+    const QString chosen = FldSelectPickField(current, StrListToCSV(items), QStringLiteral("Select Field To Display"));
     if (!chosen.isEmpty()) {
         while (shown.size() <= option)
             shown.append(QString());
@@ -428,8 +428,7 @@ void MainViewWineInBrowser()
 qint32 MainPickColor(qint32 colour)
 {
     const qint32 start = colour == kNoColour ? kPickerNoColour : colour;
-    const auto &pick = MainPickerNeighbours().ColorPick;
-    return pick ? pick(start) : start;
+    return qint32(ColorPick(quint32(start)));
 }
 
 void MainResetCursor()
@@ -447,4 +446,6 @@ void DoMainButtonRwsfMouseUp(QObject *sender)
 void MainOtherRecordCommandOperations(TMainOperationTable &table)
 {
     table[QStringLiteral("DoMainButtonRwsfMouseUp")] = [](TMainEvent &event) { DoMainButtonRwsfMouseUp(event.sender); };
+    for (const char *handler : {"DoMainViewSelectedWineInBrowserClick", "DoMainSpeedButtonViewWineClick"})
+        table[QLatin1String(handler)] = [](TMainEvent &) { MainViewWineInBrowser(); };
 }

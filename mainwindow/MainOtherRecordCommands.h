@@ -2,10 +2,8 @@
 
 #include "foundation/CellarRecord.h"
 #include "mainwindow/DoMain.h"
-#include "platform/Seam.h"
 
 #include <QString>
-#include <functional>
 
 class QObject;
 
@@ -15,19 +13,6 @@ class QObject;
 
 // Adds the module's operations to the main window's table.
 void MainOtherRecordCommandOperations(TMainOperationTable &table);
-
-// The colour and field pickers, which the dialogs module fills when it starts. While a slot is empty the
-// pick changes nothing: the colour or the current item comes back.
-struct TMainPickerNeighbours {
-    std::function<qint32(qint32 colour)> ColorPick;
-    // The current item, the items as a comma text, the caption; the item chosen, empty when cancelled.
-    std::function<QString(const QString &current, const QString &items, const QString &caption)> FldSelectPickField;
-};
-using TMainPickerSeam = platform::TSeam<const TMainPickerNeighbours>;
-inline const TMainPickerNeighbours &MainPickerNeighbours()
-{
-    return TMainPickerSeam::Get();
-}
 
 // Links a chosen picture file to the Cellar page's wine; a cancelled choice offers to unlink it.
 void MainLinkLabelPicture();

@@ -1,6 +1,7 @@
 #include "mainwindow/MainTagCommands.h"
 
 #include "foundation/Confirm.h"
+#include "foundation/DoFldSelect.h"
 #include "foundation/FieldNames.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
@@ -8,7 +9,9 @@
 #include "foundation/StrCase.h"
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
+#include "mainwindow/MainCellarAccess.h"
 #include "mainwindow/MainGrid.h"
+#include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/TMainForm.h"
@@ -148,9 +151,8 @@ void MainChooseRatingOrMerit()
     TMainForm *form = MainForm();
     if (form == nullptr) return;
     Ui::TMainForm &c = form->Controls();
-    const QString choice =
-        ConfirmCombo(QStringLiteral("Display Wine Merit or Consensus Rating"), c.LabelAddwineMerit->text(),
-                     {QStringLiteral("Rating"), QStringLiteral("Merit")});
+    const QString choice = FldSelectPickField(c.LabelAddwineMerit->text(), QStringLiteral("Rating,Merit"),
+                                              QStringLiteral("Display Wine Merit or Consensus Rating"));
     if (choice.isEmpty()) return;
     IniProgram().VRLRatingOrMerit = choice;
     c.LabelAddwineMerit->setText(choice);
@@ -173,6 +175,15 @@ void MainAddWineWineryDetailsLeft()
     if (text != reference) IOCellarSetWineryDetails(QString(), record, text, false);
 }
 
+void MainMatchFoodAndWine()
+{
+    TMainBusyGuard busy(MainState().MainCommandCounter);
+    if (!busy.entered()) return;
+    MainClearCurrentPage();
+    // The food matching dialog is still to come.
+    MainCommandNotAvailable(QStringLiteral("Match Food and Wine"));
+}
+
 void MainTagOperations(TMainOperationTable &table)
 {
     table[QStringLiteral("DoMainAllocateTagNumbers")] = [](TMainEvent &event) {
@@ -182,5 +193,31 @@ void MainTagOperations(TMainOperationTable &table)
     table[QStringLiteral("DoMainAddtoWineClipboard2Click")] = [](TMainEvent &) { MainAddAddWineToWineClipboard(); };
     table[QStringLiteral("DoMainClearWineClipboard1Click")] = [](TMainEvent &) { MainClearWineClipboard(); };
     table[QStringLiteral("DoMainLabelRatingOrMeritClick")] = [](TMainEvent &) { MainChooseRatingOrMerit(); };
+    for (const char *handler : {"DoMainViewWineClipboard1Click", "DoMainMenuViewClipboardClick"})
+        table[QLatin1String(handler)] = [](TMainEvent &) { MainViewWineClipboard(); };
+    table[QStringLiteral("DoMainAllocateaUniqueSKUtoeachrecord1Click")] = [](TMainEvent &) { MainAllocateSKUs(0); };
+    struct TRackField {
+        const char *handler;
+        int field;
+        const char *name;
+    };
+    for (const TRackField &rack : {TRackField{"DoMainClearAllRackNames1Click", kFieldRackNames, "Rack Names"},
+                                   TRackField{"DoMainClearAllRackColumns1Click", kFieldRackColumns, "Rack Columns"},
+                                   TRackField{"DoMainClearAllRackRows1Click", kFieldRackRows, "Rack Rows"}}) {
+        const QString name = QLatin1String(rack.name);
+        const int field = rack.field;
+        table[QLatin1String(rack.handler)] = [field, name](TMainEvent &) {
+            MainRemoveFieldFromAllRecords(field, name, QStringLiteral("ALL ") + name);
+        };
+    }
+    table[QStringLiteral("DoMainMenuViewMatchFoodClick")] = [](TMainEvent &) { MainMatchFoodAndWine(); };
+    table[QStringLiteral("DoMainsCellarRegionLabelClick")] = [](TMainEvent &) {
+        MainCycleRegionFormat();
+        MainDisplayCellarPageRecord();
+    };
+    table[QStringLiteral("DoMainLabelRefRegionClick")] = [](TMainEvent &) {
+        MainCycleRegionFormat();
+        MainDisplayAddWinePageRecord();
+    };
     table[QStringLiteral("DoMainxAddWineWineryDetailsExit")] = [](TMainEvent &) { MainAddWineWineryDetailsLeft(); };
 }

@@ -26,6 +26,9 @@ void MainAddSelectedToWineClipboard();
 void MainAddAddWineToWineClipboard();
 void MainClearWineClipboard();
 
+// The current page cleared for the food matching dialog.
+void MainMatchFoodAndWine();
+
 // The merit labels of both pages show "Rating" or "Merit", as the user picks; the pick is kept.
 void MainChooseRatingOrMerit();
 // Leaving the Add-Wine winery details: text that differs from the reference's becomes the cellar's own

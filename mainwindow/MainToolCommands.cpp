@@ -9,19 +9,31 @@
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
+#include "foundation/StrUtil.h"
+#include "foundation/TConfirm.h"
 #include "foundation/Util.h"
 #include "foundation/widgets/HintCallout.h"
 #include "foundation/widgets/ObjHelpers.h"
+#include "mainwindow/MainAddWineCommand.h"
 #include "mainwindow/MainAddWinePick.h"
+#include "mainwindow/MainCellarAccess.h"
+#include "mainwindow/MainCellarPage.h"
 #include "mainwindow/MainCellarWebCommands.h"
+#include "mainwindow/MainClearSearch.h"
+#include "mainwindow/MainFileCommands.h"
+#include "mainwindow/MainGridCommands.h"
+#include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/MainRecordCommands.h"
 #include "mainwindow/MainRecordServices.h"
+#include "mainwindow/MainWindowState.h"
 #include "mainwindow/TAddWineGridDisplay.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
+#include "reference/RefCountryDialog.h"
 #include "reference/RefUpdateFromGuide.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
@@ -30,12 +42,14 @@
 #include "store/IOCellarTransfer.h"
 #include "store/Search.h"
 #include "store/SortBy.h"
+#include "store/Undo.h"
 #include "ui_MainForm.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace
 {
@@ -315,7 +329,190 @@ void sendEmail()
     SendEmail(address, QString(), QString(), QString());
 }
 
+// Add a Wine: the Search page searches this country for its text; the Cellar page adds bottles of the shown
+// wine; any other page adds the Add-Wine page's wine.
+void addAWine()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    if (!IOCellarIsOpen()) {
+        ConfirmMsgText(QStringLiteral("Open a Cellar before adding a wine to it"));
+        if (DoMainOpenCellarFile()) MainOpenWebCellarDialog(true);
+        MainSelectPage(c->TabSheetAddWine, true);
+        if (!IOCellarIsOpen()) return;
+    }
+    InitStartDate();
+    if (MainRefuseIfSampleCellarPending()) return;
+    if (IOCellarIsReadOnly()) {
+        ConfirmMsgText(QStringLiteral("Cellar is Read Only"));
+        return;
+    }
+    if (MainCurrentPageIndex() == kPageSearch) {
+        const QString text = platform::Trim(c->SearchFor->text());
+        if (!text.isEmpty())
+            DoMainButtonSearchCountryClick(text, false);
+        else
+            ConfirmMsgText(QStringLiteral("Please enter a few letters of the wine name"));
+        return;
+    }
+    LogTrace(QStringLiteral("Addwine 1"));
+    const int added = MainCurrentPageIndex() == kPageCellar ? DoMainAddBottles() : DoMainAddWine();
+    LogTrace(QStringLiteral("Addwine 2"));
+    if (added > 0) {
+        if (IniProgram().AutoClearAllAddWineFieldsAfterAdd == QLatin1String("Y"))
+            MainClearCurrentPage();
+        else if (IniProgram().AutosizeCellarColumns != QLatin1String("N"))
+            GridAutosizeColumns(GridCellarGrid());
+    }
+    LogTrace(QStringLiteral("Addwine 3"));
+    WaitCursorReset();
+    if (c->SpeedButtonAddAWine->isVisible() && c->SpeedButtonAddAWine->isEnabled()) c->SpeedButtonAddAWine->setFocus();
+}
+
+void clearAll()
+{
+    ConfirmObject().ClearStatus();
+    TMainBusyGuard busy(MainState().MainCommandCounter);
+    if (busy.entered()) MainClearCurrentPage();
+}
+
+void clearMost()
+{
+    if (MainCurrentPageIndex() == kPageSearch) {
+        clearAll();
+        return;
+    }
+    ConfirmObject().ClearStatus();
+    TMainBusyGuard busy(MainState().MainCommandCounter);
+    if (!busy.entered()) return;
+    if (MainCurrentPageIndex() == kPageCellar) {
+        ClearSome();
+        MainFocusSearchField();
+    } else if (MainCurrentPageIndex() == kPageAddWine) {
+        MainClearMostAddWineSoon();
+        MainFocusSearchField();
+    }
+}
+
+void clearOtherWines()
+{
+    ConfirmObject().ClearStatus();
+    TMainBusyGuard busy(MainState().MainCommandCounter);
+    if (!busy.entered() || MainCurrentPageIndex() != kPageCellar) return;
+    ClearOtherWines();
+    MainFocusSearchField();
+}
+
+void linkLabelPicture()
+{
+    if (!MainRefuseIfSampleCellarPending()) MainLinkLabelPicture();
+}
+
+// The grid row the pop-up menu was opened on; 0 when none.
+int clickedCellarRow()
+{
+    return std::max(MainCellarGridLastClick().row, 0);
+}
+
+// The record of the clicked row shown again in the grid and its log, once the transfer has changed it.
+void redisplayClickedRow(int gridRow)
+{
+    MainState().MainCurrentRecordRow = MainCellarRowRecord(gridRow);
+    if (MainState().MainCurrentRecordRow != 0) MainRedisplayCellarRecordRow();
+}
+
+void moveOneBottle()
+{
+    const int gridRow = clickedCellarRow();
+    if (gridRow <= 0) return;
+    {
+        TMainBusyGuard busy(MainState().MainCommandCounter);
+        if (!busy.entered()) return;
+        Ui::TMainForm *c = controls();
+        const QString tag = c != nullptr ? c->sCellarTag->currentText() : QString();
+        MainCellarDisplayWineFromRow(gridRow, tag);
+        MainState().MainCellarPageRecord.CellarData.nwQty = 1;
+        MainDisplayCellarPageRecord();
+        if (c != nullptr) c->sCellarTag->setCurrentText(tag);
+    }
+    // The bottle transfer holds the command counter itself and transfers only as its first holder.
+    CellarTransferBottles();
+    TMainBusyGuard busy(MainState().MainCommandCounter);
+    redisplayClickedRow(gridRow);
+    UndoClear();
+}
+
+void moveAllBottles()
+{
+    const int gridRow = clickedCellarRow();
+    if (gridRow <= 0) return;
+    TMainBusyGuard busy(MainState().MainCommandCounter);
+    if (!busy.entered()) return;
+    MainCellarDisplayWineFromRow(gridRow, QString());
+    const int row = MainState().MainCurrentRecordRow;
+    const int id = MainState().MainCellarPageRecord.wID;
+    CellarTransferMoveRecord(row, 1);
+    // The record is found again by its id: the move may have changed the rows.
+    const int n = IOCellarRecordCount(QString(), BlankCellarRecord());
+    int found = 0;
+    for (int r = 1; r <= n && found == 0; ++r) {
+        TCellar record;
+        if (IOCellarReadRecord(QString(), record, r) && record.wID == id) found = r;
+    }
+    if (found != 0) MainCellarShowRecord(found);
+    MainState().MainCurrentRecordRow = found;
+    if (found != 0) MainRedisplayCellarRecordRow();
+    UndoClear();
+}
+
 } // namespace
+
+QString DoMainTransferRecord(bool move)
+{
+    const int gridRow = clickedCellarRow();
+    if (gridRow <= 0) return QString();
+    TMainBusyGuard busy(MainState().MainCommandCounter);
+    if (!busy.entered()) return QString();
+    MainBusyReset(MainPageDisplayCounter());
+    MainWaitCursorOn();
+    struct TWaitOff {
+        ~TWaitOff() { MainWaitCursorOff(); }
+    } waitOff;
+    MainCellarDisplayWineFromRow(gridRow, QString());
+    const int row = MainState().MainCurrentRecordRow;
+    const QString target = CellarTransferMoveRecord(row, move ? 1 : 0);
+    if (target.isEmpty()) return target;
+    redisplayClickedRow(gridRow);
+    if (move) {
+        TCellar moved;
+        if (IOCellarReadRecord(QString(), moved, row)) IOCellarDeleteRecord(QString(), moved, row, false);
+        MainShowCellarLog(QStringLiteral("=== Record Moved ==="));
+    }
+    UndoClear();
+    IOCellarFlushPendingRecord();
+    MainState().MainCellarPageState = 0;
+    if (!move) {
+        const TCellar &page = MainState().MainCellarPageRecord;
+        ConfirmMsgText(QString::number(page.CellarData.nwQty) + QStringLiteral(" bottle(s) of ") +
+                       IOCellarWineName(page) + QStringLiteral(" (plus their Tag and Rack information)") +
+                       QStringLiteral(" copied to ") + target);
+    }
+    return target;
+}
+
+void DoMainLoadcountrydatabase1Click()
+{
+    if (MainRefuseIfSampleCellarPending()) return;
+    const QString before = InitCountryNameOfCode(IniReference().Country);
+    if (!DoInitCountryDialog()) return;
+    const QString chosen = InitCountryNameOfCode(IniReference().Country);
+    if (chosen == before) return;
+    // The country change loads only a country that differs from the current one.
+    IniReference().Country.clear();
+    MainWaitCursorOn();
+    MainChangeCountry(chosen);
+    MainWaitCursorOff();
+}
 
 void DoMainButtonSearchCountryClick(const QString &typed, bool allCountries)
 {
@@ -347,13 +544,12 @@ void DoMainButtonSearchCountryClick(const QString &typed, bool allCountries)
         MainSelectPage(c->TabSheetAddWine, true);
         MainAddWineGridDisplay().StopTimer();
     }
-    c->AddWineNotesPages->setCurrentIndex(0);
+    MainShowAddWineSearchTab();
     c->sFieldAddWineSearch->setText(text);
 
     if (!allCountries) {
         LogTrace(QStringLiteral("DoMainButtonSearchCountryClick"));
-        TMainEvent search;
-        DoMainRun(QStringLiteral("DoMainAddWineSearch"), search);
+        DoMainButtonAddWineSearchClick(nullptr, false);
         finishSearch();
         return;
     }
@@ -404,6 +600,18 @@ void MainToolOperations(TMainOperationTable &table)
     table[QStringLiteral("DoMainButtonConsensusClick")] = [](TMainEvent &) { consensusGraph(); };
     table[QStringLiteral("DoMainMaturityCurveGraph1Click")] = [](TMainEvent &) { maturityGraph(); };
     table[QStringLiteral("DoMainMenuViewMaturityClick")] = [](TMainEvent &) { maturityGraph(); };
+    table[QStringLiteral("DoMainSpeedButtonAddAWineClick")] = [](TMainEvent &) { addAWine(); };
+    table[QStringLiteral("DoMainSpeedButtonClearAllClick")] = [](TMainEvent &) { clearAll(); };
+    table[QStringLiteral("DoMainSpeedButtonClearMostClick")] = [](TMainEvent &) { clearMost(); };
+    table[QStringLiteral("DoMainSpeedButtonClearOtherWinesClick")] = [](TMainEvent &) { clearOtherWines(); };
+    table[QStringLiteral("DoMainMainPictureButtonClick")] = [](TMainEvent &) { linkLabelPicture(); };
+    table[QStringLiteral("DoMainLoadcountrydatabase1Click")] = [](TMainEvent &) { DoMainLoadcountrydatabase1Click(); };
+    table[QStringLiteral("DoMainTransfer1bottleto1Click")] = [](TMainEvent &) { moveOneBottle(); };
+    table[QStringLiteral("DoMainMoveAllWinesInThisRecordtoCellar1Click")] = [](TMainEvent &) { moveAllBottles(); };
+    table[QStringLiteral("DoMainMoveThisRecordtoCellar1Click")] = [](TMainEvent &) { DoMainTransferRecord(true); };
+    table[QStringLiteral("DoMainMenuCellarCopyAllBottlesInRecordClick")] = [](TMainEvent &) {
+        DoMainTransferRecord(false);
+    };
     table[QStringLiteral("DoMainMenuToolsMoveAllClick")] = [](TMainEvent &) { CellarTransferAllWines(); };
     table[QStringLiteral("DoMainMoveAllEntriestoCellar1Click")] = [](TMainEvent &) { CellarTransferAllWines(); };
 }

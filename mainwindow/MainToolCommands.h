@@ -16,6 +16,13 @@ void MainToolOperations(TMainOperationTable &table);
 // the wait cursor ends however the search ends.
 void DoMainButtonSearchCountryClick(const QString &text, bool allCountries);
 
+// Moves (or copies) the record of the Cellar grid row last clicked to a cellar the user picks; a moved record
+// is deleted here. The target cellar's name, empty when nothing was done.
+QString DoMainTransferRecord(bool move);
+
+// Lets the user choose another country's reference database and makes it current.
+void DoMainLoadcountrydatabase1Click();
+
 // A click in a note memo: the left button opens the link or e-mail address at the caret (web and mail
 // addresses at once, anything else only after the user agrees).
 void MainMemoOpenLink(QObject *memo);

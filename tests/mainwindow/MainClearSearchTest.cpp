@@ -50,12 +50,8 @@ protected:
         LogCreateLogfile(path);
         ASSERT_TRUE(CellarUserOpenCellar(path));
         form = std::make_unique<TMainForm>();
-        search.SearchCountry = [this](const QString &text, int all) {
-            searched << QStringLiteral("country:") + text + QLatin1Char(':') + QString::number(all);
-        };
-        search.SearchCellar = [this](bool allFields) {
-            searched << QStringLiteral("cellar:") + QString::number(int(allFields));
-        };
+        // The searches themselves are refused while a sample cellar is still to be made.
+        IniProgram().CreateSampleCellar = QStringLiteral("N");
     }
     void TearDown() override
     {
@@ -83,10 +79,23 @@ protected:
         child<QPlainTextEdit>("CellarWineryDetailsMemo")->setPlainText(QStringLiteral("Old details"));
     }
 
+    // Which search ran, read from where each leaves its text: the cellar search in the Cellar page's search
+    // field, the reference search in the Add-Wine page's.
+    QString searched() const
+    {
+        const QString cellar = child<QLineEdit>("sFieldCellarSearch")->text();
+        const QString reference = child<QLineEdit>("sFieldAddWineSearch")->text();
+        if (!cellar.isEmpty()) return QStringLiteral("cellar:") + cellar;
+        if (!reference.isEmpty()) return QStringLiteral("country:") + reference;
+        return QString();
+    }
+    void clearSearches()
+    {
+        child<QLineEdit>("sFieldCellarSearch")->clear();
+        child<QLineEdit>("sFieldAddWineSearch")->clear();
+    }
+
     std::unique_ptr<TMainForm> form;
-    TMainSearchNeighbours search;
-    TMainSearchSeam::Scoped scopedSearch{&search};
-    QStringList searched;
 };
 
 TEST_F(MainClearSearchTest, ClearMostAndClearOtherWinesKeepTheirFieldsAndTheCountry)
@@ -149,27 +158,31 @@ TEST_F(MainClearSearchTest, EnterInTheSearchBoxFindsCellarBarcodesAndTagsElseSea
     struct Case {
         const char *typed;
         int key;
-        QStringList expected;
+        const char *expected;
+        QWidget *page;
     } cases[] = {
-        {"0123", kKeyEnter, {"cellar:0"}},
-        {"9312345678906", kKeyEnter, {"cellar:0"}},
-        {"00555", kKeyEnter, {"country:555:0"}},
-        {"Shiraz", kKeyEnter, {}},
-        {"555", 'A', {}},
-        {"000", kKeyEnter, {}},
+        {"0123", kKeyEnter, "cellar:0123", child("TabSheetCellar")},
+        {"9312345678906", kKeyEnter, "cellar:9312345678906", child("TabSheetCellar")},
+        {"00555", kKeyEnter, "country:555", child("TabSheetAddWine")},
+        {"Shiraz", kKeyEnter, "", child("TabSheetSearch")},
+        {"555", 'A', "", child("TabSheetSearch")},
+        {"000", kKeyEnter, "", child("TabSheetSearch")},
     };
     for (const Case &row : cases) {
-        searched.clear();
+        MainSelectPage(child("TabSheetSearch"), false);
+        clearSearches();
         child<QLineEdit>("SearchFor")->setText(QString::fromLatin1(row.typed));
         DoMainSearchForKeyDown(row.key);
-        EXPECT_EQ(searched, row.expected) << row.typed;
+        EXPECT_EQ(searched(), QString::fromLatin1(row.expected)) << row.typed;
+        EXPECT_EQ(child<QTabWidget>("WinePages")->currentWidget(), row.page) << row.typed;
     }
 
-    searched.clear();
+    MainSelectPage(child("TabSheetSearch"), false);
+    clearSearches();
     child<QLineEdit>("SearchFor")->setText(QStringLiteral("000124"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(child<QLineEdit>("SearchFor"), &enter);
-    EXPECT_EQ(searched, QStringList{QStringLiteral("cellar:0")}) << "the box's own Enter key";
+    EXPECT_EQ(searched(), QStringLiteral("cellar:000124")) << "the box's own Enter key";
 }
 
 TEST_F(MainClearSearchTest, TheAddWineSearchAsksForTextAndSearchesAllCountriesWhenAsked)
@@ -177,11 +190,13 @@ TEST_F(MainClearSearchTest, TheAddWineSearchAsksForTextAndSearchesAllCountriesWh
     child<QLineEdit>("sFieldAddWineSearch")->setText(QStringLiteral("   "));
     DoMainButtonAddWineSearchClick(nullptr, true);
     EXPECT_TRUE(asked(QStringLiteral("Please enter part of the wine name before pressing the search button")));
-    EXPECT_TRUE(searched.isEmpty());
+    EXPECT_FALSE(asked(QStringLiteral("No matching wines found.")));
 
-    child<QLineEdit>("sFieldAddWineSearch")->setText(QStringLiteral(" Ridge "));
+    // Only the search of every country tells of the country of origin when nothing is found.
+    child<QLineEdit>("sFieldAddWineSearch")->setText(QStringLiteral(" Zzqx "));
     DoMainButtonAddWineSearchClick(nullptr, true);
-    EXPECT_EQ(searched, QStringList{QStringLiteral("country:Ridge:1")});
+    EXPECT_EQ(searched(), QStringLiteral("country:Zzqx"));
+    EXPECT_TRUE(asked(QStringLiteral("* Check you have the correct country of origin for this wine.")));
 }
 
 TEST_F(MainClearSearchTest, ClearingTheSearchPageEmptiesItsBoxAndEnablesItsSearchButtons)

@@ -7,13 +7,16 @@
 #include "foundation/Grid.h"
 #include "foundation/Ini.h"
 #include "foundation/StrCsv.h"
+#include "mainwindow/MainFileCommands.h"
 #include "mainwindow/MainGrid.h"
 #include "platform/widgets/StringGrid.h"
 #include "store/SortBy.h"
+#include "support/FieldPickAnswer.h"
 
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 
 namespace
@@ -59,6 +62,43 @@ protected:
         return IOCellarReadRecord(QString(), r, row) ? IOCellarGetFieldText(QString(), r, 170_fn, 0) : QString();
     }
     int vintageColumn() const { return GridColumnOfText(&grid()->Buffer(), 0, QStringLiteral("Vintage")); }
+    QStringList headings() const
+    {
+        QStringList all;
+        for (int column = 0; column < grid()->Buffer().ColumnCount(); ++column)
+            all << grid()->Buffer().Cell(column, 0);
+        return all;
+    }
+    void clickHeading(int column) const
+    {
+        QHeaderView *header = grid()->horizontalHeader();
+        mouse(header->viewport(), QEvent::MouseButtonPress, QPoint(header->sectionViewportPosition(column) + 3, 2));
+        mouse(header->viewport(), QEvent::MouseButtonRelease, QPoint(header->sectionViewportPosition(column) + 3, 2));
+    }
+    // The wineries and stocks of a cellar, in its order.
+    static QStringList stocks(const QString &cellar)
+    {
+        QStringList all;
+        for (int row = 1; row <= IOCellarRecordCount(cellar, BlankCellarRecord()); ++row) {
+            TCellar r;
+            if (IOCellarReadRecord(cellar, r, row))
+                all << r.WineData.Text.sWinery + QLatin1Char(':') + QString::number(r.CellarData.nwQty);
+        }
+        return all;
+    }
+    // A target cellar holding the first wine only, and the next target dialog answered with it.
+    QString answerTarget()
+    {
+        const QString target = UtilFolders().DataDir + QStringLiteral("Away.clr");
+        writeCellar(target, 1);
+        dialogs.answer(platform::mrOk, target);
+        return target;
+    }
+    void popUp(const char *item) const
+    {
+        emit child<QMenu>(QStringLiteral("MainPopupCellarMenu"))->aboutToShow();
+        child<QAction>(QString::fromLatin1(item))->trigger();
+    }
 };
 
 TEST_F(MainGridCommandsTest, SortingByAColumnGoesAscendingThenDescendingFromItsHeadingOrTheSortMenu)
@@ -195,6 +235,116 @@ TEST_F(MainGridCommandsTest, AMultipleFieldSortChosenWhileASaveRunsIsLeftPending
     MainClearCellarPage();
     EXPECT_FALSE(SortPendingState().pending);
     EXPECT_EQ(vintageOfRow(1), QStringLiteral("2019")) << "the sort chosen in the dialog";
+}
+
+TEST_F(MainGridCommandsTest, TheColumnCommandsInsertChangeAndRemoveAtTheClickedHeading)
+{
+    openCellar(3);
+    const QStringList before = headings();
+    ASSERT_GE(before.size(), 3);
+    clickHeading(1);
+
+    AnswerFieldPick(dialogs, QStringLiteral("SKU"));
+    popUp("MenuCellarInsertColumn");
+    QStringList expected = before;
+    expected.insert(1, QStringLiteral("SKU"));
+    EXPECT_EQ(headings(), expected);
+    EXPECT_EQ(MainCellarGridLastClick().column, 1) << "the new column is the clicked one";
+
+    // The clicked column's field changes: the new one takes its place, the old one goes.
+    AnswerFieldPick(dialogs, QStringLiteral("Price"));
+    popUp("MenuCellarChangeColumn");
+    expected[1] = InitFieldCaptionOfName(QStringLiteral("Price"));
+    EXPECT_EQ(headings(), expected);
+
+    clickHeading(1);
+    popUp("MenuCellarDeleteColumn");
+    expected.removeAt(1);
+    EXPECT_EQ(headings(), expected);
+
+    dialogs.answer(platform::mrCancel);
+    popUp("MenuCellarChangeColumn");
+    EXPECT_EQ(headings(), expected) << "a cancelled choice removes nothing";
+}
+
+TEST_F(MainGridCommandsTest, PrintingTheSelectedRowsTagsWaitsForTheReports)
+{
+    openCellar(3);
+    MainState().PendingStatusText.clear();
+    clickRow(2);
+    popUp("MenuPrintBottleTags");
+    EXPECT_TRUE(MainState().PendingStatusText.endsWith(QStringLiteral("is not available yet")));
+
+    QString printed;
+    TMainFileNeighbours reports;
+    reports.DoPrintReportDialog = [&printed](const QString &report) { printed = report; };
+    TMainFileSeam::Scoped scoped{&reports};
+    popUp("MenuPrintBottleTags");
+    EXPECT_EQ(printed, QStringLiteral("( Selected Tags )"));
+}
+
+// The transfers of the clicked row's wine to another cellar.
+TEST_F(MainGridCommandsTest, MovingOneBottleMovesOneEvenWhenTheRecordHoldsMore)
+{
+    openCellar(3);
+    clickRow(2);
+    const QString target = answerTarget();
+    popUp("Transfer1bottleto1");
+    EXPECT_EQ(stocks(QString()), (QStringList{"Winery 0001:3", "Winery 0002:2", "Winery 0003:3"}));
+    EXPECT_EQ(stocks(target), (QStringList{"Winery 0001:3", "Winery 0002:1"}));
+    EXPECT_EQ(dialogs.unanswered(), 0);
+}
+
+TEST_F(MainGridCommandsTest, MovingAllBottlesOrTheRecordEmptiesItHereAndCopyingKeepsIt)
+{
+    struct Case {
+        const char *item;
+        QStringList left;
+        QString message; // asked once
+        bool movedInLog;
+    } cases[] = {
+        {"MoveThisRecordtoCellar1", {"Winery 0001:3", "Winery 0003:3"}, QString(), true},
+        {"TransferThisRecordtoCellar1", {"Winery 0001:3", "Winery 0002:0", "Winery 0003:3"}, QString(), false},
+        {"MenuCellarCopyAllBottlesInRecord",
+         {"Winery 0001:3", "Winery 0002:3", "Winery 0003:3"},
+         QStringLiteral("3 bottle(s) of "),
+         false},
+    };
+    openCellar(3);
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.item);
+        child<QAction>(QStringLiteral("MenuCellarClose"))->trigger();
+        writeCellar(path, 3);
+        dialogs.clear();
+        dialogs.answer(platform::mrOk, path);
+        child<QAction>(QStringLiteral("MenuCellarOpen"))->trigger();
+        BgndDisplayTask(kPageCellar);
+        clickRow(2);
+        const QString target = answerTarget();
+        child<QPlainTextEdit>(QStringLiteral("MemoCellarLog"))->clear();
+        popUp(row.item);
+        EXPECT_EQ(stocks(QString()), row.left);
+        EXPECT_EQ(stocks(target), (QStringList{"Winery 0001:3", "Winery 0002:3"}));
+        const auto &asked = dialogs.asked();
+        EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                                [](const platform::DialogRequest &r) { return r.text.contains(" copied to "); }),
+                  row.message.isEmpty() ? 0 : 1);
+        EXPECT_EQ(
+            child<QPlainTextEdit>(QStringLiteral("MemoCellarLog"))->toPlainText().contains("=== Record Moved ==="),
+            row.movedInLog);
+    }
+}
+
+TEST_F(MainGridCommandsTest, ACancelledTargetTransfersNothing)
+{
+    openCellar(3);
+    clickRow(2);
+    for (const char *item : {"Transfer1bottleto1", "TransferThisRecordtoCellar1", "MoveThisRecordtoCellar1",
+                             "MenuCellarCopyAllBottlesInRecord"}) {
+        dialogs.answer(platform::mrCancel);
+        popUp(item);
+        EXPECT_EQ(stocks(QString()), (QStringList{"Winery 0001:3", "Winery 0002:3", "Winery 0003:3"})) << item;
+    }
 }
 
 } // namespace

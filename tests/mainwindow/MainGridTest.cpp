@@ -5,6 +5,7 @@
 #include "platform/DialogService.h"
 #include "platform/widgets/StringGrid.h"
 #include "store/IOCellarDisplay.h"
+#include "support/FieldPickAnswer.h"
 
 #include <QAction>
 #include <QFile>
@@ -143,19 +144,13 @@ protected:
         }
     }
 
-    void pick(const QString &field)
-    {
-        platform::DialogAnswer answer;
-        answer.result = platform::mrOk;
-        answer.text = field;
-        dialogs_.answer(answer);
-    }
+    void pick(const QString &field) { AnswerFieldPick(dialogs_, field); }
 
     QStringList messages() const
     {
         QStringList texts;
         for (const platform::DialogRequest &request : dialogs_.asked())
-            if (request.formName != QLatin1String(kFieldSelectForm.name)) texts.append(request.text);
+            if (request.formName != QLatin1String(kDlgFieldSelectForm.name)) texts.append(request.text);
         return texts;
     }
 
@@ -182,12 +177,15 @@ TEST_F(GridColumnsTest, InsertMovesTheWidthsRightAndAsksWithTheRowOneCell)
     columns(6);
     grid_.SetCell(3, 1, QStringLiteral("under"));
     pick(InitFieldNameOfIndex(4_fn));
-    EXPECT_EQ(MainInsertGridColumn(3, &grid_, QStringLiteral("hint")), 3);
+    EXPECT_EQ(MainInsertGridColumn(3, &grid_, QStringLiteral("Winery,under")), 3);
 
     ASSERT_EQ(dialogs_.asked().size(), 1);
-    EXPECT_EQ(dialogs_.asked().at(0).caption, QStringLiteral("Select Field For This Column"));
-    EXPECT_EQ(dialogs_.asked().at(0).editText, QStringLiteral("under"));
-    EXPECT_EQ(dialogs_.asked().at(0).text, QStringLiteral("hint"));
+    const TFieldSelectModel *offered = platform::FormPayload(kDlgFieldSelectForm, dialogs_.asked().at(0));
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(offered->caption, QStringLiteral("Select Field For This Column"));
+    EXPECT_EQ(offered->items, (QStringList{QStringLiteral("Winery"), QStringLiteral("under")}))
+        << "the fields given, the cell under the heading chosen";
+    EXPECT_EQ(offered->itemIndex, 1);
     const int expected[] = {50, 51, 52, 53, 53, 54, 55};
     for (int column = 0; column < 7; ++column)
         EXPECT_EQ(grid_.ColWidth(column), expected[column]) << column;

@@ -2,6 +2,8 @@
 // a bottle list blanked in every record, over the real store with the scripted dialogs.
 #include "../store/CellarLifeFixture.h"
 
+#include "foundation/DoColor.h"
+#include "foundation/DoFldSelect.h"
 #include "foundation/Grid.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Main.h"
@@ -20,6 +22,7 @@
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarDisplay.h"
+#include "support/FieldPickAnswer.h"
 #include "support/TestHome.h"
 
 #include <QDateEdit>
@@ -64,6 +67,8 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
+
+    void pickField(const QString &field) { AnswerFieldPick(dialogs, field); }
 
     platform::RecordingOpener opener;
     platform::TOpenerSeam::Scoped scopedOpener{&opener};
@@ -335,10 +340,7 @@ TEST_F(MainOtherRecordCommandsTest, AColumnInsertedAtTheClickedColumnShowsItsFie
     TGrid grid;
     GridSetMainGrids(&grid, nullptr);
     IOCellarDisplayWines(QString(), BlankWineFilter(), &grid, 0, QStringLiteral("Winery,Label"), kDisplayCellar);
-    platform::DialogAnswer vintage;
-    vintage.result = platform::mrOk;
-    vintage.text = QStringLiteral("Vintage");
-    dialogs.answer(vintage);
+    pickField(QStringLiteral("Vintage"));
     EXPECT_EQ(MainCellarInsertColumn(1), 1);
     EXPECT_EQ(IniCellar().Columns,
               (QStringList{QStringLiteral("Winery"), QStringLiteral("Vintage"), QStringLiteral("Label")}));
@@ -355,36 +357,31 @@ TEST_F(MainOtherRecordCommandsTest, AColumnInsertedAtTheClickedColumnShowsItsFie
 
 TEST_F(MainOtherRecordCommandsTest, TheOptionFieldAndColourChoicesGoThroughThePickers)
 {
-    EXPECT_EQ(MainPickColor(0x112233), 0x112233) << "no picker: the colour stays";
-    QStringList offered;
-    TMainPickerNeighbours pickers;
-    qint32 started = 0;
-    pickers.ColorPick = [&](qint32 colour) {
-        started = colour;
-        return qint32(0x445566);
-    };
-    QString answer = QStringLiteral("SKU");
-    pickers.FldSelectPickField = [&](const QString &current, const QString &items, const QString &caption) {
-        // The picker offers the names without the old-layout prefix.
-        StrListFromCSV(QString(items).remove(QStringLiteral("2005")), offered);
-        offered.prepend(caption);
-        offered.prepend(current);
-        return answer;
-    };
-    TMainPickerSeam::Scoped scoped{&pickers};
+    dialogs.answer(platform::mrCancel);
+    EXPECT_EQ(MainPickColor(0x112233), 0x112233) << "a cancelled picker keeps the colour";
+    dialogs.answerForm(kColorPickerForm, platform::mrOk, TColorPickModel{0x445566});
     EXPECT_EQ(MainPickColor(-65794), 0x445566);
-    EXPECT_EQ(started, -1) << "the no-colour value starts the picker empty";
+    const TColorPickModel *started = platform::FormPayload(kColorPickerForm, dialogs.asked().last());
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->colour, 0xFFFFFFFFu) << "the no-colour value starts the picker empty";
 
     IniProgram().ShowFields = {QStringLiteral("Price")};
+    pickField(QStringLiteral("SKU"));
     MainSelectOptionField(3);
-    ASSERT_GE(offered.size(), 31);
-    EXPECT_EQ(offered.at(0), QString());
-    EXPECT_EQ(offered.at(1), QStringLiteral("Select Field To Display"));
-    EXPECT_EQ(offered.at(2), QStringLiteral("Actual Cost"));
-    EXPECT_EQ(offered.last(), QStringLiteral("Wine Type"));
+    const TFieldSelectModel *offered = platform::FormPayload(kDlgFieldSelectForm, dialogs.asked().last());
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(offered->caption, QStringLiteral("Select Field To Display"));
+    EXPECT_EQ(offered->itemIndex, -1) << "option 3 showed no field yet";
+    ASSERT_EQ(offered->items.size(), 29);
+    EXPECT_EQ(offered->items.first(), QStringLiteral("Actual Cost"));
+    EXPECT_EQ(offered->items.last(), QStringLiteral("Wine Type"));
     EXPECT_EQ(IniProgram().ShowFields.value(3), QStringLiteral("SKU"));
-    answer.clear();
+
+    dialogs.answer(platform::mrCancel);
     MainSelectOptionField(0);
+    offered = platform::FormPayload(kDlgFieldSelectForm, dialogs.asked().last());
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(offered->items.value(offered->itemIndex), QStringLiteral("Price")) << "the shown field comes first";
     EXPECT_EQ(IniProgram().ShowFields.value(0), QStringLiteral("Price")) << "a cancelled choice changes nothing";
 }
 

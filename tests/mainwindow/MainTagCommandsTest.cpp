@@ -13,6 +13,7 @@
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarWinery.h"
+#include "support/FieldPickAnswer.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -207,15 +208,17 @@ protected:
 
 TEST_F(MainPageDetailsTest, TheMeritLabelsShowThePickAndCancelKeepsThem)
 {
-    platform::DialogAnswer rating;
-    rating.result = platform::mrOk;
-    rating.index = 0;
-    dialogs.answer(rating);
+    AnswerFieldPick(dialogs, QStringLiteral("Rating"));
     child<QLabel>("LabelCellMerit")->setText(QStringLiteral("Merit"));
+    child<QLabel>("LabelAddwineMerit")->setText(QStringLiteral("Merit"));
     TMainEvent click;
     DoMainRun(QStringLiteral("DoMainLabelRatingOrMeritClick"), click);
     ASSERT_EQ(dialogs.asked().size(), 1);
-    EXPECT_EQ(dialogs.asked().first().caption, QStringLiteral("Display Wine Merit or Consensus Rating"));
+    const TFieldSelectModel *offered = platform::FormPayload(kDlgFieldSelectForm, dialogs.asked().first());
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(offered->caption, QStringLiteral("Display Wine Merit or Consensus Rating"));
+    EXPECT_EQ(offered->items, (QStringList{QStringLiteral("Rating"), QStringLiteral("Merit")}));
+    EXPECT_EQ(offered->itemIndex, 1) << "the caption shown is the current choice";
     EXPECT_EQ(child<QLabel>("LabelCellMerit")->text(), QStringLiteral("Rating"));
     EXPECT_EQ(child<QLabel>("LabelAddwineMerit")->text(), QStringLiteral("Rating"));
     EXPECT_EQ(IniProgram().VRLRatingOrMerit, QStringLiteral("Rating"));

@@ -587,9 +587,9 @@ TEST_F(TMainFormTest, ACommandOfALaterPartSaysItIsNotAvailableYet)
     create();
     child<QAction>("Rule1")->trigger();
     EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Rules\" is not available yet"));
-    child<QAbstractButton>("SpeedButtonAddAWine")->click();
-    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Next\" is not available yet"));
-    EXPECT_TRUE(trace.contains(QStringLiteral("TMainForm.SpeedButtonAddAWineClick")));
+    child<QAbstractButton>("SpeedButtonTags")->click();
+    EXPECT_TRUE(MainState().PendingStatusText.endsWith(QStringLiteral("is not available yet")));
+    EXPECT_TRUE(trace.contains(QStringLiteral("TMainForm.SpeedButtonTagsClick")));
 }
 
 TEST_F(TMainFormTest, ResizingAColumnOfAMainGridKeepsItsWidthInTheSettings)
@@ -711,34 +711,9 @@ TEST(TMainFormArrayDSTest, TheFormAnswersOnlyItsTwoNamesWithTheRecordNumber)
 }
 
 // Every menu item and button of the window is bound to an operation of the table; the only ones still
-// missing are those other modules are being built for, and those whose subsystem is still to come (they
-// say "not available yet").
+// missing are those whose subsystem is still to come (they say "not available yet").
 TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
 {
-    // Operations of commands being built beside this module: the list empties as they arrive.
-    const std::set<QString> beingBuilt = {
-        // File, print and help.
-        "DoMainMenuPrintBottleTagsClick",
-        // Grid, column and sort handlers.
-        "DoMainMenuCellarInsertColumnClick", "DoMainMenuCellarChangeColumnClick", "DoMainMenuCellarDeleteColumnClick",
-        // Field editing: the steppers and wine types.
-        // Record commands: delete, the wine types, the label picture, the wine in the browser, the
-        // Add-Wine search.
-        "DoMainMainPictureButtonClick", "DoMainViewSelectedWineInBrowserClick",
-        "DoMainSpeedButtonViewWineClick", // Page buttons, tools and page commands whose bodies call routines being
-                                          // built: Add a Wine (the
-        // add and the open dialog), the Clear buttons (the page clears), closing the cellar, viewing the
-        // clipboard, SKUs, rack fields removed, food matching (the record commands), the country choice
-        // (the country change) and the transfers (the grid's clicked row, the record shown again).
-        "DoMainSpeedButtonAddAWineClick", "DoMainSpeedButtonClearAllClick", "DoMainSpeedButtonClearMostClick",
-        "DoMainSpeedButtonClearOtherWinesClick", "DoMainCloseCellar1Click", "DoMainViewWineClipboard1Click",
-        "DoMainMenuViewClipboardClick", "DoMainAllocateaUniqueSKUtoeachrecord1Click", "DoMainClearAllRackNames1Click",
-        "DoMainClearAllRackColumns1Click", "DoMainClearAllRackRows1Click", "DoMainMenuViewMatchFoodClick",
-        "DoMainLoadcountrydatabase1Click", "DoMainButtonSearchSelectCountryClick", "DoMainTransfer1bottleto1Click",
-        "DoMainMenuCellarCopyAllBottlesInRecordClick", "DoMainMoveAllWinesInThisRecordtoCellar1Click",
-        "DoMainMoveThisRecordtoCellar1Click",
-        // The sample cellar recreated (first run); preferences.
-    };
     // Commands of subsystems still to come: the rack display and wizard (with the scanning dialogs),
     // reports with their graphs and rules, and the web service.
     const std::set<QString> notAvailableYet = {"DoMainSpeedButtonTagsClick",
@@ -783,6 +758,13 @@ TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
             !qobject_cast<QTabBar *>(button->parent()) && !noClick.count(button->objectName()))
             items << button;
     ASSERT_GT(items.size(), 150);
+    // Clicks on other controls (the option, region and merit labels) reach their operations too.
+    for (const TMainForm::TBinding &binding : TMainForm::Bindings()) {
+        const QString operation = binding.operation.isEmpty() ? "DoMain" + binding.handler : binding.operation;
+        if (binding.event != TMainForm::TEvent::Click) continue;
+        EXPECT_TRUE(DoMainHasOperation(operation) || notAvailableYet.count(operation))
+            << binding.control.toStdString() << " -> " << operation.toStdString();
+    }
 
     std::set<QString> missing;
     for (QObject *item : items) {
@@ -793,14 +775,13 @@ TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
         }
         for (const QString &operation : bound->second) {
             const bool built = DoMainHasOperation(operation);
-            EXPECT_TRUE(built || beingBuilt.count(operation) || notAvailableYet.count(operation))
+            EXPECT_TRUE(built || notAvailableYet.count(operation))
                 << item->objectName().toStdString() << " -> " << operation.toStdString();
             if (!built) missing.insert(operation);
         }
     }
-    for (const std::set<QString> *listed : {&beingBuilt, &notAvailableYet})
-        for (const QString &operation : *listed)
-            EXPECT_FALSE(DoMainHasOperation(operation)) << operation.toStdString() << " is built: take it off the list";
+    for (const QString &operation : notAvailableYet)
+        EXPECT_FALSE(DoMainHasOperation(operation)) << operation.toStdString() << " is built: take it off the list";
 
     // A command still missing reaches its operation and says it is not available yet.
     QStringList reached;

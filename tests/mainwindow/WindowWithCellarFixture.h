@@ -57,6 +57,20 @@ protected:
     // the in-memory cellar's export and opened in the window; the first row's wine is shown.
     void openCellar(int n, int vintageCycle = 1000)
     {
+        path = UtilFolders().DataDir + QStringLiteral("Window.clr");
+        writeCellar(path, n, vintageCycle);
+        dialogs.answer(platform::mrOk, path);
+        child<QAction>(QStringLiteral("MenuCellarOpen"))->trigger();
+        ASSERT_EQ(IOCellarFileName(), path);
+        MainState().MainStartupCountdown = 0;
+        IniProgram().CreateSampleCellar = QStringLiteral("N");
+        BgndDisplayTask(kPageCellar);
+        MainCellarDisplayWineFromRow(1, QString());
+        ASSERT_EQ(MainState().MainCellarPageState, 1);
+    }
+    // The cellar file of those wines, not opened.
+    static void writeCellar(const QString &file, int n, int vintageCycle = 1000)
+    {
         TListCellar cellar;
         for (int i = 1; i <= n; ++i) {
             TCellar r = BlankCellarRecord();
@@ -70,17 +84,8 @@ protected:
             wine.CsvToList(StrEscapeIfNeeded(IOCellarRecordToCsvLine(QString(), r, IOCellarCellarFileColumns())));
             cellar.Add(wine, 0, QStringLiteral("*"));
         }
-        path = UtilFolders().DataDir + QStringLiteral("Window.clr");
         QDir().mkpath(UtilFolders().DataDir);
-        ASSERT_TRUE(cellar.ExportToFile(path, QStringLiteral("CSV"), false, false, QString()));
-        dialogs.answer(platform::mrOk, path);
-        child<QAction>(QStringLiteral("MenuCellarOpen"))->trigger();
-        ASSERT_EQ(IOCellarFileName(), path);
-        MainState().MainStartupCountdown = 0;
-        IniProgram().CreateSampleCellar = QStringLiteral("N");
-        BgndDisplayTask(kPageCellar);
-        MainCellarDisplayWineFromRow(1, QString());
-        ASSERT_EQ(MainState().MainCellarPageState, 1);
+        ASSERT_TRUE(cellar.ExportToFile(file, QStringLiteral("CSV"), false, false, QString()));
     }
 
     // Typed as the keyboard types: the box's own key handling changes the text.
