@@ -24,6 +24,7 @@
 #include "mainwindow/TMainForm.h"
 #include "platform/Clock.h"
 #include "platform/RtlText.h"
+#include "racks/DoTag.h"
 #include "racks/RackView.h"
 #include "reference/RefWinery.h"
 #include "store/IOCellar.h"
@@ -49,6 +50,8 @@ constexpr int kMessageAddCaution = 16;
 constexpr int kMessageNoWineType = 17;
 constexpr int kReminderAlreadyInCellar = 18;
 constexpr int kMessageAdded = 22;
+constexpr int kReminderAddTags = 21;
+constexpr int kNoOpeningMessage = 2;
 const QString kLineBreak = QStringLiteral("\r\n");
 
 Ui::TMainForm *controls()
@@ -192,8 +195,8 @@ int mergeIntoRow(int row, TCellar stored, int added, bool fromScreen)
         s.CellarData.sUserNotes2 = c != nullptr ? storedNotes(c->AddWineNotes2->toPlainText()) : notes2;
     }
     bool ok = true;
-    // The added bottles would get their tags and places in the wizard.
-    if (!tagsSwitchedOff() || RackCountTaggedBottles(s) > 0) ok = MainRefuseTagWizard();
+    if (!tagsSwitchedOff() || RackCountTaggedBottles(s) > 0)
+        ok = TagEditTags(QString(), s, 0, kReminderAddTags, kNoOpeningMessage, kTagModeAddOrModify, added, QString());
     if (!ok) {
         page.wID = 0;
         return 0;
@@ -233,7 +236,8 @@ int addNewRecord(TWineFilter &query, bool fromScreen)
     if (tagsSwitchedOff())
         MainBeepAdd();
     else
-        ok = MainRefuseTagWizard();
+        ok = TagEditTags(QString(), s, 0, kReminderAddTags, kNoOpeningMessage, kTagModeAddOrModify, s.CellarData.nwQty,
+                         QString());
     if (!ok) return 0;
     s.CellarData.sModified = page.CellarData.sPurchased;
     s.CellarData.sDateAdded = page.CellarData.sDateAdded;

@@ -34,6 +34,8 @@ namespace
 {
 
 constexpr int kMaxBottlesPerRecord = 9999;
+constexpr int kMessagePickBottle = 35;
+constexpr int kNoOpeningMessage = 2;
 const QString kTooManyBottles = QStringLiteral("You cannot have more than 9999 bottle(s) per record");
 const QString kReselect = QStringLiteral("\r\n\r\nPlease reselect the wine and brosk it again");
 
@@ -152,12 +154,6 @@ bool MainRecordDeletionPasswordGiven()
     return deletionPasswordGiven();
 }
 
-bool MainRefuseTagWizard()
-{
-    MainCommandNotAvailable(QStringLiteral("Tag and Rack Wizard"));
-    return false;
-}
-
 bool MainBroskABottle(const QString &source, const TCellar &wine, int row, int bottle, bool quiet)
 {
     TCellar r;
@@ -217,8 +213,9 @@ bool MainBroskABottle(const QString &source, const TCellar &wine, int row, int b
                 }
             }
         } else if (RackCountLocatedBottles(r) > 0) {
-            // The bottle must be picked on its rack; without that choice its place would stay taken.
-            ok = MainRefuseTagWizard();
+            // The bottle is picked on its rack, so that its place is freed.
+            ok = TagEditTags(source, r, 0, 0, kMessagePickBottle, kTagModeTakeOut, 0,
+                             ConfirmTableText(kMessagePickBottle));
         }
     }
     if (ok && r.CellarData.nwQty == q0 && !quiet) ok = confirmBrosk(r, place, 1);
@@ -339,8 +336,9 @@ void MainModifyRecord(bool askWizard, bool interactive)
         } else if (askWizard) {
             ok = TagReplaceTag(QString(), q, MainShownTag(), typedTag, TagUsedMessage(QString()));
         }
-        // The added bottles would get their tags and places in the wizard.
-        if (ok && q1 > q0 && askWizard) ok = MainRefuseTagWizard();
+        if (ok && q1 > q0 && askWizard)
+            ok = TagEditTags(QString(), q, 0, 0, kNoOpeningMessage, kTagModeAddOrModify, q1 - q0,
+                             QStringLiteral("Modified record will be saved when you press OK"));
         if (ok && !q.CellarData.sTag.isEmpty())
             ok = TagReplaceTag(QString(), q, MainShownTag(), q.CellarData.sTag, TagUsedMessage(QString()));
         if (ok) {

@@ -34,10 +34,6 @@ void MainCellarDetailsChanged();
 // Shows the Cellar page's row again in every Cellar grid row showing it, and its wine log.
 void MainRedisplayCellarRecordRow();
 
-// The Tag and Rack Wizard is not built: a command that needs it answers as if it had been cancelled, and
-// the status line says it is not available yet. Always false.
-bool MainRefuseTagWizard();
-
 // Takes one bottle of the wine (the Cellar page's record as edited) out of the row of the cellar (empty:
 // the open cellar); bottle is a bottle index or -1 to pick it by the wine's tag. Quiet asks nothing.
 // False when nothing was taken out.

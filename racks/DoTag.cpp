@@ -193,7 +193,8 @@ void TagListFirstTags(const QString &cellarName, const TCellar &record)
     const int count = IOCellarRecordCount(cellarName, record);
     for (int row = 1; row <= count && s.cellarTags.size() <= kFirstTagsLimit; ++row)
         TagListAddTagsOfText(IOCellarGetLineColumn(row, TFieldNumber(203)));
-    s.builtFor = cellarName;
+    // A list of first tags cannot tell whether a tag is in use: the next check builds the complete one.
+    s.builtFor.reset();
 }
 
 void TagListAddTagsOfText(const QString &tagText)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "foundation/CellarRecord.h"
+#include "platform/Seam.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 struct TRack;
 
@@ -33,15 +36,34 @@ void TagRecordTagsToList(const TCellar &record, QStringList &list);
 void TagListToRecordTags(const QStringList &list, TCellar &record);
 QString TagRecordTagsText(const TCellar &record);
 
+// What the wizard is asked to do with a record.
+enum TTagWizardMode {
+    kTagModeTakeOut = 0,     // the user picks the bottle or bottles to take out
+    kTagModeTagsOnly = 1,    // tags and racks of a record not stored
+    kTagModeAddOrModify = 2, // tags and places for the bottles of a new or grown record
+    kTagModeCellarPage = 3,  // the Cellar page's wine
+};
+
 // What one wizard run works on: a copy of the record and of the tag settings, written back only on OK.
 struct TTagRun {
+    bool running = false;  // one run at a time: a call during a run is refused
+    bool starting = false; // from the start of a run until its dialog shows
+    bool cancelled = false;
+    int recordId = 0;
+    int mode = kTagModeAddOrModify;
+    int message = 0;  // the message the dialog opens with; 2 is none
+    int reminder = 0; // the reminder whose box the dialog offers; 0 none
     TCellar record;
+    // The caller's record as it came, its bottle lists tidied, to tell whether the run changed it.
+    TCellar entry;
     QString tagNext;
     // "Tag Next" as the wizard found it when it last opened; empty while it has not opened.
     QString tagNextAtOpen;
     QString tagLast;
     QString tagPerBottle;
     QString tagEnable;
+    QString rackAllocation;
+    QString rackAllocationName;
     QStringList ticks;     // "Y" per ticked bottle
     QStringList entryTags; // the record's tags when the run began: free for this record
     int bottlesAdded = 0;
@@ -69,3 +91,42 @@ void TagSetBottleLocation(const QString &rackName, int bottle, const QString &co
 bool TagBottleRowFree(const QString &rackName, int gridRow);
 int TagFirstFreeBottleRow(const QString &rackName);
 int TagCountTicked(const QStringList &ticks);
+
+// The wizard's working settings: "Tag Enable", "Rack Allocation", "Rack Allocation Name", "Tag Per Bottle",
+// "Tag Next" and "Tag Last" copied into the run.
+void TagLoadWizardSettings();
+// The rack the wizard shows first: the first bottle's rack, else the allocation rack while the sample cellar
+// is made, else "Rack"; the left rack instead when two racks are shown side by side.
+QString TagStartRackName(const TCellar &record);
+
+// One call of the wizard as its dialog sees it.
+struct TTagWizardCall {
+    QString cellarName;
+    int recordId = 0;
+    int reminder = 0;
+    int message = 0;
+    int mode = kTagModeAddOrModify;
+    int bottlesAdded = 0;
+    QString caption;
+};
+// The wizard's dialog, filled by its form module: shown over TagRun() once the automatic steps are done, it
+// edits the run and answers true on OK. While the slot is empty the wizard decides without a dialog.
+struct TTagWizardDialog {
+    std::function<bool(const TTagWizardCall &call)> ShowDialog;
+};
+using TTagWizardDialogSeam = platform::TSeam<const TTagWizardDialog>;
+inline const TTagWizardDialog &TagWizardDialog()
+{
+    return TTagWizardDialogSeam::Get();
+}
+
+// The tag and rack wizard: on a copy of the record, tags from "Tag Next" when "Tag Enable" makes them
+// automatic, and places in the rack "Rack Allocation Name" when "Rack Allocation" starts with "Y" (only in
+// the add-or-modify mode, at most 150 bottles), then the dialog. On OK the record, the racks and "Tag Next"
+// take the result; a stored row is not written here: the caller writes the record it gets back. False on
+// Cancel and when a run is in progress.
+// Without a dialog the automatic result counts as OK in the add-or-modify mode (bottles the settings leave
+// without tags or places stay so); a take-out is refused with a message when the bottle to take out would
+// have to be picked among several, and the other modes, which only edit by hand, answer as cancelled.
+bool TagEditTags(const QString &cellarName, TCellar &record, int id, int reminder, int message, int mode, int added,
+                 const QString &caption);

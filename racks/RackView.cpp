@@ -228,6 +228,35 @@ void RackWriteRack(TRack &view, const QString &name)
                                                 yn(view.AlphaRows), QString::number(view.RowDepth)}));
 }
 
+void RackWriteDisplayedRack(TRack &view)
+{
+    if (!view.Modified) return;
+    view.Modified = false;
+    QStringList was;
+    StrListFromCSV(view.RackRowsAndCols, was);
+    const int records = IOCellarRecordCount(QString(), BlankCellarRecord());
+    QStringList rows;
+    for (int r = 1; r < view.GridRowCount; ++r) {
+        QString text;
+        for (int c = 1; c < view.GridColumnCount; ++c) {
+            const qint16 id = view.cell(c, r);
+            const QString row = itemOf(was, r - 1);
+            const QChar before = c <= row.size() ? row.at(c - 1) : kRackPlaceFree;
+            if (id == kRackCellUnavailable)
+                text += kRackPlaceNone;
+            else if (id == kRackCellEmpty)
+                text += kRackPlaceFree;
+            else if (id >= 1 && id <= records)
+                text += RackColourLetter(IOCellarWineColourBit(IOCellarGetLineColumn(id, kCellarPlaceFields[0])));
+            else
+                text += before != kRackPlaceFree && before != kRackPlaceNone ? before : QLatin1Char('?');
+        }
+        rows.append(text);
+    }
+    view.RackRowsAndCols = rows.join(QLatin1Char(','));
+    RackWriteRack(view, view.RackName);
+}
+
 QString RackLineOfName(const QString &name, const QString &line)
 {
     QStringList lines = rackLines();

@@ -58,6 +58,9 @@ void RackReadRackByIndex(TRack &view, int n);
 void RackReadRackByName(TRack &view, const QString &name);
 void RackClearReadCache();
 void RackWriteRack(TRack &view, const QString &name);
+// A modified view back into its rack line: '_' for an unavailable place, 'o' for an empty one and the colour
+// letter of the wine in a taken one (the letter the line had where the view holds no record of the cellar).
+void RackWriteDisplayedRack(TRack &view);
 // Without a line: the rack line of the name (the name and "," when it is not listed). With one: the
 // line replaces it and is stored.
 QString RackLineOfName(const QString &name, const QString &line = QString());

@@ -15,8 +15,6 @@
 #include "platform/Random.h"
 #include "platform/RtlText.h"
 #include "racks/DoTag.h"
-#include "racks/Rack.h"
-#include "racks/RackView.h"
 #include "reference/RefInit.h"
 #include "reference/RefMatch.h"
 #include "reference/RefText.h"
@@ -42,8 +40,9 @@ constexpr int kFindReferenceMode = 1;
 constexpr int kLabelYearLimit = 1991;
 constexpr int kClosedWineryItem = 7;
 constexpr int kSampleTagsReminder = 21;
-constexpr int kMaxAutoAllocation = 150;
-constexpr qint16 kOtherWineCell = 32767;
+// The wizard runs without its dialog under this reminder.
+constexpr int kSampleTagsWizardReminder = 2;
+constexpr int kNoOpeningMessage = 2;
 
 // The one named wine of the Australian reference data the sample always holds.
 constexpr const char *kNamedWinery = "Arrowfield Estate";
@@ -84,32 +83,6 @@ QString fieldText(TCellar &record, int number)
 void setFieldText(TCellar &record, int number, const QString &text)
 {
     IOCellarSetFieldText(QString(), record, field(number), 0, text);
-}
-
-// The allocation rack as the wizard's view shows it: places of other wines and places that do not exist
-// are taken, the rest free.
-void readAllocationRack(TRack &view, const QString &rackName)
-{
-    RackNameList();
-    RackGenerateRacklist();
-    RackClearReadCache();
-    RackReadRackByName(view, rackName);
-    QStringList rows;
-    StrListFromCSV(view.RackRowsAndCols, rows);
-    int columns = 0;
-    for (int r = 0; r < rows.size(); ++r) {
-        const QString &row = rows.at(r);
-        columns = std::max(columns, int(row.size()));
-        for (int c = 0; c < row.size(); ++c) {
-            const QChar place = row.at(c);
-            if (place == kRackPlaceNone)
-                view.setCell(c + 1, r + 1, kRackCellUnavailable);
-            else if (place.toLower() != kRackPlaceFree)
-                view.setCell(c + 1, r + 1, kOtherWineCell);
-        }
-    }
-    view.GridColumnCount = columns + 1;
-    view.GridRowCount = int(rows.size()) + 1;
 }
 
 } // namespace
@@ -195,7 +168,7 @@ void SampleFillAndStore(TSampleState &state, const QString &, int daysBack)
     setFieldText(r, 202, fieldText(r, 88));
 
     ConfirmSetReminderFlag(kSampleTagsReminder, QLatin1Char('N'));
-    SampleAllocateTagsAndPlaces(r);
+    TagEditTags(QString(), r, 0, kSampleTagsWizardReminder, kNoOpeningMessage, kTagModeAddOrModify, 0, QString());
     ConfirmSetReminderFlag(kSampleTagsReminder, QLatin1Char('Y'));
 
     const int row = IOCellarAddRecord(QString(), r, state.wineryDetails, QString());
@@ -240,29 +213,4 @@ void SampleAddAllWines(TSampleState &state)
     SampleAddCountryWines(state, QStringLiteral("CAN"), 5);
     SampleAddCountryWines(state, QStringLiteral("NZ"), 5);
     SampleAddCountryWines(state, QStringLiteral("USA"), 10);
-}
-
-void SampleAllocateTagsAndPlaces(TCellar &record)
-{
-    TIniProgram &p = IniProgram();
-    TagNormaliseBottleLists(record);
-    TTagRun &run = TagRun();
-    run = TTagRun{};
-    run.record = record;
-    run.tagNext = p.TagNext;
-    run.tagLast = p.TagLast;
-    run.tagPerBottle = p.TagPerBottle;
-    run.tagEnable = p.TagEnable.isEmpty() ? QStringLiteral(" ") : p.TagEnable;
-    const QString allocation = p.RackAllocation.isEmpty() ? QStringLiteral("YL") : p.RackAllocation;
-    const int stock = record.CellarData.nwQty;
-    if (stock <= 0 || stock > kMaxAutoAllocation) return;
-    const bool tagsOn = !run.tagEnable.startsWith(QLatin1Char('D'));
-    if (tagsOn && run.tagEnable.contains(QLatin1Char('Y'))) TagAutoAllocateTags(false);
-    if (allocation.startsWith(QLatin1Char('Y'))) {
-        TRack view;
-        readAllocationRack(view, p.RackAllocationName);
-        TagAutoAllocatePlaces(view, allocation, p.RackAllocationName);
-    }
-    record = run.record;
-    p.TagNext = run.tagNext;
 }

@@ -67,7 +67,3 @@ void SampleAddCountryWines(TSampleState &state, const QString &code, int count);
 // The wines of the sample cellar into the open cellar: 9 of Australia, one named Australian wine, 5 of
 // Canada, 5 of New Zealand and 10 of the USA, when the loaded reference data holds at least 2 wines.
 void SampleAddAllWines(TSampleState &state);
-
-// Gives the record tags and places in the allocation rack the way the tag and rack wizard does without its
-// dialog, by "Tag Enable", "Tag Next", "Rack Allocation Name" and "Rack Allocation".
-void SampleAllocateTagsAndPlaces(TCellar &record);

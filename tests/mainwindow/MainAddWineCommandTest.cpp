@@ -7,6 +7,8 @@
 #include "foundation/Main.h"
 #include "foundation/StrDate.h"
 #include "mainwindow/MainAddWineCommand.h"
+#include "racks/DoTag.h"
+#include "racks/RackView.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarFields.h"
@@ -277,36 +279,103 @@ TEST_F(MainAddWineCommandTest, AddingToTheCellarPagesWineStopsWithoutAWineOrWhen
     }
 }
 
-TEST_F(MainAddWineCommandTest, AddsThatNeedTheWizardOrAreCancelledWriteNothing)
+TEST_F(MainAddWineCommandTest, AnAddWhoseWineTypeWarningIsCancelledWritesNothing)
+{
+    page(QStringLiteral("Fern Gully"), QStringLiteral("Solo"), 2, 20.0f);
+    MainState().MainAddWinePageRecord.WineData.Wine.bRedOrWhite = 0;
+    dialogs.answer(platform::mrCancel);
+    EXPECT_EQ(AddWineAddWine(true), 0);
+    ExpectCellarUnchanged(before);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(asked(QStringLiteral("You have not set a wine type"))) << "the wine-type warning was asked";
+}
+
+// The same cellar with the first wine's first bottle tagged 1000001, the program's own first tag, and the
+// tag settings as a new collector has them.
+class MainAddWineTagsTest : public MainAddWineCommandTest
+{
+protected:
+    void SetUp() override
+    {
+        MainAddWineCommandTest::SetUp();
+        TCellar tagged = recordOfRow(1);
+        IOCellarSetFieldText(QString(), tagged, 215_fn, 0, QStringLiteral("1000001"));
+        IOCellarModifyRecord(QString(), tagged, 1, BlankCellarRecord(), QString(), QStringLiteral("*"), false);
+        RackLineOfName(QStringLiteral("Cave"), QStringLiteral("Cave,\"ooo,ooo\""));
+        UndoClear();
+        IOCellarSaveIfDirty(false);
+        before = CellarSnapshot();
+        TIniProgram &p = IniProgram();
+        p.TagEnable = QStringLiteral("Y");
+        p.TagNext = QStringLiteral("1000001");
+        p.TagPerBottle = QStringLiteral("Y");
+        p.RackAllocation = QStringLiteral("YT");
+        p.RackAllocationName = QStringLiteral("Cave");
+    }
+    static QString field(int row, TFieldNumber n)
+    {
+        TCellar r = recordOfRow(row);
+        return IOCellarGetFieldText(QString(), r, n, 0);
+    }
+};
+
+TEST_F(MainAddWineTagsTest, ANewWineGetsUnusedTagsAndPlacesAndItsUndoGivesTheTagsBack)
+{
+    page(QStringLiteral("Fern Gully"), QStringLiteral("Solo"), 2, 25.0f);
+    EXPECT_EQ(AddWineAddWine(true), 3);
+    EXPECT_EQ(field(3, 203_fn), QStringLiteral("1000002;1000003")) << "the tag in use is passed over";
+    EXPECT_EQ(field(3, 204_fn), QStringLiteral("Cave;Cave"));
+    EXPECT_EQ(field(3, 205_fn), QStringLiteral("1;2"));
+    EXPECT_EQ(field(3, 206_fn), QStringLiteral("1;1"));
+    EXPECT_EQ(IniProgram().TagNext, QStringLiteral("1000004"));
+    EXPECT_EQ(events, QStringList{QStringLiteral("Added:3")});
+
+    UndoUndo();
+    ExpectCellarUnchanged(before);
+    EXPECT_EQ(IniProgram().TagNext, QStringLiteral("1000001"));
+    TagBuildCellarTagList(QString(), BlankCellarRecord());
+    EXPECT_EQ(TagCellarTagList(), (QStringList{QString(), QStringLiteral("1000001")}));
+
+    page(QStringLiteral("Fern Gully"), QStringLiteral("Solo"), 2, 25.0f);
+    EXPECT_EQ(AddWineAddWine(true), 3);
+    EXPECT_EQ(field(3, 203_fn), QStringLiteral("1000002;1000003")) << "the tags given back are handed out again";
+}
+
+TEST_F(MainAddWineTagsTest, EveryTagSettingAddsTheBottles)
 {
     struct Case {
         const char *shows;
-        QString winery;
-        QString label;
-        QString tagEnable;
-        quint8 colour;
+        const char *tagEnable;
+        const char *winery;
         int answer;
+        int row;
+        int stock;
+        const char *tags;
     };
     const Case cases[] = {
-        {"a new wine with tags on", QStringLiteral("Fern Gully"), QStringLiteral("Solo"), QStringLiteral("Y"), 1,
-         platform::mrOk},
-        {"bottles merged with tags on", QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), QStringLiteral("Y"), 1,
-         platform::mrYes},
-        {"no wine type, the warning cancelled", QStringLiteral("Fern Gully"), QStringLiteral("Solo"),
-         QStringLiteral("DN"), 0, platform::mrCancel},
+        {"tags on: a new wine", "Y", "Fern Gully", platform::mrOk, 3, 2, "1000002;1000003"},
+        {"tags typed by hand: the bottles come without", "N", "Fern Gully", platform::mrOk, 3, 2, ""},
+        {"tags off", "DN", "Fern Gully", platform::mrOk, 3, 2, ""},
+        {"tags on: merged, every bottle without a tag gets one", "Y", "Acacia Ridge", platform::mrYes, 1, 6,
+         "1000001;1000002;1000003;1000004;1000005;1000006"},
+        {"tags off: merged into a tagged wine, no tag is added", "DN", "Acacia Ridge", platform::mrYes, 1, 6,
+         "1000001"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shows);
-        IniProgram().TagEnable = c.tagEnable;
-        page(c.winery, c.label, 2, 20.0f);
-        MainState().MainAddWinePageRecord.WineData.Wine.bRedOrWhite = c.colour;
+        ASSERT_TRUE(CellarUserOpenCellar(IOCellarFileName()));
+        IniProgram().TagEnable = QString::fromLatin1(c.tagEnable);
+        IniProgram().TagNext = QStringLiteral("1000001");
+        page(QString::fromLatin1(c.winery), c.row == 1 ? QStringLiteral("Alpha") : QStringLiteral("Solo"), 2, 20.0f);
         dialogs.clear();
         dialogs.answer(c.answer);
-        EXPECT_EQ(AddWineAddWine(true), 0);
-        ExpectCellarUnchanged(before);
-        EXPECT_TRUE(events.isEmpty());
+        EXPECT_EQ(AddWineAddWine(true), c.row);
+        EXPECT_EQ(recordOfRow(c.row).CellarData.nwQty, c.stock);
+        EXPECT_EQ(field(c.row, 203_fn), QString::fromLatin1(c.tags));
+        EXPECT_FALSE(asked(QStringLiteral("not available"))) << "nothing is refused";
+        UndoUndo();
+        IOCellarSaveIfDirty(false);
     }
-    EXPECT_TRUE(asked(QStringLiteral("You have not set a wine type"))) << "the wine-type warning was asked";
 }
 
 } // namespace

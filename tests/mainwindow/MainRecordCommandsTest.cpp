@@ -11,6 +11,7 @@
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarRecords.h"
 #include "store/Undo.h"
 
 namespace
@@ -156,6 +157,44 @@ TEST_F(MainRecordCommandsTest, RefusedTakeOutsLeaveTheStoredRecordAlone)
         EXPECT_EQ(recordOfRow(c.row), stored);
         EXPECT_TRUE(events.isEmpty());
         dialogs.clear();
+    }
+}
+
+TEST_F(MainRecordCommandsTest, PlacedBottlesWithoutATagAreTakenOutOnlyWhenNoBottleNeedsPicking)
+{
+    struct Case {
+        const char *shows;
+        int stock;
+        bool takenOut;
+    };
+    const Case cases[] = {
+        {"one placed bottle: it is the one taken out, and its place is freed", 1, true},
+        {"two placed bottles: the bottle must be picked on its rack", 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        TCellar placed = recordOfRow(2);
+        placed.CellarData.nwQty = qint16(c.stock);
+        IOCellarSetFieldText(QString(), placed, 204_fn, 0, QStringLiteral("Cave;Cave"));
+        IOCellarSetFieldText(QString(), placed, 205_fn, 0, QStringLiteral("1;2"));
+        IOCellarSetFieldText(QString(), placed, 206_fn, 0, QStringLiteral("1;1"));
+        IOCellarModifyRecord(QString(), placed, 2, BlankCellarRecord(), QString(), QStringLiteral("*"), false);
+        IOCellarSaveIfDirty(false);
+        const TCellar stored = recordOfRow(2);
+        events.clear();
+        dialogs.clear();
+        dialogs.answer(platform::mrOk);
+        EXPECT_EQ(MainBroskABottle(QString(), stored, 2, -1, false), c.takenOut);
+        TCellar after = recordOfRow(2);
+        if (c.takenOut) {
+            EXPECT_EQ(after.CellarData.nwQty, 0);
+            EXPECT_TRUE(IOCellarGetFieldText(QString(), after, 204_fn, 0).isEmpty());
+            EXPECT_EQ(events, QStringList{QStringLiteral("Zurodoz:2")});
+        } else {
+            EXPECT_EQ(after, stored);
+            EXPECT_TRUE(events.isEmpty());
+            EXPECT_TRUE(asked(QStringLiteral("picked on its rack in the Tag and Rack Wizard")));
+        }
     }
 }
 
@@ -389,7 +428,6 @@ TEST_F(MainCellarActionTest, RefusedSavesLeaveTheRecordAndThePageEdited)
     const Case cases[] = {
         {"more than 9999 bottles", 2, 10000, "You cannot have more than 9999 bottle(s) per record"},
         {"several tagged bottles lowered by more than one", 5, 1, "Sorry, This record has multiple tags."},
-        {"bottles added, which need the wizard", 2, 6, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shows);
@@ -401,11 +439,33 @@ TEST_F(MainCellarActionTest, RefusedSavesLeaveTheRecordAndThePageEdited)
         EXPECT_EQ(recordOfRow(c.row), stored);
         EXPECT_EQ(MainState().MainCellarPageState, 2);
         EXPECT_TRUE(events.isEmpty());
-        if (*c.told != '\0') {
-            EXPECT_TRUE(asked(QString::fromLatin1(c.told)));
-        }
+        EXPECT_TRUE(asked(QString::fromLatin1(c.told)));
     }
-    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Tag and Rack Wizard\" is not available yet"));
+}
+
+TEST_F(MainCellarActionTest, SavingARecordWhoseStockGrewTagsItsUntaggedBottlesFromTagNext)
+{
+    TIniProgram &p = IniProgram();
+    p.TagEnable = QStringLiteral("Y");
+    p.TagNext = QStringLiteral("0001");
+    p.TagPerBottle = QStringLiteral("Y");
+    p.RackAllocation = QStringLiteral("NL");
+    show(3, 2);
+    MainState().MainCellarPageRecord.CellarData.nwQty = 5;
+    DoMainCellarAction();
+
+    const TCellar after = recordOfRow(3);
+    EXPECT_EQ(after.CellarData.nwQty, 5);
+    TCellar copy = after;
+    EXPECT_EQ(IOCellarGetFieldText(QString(), copy, 203_fn, 0), QStringLiteral("0001;0002;0003;0004;T7"))
+        << "the bottle tagged before keeps its tag";
+    EXPECT_EQ(IOCellarGetFieldText(QString(), copy, 204_fn, 0), QStringLiteral(";;;;Cave")) << "and its place";
+    EXPECT_EQ(p.TagNext, QStringLiteral("0005"));
+    EXPECT_EQ(events, QStringList{QStringLiteral("Modified:3")});
+    EXPECT_EQ(MainState().MainCellarPageState, 1);
+
+    UndoUndo();
+    ExpectCellarUnchanged(before);
 }
 
 TEST_F(MainCellarActionTest, ARecordWithoutStockIsDeletedOnlyWithTheDeletionPassword)

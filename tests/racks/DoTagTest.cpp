@@ -139,6 +139,8 @@ TEST_F(BottleLists, FirstTagsStopGrowingPastFifty)
     addRecord(record({{170, "One"}, {180, "1"}, {203, "999"}}));
     TagListFirstTags(QString(), BlankCellarRecord());
     EXPECT_EQ(TagCellarTagList(), sixty);
+    EXPECT_FALSE(TagIsUnique(QString(), BlankCellarRecord(), -1, nullptr, QStringLiteral("999"), QString()))
+        << "a tag the short list leaves out is still in use";
 }
 
 TEST_F(CellarTags, AllocationSkipsUsedStartTagsAndCountsOn)
