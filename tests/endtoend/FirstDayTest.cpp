@@ -3,6 +3,7 @@
 // files the program leaves on disk are checked after the steps that write them.
 #include "app/ProgramEntry.h"
 #include "foundation/DoPref.h"
+#include "foundation/Main.h"
 #include "foundation/StrCsv.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/Clock.h"
@@ -14,9 +15,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -295,6 +294,10 @@ TEST_F(FirstDayTest, ACollectorsFirstDayIsKeptOnDisk)
     EXPECT_TRUE(dialogs.askedTexts().contains("Brosk one bottle of 2018 " + wine.winery + ' ' + wine.label));
     click("SpeedButtonUndo");
     EXPECT_TRUE(waitFor([&] { return shownStock() == "6"; })) << "the take-out undone";
+    const QStringList saved = linesWith(cellar(), ',' + wine.label + ',');
+    ASSERT_EQ(saved.size(), 1) << "the undo saves the cellar";
+    EXPECT_EQ(csvField(cellar(), saved.first(), "Qty"), "6");
+    EXPECT_EQ(csvField(cellar(), saved.first(), "Price"), "23.75");
     clickRow(cellarGrid, rowHolding(cellarGrid, wine.label));
     ASSERT_TRUE(waitFor([&] { return child<QComboBox>("sFieldCellarlabel")->currentText() == wine.label; }));
     dialogs.answer(takeOut).answer(platform::mrOk);
@@ -303,6 +306,16 @@ TEST_F(FirstDayTest, ACollectorsFirstDayIsKeptOnDisk)
     EXPECT_EQ(dialogs.unanswered(), 0) << dialogs.askedTexts().toStdString();
     grab("3-taken-out");
 
+    // 4. Amounts above 10 are to lose their decimals: the preference is set in the Options dialog.
+    EXPECT_EQ(cellarGrid->Buffer().Cell(value, rowHolding(cellarGrid, wine.label)), "23.50");
+    TPrefModel preferences = PrefOpenModel(0);
+    preferences["sPrefHideDecimalsAbove"].text = "10";
+    dialogs.answerForm(kPrefForm, platform::mrOk, preferences);
+    trigger("Preferences1");
+    EXPECT_EQ(dialogs.pending(), 0) << "the Options dialog was shown";
+    EXPECT_EQ(dialogs.unanswered(), 0) << dialogs.askedTexts().toStdString();
+    grab("4-preference");
+
     // 5. Saved and closed, the files hold the wine at 5 bottles, the add and the take-out in the log, and
     // the preference; the next start opens the cellar with the same wine and shows it as before.
     trigger("MenuCellarSave");
@@ -310,7 +323,25 @@ TEST_F(FirstDayTest, ACollectorsFirstDayIsKeptOnDisk)
     const QStringList stored = linesWith(cellar(), ',' + wine.label + ',');
     ASSERT_EQ(stored.size(), 1) << stored.join('\n').toStdString();
     EXPECT_EQ(csvField(cellar(), stored.first(), "Qty"), "5");
-    EXPECT_EQ(csvField(cellar(), stored.first(), "Price"), "23.75");
+    EXPECT_TRUE(csvField(cellar(), stored.first(), "User Notes 1").startsWith("Opened with the neighbours"));
+    QStringList logged;
+    for (const QString &line : linesWith(cellarLog(), ',' + wine.label + ','))
+        logged << csvField(cellarLog(), line, "OldQty") + "->" + csvField(cellarLog(), line, "NewQty");
+    EXPECT_TRUE(linesWith(ini(), "Hide Decimals Above=").contains("Hide Decimals Above=10"));
+    EXPECT_EQ(logged.join(", ").toStdString(), "0->6, 6->5")
+        << "the add and the take-out; the undone take-out left nothing";
+
+    startAgain();
+    platform::TStringGrid *reopened = grid("StringGridCellarWines");
+    ASSERT_TRUE(waitFor([] { return MainState().MainUIReady && MainState().MainStartupCountdown == 0; }));
+    EXPECT_EQ(page(), 0);
+    selectPage(1);
+    ASSERT_TRUE(waitFor([&] { return rowHolding(reopened, wine.label) > 0; }));
+    EXPECT_EQ(reopened->Buffer().Cell(columnHeaded(reopened, "Stock"), rowHolding(reopened, wine.label)), "5");
+    EXPECT_EQ(reopened->Buffer().Cell(columnHeaded(reopened, "Value"), rowHolding(reopened, wine.label)), "24")
+        << "the preference holds";
+    EXPECT_EQ(dialogs.unanswered(), 0) << dialogs.askedTexts().toStdString();
+    grab("5-started-again");
 }
 
 } // namespace
