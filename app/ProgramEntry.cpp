@@ -91,6 +91,34 @@ void ModulesStop()
 
 } // namespace
 
+struct TProgramRun::TParts {
+    TSplashServices splashServices;
+    // The splash box's services until the main window takes the seam over.
+    platform::TMainWindowSeam::Scoped splashScope{&splashServices};
+    std::unique_ptr<TMainForm> mainForm;
+};
+
+TProgramRun::TProgramRun() : parts_(std::make_unique<TParts>())
+{
+    ModulesStart();
+    parts_->mainForm = std::make_unique<TMainForm>();
+    parts_->mainForm->show();
+}
+
+TProgramRun::~TProgramRun()
+{
+    // The settings reach the configuration file at every end of a run, one asked for by a signal too.
+    IniWrite();
+    UtilSetAppTerminating(true);
+    parts_->mainForm.reset();
+    ModulesStop();
+}
+
+TMainForm &TProgramRun::MainForm() const
+{
+    return *parts_->mainForm;
+}
+
 int BroskRun(int argc, char **argv)
 {
     installSignalHandlers();
@@ -111,13 +139,10 @@ int BroskRun(int argc, char **argv)
     TfMatchFood::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
 
-    TSplashServices splashServices;
-    platform::TMainWindowSeam::Install(&splashServices);
-    ModulesStart();
-
     int status = 0;
     {
-        TMainForm mainForm;
+        TProgramRun run;
+        TMainForm &mainForm = run.MainForm();
         QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
         QObject::connect(&signalNotifier, &QSocketNotifier::activated, &mainForm, [&mainForm] {
             char c;
@@ -129,12 +154,7 @@ int BroskRun(int argc, char **argv)
                 QApplication::activeModalWidget()->close();
             mainForm.close();
         });
-        mainForm.show();
         status = app.exec();
-        // The settings reach the configuration file at every end of a run, one asked for by a signal too.
-        IniWrite();
-        UtilSetAppTerminating(true);
     }
-    ModulesStop();
     return status;
 }

@@ -301,6 +301,7 @@ void DoMainInitialization()
     hooks.ClearCellarPage = DoMainClearCellarPage;
     // The pending status text reaches the status object; only its tick paints the line.
     hooks.ShowStatusText = BgndShowStatusText;
+    hooks.AddWineSearch = [] { MainAddWineGridDisplay().SelectSearch(MainAddWineSearchText()); };
     TMainHooksSeam::Install(&s.hooks);
     LogTrace(QStringLiteral("DoMain Initialization"));
     MainState().MainStartupCountdown = kStartupCountdownAtModuleStart;

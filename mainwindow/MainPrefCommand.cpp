@@ -89,6 +89,8 @@ TPrefNeighbours makeNeighbours()
     };
     n.SetWebSearchSites = [](const QStringList &sites, const QString &site) {
         if (QComboBox *combo = webSearchCombo()) {
+            // Filled as the program fills a page: the combo's own change handler is the user's choice.
+            TMainBusyGuard filling(MainPageDisplayCounter());
             combo->clear();
             combo->addItems(sites);
             combo->setCurrentIndex(int(sites.indexOf(site)));

@@ -133,6 +133,8 @@ void addToCellarDropdowns(const TCellar &record)
         {TIdentityField::Variety, record.WineData.Text.sVariety},
         {TIdentityField::Region, record.WineData.Text.sRegion},
     };
+    // Refilled lists reset the boxes' texts; that is not an edit of the shown wine.
+    TMainBusyGuard filling(MainPageDisplayCounter());
     for (const auto &[which, stored] : texts) {
         QString text = stored;
         StrDecodeEntities(text);

@@ -477,9 +477,9 @@ void Clearall()
 
 void MainMarkCellarPageEdited(bool requestDisplay)
 {
-    TWindowStateState &s = WindowState();
     {
-        TMainBusyGuard page(s.pageBusyCounter);
+        // Code that fills the page holds its counter: what it shows is not an edit of the user's.
+        TMainBusyGuard page(MainPageDisplayCounter());
         TMainBusyGuard menus(MainState().MainDisplayCounter);
         if (page.entered() && menus.entered() && MainState().MainCellarPageState == 1) {
             MainState().MainCellarPageState = 2;
