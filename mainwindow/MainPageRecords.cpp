@@ -155,13 +155,32 @@ QString MainTidyVariety(const QString &variety)
     return parts.join(QStringLiteral(", "));
 }
 
+namespace
+{
+
+// A field whose text the page still shows as it was filled keeps its stored value: the page may show an
+// amount without its decimals ("Hide Decimals Above"), and reading that back would lose the cents.
+void setShownText(TCellar &record, TFieldNumber field, int bottle, const QString &text)
+{
+    if (text != IOCellarGetFieldText(QString(), record, field, bottle))
+        IOCellarSetFieldText(QString(), record, field, bottle, text);
+}
+
+void setShownValue(TCellar &record, const QString &text)
+{
+    if (text != IOCellarMoneyText(record, record.WineData.Wine.rValue))
+        record.WineData.Wine.rValue = float(StrToFloatSafe(text));
+}
+
+} // namespace
+
 bool MainAddWineTextsToRecord(const TAddWinePageTexts &texts, TCellar &record)
 {
     const QString wineryBefore = decoded(record.WineData.Text.sWinery);
     record.wID = 0;
     record.WineData.Wine.bRedOrWhite = 0;
     for (const TPageOptionText &option : texts.options)
-        IOCellarSetFieldText(QString(), record, option.field, 0, option.text);
+        setShownText(record, option.field, 0, option.text);
 
     record.sWineryDetails = texts.wineryDetails;
     if (firstDetailsItem(texts.wineryDetails) != wineryBefore) record.sWineryDetails.clear();
@@ -183,7 +202,7 @@ bool MainAddWineTextsToRecord(const TAddWinePageTexts &texts, TCellar &record)
         setRatingMark(record, v);
     }
     record.WineData.Vintage.iAlcohol10 = alcohol10OfText(texts.alcohol);
-    record.WineData.Wine.rValue = float(StrToFloatSafe(QString(texts.value).remove(QLatin1Char('*'))));
+    setShownValue(record, QString(texts.value).remove(QLatin1Char('*')));
     setStockAndCase(record, texts.total);
     record.CellarData.sBarcode = StrEscapeIfNeeded(texts.barcode);
     setText(record, 196_fn, texts.notes1);
@@ -206,7 +225,7 @@ void MainCellarTextsToRecord(const TCellarPageTexts &texts, TCellar &record)
     record.WineData.Wine.bRedOrWhite = 0;
     const int bottle = MainTagBottleIndex(record);
     for (const TPageOptionText &option : texts.options)
-        IOCellarSetFieldText(QString(), record, option.field, bottle, option.text);
+        setShownText(record, option.field, bottle, option.text);
 
     setIdentity(record, texts.winery, texts.label, texts.variety, texts.region);
     record.CellarData.sCountry = texts.country.isEmpty() ? QString() : InitCountryCodeOf(texts.country);
@@ -227,7 +246,7 @@ void MainCellarTextsToRecord(const TCellarPageTexts &texts, TCellar &record)
         setRatingMark(record, v);
     }
     record.WineData.Vintage.iAlcohol10 = alcohol10OfText(texts.alcohol);
-    record.WineData.Wine.rValue = float(StrToFloatSafe(texts.value));
+    setShownValue(record, texts.value);
     setStockAndCase(record, texts.total);
     record.CellarData.sBarcode = StrEscapeIfNeeded(texts.barcode);
     record.CellarData.sTag = StrEscapeIfNeeded(texts.tag);

@@ -38,6 +38,7 @@ struct TBottlesState {
     TBottleListCache rackCols;
     TBottleListCache rackRows;
     bool refWineNotesRunning = false;
+    int exactMoney = 0; // nesting count of TIOCellarExactMoney
 };
 
 TBottlesState &BottlesState()
@@ -266,7 +267,18 @@ QString IOCellarGuardedText(const TCellar &record, const QString &text)
 QString IOCellarMoneyText(const TCellar &record, double amount)
 {
     const qint32 threshold = StrToIntSafe(IniProgram().HideDecimalsAbove);
-    return IOCellarGuardedText(record, FloatToStrOrEmpty(amount > threshold ? 0 : 2, amount));
+    const bool hidden = amount > threshold && BottlesState().exactMoney == 0;
+    return IOCellarGuardedText(record, FloatToStrOrEmpty(hidden ? 0 : 2, amount));
+}
+
+TIOCellarExactMoney::TIOCellarExactMoney()
+{
+    ++BottlesState().exactMoney;
+}
+
+TIOCellarExactMoney::~TIOCellarExactMoney()
+{
+    --BottlesState().exactMoney;
 }
 
 QString IOCellarNotesText(const TCellar &, const QString &text)

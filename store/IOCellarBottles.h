@@ -43,6 +43,16 @@ void IOCellarBlankGuard(const TCellar &record, QString &text);
 QString IOCellarGuardedText(const TCellar &record, const QString &text);
 // No decimals above "Hide Decimals Above", else two; empty for 0; guarded.
 QString IOCellarMoneyText(const TCellar &record, double amount);
+// While one lives, money keeps its two decimals whatever "Hide Decimals Above" says: the setting is for
+// showing amounts, and a line written to a file must keep the stored cents.
+class TIOCellarExactMoney
+{
+public:
+    TIOCellarExactMoney();
+    ~TIOCellarExactMoney();
+    TIOCellarExactMoney(const TIOCellarExactMoney &) = delete;
+    TIOCellarExactMoney &operator=(const TIOCellarExactMoney &) = delete;
+};
 // Display form to one line: CR LF "/n", CR "~", double quote single quote.
 QString IOCellarNotesText(const TCellar &record, const QString &text);
 // One line back to display form: "/n" CR LF, "~" CR, line-break references decoded, trailing tabs dropped.

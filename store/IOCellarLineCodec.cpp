@@ -568,6 +568,7 @@ QString IOCellarItemsToRecordLine(const QStringList &items)
 QString IOCellarRecordToCsvLine(const QString &cellarName, TCellar &record, TColumnTable table)
 {
     TIOCellarBracket bracket(3010);
+    const TIOCellarExactMoney exact;
     QString line;
     line.reserve(512);
     bool first = true;

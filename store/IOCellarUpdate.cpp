@@ -13,6 +13,7 @@
 #include "reference/RefValue.h"
 #include "reference/TRefDataClass.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarBottles.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarFile.h"
 #include "store/IOCellarFilter.h"
@@ -216,6 +217,7 @@ void IOCellarComputeWineValues(const QString &cellarName)
         TCellar record;
         IOCellarReadRecord(cellarName, record, row);
         const QString estimate = platform::FormatFixed(userEstimate(record), 2);
+        const TIOCellarExactMoney exact; // the stored cents, not the value as shown
         if (StrToFloatSafe(fieldText(record, 177)) == StrToFloatSafe(estimate)) continue;
         IOCellarSetFieldText(cellarName, record, TFieldNumber(177), 0, estimate);
         IOCellarWriteRecord(cellarName, record, row, true, true);

@@ -314,6 +314,12 @@ TEST_F(FirstDayTest, ACollectorsFirstDayIsKeptOnDisk)
     trigger("Preferences1");
     EXPECT_EQ(dialogs.pending(), 0) << "the Options dialog was shown";
     EXPECT_EQ(dialogs.unanswered(), 0) << dialogs.askedTexts().toStdString();
+    // The Cellar page still shows the wine; cleared, its grid shows every wine again as the preference says.
+    click("SpeedButtonClearAll");
+    EXPECT_TRUE(waitFor([&] {
+        const int row = rowHolding(cellarGrid, wine.label);
+        return row > 0 && cellarGrid->Buffer().Cell(value, row) == "24";
+    })) << "the grid follows the preference";
     grab("4-preference");
 
     // 5. Saved and closed, the files hold the wine at 5 bottles, the add and the take-out in the log, and
@@ -323,6 +329,7 @@ TEST_F(FirstDayTest, ACollectorsFirstDayIsKeptOnDisk)
     const QStringList stored = linesWith(cellar(), ',' + wine.label + ',');
     ASSERT_EQ(stored.size(), 1) << stored.join('\n').toStdString();
     EXPECT_EQ(csvField(cellar(), stored.first(), "Qty"), "5");
+    EXPECT_EQ(csvField(cellar(), stored.first(), "Price"), "23.75") << "the file keeps the cents the grid hides";
     EXPECT_TRUE(csvField(cellar(), stored.first(), "User Notes 1").startsWith("Opened with the neighbours"));
     QStringList logged;
     for (const QString &line : linesWith(cellarLog(), ',' + wine.label + ','))

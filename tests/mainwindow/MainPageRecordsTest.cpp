@@ -196,6 +196,31 @@ TEST_F(MainPageRecordsTest, ThePassesFillStockColoursIdentityAndOptionFields)
     EXPECT_FLOAT_EQ(added.WineData.Wine.rValue, 31.0f) << "an estimate mark is not part of the value";
 }
 
+// With "Hide Decimals Above" the page shows amounts without their cents: read back unchanged, the record
+// keeps the stored cents; a typed amount replaces them.
+TEST_F(MainPageRecordsTest, AmountsShownWithoutDecimalsKeepTheirCentsUnlessTyped)
+{
+    IniProgram().HideDecimalsAbove = QStringLiteral("10");
+    TCellar stored = BlankCellarRecord();
+    stored.WineData.Text.sWinery = QStringLiteral("Alpha");
+    stored.WineData.Wine.rValue = 23.5f;
+    stored.CellarData.rPrice = 23.75f;
+    const struct {
+        const char *value, *price;
+        float keptValue, keptPrice;
+    } cases[] = {{"24", "24", 23.5f, 23.75f}, {"30", "19.5", 30.0f, 19.5f}};
+    for (const auto &c : cases) {
+        TCellarPageTexts texts;
+        texts.winery = QStringLiteral("Alpha");
+        texts.value = QString::fromLatin1(c.value);
+        texts.options = {{TFieldNumber(195), QString::fromLatin1(c.price)}};
+        TCellar r = stored;
+        MainCellarTextsToRecord(texts, r);
+        EXPECT_FLOAT_EQ(r.WineData.Wine.rValue, c.keptValue) << c.value;
+        EXPECT_FLOAT_EQ(r.CellarData.rPrice, c.keptPrice) << c.price;
+    }
+}
+
 TEST_F(MainPageRecordsTest, OptionFieldsAreDatesDropDownsOrPlainEdits)
 {
     struct Row {

@@ -73,15 +73,33 @@ TEST_F(IOCellarUpdateTest, RecomputingValuesWritesOnlyTheRecordsWhoseValueDiffer
     for (int row = 1; row <= 2; ++row) {
         TCellar r = stored(row);
         const double estimate = RefEstimateWineValue(r.WineData.Wine, r.WineData.Vintage, ValueFactorsDefault, true);
-        EXPECT_EQ(IOCellarGetFieldText(QString(), r, TFieldNumber(177), 0).toDouble(),
-                  QString::number(estimate, 'f', 2).toDouble())
-            << row;
+        EXPECT_EQ(QString::number(r.WineData.Wine.rValue, 'f', 2), QString::number(estimate, 'f', 2)) << row;
     }
     ASSERT_FALSE(IOCellarIsDirty());
 
     IOCellarComputeWineValues(QString());
     EXPECT_FALSE(IOCellarIsDirty()) << "every value already is its estimate";
     EXPECT_EQ(IOCellarRecordLines(), computed);
+}
+
+// "Hide Decimals Above" is for showing amounts: a record written and read back keeps its cents, and the
+// value recomputation judges the stored cents, not the rounded text.
+TEST_F(IOCellarUpdateTest, AmountsShownWithoutDecimalsKeepTheirCentsInTheFile)
+{
+    IniProgram().HideDecimalsAbove = QStringLiteral("10");
+    TCellar a = wine(QStringLiteral("Alpha"), QStringLiteral("L"), QStringLiteral("Shiraz"));
+    IOCellarSetFieldText(QString(), a, TFieldNumber(195), 0, QStringLiteral("23.75"));
+    IOCellarSetFieldText(QString(), a, TFieldNumber(177), 0, QStringLiteral("12.5"));
+    openWines({a});
+    TCellar r = stored(1);
+    EXPECT_EQ(IOCellarGetFieldText(QString(), r, TFieldNumber(195), 0), QStringLiteral("24")) << "shown";
+    IOCellarWriteRecord(QString(), r, 1, true, true);
+    IOCellarSaveIfDirty(false);
+    ASSERT_TRUE(CellarUserOpenCellar(IOCellarFileName()));
+    r = stored(1);
+    EXPECT_FLOAT_EQ(r.CellarData.rPrice, 23.75f);
+    EXPECT_FLOAT_EQ(r.WineData.Wine.rValue, 12.5f);
+    EXPECT_TRUE(IOCellarRecordLines().at(1).contains(QStringLiteral("23.75")));
 }
 
 // One step per record, whether its value changes or not, and the display ended after the last.
