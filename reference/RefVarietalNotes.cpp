@@ -117,6 +117,14 @@ QString RefAppendVarietalNotes(const QString &text, const TCellar &record)
 {
     if (!addVarietalNotesSetting()) return text;
     const QString block = RefVarietalNotesBlock(record.WineData.Text.sVariety, record.WineData.Wine.bRedOrWhite);
+    // Notes shown on a page carry the block already and come back with it: it is added once, whatever the
+    // form of their line breaks and characters.
+    const auto oneForm = [](QString t) {
+        StrDecodeEntities(t);
+        return t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1String("/n"), QLatin1String("\n"));
+    };
+    const QString plainBlock = oneForm(platform::Trim(block));
+    if (!plainBlock.isEmpty() && oneForm(text).contains(plainBlock)) return text;
     return text.isEmpty() ? platform::Trim(block) : text + block;
 }
 

@@ -330,6 +330,7 @@ TEST_F(FirstDayTest, ACollectorsFirstDayIsKeptOnDisk)
     ASSERT_EQ(stored.size(), 1) << stored.join('\n').toStdString();
     EXPECT_EQ(csvField(cellar(), stored.first(), "Qty"), "5");
     EXPECT_EQ(csvField(cellar(), stored.first(), "Price"), "23.75") << "the file keeps the cents the grid hides";
+    EXPECT_LE(stored.first().count("Varietal Notes:"), 1) << "the varietal notes are added once";
     EXPECT_TRUE(csvField(cellar(), stored.first(), "User Notes 1").startsWith("Opened with the neighbours"));
     QStringList logged;
     for (const QString &line : linesWith(cellarLog(), ',' + wine.label + ','))

@@ -97,6 +97,17 @@ TEST_F(RefVarietalNotes, AppendedToNewNotesAndRemovedAgain)
     IniProgram().AddVarietalNotesToWinemakerNotes = QStringLiteral("Y");
     EXPECT_EQ(RefAppendVarietalNotes(QStringLiteral("Mine"), record), QStringLiteral("Mine") + block);
     EXPECT_EQ(RefAppendVarietalNotes(QString(), record), platform::Trim(block));
+    // Notes that already hold the block, as a page shows them or as the file keeps them, take it once.
+    const QString once = QStringLiteral("Mine") + block;
+    EXPECT_EQ(RefAppendVarietalNotes(once, record), once);
+    QString shown = once;
+    shown.replace(kCrLf, QStringLiteral("\n"));
+    EXPECT_EQ(RefAppendVarietalNotes(shown, record), shown);
+    QString filed = once;
+    filed.replace(kCrLf, QStringLiteral("/n"));
+    EXPECT_EQ(RefAppendVarietalNotes(filed, record), filed);
+    const QString stored = StrEscapeIfNeeded(once + QStringLiteral(", with a comma"));
+    EXPECT_EQ(RefAppendVarietalNotes(stored, record), stored) << "a record's notes in their stored form";
     IniProgram().AddVarietalNotesToWinemakerNotes = QStringLiteral("N");
     EXPECT_EQ(RefAppendVarietalNotes(QStringLiteral("Mine"), record), QStringLiteral("Mine"));
 
