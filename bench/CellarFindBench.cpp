@@ -1,15 +1,13 @@
+#include "BenchCellar.h"
 #include "foundation/Country.h"
 #include "foundation/Ini.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Init.h"
-#include "foundation/StrListFile.h"
 #include "foundation/Util.h"
 #include "platform/ModuleState.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
-#include "store/IOCellarFile.h"
 #include "store/IOCellarFind.h"
-#include "store/IOCellarLineCodec.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarSave.h"
 
@@ -68,26 +66,10 @@ const QByteArray &openCellar()
     CountryState().InitCountryCodes = {QStringLiteral("AUS")};
     IOCellarCreateLists();
     const QString path = UtilFolders().DataDir + QStringLiteral("Find.clr");
-    TCellarFile file;
-    QString title = IOCellarTitleLine(IOCellarCellarFileColumns(), kColumnTableEnd);
-    title.remove(QStringLiteral("2005"));
-    file.recordLines << StrEscapeIfNeeded(title);
-    for (int i = 1; i <= kRecords; ++i) {
-        TCellar r = BlankCellarRecord();
-        const auto set = [&r](int field, const QString &text) {
-            IOCellarSetFieldText(QString(), r, TFieldNumber(field), 0, text);
-        };
-        r.wID = qint16(i);
-        set(169, QString::number(2000 + i % 23));
-        set(170, QStringLiteral("Winery %1").arg(i));
-        set(171, QStringLiteral("Label %1").arg(i % 17));
-        set(172, QStringLiteral("Shiraz"));
-        set(180, QStringLiteral("2"));
-        set(182, barcodeOf(i));
-        set(203, tagOf(i) + QLatin1Char(';') + tagOf(i + kRecords));
-        file.recordLines << StrEscapeIfNeeded(IOCellarRecordToCsvLine(QString(), r, IOCellarCellarFileColumns()));
-    }
-    IOCellarWriteCellarFile(path, file);
+    BenchWriteCellar(path, kRecords, [](TCellar &r, int i) {
+        IOCellarSetFieldText(QString(), r, TFieldNumber(182), 0, barcodeOf(i));
+        IOCellarSetFieldText(QString(), r, TFieldNumber(203), 0, tagOf(i) + QLatin1Char(';') + tagOf(i + kRecords));
+    });
     IOCellarOpenTheCellar({path, true});
     QFile read(path);
     if (read.open(QIODevice::ReadOnly)) bytes = read.readAll();

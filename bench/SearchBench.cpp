@@ -1,20 +1,17 @@
 // The free-text search of two words over a 4,000-record cellar and over the stress profile's country,
 // each reported per query. Both queries are the words of a wine near the end, so the cellar search walks
 // every line and the reference search most of the wines before its 50 matches.
+#include "BenchCellar.h"
 #include "RefGen.h"
 #include "foundation/Country.h"
 #include "foundation/Ini.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Init.h"
-#include "foundation/StrListFile.h"
 #include "foundation/Util.h"
 #include "platform/ModuleState.h"
 #include "reference/RefInit.h"
 #include "reference/RefMatch.h"
 #include "store/IOCellar.h"
-#include "store/IOCellarFields.h"
-#include "store/IOCellarFile.h"
-#include "store/IOCellarLineCodec.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarSave.h"
 #include "store/Search.h"
@@ -52,24 +49,7 @@ void openCellar()
     CountryState().InitCountryCodes = {QStringLiteral("AUS")};
     IOCellarCreateLists();
     const QString path = UtilFolders().DataDir + QStringLiteral("Search.clr");
-    TCellarFile file;
-    QString title = IOCellarTitleLine(IOCellarCellarFileColumns(), kColumnTableEnd);
-    title.remove(QStringLiteral("2005"));
-    file.recordLines << StrEscapeIfNeeded(title);
-    for (int i = 1; i <= kRecords; ++i) {
-        TCellar r = BlankCellarRecord();
-        const auto set = [&r](int field, const QString &text) {
-            IOCellarSetFieldText(QString(), r, TFieldNumber(field), 0, text);
-        };
-        r.wID = qint16(i);
-        set(169, QString::number(2000 + i % 23));
-        set(170, QStringLiteral("Winery %1").arg(i));
-        set(171, QStringLiteral("Label %1").arg(i % 17));
-        set(172, QStringLiteral("Shiraz"));
-        set(180, QStringLiteral("2"));
-        file.recordLines << StrEscapeIfNeeded(IOCellarRecordToCsvLine(QString(), r, IOCellarCellarFileColumns()));
-    }
-    IOCellarWriteCellarFile(path, file);
+    BenchWriteCellar(path, kRecords);
     IOCellarOpenTheCellar({path, true});
 }
 
