@@ -1,6 +1,6 @@
 // The cellar file, search and web commands in the real window over an opened cellar: the searches of
 // the Search and Cellar pages, saving, the recent cellars' list and the web search for the shown wine.
-#include "../store/CellarLifeFixture.h"
+#include "CellarWindowFixture.h"
 
 #include "foundation/IniSettings.h"
 #include "foundation/Main.h"
@@ -27,15 +27,12 @@
 namespace
 {
 
-class MainCellarWebCommandsTest : public CellarLifeTest
+class MainCellarWebCommandsTest : public CellarWindowTest
 {
 protected:
     void SetUp() override
     {
-        CellarLifeTest::SetUp();
-        MainState().MainUIReady = false;
-        IniCellar().Cellar.clear();
-        IniProgram().StartPage = QStringLiteral("Search");
+        CellarWindowTest::SetUp();
         form = std::make_unique<TMainForm>();
         path = writeCellarFile(
             QStringLiteral("search.clr"),
@@ -44,16 +41,6 @@ protected:
         LogCreateLogfile(path);
         ASSERT_TRUE(CellarUserOpenCellar(path));
     }
-    void TearDown() override
-    {
-        DoMainSetOperationObserver({});
-        form.reset();
-        DoMainFinalization();
-        MainState().MainUIReady = false;
-        CellarLifeTest::TearDown();
-    }
-
-    template <class T = QWidget> T *child(const QString &name) const { return form->findChild<T *>(name); }
     QStringList cellarGridWineries() const
     {
         const platform::TGridBuffer &grid = child<platform::TStringGrid>("StringGridCellarWines")->Buffer();
@@ -69,7 +56,6 @@ protected:
     QString path;
     platform::RecordingOpener opener;
     platform::TOpenerSeam::Scoped scopedOpener{&opener};
-    std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(MainCellarWebCommandsTest, TheSearchPageSearchShowsTheMatchesOnTheCellarPageOrTellsNothingWasFound)

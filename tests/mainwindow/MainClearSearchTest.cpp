@@ -1,6 +1,6 @@
 // The partial clears of the record pages, the Search page's Enter key and the clear of the page shown,
 // in the real main window offscreen over an open cellar.
-#include "../store/CellarLifeFixture.h"
+#include "CellarWindowFixture.h"
 
 #include "foundation/Country.h"
 #include "foundation/IniSettings.h"
@@ -34,15 +34,12 @@
 namespace
 {
 
-class MainClearSearchTest : public CellarLifeTest
+class MainClearSearchTest : public CellarWindowTest
 {
 protected:
     void SetUp() override
     {
-        CellarLifeTest::SetUp();
-        MainState().MainUIReady = false;
-        IniCellar().Cellar.clear();
-        IniProgram().StartPage = QStringLiteral("Search");
+        CellarWindowTest::SetUp();
         IniProgram().CreateSampleCellar = QStringLiteral("Y");
         TCellar tagged = wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
         tagged.CellarData.sTagCSV = QStringLiteral("000123;000124");
@@ -55,15 +52,6 @@ protected:
         // The searches themselves are refused while a sample cellar is still to be made.
         IniProgram().CreateSampleCellar = QStringLiteral("N");
     }
-    void TearDown() override
-    {
-        form.reset();
-        DoMainFinalization();
-        MainState().MainUIReady = false;
-        CellarLifeTest::TearDown();
-    }
-
-    template <class T = QWidget> T *child(const char *name) const { return form->findChild<T *>(QLatin1String(name)); }
     static QString cellarText(TIdentityField which) { return MainCellarIdentityField(which)->Text(); }
     static void setCellarText(TIdentityField which, const QString &text)
     {
@@ -96,8 +84,6 @@ protected:
         child<QLineEdit>("sFieldCellarSearch")->clear();
         child<QLineEdit>("sFieldAddWineSearch")->clear();
     }
-
-    std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(MainClearSearchTest, ClearMostAndClearOtherWinesKeepTheirFieldsAndTheCountry)

@@ -1,7 +1,7 @@
 // The cellar file commands of the main window (new, open, save under a new name, delete, back up, import
 // and restore), its print and help commands: the file-name rules, what the store holds afterwards and
 // what the user was asked; and File > New in the real window.
-#include "../store/CellarLifeFixture.h"
+#include "CellarWindowFixture.h"
 
 #include "foundation/Ini.h"
 #include "foundation/IniSettings.h"
@@ -438,24 +438,8 @@ TEST_F(MainFileCommandsTest, EachHelpCommandOpensItsPageOfTheHelpArchive)
 }
 
 // The real main window offscreen, with a cellar of wines open.
-class MainFileCommandsWindowTest : public CellarLifeTest
+class MainFileCommandsWindowTest : public CellarWindowTest
 {
-protected:
-    void SetUp() override
-    {
-        CellarLifeTest::SetUp();
-        MainState().MainUIReady = false;
-        IniCellar().Cellar.clear();
-        IniProgram().StartPage = QStringLiteral("Search");
-    }
-    void TearDown() override
-    {
-        form.reset();
-        DoMainFinalization();
-        MainState().MainUIReady = false;
-        CellarLifeTest::TearDown();
-    }
-    std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(MainFileCommandsWindowTest, FileNewCreatesACellarThatOpensEmpty)

@@ -1,6 +1,6 @@
 // SKU numbers handed out, the shown wine written as a page for the browser, the region display mode and
 // a bottle list blanked in every record, over the real store with the scripted dialogs.
-#include "../store/CellarLifeFixture.h"
+#include "CellarWindowFixture.h"
 
 #include "foundation/DoColor.h"
 #include "foundation/DoFldSelect.h"
@@ -386,25 +386,14 @@ TEST_F(MainOtherRecordCommandsTest, TheOptionFieldAndColourChoicesGoThroughThePi
 }
 
 // The same over the real main window offscreen.
-class MainOtherRecordCommandsFormTest : public MainOtherRecordCommandsTest
+class MainOtherRecordCommandsFormTest : public CellarWindow<MainOtherRecordCommandsTest>
 {
 protected:
     void SetUp() override
     {
-        MainOtherRecordCommandsTest::SetUp();
-        MainState().MainUIReady = false;
-        IniCellar().Cellar.clear();
-        IniProgram().StartPage = QStringLiteral("Search");
+        CellarWindow::SetUp();
         form = std::make_unique<TMainForm>();
     }
-    void TearDown() override
-    {
-        form.reset();
-        DoMainFinalization();
-        MainState().MainUIReady = false;
-        MainOtherRecordCommandsTest::TearDown();
-    }
-    std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(MainOtherRecordCommandsFormTest, OptionDatesTakeTodayWhenEmptyAndShowThePickersDateAsText)

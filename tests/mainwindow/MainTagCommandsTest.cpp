@@ -1,6 +1,6 @@
 // Tag numbers for every untagged bottle of the open cellar, and the wine clipboard filled and emptied from
 // the window's commands.
-#include "../store/CellarLifeFixture.h"
+#include "CellarWindowFixture.h"
 
 #include "foundation/IniSettings.h"
 #include "foundation/Main.h"
@@ -179,14 +179,12 @@ namespace
 {
 
 // The page-detail handlers in the real window over an opened cellar.
-class MainPageDetailsTest : public CellarLifeTest
+class MainPageDetailsTest : public CellarWindowTest
 {
 protected:
     void SetUp() override
     {
-        CellarLifeTest::SetUp();
-        MainState().MainUIReady = false;
-        IniCellar().Cellar.clear();
+        CellarWindowTest::SetUp();
         form = std::make_unique<TMainForm>();
         const QString path = writeCellarFile(
             QStringLiteral("details.clr"),
@@ -194,16 +192,6 @@ protected:
         LogCreateLogfile(path);
         ASSERT_TRUE(CellarUserOpenCellar(path));
     }
-    void TearDown() override
-    {
-        form.reset();
-        DoMainFinalization();
-        MainState().MainUIReady = false;
-        CellarLifeTest::TearDown();
-    }
-    template <class T = QWidget> T *child(const QString &name) const { return form->findChild<T *>(name); }
-
-    std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(MainPageDetailsTest, TheMeritLabelsShowThePickAndCancelKeepsThem)
