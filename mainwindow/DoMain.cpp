@@ -27,6 +27,7 @@
 #include "mainwindow/MainFileCommands.h"
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainGridCommands.h"
+#include "mainwindow/MainNumberFields.h"
 #include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
@@ -559,6 +560,7 @@ void DoMainFormCreate(TMainForm &form)
     Ui::TMainForm &c = form.Controls();
     TMainEvent none;
     DoMainRun(QStringLiteral("MainCreateFieldBindings"), none);
+    MainNumberFieldsAttach(form);
     c.MenuItemPrintSheetOfTags->setVisible(false);
     const QString logo = UtilFolders().ImgDir + QStringLiteral("AboutBrosk.png");
     if (QFile::exists(logo)) c.ProgramIcon->setPixmap(QPixmap(logo));

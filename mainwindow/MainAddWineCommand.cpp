@@ -15,6 +15,7 @@
 #include "foundation/widgets/ObjHelpers.h"
 #include "mainwindow/Bgnd.h"
 #include "mainwindow/MainCellarPage.h"
+#include "mainwindow/MainNumberFields.h"
 #include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainRecordCommands.h"
@@ -345,7 +346,8 @@ int AddWineAddWine(bool fromScreen)
 int DoMainAddWine()
 {
     TMainBusyGuard busy(MainState().MainCommandCounter);
-    return busy.entered() ? AddWineAddWine(true) : 0;
+    if (!busy.entered() || !MainPageNumbersFit(kPageAddWine)) return 0;
+    return AddWineAddWine(true);
 }
 
 int DoMainAddBottles()
@@ -356,6 +358,7 @@ int DoMainAddBottles()
 
 int MainAddBottlesToCellarWine()
 {
+    if (!MainPageNumbersFit(kPageCellar)) return 0;
     TMainState &m = MainState();
     TCellar &cellarPage = m.MainCellarPageRecord;
     const QString name = IOCellarGetFieldText(QString(), cellarPage, 166_fn, 0);

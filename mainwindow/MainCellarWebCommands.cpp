@@ -11,6 +11,7 @@
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainCellarAccess.h"
 #include "mainwindow/MainClearSearch.h"
+#include "mainwindow/MainNumberFields.h"
 #include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPageServices.h"
@@ -157,6 +158,8 @@ void saveCellar()
     TMainBusyGuard busy(MainState().MainCommandCounter);
     if (!busy.entered()) return;
     if (MainState().MainCellarPageState == 2) {
+        // A page field that cannot hold what was typed stops the whole save: nothing of the page is lost unseen.
+        if (!MainPageNumbersFit(kPageCellar)) return;
         TMainEvent save;
         DoMainRun(QStringLiteral("DoMainCellarAction"), save);
     }

@@ -11,6 +11,7 @@
 #include "foundation/StrListFile.h"
 #include "mainwindow/Bgnd.h"
 #include "mainwindow/MainCellarPage.h"
+#include "mainwindow/MainNumberFields.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/TFieldClass.h"
@@ -272,6 +273,7 @@ void MainDeleteRecord(int row, bool last)
 void DoMainCellarAction()
 {
     if (MainRefuseIfSampleCellarPending()) return;
+    if (!MainPageNumbersFit(kPageCellar)) return;
     UpdatePageRecordFromScreen(true);
     MainBroskOrUpdate(MainState().MainCellarPageRecord.CellarData.sTag.isEmpty(), true, false);
     if (MainCurrentPageIndex() == kPageCellar) MainFocusSearchField();
