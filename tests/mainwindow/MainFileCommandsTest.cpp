@@ -257,6 +257,7 @@ TEST_F(MainFileCommandsTest, SavingUnderANewNameAddsTheExtensionAndNeverWritesTh
     const QString renamed = UtilFolders().DataDir + QStringLiteral("Renamed.clr");
     EXPECT_TRUE(QFile::exists(renamed));
     EXPECT_EQ(IOCellarFileName(), renamed);
+    EXPECT_EQ(IniCellar().Cellar, renamed) << "the cellar the next start opens";
     EXPECT_EQ(wines(), 2);
 }
 
