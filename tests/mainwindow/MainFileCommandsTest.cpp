@@ -23,6 +23,7 @@
 #include <QTabWidget>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -466,6 +467,41 @@ TEST_F(MainFileCommandsWindowTest, FileNewCreatesACellarThatOpensEmpty)
     EXPECT_EQ(form->findChild<QTabWidget *>(QStringLiteral("WinePages"))->currentIndex(), kPageCellar);
     EXPECT_EQ(IniProgram().RecentCellars.value(0), fresh + QStringLiteral(".clr"));
     EXPECT_EQ(MainState().MainCellarPageState, 0);
+}
+
+TEST_F(MainFileCommandsWindowTest, TheCaptionNamesTheCellarOpenedMadeSavedOrClosed)
+{
+    form = std::make_unique<TMainForm>();
+    auto *pages = child<QTabWidget>(QStringLiteral("WinePages"));
+    const int cellarTab = pages->indexOf(child(QStringLiteral("TabSheetCellar")));
+    const auto caption = [&] { return std::pair{form->windowTitle(), pages->tabText(cellarTab)}; };
+    const auto shows = [](const char *name) {
+        return std::pair{QLatin1String(name) + QStringLiteral(" - The Zurodoz Cellar"), QString::fromLatin1(name)};
+    };
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("The Zurodoz Cellar")) << "before a cellar is opened";
+
+    const QString homeCellar = writeCellarFile(
+        QStringLiteral("home cellar.clr"),
+        {line(wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), QStringLiteral("Shiraz")), 1)});
+    dialogs.answer(platform::mrOk, homeCellar);
+    form->findChild<QAction *>(QStringLiteral("MenuCellarOpen"))->trigger();
+    ASSERT_EQ(IOCellarFileName(), homeCellar);
+    EXPECT_EQ(caption(), shows("Home Cellar"));
+    MainSelectPage(child(QStringLiteral("TabSheetSearch")), false);
+    EXPECT_EQ(caption(), shows("Home Cellar")) << "a page change keeps it";
+
+    dialogs.answer(platform::mrOk, UtilFolders().DataDir + QStringLiteral("Fresh Start"));
+    form->findChild<QAction *>(QStringLiteral("MenuCellarNew"))->trigger();
+    EXPECT_EQ(caption(), shows("Fresh Start"));
+
+    dialogs.answer(platform::mrOk, UtilFolders().DataDir + QStringLiteral("Renamed"));
+    form->findChild<QAction *>(QStringLiteral("MenuCellarSaveAs"))->trigger();
+    ASSERT_EQ(IOCellarFileName(), UtilFolders().DataDir + QStringLiteral("Renamed.clr"));
+    EXPECT_EQ(caption(), shows("Renamed"));
+
+    form->findChild<QAction *>(QStringLiteral("MenuCellarClose"))->trigger();
+    ASSERT_FALSE(IOCellarIsOpen());
+    EXPECT_EQ(caption(), shows("The Cellar is Closed"));
 }
 
 } // namespace
