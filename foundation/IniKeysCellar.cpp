@@ -74,10 +74,11 @@ TIniKeyTable IniCellarFileKeys()
     TIniProgram &p = IniProgram();
     TIniCellar &c = IniCellar();
     return {
-        // The clipboard cellar is never remembered as the last cellar.
+        // The cellar open at the last save is the one the start reopens, whatever an older build left in
+        // "Cellar"; the clipboard cellar is never remembered as the last cellar.
         IniWithRepair(IniTextKey(kIniSectionProgram, QStringLiteral("Active Cellar"), p.ActiveCellar),
                       [&p, &c] {
-                          if (c.Cellar.isEmpty() ||
+                          if (!p.ActiveCellar.isEmpty() || c.Cellar.isEmpty() ||
                               platform::SameTextAscii(QFileInfo(c.Cellar).fileName(), kClipboardCellar))
                               c.Cellar = p.ActiveCellar;
                       }),

@@ -241,8 +241,11 @@ void openStartCellar()
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1 && platform::LowerAscii(QFileInfo(arguments.at(1)).suffix()) == QLatin1String("clr"))
         IniCellar().Cellar = arguments.at(1);
-    if (!IniCellar().Cellar.isEmpty() && !QFileInfo(IniCellar().Cellar).absoluteDir().exists())
+    if (!IniCellar().Cellar.isEmpty() && !QFileInfo(IniCellar().Cellar).absoluteDir().exists()) {
+        // Forgotten as the last cellar too, so the next start does not try it again.
+        if (IniProgram().ActiveCellar == IniCellar().Cellar) IniProgram().ActiveCellar.clear();
         IniCellar().Cellar.clear();
+    }
     if (IniCellar().Cellar.isEmpty() && IniProgram().CreateSampleCellar == QLatin1String("N"))
         ConfirmMsg(kMessageNoCellarToOpen, QString());
     if (IniCellar().Cellar.isEmpty()) return;

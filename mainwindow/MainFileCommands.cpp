@@ -24,6 +24,7 @@
 #include "store/Undo.h"
 #include "web/WebCellar.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -67,6 +68,30 @@ QString withCellarExtension(const QString &name)
 TCellarNameCheck refused(const QString &text, bool error)
 {
     return TCellarNameCheck{QString(), text, error};
+}
+
+// A name typed into a file chooser as a path ("a/b", "../x") reaches the chooser's answer as folders that
+// are not the chosen folder's: a cellar is made or saved only in the folder the chooser shows.
+bool typedAsPath(const QString &chosen)
+{
+    const QStringList parts = chosen.split(QLatin1Char('/'));
+    for (const QString &part : parts)
+        if (part == QLatin1String(".") || part == QLatin1String("..")) return true;
+    return fileNameOf(chosen).contains(QLatin1Char('\\'));
+}
+
+// The folder a new or renamed cellar goes to must be there to write in: a typed "a/b" names a folder
+// "a" that the chooser never showed.
+TCellarNameCheck inUsableFolder(const TCellarNameCheck &check)
+{
+    if (check.path.isEmpty()) return check;
+    const QFileInfo folder(folderOf(check.path));
+    if (!folder.isDir()) return refused(kPathInNameMessage, false);
+    if (!folder.isWritable())
+        return refused(QStringLiteral("Unable to create ") + check.path + kCrLf + kCrLf +
+                           QStringLiteral("The folder cannot be written to"),
+                       true);
+    return check;
 }
 
 void showRefusal(const TCellarNameCheck &check)
@@ -180,6 +205,7 @@ void MainPrintReportDialog(const QString &reportName)
 
 TCellarNameCheck MainNewCellarPath(const QString &chosen, const QString &prefix)
 {
+    if (typedAsPath(chosen)) return refused(kPathInNameMessage, false);
     QString name = fileNameOf(chosen);
     // Only the web answer makes a web cellar, whatever the typed name says.
     name.remove(kWebPrefix, Qt::CaseInsensitive);
@@ -203,6 +229,7 @@ TCellarNameCheck MainNewCellarPath(const QString &chosen, const QString &prefix)
 
 TCellarNameCheck MainSaveAsCellarPath(const QString &chosen, const QString &prefix)
 {
+    if (typedAsPath(chosen)) return refused(kPathInNameMessage, false);
     const QString name = fileNameOf(chosen);
     QString bare = name;
     bare.remove(kWebPrefix, Qt::CaseInsensitive);
@@ -228,7 +255,8 @@ TCellarNameCheck MainOpenCellarPath(const QString &chosen)
                            QStringLiteral("Please use \"Cellar, New\" to create the cellar, then restore the backup "
                                           "CSV via \"Cellar, Restore\"."),
                        true);
-    QString path = chosen;
+    // An existing cellar may be anywhere; its name is remembered without "." and ".." steps.
+    QString path = QDir::cleanPath(chosen);
     if (extension == QLatin1String("log") || extension == QLatin1String("lok"))
         path = path.left(path.size() - extension.size()) + QStringLiteral("clr");
     // Checked on the cellar's own name, so that the clipboard's log does not open the clipboard either.
@@ -251,11 +279,14 @@ void DoMainFileNew()
                                        ? QString()
                                        : UtilSaveFileName(QStringLiteral("Create a New Cellar"), UtilFolders().DataDir,
                                                           QStringLiteral("clr"), kCellarFilter);
-            const TCellarNameCheck check = chosen.isEmpty() ? TCellarNameCheck{} : MainNewCellarPath(chosen, prefix);
+            const TCellarNameCheck check =
+                chosen.isEmpty() ? TCellarNameCheck{} : inUsableFolder(MainNewCellarPath(chosen, prefix));
             showRefusal(check);
             if (!check.path.isEmpty()) {
                 MainWaitCursorOn();
-                IOCellarClose();
+                // The open cellar stays open through the store's questions and checks; the store closes it
+                // only right before the new cellar's file is written.
+                const QString previous = IOCellarIsOpen() ? IOCellarFileName() : QString();
                 LogTrace(QStringLiteral(" > CellarCreate ") + check.path);
                 const bool created = CellarCreateCellar(check.path);
                 LogTrace(QStringLiteral(" < CellarCreate ") + check.path);
@@ -264,10 +295,13 @@ void DoMainFileNew()
                         IOCellarBackupToCsv(QString(), QLatin1String(kBackupKindLocalCopy),
                                             QLatin1String(kBackupJoiner));
                     MainUserOpenCellarFile(IOCellarFileName());
+                    MainClearCellarPage();
+                    UndoClear();
+                } else if (!previous.isEmpty() && !IOCellarIsOpen()) {
+                    // The new cellar failed after the open one was closed for it: that one comes back.
+                    MainUserOpenCellarFile(previous);
                 }
-                MainClearCellarPage();
                 MainWaitCursorOff();
-                UndoClear();
             }
         }
     }
@@ -305,7 +339,7 @@ void DoMainFileSaveAs()
     const QString chosen =
         UtilSaveFileName(QStringLiteral("Save as Cellar"), UtilFolders().DataDir, QStringLiteral("clr"), kCellarFilter);
     if (chosen.isEmpty()) return;
-    const TCellarNameCheck check = MainSaveAsCellarPath(chosen, prefix);
+    const TCellarNameCheck check = inUsableFolder(MainSaveAsCellarPath(chosen, prefix));
     showRefusal(check);
     if (check.path.isEmpty()) return;
     const QString failure = MainSaveCellarAs(check.path, prefix);

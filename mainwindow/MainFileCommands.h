@@ -46,6 +46,10 @@ struct TCellarNameCheck {
     QString refusal;
     bool error = false;
 };
+// A name typed as a path ("a/b", "../x", a backslash) is refused: a cellar is made in the chooser's folder.
+inline const QString kPathInNameMessage =
+    QStringLiteral("Your cellar filename cannot contain \"/\", \"\\\" or \"..\"\r\n\r\nPlease choose the "
+                   "folder in the dialog and type only the name of the cellar.");
 // A new cellar: "www." only from the prefix, no point in the name itself, ".clr" added once, and never
 // the wine clipboard's own file.
 TCellarNameCheck MainNewCellarPath(const QString &chosen, const QString &prefix);

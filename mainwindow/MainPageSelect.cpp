@@ -107,7 +107,7 @@ void PageChange()
     TPageSelectState &s = SelectState();
     c->SpeedButtonClearOtherWines->setVisible(true);
     QApplication::setApplicationDisplayName(QString::fromLatin1(kProgramTitle));
-    MainForm()->setWindowTitle(QString::fromLatin1(kProgramTitle));
+    MainForm()->setWindowTitle(MainWindowTitle());
 
     const int previous = s.currentPage;
     s.currentPage = c->WinePages->currentIndex();

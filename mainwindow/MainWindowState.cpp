@@ -66,6 +66,8 @@ struct TWindowStateState {
     TIniNeighbours iniNeighbours;
     TIOCellarOpenNeighbours openNeighbours;
     TUndoNeighbours undoNeighbours;
+    TIOCellarHooks cellarHooks;
+    QString cellarCaption; // the store's last caption of the open cellar; empty before the first
 };
 
 TWindowStateState &WindowState()
@@ -74,6 +76,7 @@ TWindowStateState &WindowState()
         if (TIniNeighboursSeam::IsInstalled()) TIniNeighboursSeam::Install(nullptr);
         if (TIOCellarOpenSeam::IsInstalled()) TIOCellarOpenSeam::Install(nullptr);
         if (TUndoSeam::IsInstalled()) TUndoSeam::Install(nullptr);
+        if (TIOCellarHooksSeam::IsInstalled()) TIOCellarHooksSeam::Install(nullptr);
     });
     return state.get();
 }
@@ -654,6 +657,10 @@ void MainInstallWindowStateNeighbours()
         if (Ui::TMainForm *c = controls()) c->MemoCellarLog->setPlainText(log);
     };
     TUndoSeam::Install(&s.undoNeighbours);
+
+    s.cellarHooks = TIOCellarHooksSeam::IsInstalled() ? TIOCellarHooksSeam::Get() : TIOCellarHooks{};
+    s.cellarHooks.ShowCellarCaption = MainShowCellarCaption;
+    TIOCellarHooksSeam::Install(&s.cellarHooks);
 }
 
 void MainRemoveWindowStateNeighbours()
@@ -664,4 +671,23 @@ void MainRemoveWindowStateNeighbours()
     if (TIOCellarOpenSeam::IsInstalled() && &TIOCellarOpenSeam::Get() == &s.openNeighbours)
         TIOCellarOpenSeam::Install(nullptr);
     if (TUndoSeam::IsInstalled() && &TUndoSeam::Get() == &s.undoNeighbours) TUndoSeam::Install(nullptr);
+    if (TIOCellarHooksSeam::IsInstalled() && &TIOCellarHooksSeam::Get() == &s.cellarHooks)
+        TIOCellarHooksSeam::Install(nullptr);
+}
+
+void MainShowCellarCaption(const QString &caption)
+{
+    WindowState().cellarCaption = caption;
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    c->WinePages->setTabText(c->WinePages->indexOf(c->TabSheetCellar), caption);
+    MainForm()->setWindowTitle(MainWindowTitle());
+}
+
+QString MainWindowTitle()
+{
+    const QString program = QString::fromLatin1(kProgramTitle);
+    const QString &caption = WindowState().cellarCaption;
+    // Ending in the program's title, the caption is shown as it stands on every platform.
+    return caption.isEmpty() ? program : caption + QStringLiteral(" - ") + program;
 }

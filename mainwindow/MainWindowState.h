@@ -99,6 +99,14 @@ QString MainOpenWebCellarDialog(bool useGuard);
 // Empty on success or after a refused name (its message shown); else "Unable To Save " and the name.
 QString MainSaveCellarAs(const QString &newName, const QString &kind);
 
-// The window's geometry handed to the settings pass while the main form exists.
+// The window's geometry handed to the settings pass while the main form exists; the store's open and
+// undo slots and its cellar caption hook.
 void MainInstallWindowStateNeighbours();
 void MainRemoveWindowStateNeighbours();
+
+// The store's caption of the open cellar ("The Cellar is Closed" when none): the Cellar page's tab and
+// the window's title show it.
+void MainShowCellarCaption(const QString &caption);
+// The window's title: the open cellar's caption and the program's title, or the program's title alone
+// before a cellar was shown.
+QString MainWindowTitle();

@@ -19,7 +19,7 @@
 void IOCellarDeleteCellarFiles(const QString &cellarPath)
 {
     if (cellarPath.isEmpty()) return;
-    // The log is named from the proper-cased name: only its own routine finds it.
+    // A log of an older build may be spelt in other letter case: only its own routine finds it.
     for (const QString &path : {cellarPath, LogFilename(cellarPath), IOCellarLockFileName(cellarPath)})
         if (!path.isEmpty() && QFile::exists(path)) QFile::remove(path);
 }

@@ -85,6 +85,15 @@ bool closing()
     return neighbours().IsClosing && neighbours().IsClosing();
 }
 
+// The open cellar is the one the next start reopens ("Cellar", with "Active Cellar" for the settings
+// read): an open that leaves no cellar open leaves none to reopen.
+void forgetActiveCellarUnlessOpen()
+{
+    if (closing() || IOCellarIsOpen()) return;
+    IniProgram().ActiveCellar.clear();
+    IniCellar().Cellar.clear();
+}
+
 void progressStart(int id, int min, int max, const QString &caption, const QString &hint)
 {
     if (neighbours().ProgressStart) neighbours().ProgressStart(id, min, max, caption, hint);
@@ -720,7 +729,10 @@ bool CellarUserOpenCellar(const QString &fileName)
     progressStep(kProgressOpen, 2);
     const QString passwords = CellarPasswords(file);
     progressStep(kProgressOpen, 3);
-    if (!accessPasswordGiven(file, passwords)) return finish(false);
+    if (!accessPasswordGiven(file, passwords)) {
+        forgetActiveCellarUnlessOpen();
+        return finish(false);
+    }
 
     TOpeningScope opening;
     const bool web = WebIsWebCellar(file);
@@ -794,6 +806,7 @@ bool CellarUserOpenCellar(const QString &fileName)
     FileDeleteIfExists(IOCellarTaglistFileName(file));
     if (opened) {
         IniProgram().ActiveCellar = file;
+        IniCellar().Cellar = file;
         run(neighbours().ResetCellarPage);
         IOCellarCaptionText();
         const QString folder = QFileInfo(file).path();
@@ -807,7 +820,7 @@ bool CellarUserOpenCellar(const QString &fileName)
         if (IOCellarIsReadOnly()) ConfirmMsg(55, notice);
     } else {
         // A cellar that could not be closed for this one stays open and active.
-        if (!closing() && !IOCellarIsOpen()) IniProgram().ActiveCellar.clear();
+        forgetActiveCellarUnlessOpen();
         IOCellarCaptionText();
     }
 

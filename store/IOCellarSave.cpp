@@ -416,6 +416,7 @@ void IOCellarAdoptSavedName(const QString &newName)
 {
     IOCellarSetFileName(newName);
     IniProgram().ActiveCellar = newName;
+    IniCellar().Cellar = newName;
 }
 
 QString IOCellarTaglistFileName(const QString &name)

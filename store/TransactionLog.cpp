@@ -18,10 +18,12 @@
 #include "store/IOCellarFiles.h"
 #include "store/IOCellarLineCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -220,6 +222,27 @@ platform::TDateTime lineDate(int year, int month, int day)
     return date;
 }
 
+// The log "<folder>/<cellar>.log"; when it is missing, a log of the same name in other letter case (older
+// builds wrote the name proper-cased) unless it belongs to a cellar of that spelling.
+QString logOfOtherCase(const QString &folder, const QString &cellar)
+{
+    const QString own = folder + QLatin1Char('/') + cellar + QStringLiteral(".log");
+    if (QFileInfo::exists(own)) return own;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &entry : entries) {
+        if (entry.size() != cellar.size() + 4 || !entry.endsWith(QLatin1String(".log"), Qt::CaseInsensitive) ||
+            entry.left(cellar.size()).compare(cellar, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString base = entry.left(cellar.size());
+        const bool owned = std::any_of(entries.cbegin(), entries.cend(), [&base](const QString &other) {
+            return other.size() == base.size() + 4 && other.startsWith(base) &&
+                   other.endsWith(QLatin1String(".clr"), Qt::CaseInsensitive);
+        });
+        if (!owned) return folder + QLatin1Char('/') + entry;
+    }
+    return own;
+}
+
 } // namespace
 
 QString LogFilename(const QString &cellarName)
@@ -227,16 +250,17 @@ QString LogFilename(const QString &cellarName)
     QString name = cellarName.isEmpty() ? IOCellarFileName() : cellarName;
     if (name.isEmpty()) name = IniProgram().ActiveCellar;
     if (name.isEmpty()) return QString();
-    QString file = IOCellarCellarFileName(name);
+    // The cellar's own spelling: on a file system that honours letter case another one is another file.
+    QString file = QFileInfo(name).fileName();
+    file.remove(QLatin1String(".clr"), Qt::CaseInsensitive);
     if (file.isEmpty()) return QString();
-    file.chop(4);
     QString folder = IOCellarFolderOf(name);
     if (folder.isEmpty()) {
         // Not the active cellar's folder: the default cellar folder.
         folder = UtilFolders().DataDir;
         if (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
     }
-    return folder + QLatin1Char('/') + file + QStringLiteral(".log");
+    return logOfOtherCase(folder, file);
 }
 
 QString LogColumnHeader()

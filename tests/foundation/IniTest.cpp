@@ -386,6 +386,26 @@ TEST_F(IniTest, OddValuesReadToTheirRepairsAndWriteBackWithoutLoss)
     EXPECT_EQ(ConfirmState().ReminderFlags, QStringLiteral("NNy") + QString(98, QLatin1Char('Y')));
 }
 
+TEST_F(IniTest, TheCellarOpenAtTheLastSaveIsTheOneTheStartOpens)
+{
+    struct Row {
+        const char *what;
+        const char *cellar;
+        const char *active;
+        const char *opened;
+    } rows[] = {
+        {"an older build's cellar gives way", "/wines/Sample Cellar.clr", "/wines/Mine.clr", "/wines/Mine.clr"},
+        {"an empty cellar takes the last one", "", "/wines/Mine.clr", "/wines/Mine.clr"},
+        {"without a last one the cellar stays", "/wines/Named.clr", "", "/wines/Named.clr"},
+        {"never the clipboard", "/wines/Wine Clipboard.clr", "", ""},
+    };
+    for (const Row &row : rows) {
+        startWith(QByteArray("[Program]\nCreate Sample Cellar=N\nActive Cellar=") + row.active +
+                  "\n[Cellar]\nCellar=" + row.cellar + "\n");
+        EXPECT_EQ(IniCellar().Cellar, QString::fromLatin1(row.opened)) << row.what;
+    }
+}
+
 TEST_F(IniTest, SecondStartRewritesOnlyWhatChanged)
 {
     start();

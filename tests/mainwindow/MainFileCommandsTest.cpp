@@ -23,6 +23,7 @@
 #include <QTabWidget>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -61,6 +62,11 @@ TEST(MainFileCommandNames, ANewCellarsNameIsTidiedOrRefused)
         {"the clipboard's name in other letters", "/c/wine clipboard.CLR", "", "", kClipboard, true},
         {"a web cellar of the clipboard's name is not the clipboard", "/c/Wine Clipboard", "www.",
          "/c/www.Wine Clipboard.clr", "", false},
+        {"a name typed up out of the folder", "/c/../../outside", "", "", kPathInNameMessage, false},
+        {"a name typed up and back", "/c/../c/Home", "", "", kPathInNameMessage, false},
+        {"a name typed from the folder itself", "/c/./Home", "", "", kPathInNameMessage, false},
+        {"the folder above alone", "/c/..", "", "", kPathInNameMessage, false},
+        {"a backslash in the name", "/c/Red\\White", "", "", kPathInNameMessage, false},
     };
     for (const Case &c : cases) {
         const TCellarNameCheck check = MainNewCellarPath(c.chosen, c.prefix);
@@ -93,6 +99,8 @@ TEST(MainFileCommandNames, ANameToSaveUnderIsCompletedOrRefused)
         {"the clipboard's name", "/c/Wine Clipboard", "", "", kClipboard},
         {"the clipboard's file", "/c/Wine Clipboard.clr", "", "", kClipboard},
         {"saved to the web it is another name", "/c/Wine Clipboard.clr", "www.", "/c/Wine Clipboard.clr", ""},
+        {"a name typed up out of the folder", "/c/../outside", "", "", kPathInNameMessage},
+        {"a backslash in the name", "/c/Red\\White", "", "", kPathInNameMessage},
     };
     for (const Case &c : cases) {
         const TCellarNameCheck check = MainSaveAsCellarPath(c.chosen, c.prefix);
@@ -118,6 +126,7 @@ TEST(MainFileCommandNames, AChosenFileOpensItsCellarOrIsRefused)
         {"a backup in capitals", "/b/Export.CSV", "", kCsv},
         {"the clipboard", "/c/Wine Clipboard.clr", "", kClipboard},
         {"the clipboard's log", "/c/Wine Clipboard.log", "", kClipboard},
+        {"a cellar reached through the folder above", "/c/sub/../My Cellar.clr", "/c/My Cellar.clr", ""},
     };
     for (const Case &c : cases) {
         const TCellarNameCheck check = MainOpenCellarPath(c.chosen);
@@ -202,6 +211,9 @@ TEST_F(MainFileCommandsTest, ARefusedNewCellarLeavesTheOpenCellarAndTheClipboard
 {
     const QString clipboard = UtilFolders().DataDir + QLatin1String(kWineClipboardName);
     ASSERT_TRUE(WriteFileBytes(clipboard, "the clipboard's wines"));
+    const QString kTypedPath = QStringLiteral("Your cellar filename cannot contain \"/\"");
+    const QDir above(UtilFolders().DataDir + QStringLiteral(".."));
+    const QStringList aboveBefore = above.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     struct Case {
         const char *what;
         QString chosen;
@@ -209,6 +221,9 @@ TEST_F(MainFileCommandsTest, ARefusedNewCellarLeavesTheOpenCellarAndTheClipboard
     } cases[] = {
         {"the clipboard's name", QStringLiteral("Wine Clipboard"), QStringLiteral("cannot create clipboard wines")},
         {"a point in the name", QStringLiteral("2024.Red"), kDecimalInNameMessage},
+        {"a name typed into a folder that is not there", QStringLiteral("a/b"), kTypedPath},
+        {"a name typed up out of the cellars folder", QStringLiteral("../x"), kTypedPath},
+        {"a name typed far up", QStringLiteral("../../../../outside"), kTypedPath},
     };
     for (const Case &c : cases) {
         dialogs.clear();
@@ -221,6 +236,37 @@ TEST_F(MainFileCommandsTest, ARefusedNewCellarLeavesTheOpenCellarAndTheClipboard
     }
     EXPECT_EQ(ReadFileBytes(clipboard), QByteArray("the clipboard's wines"));
     EXPECT_FALSE(QFile::exists(UtilFolders().DataDir + QStringLiteral("2024.Red.clr")));
+    EXPECT_FALSE(QFileInfo::exists(UtilFolders().DataDir + QStringLiteral("a")));
+    EXPECT_EQ(above.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), aboveBefore)
+        << "nothing is made beside the cellars folder";
+}
+
+TEST_F(MainFileCommandsTest, ANewCellarThatIsNotMadeLeavesTheOpenCellarOpen)
+{
+    const QString taken = writeCellarFile(
+        QStringLiteral("Taken.clr"),
+        {line(wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), QStringLiteral("Shiraz")), 1)});
+    const QByteArray takenBytes = ReadFileBytes(taken);
+    dialogs.answer(platform::mrOk, UtilFolders().DataDir + QStringLiteral("Taken")).answer(platform::mrNo);
+    DoMainFileNew();
+    EXPECT_NE(askedWith(QStringLiteral("Delete the existing cellar ?")), nullptr);
+    EXPECT_EQ(ReadFileBytes(taken), takenBytes) << "No keeps the existing cellar";
+    EXPECT_TRUE(IOCellarIsOpen());
+    EXPECT_EQ(IOCellarFileName(), homeCellar);
+    EXPECT_EQ(wines(), 2);
+
+    // The disk fills while the new cellar is written, after the open one was closed for it.
+    dialogs.clear();
+    dialogs.answer(platform::mrOk, UtilFolders().DataDir + QStringLiteral("Full"));
+    {
+        FileSizeLimit full(40);
+        DoMainFileNew();
+    }
+    EXPECT_NE(askedWith(QStringLiteral("Unable to create ")), nullptr);
+    EXPECT_TRUE(IOCellarIsOpen());
+    EXPECT_EQ(IOCellarFileName(), homeCellar);
+    EXPECT_EQ(IniProgram().ActiveCellar, homeCellar) << "still the cellar the next start opens";
+    EXPECT_EQ(wines(), 2);
 }
 
 TEST_F(MainFileCommandsTest, CancellingTheWebQuestionOrTheDialogMakesNoCellar)
@@ -257,7 +303,15 @@ TEST_F(MainFileCommandsTest, SavingUnderANewNameAddsTheExtensionAndNeverWritesTh
     const QString renamed = UtilFolders().DataDir + QStringLiteral("Renamed.clr");
     EXPECT_TRUE(QFile::exists(renamed));
     EXPECT_EQ(IOCellarFileName(), renamed);
+    EXPECT_EQ(IniCellar().Cellar, renamed) << "the cellar the next start opens";
     EXPECT_EQ(wines(), 2);
+
+    dialogs.clear();
+    dialogs.answer(platform::mrOk, UtilFolders().DataDir + QStringLiteral("../Renamed"));
+    DoMainFileSaveAs();
+    EXPECT_NE(askedWith(QStringLiteral("Your cellar filename cannot contain")), nullptr);
+    EXPECT_FALSE(QFile::exists(UtilFolders().DataDir + QStringLiteral("../Renamed.clr")));
+    EXPECT_EQ(IOCellarFileName(), renamed);
 }
 
 TEST_F(MainFileCommandsTest, ALogChosenToOpenOpensItsCellarAndAWebCellarNeedsTheAccount)
@@ -465,6 +519,41 @@ TEST_F(MainFileCommandsWindowTest, FileNewCreatesACellarThatOpensEmpty)
     EXPECT_EQ(form->findChild<QTabWidget *>(QStringLiteral("WinePages"))->currentIndex(), kPageCellar);
     EXPECT_EQ(IniProgram().RecentCellars.value(0), fresh + QStringLiteral(".clr"));
     EXPECT_EQ(MainState().MainCellarPageState, 0);
+}
+
+TEST_F(MainFileCommandsWindowTest, TheCaptionNamesTheCellarOpenedMadeSavedOrClosed)
+{
+    form = std::make_unique<TMainForm>();
+    auto *pages = child<QTabWidget>(QStringLiteral("WinePages"));
+    const int cellarTab = pages->indexOf(child(QStringLiteral("TabSheetCellar")));
+    const auto caption = [&] { return std::pair{form->windowTitle(), pages->tabText(cellarTab)}; };
+    const auto shows = [](const char *name) {
+        return std::pair{QLatin1String(name) + QStringLiteral(" - The Zurodoz Cellar"), QString::fromLatin1(name)};
+    };
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("The Zurodoz Cellar")) << "before a cellar is opened";
+
+    const QString homeCellar = writeCellarFile(
+        QStringLiteral("home cellar.clr"),
+        {line(wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), QStringLiteral("Shiraz")), 1)});
+    dialogs.answer(platform::mrOk, homeCellar);
+    form->findChild<QAction *>(QStringLiteral("MenuCellarOpen"))->trigger();
+    ASSERT_EQ(IOCellarFileName(), homeCellar);
+    EXPECT_EQ(caption(), shows("Home Cellar"));
+    MainSelectPage(child(QStringLiteral("TabSheetSearch")), false);
+    EXPECT_EQ(caption(), shows("Home Cellar")) << "a page change keeps it";
+
+    dialogs.answer(platform::mrOk, UtilFolders().DataDir + QStringLiteral("Fresh Start"));
+    form->findChild<QAction *>(QStringLiteral("MenuCellarNew"))->trigger();
+    EXPECT_EQ(caption(), shows("Fresh Start"));
+
+    dialogs.answer(platform::mrOk, UtilFolders().DataDir + QStringLiteral("Renamed"));
+    form->findChild<QAction *>(QStringLiteral("MenuCellarSaveAs"))->trigger();
+    ASSERT_EQ(IOCellarFileName(), UtilFolders().DataDir + QStringLiteral("Renamed.clr"));
+    EXPECT_EQ(caption(), shows("Renamed"));
+
+    form->findChild<QAction *>(QStringLiteral("MenuCellarClose"))->trigger();
+    ASSERT_FALSE(IOCellarIsOpen());
+    EXPECT_EQ(caption(), shows("The Cellar is Closed"));
 }
 
 } // namespace

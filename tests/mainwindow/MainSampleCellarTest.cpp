@@ -104,6 +104,7 @@ TEST_F(MainSampleCellarTest, AFirstRunEndsWithTheSampleCellarOpenInTheGridOnTheS
     const QString ini = QString::fromLatin1(ReadFileBytes(IniState().IniConfigPath));
     EXPECT_TRUE(ini.contains(QStringLiteral("Create Sample Cellar=N"))) << "written again after the build";
     EXPECT_EQ(IniReference().Country, QStringLiteral("USA")) << "the user's country is loaded again";
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Sample Cellar - The Zurodoz Cellar"));
 }
 
 TEST_F(MainSampleCellarTest, TheHelpMenuCommandReplacesTheOldSampleCellarAndItsLogAndLock)

@@ -54,7 +54,7 @@ TEST_F(StoreConformanceTest, DeletingACellarNamedInLowerCaseTakesItsLogAndLockAl
     const QString path = writeCellarFile(
         QStringLiteral("myCellar.clr"), {line(wine(QStringLiteral("A"), QStringLiteral("L"), QStringLiteral("V")), 1)});
     LogCreateLogfile(path);
-    const QString log = cellarFolder() + QStringLiteral("/Mycellar.log");
+    const QString log = cellarFolder() + QStringLiteral("/myCellar.log");
     ASSERT_EQ(LogFilename(path), log);
     ASSERT_TRUE(QFile::exists(log));
     WriteFileBytes(IOCellarLockFileName(path), "someone");
@@ -65,11 +65,42 @@ TEST_F(StoreConformanceTest, DeletingACellarNamedInLowerCaseTakesItsLogAndLockAl
     EXPECT_FALSE(QFile::exists(IOCellarLockFileName(path)));
 }
 
+TEST_F(StoreConformanceTest, ALogIsSpeltAsItsCellarAndAnOlderBuildsLogOfOtherCaseIsStillFound)
+{
+    const QString folder = cellarFolder();
+    const QStringList oneWine{line(wine(QStringLiteral("A"), QStringLiteral("L"), QStringLiteral("V")), 1)};
+    const QString outside = writeCellarFile(QStringLiteral("outside.clr"), oneWine);
+    LogCreateLogfile(outside);
+    EXPECT_EQ(LogFilename(outside), folder + QStringLiteral("/outside.log"));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/outside.log")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Outside.log")));
+    EXPECT_EQ(IOCellarLockFileName(outside), folder + QStringLiteral("/outside.lok"));
+
+    // Older builds wrote the log under the proper-cased name.
+    const QString older = writeCellarFile(QStringLiteral("old wines.clr"), oneWine);
+    const QString olderLog = folder + QStringLiteral("/Old Wines.log");
+    const QString sold = QStringLiteral("2020,1,2,R,2015,A,L,V,1,0,10.00,10.00,0.00,0.00,0.00,0.00,0.00,0.00,0");
+    ASSERT_TRUE(WriteFileBytes(olderLog, (QLatin1String(kLogFirstLine) + QStringLiteral("\r\n") + LogColumnHeader() +
+                                          QStringLiteral("\r\n") + sold + QStringLiteral("\r\n"))
+                                             .toLatin1()));
+    EXPECT_EQ(LogFilename(older), olderLog);
+    ASSERT_TRUE(CellarUserOpenCellar(older));
+    LogOpenLogfile(older);
+    EXPECT_TRUE(LogHeldLines().contains(sold)) << LogHeldLines().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(IOCellarClose());
+
+    // A log spelt like another cellar of the folder is that cellar's.
+    writeCellarFile(QStringLiteral("Two.clr"), oneWine);
+    const QString two = writeCellarFile(QStringLiteral("two.clr"), oneWine);
+    ASSERT_TRUE(WriteFileBytes(folder + QStringLiteral("/Two.log"), "the other cellar's log"));
+    EXPECT_EQ(LogFilename(two), folder + QStringLiteral("/two.log"));
+}
+
 TEST_F(StoreConformanceTest, ALogNameWithoutAFolderIsInTheDefaultCellarFolder)
 {
     const QString elsewhere = home.path() + QStringLiteral("/Elsewhere/Other.clr");
     IniProgram().ActiveCellar = elsewhere;
-    EXPECT_EQ(LogFilename(QStringLiteral("loose.clr")), cellarFolder() + QStringLiteral("/Loose.log"));
+    EXPECT_EQ(LogFilename(QStringLiteral("loose.clr")), cellarFolder() + QStringLiteral("/loose.log"));
     EXPECT_EQ(LogFilename(QString()), home.path() + QStringLiteral("/Elsewhere/Other.log"));
 }
 

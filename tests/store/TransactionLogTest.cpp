@@ -64,7 +64,7 @@ protected:
 TEST_F(TransactionLogTest, TheLogLivesBesideItsCellar)
 {
     EXPECT_EQ(LogFilename(QString()), UtilFolders().DataDir + u("My Cellar.log"));
-    EXPECT_EQ(LogFilename(u("/x/y/other cellar.clr.clr")), u("/x/y/Other Cellar.log"));
+    EXPECT_EQ(LogFilename(u("/x/y/other cellar.clr.clr")), u("/x/y/other cellar.log"));
     EXPECT_EQ(LogFilename(u("Loose.clr")), UtilFolders().DataDir + u("Loose.log"));
     IOCellarSetFileName(QString());
     IniProgram().ActiveCellar.clear();
