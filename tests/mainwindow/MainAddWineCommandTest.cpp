@@ -33,6 +33,7 @@
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarSave.h"
+#include "store/IOCellarTexts.h"
 #include "store/TransactionLog.h"
 #include "support/TestHome.h"
 
@@ -189,6 +190,33 @@ TEST_F(MainAddWineCommandTest, ANewWineOfOneBottleIsAddedWithItsMessage)
 
     UndoUndo();
     ExpectCellarUnchanged(before);
+}
+
+// The note of a new wine's bottles gives what the collector paid; the value guide only when no price was given.
+TEST_F(MainAddWineCommandTest, TheAddedBottlesNoteGivesThePricePaidAndTheValueGuideOnlyWithoutOne)
+{
+    struct Case {
+        const char *shows;
+        float value, price;
+        const char *note;
+    };
+    const Case cases[] = {
+        {"paid below the guide", 70.0f, 23.75f, "6 Bottles added at 23.75 [Total 142.50]"},
+        {"no price given, the guide", 70.0f, 0.0f, "6 Bottles added at 70.00 [Total 420.00]"},
+        {"a price and no guide", 0.0f, 12.5f, "6 Bottles added at 12.50 [Total 75.00]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        page(QString::fromLatin1(c.shows), QStringLiteral("Solo"), 6, c.price);
+        MainState().MainAddWinePageRecord.WineData.Wine.rValue = c.value;
+        const int row = AddWineAddWine(true);
+        ASSERT_GT(row, 0);
+        TCellar added = recordOfRow(row);
+        const QString log = IOCellarWineLogText(QString(), added);
+        EXPECT_TRUE(log.endsWith(QString::fromLatin1(c.note) + QStringLiteral("\r\n"))) << log.toStdString();
+        EXPECT_FLOAT_EQ(added.CellarData.rPrice, c.price) << "the price is kept";
+        EXPECT_FLOAT_EQ(added.WineData.Wine.rValue, c.value != 0.0f ? c.value : c.price) << "and the guide";
+    }
 }
 
 TEST_F(MainAddWineCommandTest, MergedNotesKeepTheStoredOnesAndAddTheNewUnderADatedHeading)
