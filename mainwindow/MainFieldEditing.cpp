@@ -173,9 +173,11 @@ void cellarTotal(int direction)
 {
     if (controls() == nullptr) return;
     UpdatePageRecordFromScreen(false);
+    const qint16 stock = MainState().MainCellarPageRecord.CellarData.nwQty;
     MainStepRecordField(MainState().MainCellarPageRecord, kFieldStock, 0, 999, direction < 0 ? 0 : 1, direction);
     MainDisplayCellarPageRecord();
     MainCellarBottlesToStock();
+    if (MainState().MainCellarPageRecord.CellarData.nwQty != stock) MainMarkCellarPageEdited(true);
 }
 
 // The name of the field an option control shows, else the control's own name.
@@ -210,9 +212,11 @@ void wineTypeOption(int slot, bool keyUp)
     MainRequestDisplaySoon();
 }
 
+// A key is no edit by itself: the release of the Enter that closed a message, or of the Ctrl of Ctrl+S, changes
+// nothing. What a key does change reaches the field's change handler, which counts it.
 void cellarDetailsKeyUp()
 {
-    DoMainCellarDetailsChanged(nullptr);
+    DoMainCellarDetailsChanged(nullptr, false);
     MainUpdateMenus();
     MainRequestDisplaySoon();
 }
@@ -272,11 +276,13 @@ void cellarCountryChange()
     if (MainState().MainCellarPageState == 1) MainState().MainCellarPageState = 2;
 }
 
+// A tag typed is an edit of the shown wine; a tag the page shows is not (the counter is held while it fills).
 void cellarTagChange(TMainEvent &event)
 {
     MainClearFoodMatchFilter();
     if (auto *combo = qobject_cast<QComboBox *>(event.sender))
         MainState().MainCellarPageRecord.CellarData.sTag = combo->currentText();
+    MainMarkCellarPageEdited(false);
     MainRequestDisplayIfIdle();
 }
 
@@ -433,7 +439,7 @@ void MainCellarStepBestAt(int direction)
     focus(c->sCellarBestAt);
 }
 
-void DoMainCellarDetailsChanged(QObject *sender)
+void DoMainCellarDetailsChanged(QObject *sender, bool edited)
 {
     MainClearFoodMatchFilter();
     {
@@ -446,7 +452,7 @@ void DoMainCellarDetailsChanged(QObject *sender)
             MainRequestDisplaySoon();
         }
     }
-    MainMarkCellarPageEdited(false);
+    if (edited) MainMarkCellarPageEdited(false);
 }
 
 void MainFieldEditingOperations(TMainOperationTable &table)
@@ -509,8 +515,10 @@ void MainFieldEditingOperations(TMainOperationTable &table)
     }
 
     // Changes on the Cellar page.
-    add(QStringLiteral("DoMainCellarDetailsChanged"),
-        [](TMainEvent &event) { DoMainCellarDetailsChanged(event.sender); });
+    // A key pressed in a notes memo is read like a change; only the memo's change counts as an edit.
+    add(QStringLiteral("DoMainCellarDetailsChanged"), [](TMainEvent &event) {
+        DoMainCellarDetailsChanged(event.sender, event.handler != QLatin1String("sCellarNotesKeyDown"));
+    });
     add(QStringLiteral("DoMainMainCellarDetailsKeyUp"), [](TMainEvent &) { cellarDetailsKeyUp(); });
     add(QStringLiteral("DoMainCellarWineryChange"), [](TMainEvent &) { cellarWineryChange(); });
     add(QStringLiteral("DoMainsFieldCellarlabelChange"), [](TMainEvent &) { cellarLabelChange(); });

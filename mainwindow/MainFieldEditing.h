@@ -30,5 +30,5 @@ void MainCellarStepVintage(int direction);
 void MainCellarStepBestAt(int direction);
 
 // A change of a Cellar page field (sender: its control, or none): the page is read into its record unless
-// the field is an option field showing the price; in every case the page counts as edited.
-void DoMainCellarDetailsChanged(QObject *sender);
+// the field is an option field showing the price; the page counts as edited when the call is for an edit.
+void DoMainCellarDetailsChanged(QObject *sender, bool edited = true);
