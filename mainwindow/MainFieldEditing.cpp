@@ -10,6 +10,7 @@
 #include "foundation/StrUtil.h"
 #include "foundation/widgets/ComboHelpers.h"
 #include "foundation/widgets/ObjHelpers.h"
+#include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainAddWineSteppers.h"
 #include "mainwindow/MainCellarPage.h"
 #include "mainwindow/MainOtherRecordCommands.h"
@@ -151,7 +152,7 @@ void stepCases(const QString &handler, QLineEdit *bottles, int direction, void (
     if (stepBox(handler, direction)) fold();
 }
 
-// The Add-Wine page has no change handlers that read it: what was typed is read before a redisplay.
+// What was typed is read before the bottles are folded and the page shown again.
 void addWineFold()
 {
     MainUpdateAddWinePageRecordFromScreen(false);
@@ -455,6 +456,26 @@ void DoMainCellarDetailsChanged(QObject *sender, bool edited)
     if (edited) MainMarkCellarPageEdited(false);
 }
 
+void MainAddWineDetailsChanged(QObject *sender)
+{
+    TMainBusyGuard busy(MainPageDisplayCounter());
+    Ui::TMainForm *c = controls();
+    if (!busy.entered() || c == nullptr) return;
+    // Bottles and cases typed show their total at once: the record's stock is read from it, also by an add
+    // made before the box is left.
+    if (sender == c->sAddWineBottles || sender == c->sAddWineCases) {
+        const TStockFold fold =
+            MainFoldStock(StrToIntSafe(c->sAddWineBottles->text()), StrToIntSafe(c->sAddWineCases->text()),
+                          MainState().MainAddWinePageRecord.CellarData.nwBottlesPerCase);
+        if (fold.fits) c->sAddWineTotal->setText(QString::number(fold.stock));
+    }
+    // The record is read first, so that the menus the state update refreshes see the wine typed.
+    MainAddWinePageToRecord(false);
+    MainAddWineSearchStateUpdate();
+    MainAddWineSetColourButtons(MainState().MainAddWinePageRecord.WineData.Wine.bRedOrWhite);
+    MainRequestDisplaySoon();
+}
+
 void MainFieldEditingOperations(TMainOperationTable &table)
 {
     auto add = [&table](const QString &operation, TMainOperation run) { table[operation] = std::move(run); };
@@ -534,6 +555,8 @@ void MainFieldEditingOperations(TMainOperationTable &table)
     add(QStringLiteral("DoMainTabSheetCellarVarietalNotesMouseDown"), [](TMainEvent &) { cellarVarietyNotes(); });
 
     // The Add-Wine page.
+    add(QStringLiteral("MainAddWineDetailsChanged"),
+        [](TMainEvent &event) { MainAddWineDetailsChanged(event.sender); });
     add(QStringLiteral("DoMainAddWineNotesChange"), [](TMainEvent &) {
         MainUpdateAddWinePageRecordFromScreen(false);
         MainState().MainAddWinePageState = 1;

@@ -220,6 +220,8 @@ TEST_F(MainAddWinePickTest, AVintageBeyondTheReferenceCarriesTheLastKnownValueAn
     const int knownYear = IOCellarYearOfShortInt(wine.WineData.Wine.iVintage);
     const int wantedYear = IOCellarYearOfShortInt(wine.WineData.Vintage.iVintage) + 30;
     page.WineData.Vintage.iVintage = IOCellarYearToShortInt(wantedYear);
+    // The page shows the wine: what is typed next is read back with what the page shows.
+    MainDisplayAddWinePageRecord();
     auto *value = child<QLineEdit>(QStringLiteral("sAddWineValue"));
 
     value->setText(QStringLiteral("30"));
