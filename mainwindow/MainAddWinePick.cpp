@@ -9,6 +9,7 @@
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainWindowState.h"
+#include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/ModuleState.h"
 #include "reference/RefMatch.h"
@@ -354,4 +355,18 @@ void AddWineLookUpTheWine(int row, const QString &barcode)
     MainUpdateMenus();
     LogTrace(QStringLiteral("<-AddWineLookUpTheWine:") + QString::number(row) + QStringLiteral(", ") +
              QString::number(refRows));
+}
+
+void MainAddWineSearchStateUpdate()
+{
+    bool empty = true;
+    for (TIdentityField which : {TIdentityField::Winery, TIdentityField::Label, TIdentityField::Variety})
+        if (const TField *field = MainAddWineIdentityField(which); field != nullptr && !field->Text().isEmpty())
+            empty = false;
+    int &state = MainState().MainAddWinePageState;
+    if (empty)
+        state = 0;
+    else if (state != 2)
+        state = 1;
+    MainUpdateMenus();
 }

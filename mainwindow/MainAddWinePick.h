@@ -25,3 +25,7 @@ void MainTraceWine(const TCellar &record);
 // The wine a look-up did not find (names, wine and vintage blocks of the page's identity).
 const TCellar &MainAddWineNotFoundWine();
 int MainCurrentAddWineRow();
+
+// The Add-Wine page's state follows its identity fields: 0 when winery, label and variety are all empty,
+// else 1 (an add running, 2, stays); the menus and buttons then follow.
+void MainAddWineSearchStateUpdate();

@@ -209,8 +209,10 @@ void MainCellarBottlesToStock()
 {
     Ui::TMainForm *c = controls();
     if (c == nullptr) return;
+    const qint16 stock = MainState().MainCellarPageRecord.CellarData.nwQty;
     foldBoxes(c->sCellarBottles, c->sCellarCases, MainState().MainCellarPageRecord, MainDisplayCellarPageRecord);
-    MainMarkCellarPageEdited(true);
+    // Leaving the boxes is no edit: a stock the fold changed is (what was typed counted when it was typed).
+    if (MainState().MainCellarPageRecord.CellarData.nwQty != stock) MainMarkCellarPageEdited(true);
 }
 
 void MainAddWineRedisplay()

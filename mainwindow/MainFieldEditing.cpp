@@ -10,6 +10,7 @@
 #include "foundation/StrUtil.h"
 #include "foundation/widgets/ComboHelpers.h"
 #include "foundation/widgets/ObjHelpers.h"
+#include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainAddWineSteppers.h"
 #include "mainwindow/MainCellarPage.h"
 #include "mainwindow/MainOtherRecordCommands.h"
@@ -151,7 +152,7 @@ void stepCases(const QString &handler, QLineEdit *bottles, int direction, void (
     if (stepBox(handler, direction)) fold();
 }
 
-// The Add-Wine page has no change handlers that read it: what was typed is read before a redisplay.
+// What was typed is read before the bottles are folded and the page shown again.
 void addWineFold()
 {
     MainUpdateAddWinePageRecordFromScreen(false);
@@ -173,9 +174,11 @@ void cellarTotal(int direction)
 {
     if (controls() == nullptr) return;
     UpdatePageRecordFromScreen(false);
+    const qint16 stock = MainState().MainCellarPageRecord.CellarData.nwQty;
     MainStepRecordField(MainState().MainCellarPageRecord, kFieldStock, 0, 999, direction < 0 ? 0 : 1, direction);
     MainDisplayCellarPageRecord();
     MainCellarBottlesToStock();
+    if (MainState().MainCellarPageRecord.CellarData.nwQty != stock) MainMarkCellarPageEdited(true);
 }
 
 // The name of the field an option control shows, else the control's own name.
@@ -210,9 +213,11 @@ void wineTypeOption(int slot, bool keyUp)
     MainRequestDisplaySoon();
 }
 
+// A key is no edit by itself: the release of the Enter that closed a message, or of the Ctrl of Ctrl+S, changes
+// nothing. What a key does change reaches the field's change handler, which counts it.
 void cellarDetailsKeyUp()
 {
-    DoMainCellarDetailsChanged(nullptr);
+    DoMainCellarDetailsChanged(nullptr, false);
     MainUpdateMenus();
     MainRequestDisplaySoon();
 }
@@ -272,11 +277,13 @@ void cellarCountryChange()
     if (MainState().MainCellarPageState == 1) MainState().MainCellarPageState = 2;
 }
 
+// A tag typed is an edit of the shown wine; a tag the page shows is not (the counter is held while it fills).
 void cellarTagChange(TMainEvent &event)
 {
     MainClearFoodMatchFilter();
     if (auto *combo = qobject_cast<QComboBox *>(event.sender))
         MainState().MainCellarPageRecord.CellarData.sTag = combo->currentText();
+    MainMarkCellarPageEdited(false);
     MainRequestDisplayIfIdle();
 }
 
@@ -433,7 +440,7 @@ void MainCellarStepBestAt(int direction)
     focus(c->sCellarBestAt);
 }
 
-void DoMainCellarDetailsChanged(QObject *sender)
+void DoMainCellarDetailsChanged(QObject *sender, bool edited)
 {
     MainClearFoodMatchFilter();
     {
@@ -446,7 +453,27 @@ void DoMainCellarDetailsChanged(QObject *sender)
             MainRequestDisplaySoon();
         }
     }
-    MainMarkCellarPageEdited(false);
+    if (edited) MainMarkCellarPageEdited(false);
+}
+
+void MainAddWineDetailsChanged(QObject *sender)
+{
+    TMainBusyGuard busy(MainPageDisplayCounter());
+    Ui::TMainForm *c = controls();
+    if (!busy.entered() || c == nullptr) return;
+    // Bottles and cases typed show their total at once: the record's stock is read from it, also by an add
+    // made before the box is left.
+    if (sender == c->sAddWineBottles || sender == c->sAddWineCases) {
+        const TStockFold fold =
+            MainFoldStock(StrToIntSafe(c->sAddWineBottles->text()), StrToIntSafe(c->sAddWineCases->text()),
+                          MainState().MainAddWinePageRecord.CellarData.nwBottlesPerCase);
+        if (fold.fits) c->sAddWineTotal->setText(QString::number(fold.stock));
+    }
+    // The record is read first, so that the menus the state update refreshes see the wine typed.
+    MainAddWinePageToRecord(false);
+    MainAddWineSearchStateUpdate();
+    MainAddWineSetColourButtons(MainState().MainAddWinePageRecord.WineData.Wine.bRedOrWhite);
+    MainRequestDisplaySoon();
 }
 
 void MainFieldEditingOperations(TMainOperationTable &table)
@@ -509,8 +536,10 @@ void MainFieldEditingOperations(TMainOperationTable &table)
     }
 
     // Changes on the Cellar page.
-    add(QStringLiteral("DoMainCellarDetailsChanged"),
-        [](TMainEvent &event) { DoMainCellarDetailsChanged(event.sender); });
+    // A key pressed in a notes memo is read like a change; only the memo's change counts as an edit.
+    add(QStringLiteral("DoMainCellarDetailsChanged"), [](TMainEvent &event) {
+        DoMainCellarDetailsChanged(event.sender, event.handler != QLatin1String("sCellarNotesKeyDown"));
+    });
     add(QStringLiteral("DoMainMainCellarDetailsKeyUp"), [](TMainEvent &) { cellarDetailsKeyUp(); });
     add(QStringLiteral("DoMainCellarWineryChange"), [](TMainEvent &) { cellarWineryChange(); });
     add(QStringLiteral("DoMainsFieldCellarlabelChange"), [](TMainEvent &) { cellarLabelChange(); });
@@ -526,6 +555,8 @@ void MainFieldEditingOperations(TMainOperationTable &table)
     add(QStringLiteral("DoMainTabSheetCellarVarietalNotesMouseDown"), [](TMainEvent &) { cellarVarietyNotes(); });
 
     // The Add-Wine page.
+    add(QStringLiteral("MainAddWineDetailsChanged"),
+        [](TMainEvent &event) { MainAddWineDetailsChanged(event.sender); });
     add(QStringLiteral("DoMainAddWineNotesChange"), [](TMainEvent &) {
         MainUpdateAddWinePageRecordFromScreen(false);
         MainState().MainAddWinePageState = 1;

@@ -30,5 +30,10 @@ void MainCellarStepVintage(int direction);
 void MainCellarStepBestAt(int direction);
 
 // A change of a Cellar page field (sender: its control, or none): the page is read into its record unless
-// the field is an option field showing the price; in every case the page counts as edited.
-void DoMainCellarDetailsChanged(QObject *sender);
+// the field is an option field showing the price; the page counts as edited when the call is for an edit.
+void DoMainCellarDetailsChanged(QObject *sender, bool edited = true);
+
+// A change of an Add-Wine page field (sender: its control, or none): unless code is filling the page, the page
+// is read into its record, the page's state and the colour buttons follow it, and the reference grid is shown
+// again soon for what was typed.
+void MainAddWineDetailsChanged(QObject *sender);

@@ -172,6 +172,11 @@ std::vector<TBinding> makeBindings()
     addAll(cellarOptionEdits + cellarOptionCombos + cellarNumbers + cellarNotes, TEvent::Change, "CellarDetailsChanged",
            G, "DoMainCellarDetailsChanged", -1);
     addAll(cellarNotes, TEvent::KeyDown, "sCellarNotesKeyDown", G, "DoMainCellarDetailsChanged", -1);
+    // The Add-Wine page's fields as its record reads them: identity, numbers, barcode and options.
+    const QStringList addWineIdentityFields = {"sAddWineWinery2015", "sAddWineLabel2015", "sAddWineVariety2015",
+                                               "sAddWineRegion"};
+    addAll(addWineIdentityFields + addWineNumbers + addWineOptionEdits + addWineOptionCombos, TEvent::Change,
+           "AddWineDetailsChanged", G, "MainAddWineDetailsChanged");
     addAll(cellarOptionEdits + cellarNumbers + cellarIdentityCombos + QStringList{"sCellarTag"}, TEvent::KeyUp,
            "MainCellarDetailsKeyUp");
     addAll(cellarNumbers + cellarIdentityCombos + QStringList{"sCellarBarcode", "sCellarTag"}, TEvent::KeyDown,

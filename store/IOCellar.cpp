@@ -595,6 +595,29 @@ void IOCellarDropPendingRecord()
     StoreState().pendingRow = 0;
 }
 
+QString IOCellarStoredRecordLine(int row)
+{
+    TStoreState &s = StoreState();
+    if (!s.open || s.clipboardSelected) return QString();
+    IOCellarFlushPendingRecord();
+    return row >= 1 && row < s.cellarLines.size() ? s.cellarLines.at(row) : QString();
+}
+
+bool IOCellarRestoreRecordLine(int row, const QString &line)
+{
+    TStoreState &s = StoreState();
+    if (!s.open || s.clipboardSelected || line.isEmpty()) return false;
+    IOCellarFlushPendingRecord();
+    if (row < 1 || row >= s.cellarLines.size()) return false;
+    TIOCellarBracket bracket(3060);
+    IOCellarSettleDropdownLists();
+    if (IOCellarLineItems(s.cellarLines.at(row), kCellarPlaceFields) != IOCellarLineItems(line, kCellarPlaceFields))
+        IOCellarPlacesChanged();
+    s.cellarLines[row] = line;
+    IOCellarSetDirty();
+    return true;
+}
+
 void IOCellarSaveIfDirty(bool flag)
 {
     TStoreState &s = StoreState();

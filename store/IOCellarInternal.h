@@ -32,3 +32,9 @@ void IOCellarSetBeyondRecordIds(bool beyond);
 
 // Forgets a pending write without storing it (closing the cellar).
 void IOCellarDropPendingRecord();
+
+// A row's stored line (a pending write flushed first), and that line put back as it was: the undo of a
+// change restores the record byte for byte, its dates and its own log included. Both do nothing while the
+// clipboard is selected; the restore refuses a row that holds no record.
+QString IOCellarStoredRecordLine(int row);
+bool IOCellarRestoreRecordLine(int row, const QString &line);

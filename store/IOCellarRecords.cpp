@@ -165,8 +165,9 @@ int IOCellarAddRecord(const QString &cellarName, TCellar &record, const QString 
     const QString dateText = modifiedDateText(record);
     record.CellarData.sModified = dateText;
     if (record.CellarData.sDateAdded.isEmpty()) record.CellarData.sDateAdded = dateText;
-    IOCellarAppendStockNote(cellarName, record, kNoteBottlesAdded, record.CellarData.nwQty, dateText, logText,
-                            record.WineData.Wine.rValue);
+    // The bottles were added at what the collector paid; the value guide stands in only when no price was given.
+    const float paid = record.CellarData.rPrice != 0.0f ? record.CellarData.rPrice : record.WineData.Wine.rValue;
+    IOCellarAppendStockNote(cellarName, record, kNoteBottlesAdded, record.CellarData.nwQty, dateText, logText, paid);
     LogTrace(QStringLiteral("   IOCellarAddRecord 3"));
 
     if (!ListCellarImportRunning() && wineryDetails != QLatin1String("*") &&

@@ -7,6 +7,7 @@
 #include "racks/DoTag.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarRecords.h"
 #include "store/IOCellarTexts.h"
 #include "store/TransactionLog.h"
@@ -18,6 +19,7 @@ struct TUndoState {
     TUndoWhat kind = _UndoNothing;
     int row = 0;
     TCellar record = BlankCellarRecord();
+    QString storedLine; // the row as it was stored, put back by the undo of a change or a take-out
     QString keptWineLog;
     QString savedTagNext;
     bool blocked = false;
@@ -47,8 +49,14 @@ void deleteAddedWine(TUndoState &s)
     IOCellarDeleteRecord(QString(), s.record, s.row, false);
 }
 
+// The record goes back as it was stored: no stock note, no new dates. Only a record that could not be
+// kept as its line (the clipboard selected) is written back through the store's modify.
 void writeBack(TUndoState &s)
 {
+    if (IOCellarRestoreRecordLine(s.row, s.storedLine)) {
+        if (UndoNeighbours().ShowCellarLog) UndoNeighbours().ShowCellarLog(IOCellarWineLogText(QString(), s.record));
+        return;
+    }
     IOCellarStampModified(s.record);
     IOCellarModifyRecord(QString(), s.record, s.row, BlankCellarRecord(), QString(), QStringLiteral("*"), false);
     if (UndoNeighbours().ShowCellarLog) UndoNeighbours().ShowCellarLog(IOCellarWineLogText(QString(), s.record));
@@ -83,6 +91,7 @@ void UndoRemember(TUndoWhat kind, int row)
     s.kind = kind;
     s.row = row;
     IOCellarReadRecord(QString(), s.record, row);
+    s.storedLine = kind == _UndoAddWine ? QString() : IOCellarStoredRecordLine(row);
     s.keptWineLog = IOCellarWineLogText(QString(), s.record);
     s.savedTagNext = TagRun().tagNextAtOpen;
 }

@@ -24,6 +24,7 @@
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainCellarPage.h"
+#include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/TMainForm.h"
 #include "reference/RefFind.h"
@@ -33,12 +34,14 @@
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarSave.h"
+#include "store/IOCellarTexts.h"
 #include "store/TransactionLog.h"
 #include "support/TestHome.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <cmath>
 #include <memory>
@@ -189,6 +192,33 @@ TEST_F(MainAddWineCommandTest, ANewWineOfOneBottleIsAddedWithItsMessage)
 
     UndoUndo();
     ExpectCellarUnchanged(before);
+}
+
+// The note of a new wine's bottles gives what the collector paid; the value guide only when no price was given.
+TEST_F(MainAddWineCommandTest, TheAddedBottlesNoteGivesThePricePaidAndTheValueGuideOnlyWithoutOne)
+{
+    struct Case {
+        const char *shows;
+        float value, price;
+        const char *note;
+    };
+    const Case cases[] = {
+        {"paid below the guide", 70.0f, 23.75f, "6 Bottles added at 23.75 [Total 142.50]"},
+        {"no price given, the guide", 70.0f, 0.0f, "6 Bottles added at 70.00 [Total 420.00]"},
+        {"a price and no guide", 0.0f, 12.5f, "6 Bottles added at 12.50 [Total 75.00]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        page(QString::fromLatin1(c.shows), QStringLiteral("Solo"), 6, c.price);
+        MainState().MainAddWinePageRecord.WineData.Wine.rValue = c.value;
+        const int row = AddWineAddWine(true);
+        ASSERT_GT(row, 0);
+        TCellar added = recordOfRow(row);
+        const QString log = IOCellarWineLogText(QString(), added);
+        EXPECT_TRUE(log.endsWith(QString::fromLatin1(c.note) + QStringLiteral("\r\n"))) << log.toStdString();
+        EXPECT_FLOAT_EQ(added.CellarData.rPrice, c.price) << "the price is kept";
+        EXPECT_FLOAT_EQ(added.WineData.Wine.rValue, c.value != 0.0f ? c.value : c.price) << "and the guide";
+    }
 }
 
 TEST_F(MainAddWineCommandTest, MergedNotesKeepTheStoredOnesAndAddTheNewUnderADatedHeading)
@@ -508,6 +538,95 @@ TEST_F(MainAddWineWindowTest, AWineFoundAddedTakenOutAndUndoneIsSavedWithItsSixB
     ASSERT_EQ(linesOfWine.size(), 1) << linesOfWine.join(QLatin1Char('\n')).toStdString();
     const TCellar logged = LogLineToRecord(linesOfWine.front());
     EXPECT_EQ(logged.CellarData.nwQty, 6) << "the add, and not the take-out that was undone";
+}
+
+// The reference grid follows what is typed on the Add-Wine page: a winery typed shows that winery's wines.
+TEST_F(MainAddWineWindowTest, TypingAWineryNarrowsTheReferenceGridToItsWines)
+{
+    const TCellar wine = generatedWine();
+    ASSERT_FALSE(wine.WineData.Text.sWinery.isEmpty());
+    MainState().MainStartupCountdown = 0;
+    IniProgram().CreateSampleCellar = QStringLiteral("N");
+    MainSelectPage(child(QStringLiteral("TabSheetAddWine")), false);
+    ASSERT_EQ(MainCurrentPageIndex(), kPageAddWine);
+    BgndDisplayTask(-1);
+    const TGrid *grid = GridAddWineGrid();
+    const int all = grid->RowCount();
+    int wineryColumn = -1;
+    for (int column = 0; column < grid->ColumnCount(); ++column)
+        if (grid->Cell(column, 0) == QLatin1String("Winery")) wineryColumn = column;
+    ASSERT_GE(wineryColumn, 0);
+
+    MainState().MainPageDisplayCountdown = 0;
+    QTest::keyClicks(child(QStringLiteral("sAddWineWinery2015")), wine.WineData.Text.sWinery);
+    EXPECT_GT(MainState().MainPageDisplayCountdown, 0) << "typing asks for the page to be shown again";
+    BgndDisplayTask(-1);
+    ASSERT_GT(grid->RowCount(), 1);
+    EXPECT_LT(grid->RowCount(), all);
+    for (int row = 1; row < grid->RowCount(); ++row)
+        EXPECT_TRUE(grid->Cell(wineryColumn, row).contains(wine.WineData.Text.sWinery, Qt::CaseInsensitive))
+            << grid->Cell(wineryColumn, row).toStdString();
+}
+
+// A wine the reference does not know, typed into the page's boxes: "Add a Wine" comes on once it is named,
+// and the cellar file holds the wine as typed, its log note at the price paid.
+TEST_F(MainAddWineWindowTest, AWineTypedByHandIsAddedWithExactlyWhatWasTyped)
+{
+    MainState().MainStartupCountdown = 0;
+    IniProgram().CreateSampleCellar = QStringLiteral("N");
+    IniProgram().ShowFields = QStringList(20, QString()) << QStringLiteral("Price");
+    MainSetUserFieldCaptions();
+    MainSelectPage(child(QStringLiteral("TabSheetAddWine")), false);
+    auto *add = child<QAbstractButton>(QStringLiteral("SpeedButtonAddAWine"));
+    MainUpdateMenus();
+    EXPECT_FALSE(add->isEnabled()) << "nothing typed yet";
+
+    const struct {
+        const char *box;
+        const char *text;
+    } typed[] = {
+        {"sAddWineWinery2015", "Quokka Bay"},
+        {"sAddWineLabel2015", "Cliff Top"},
+        {"sAddWineVariety2015", "Tempranillo"},
+        {"sAddWineVintage", "2019"},
+        {"sAddWineValue", "70"},
+        {"sAddWineOptionEdit0", "23.75"},
+    };
+    for (const auto &t : typed) {
+        auto *box = child<QLineEdit>(QString::fromLatin1(t.box));
+        ASSERT_NE(box, nullptr) << t.box;
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(t.text));
+    }
+    auto *bottles = child<QLineEdit>(QStringLiteral("sAddWineBottles"));
+    bottles->selectAll();
+    QTest::keyClicks(bottles, QStringLiteral("6"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("sAddWineTotal"))->text(), QStringLiteral("6"))
+        << "the bottles typed are the total";
+    EXPECT_TRUE(add->isEnabled()) << "a named wine can be added";
+    child<QAbstractButton>(QStringLiteral("ButtonAddWineRed"))->click();
+
+    add->click();
+    IOCellarSaveIfDirty(true);
+    ASSERT_FALSE(IOCellarIsDirty()) << "saved";
+    ASSERT_TRUE(CellarUserOpenCellar(cellar));
+    ASSERT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 1);
+    TCellar stored;
+    ASSERT_TRUE(IOCellarReadRecord(QString(), stored, 1));
+    auto field = [&stored](int n) { return IOCellarGetFieldText(QString(), stored, TFieldNumber(n), 0); };
+    EXPECT_EQ(field(170), QStringLiteral("Quokka Bay"));
+    EXPECT_EQ(field(171), QStringLiteral("Cliff Top"));
+    EXPECT_EQ(field(172), QStringLiteral("Tempranillo"));
+    EXPECT_EQ(field(169), QStringLiteral("2019"));
+    EXPECT_EQ(stored.CellarData.nwQty, 6);
+    EXPECT_FLOAT_EQ(stored.CellarData.rPrice, 23.75f);
+    EXPECT_FLOAT_EQ(stored.WineData.Wine.rValue, 70.0f);
+    EXPECT_EQ(stored.WineData.Wine.bRedOrWhite, 1);
+    for (int untyped : {173, 182, 196, 193, 203, 204})
+        EXPECT_TRUE(field(untyped).isEmpty()) << "field " << untyped << ": " << field(untyped).toStdString();
+    EXPECT_TRUE(
+        IOCellarWineLogText(QString(), stored).endsWith(QStringLiteral("6 Bottles added at 23.75 [Total 142.50]\r\n")))
+        << IOCellarWineLogText(QString(), stored).toStdString();
 }
 
 TEST_F(MainAddWineWindowTest, TheWineTypeButtonsSetTheTypeOfEachPagesWine)

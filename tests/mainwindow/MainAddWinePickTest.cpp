@@ -221,12 +221,17 @@ TEST_F(MainAddWinePickTest, AVintageBeyondTheReferenceCarriesTheLastKnownValueAn
     const int wantedYear = IOCellarYearOfShortInt(wine.WineData.Vintage.iVintage) + 30;
     page.WineData.Vintage.iVintage = IOCellarYearToShortInt(wantedYear);
     auto *value = child<QLineEdit>(QStringLiteral("sAddWineValue"));
+    // The value box is filled as the vintage step fills it, under the page's counter: no read of the page.
+    auto fill = [value](const QString &text) {
+        TMainBusyGuard filling(MainPageDisplayCounter());
+        value->setText(text);
+    };
 
-    value->setText(QStringLiteral("30"));
+    fill(QStringLiteral("30"));
     MainAddWineVintageChanged(QString(), QString(), value->text());
     EXPECT_EQ(value->text(), QStringLiteral("30")) << "the user's own value stays";
 
-    value->setText(QStringLiteral("12.00*"));
+    fill(QStringLiteral("12.00*"));
     MainAddWineVintageChanged(QString(), QString(), value->text());
     EXPECT_TRUE(value->text().endsWith(QLatin1Char('*'))) << value->text().toStdString();
     const double carried = QString(value->text()).remove(QLatin1Char('*')).toDouble();

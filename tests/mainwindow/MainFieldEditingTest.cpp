@@ -27,6 +27,7 @@
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarSave.h"
 #include "store/TListCellar.h"
+#include "store/TransactionLog.h"
 #include "support/TestHome.h"
 
 #include <QAbstractButton>
@@ -35,11 +36,13 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +244,60 @@ TEST_F(MainFieldEditingTest, AWineTypeOptionSetsThePagesColourButtons)
     emit type->activated(white);
     EXPECT_TRUE(child<QAbstractButton>(QStringLiteral("ButtonCellarWhite"))->isChecked());
     EXPECT_FALSE(child<QAbstractButton>(QStringLiteral("ButtonCellarRed"))->isChecked());
+}
+
+// A take-out, then keys that change nothing or a box left as it was, then Ctrl+S: only the take-out is
+// written. A key released after the message closed, or the Ctrl of Ctrl+S, is no edit of the wine.
+TEST_F(MainFieldEditingTest, ASaveAfterATakeOutWritesTheTakeOutAloneWhateverKeysOrBoxesFollowedIt)
+{
+    struct Case {
+        const char *shows;
+        const char *control;
+        Qt::Key key; // released in the control; none: the control is left
+        bool pressed;
+    };
+    const Case cases[] = {
+        {"the Enter that closed the message released in Total Bottles", "sCellarTotal", Qt::Key_Return, false},
+        {"the Ctrl of Ctrl+S released in the vintage", "sCellarVintage", Qt::Key_Control, false},
+        {"the tag box's Enter released", "sCellarTag", Qt::Key_Return, false},
+        {"the Bottles box left unchanged", "sCellarBottles", Qt::Key_unknown, false},
+        {"an arrow key pressed in the notes", "sCellarNotes1", Qt::Key_Down, true},
+    };
+    // The transaction log file's lines of the first wine: a save writes the lines of what it saves.
+    auto loggedLines = [] {
+        QFile file(LogFilename(IOCellarFileName()));
+        QStringList lines;
+        if (file.open(QIODevice::ReadOnly)) lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
+        return lines.filter(QStringLiteral("Winery 0001"));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        openCellar(2);
+        const qsizetype logged = loggedLines().size();
+        QWidget *control = child<QWidget>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr);
+        dialogs.clear();
+        dialogs.answer(platform::mrOk);
+        TMainEvent click;
+        DoMainRun(QStringLiteral("DoMainCellarAction"), click);
+        IOCellarFlushPendingRecord();
+        const QString takenOut = IOCellarRecordLines().at(1);
+        ASSERT_TRUE(takenOut.contains(QStringLiteral("Winery 0001")));
+
+        if (c.key == Qt::Key_unknown)
+            leave(control);
+        else if (c.pressed)
+            QTest::keyClick(control, c.key);
+        else
+            QTest::keyRelease(control, c.key);
+        EXPECT_EQ(MainState().MainCellarPageState, 1) << "the page is not edited";
+        child<QAction>(QStringLiteral("MenuCellarSave"))->trigger();
+
+        ASSERT_FALSE(IOCellarIsDirty()) << "saved";
+        EXPECT_EQ(IOCellarRecordLines().at(1), takenOut) << "the wine stays as the take-out left it";
+        const QStringList lines = loggedLines();
+        EXPECT_EQ(lines.size(), logged + 1) << "the take-out alone: " << lines.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarRecords.h"
+#include "store/IOCellarTexts.h"
 #include "store/Undo.h"
 
 namespace
@@ -257,11 +258,14 @@ protected:
         CellarLifeTest::TearDown();
     }
 
-    // A red wine written today, as the undo writes a record back.
+    // A red wine stored a year before, with its own log: an undo leaves its dates and log as they were.
     static TCellar stamped(TCellar r)
     {
         IOCellarSetFieldText(QString(), r, 175_fn, 0, QStringLiteral("R"));
-        r.CellarData.sModified = StrDate(platform::Today());
+        r.CellarData.sModified = QStringLiteral("03 Feb 2023");
+        r.CellarData.sDateAdded = QStringLiteral("02 Jan 2023");
+        IOCellarSetWineLogText(QString(), r,
+                               QStringLiteral("02 Jan 2023 - 4 Bottles added at 10.00 [Total 40.00]\r\n"));
         return r;
     }
     // The bottle gets the tag and a place on rack "Cave".
@@ -320,6 +324,31 @@ TEST_F(MainCellarActionTest, TakingOutTheLastBottleKeepsTheRecordWithoutStockAnd
 
     UndoUndo();
     ExpectCellarUnchanged(before);
+}
+
+// The undo puts the line back byte for byte: no "Record Modified" note in the wine's log, no new dates.
+TEST_F(MainCellarActionTest, AnUndoneTakeOutLeavesTheWinesLineItsLogAndItsDatesAsTheyWere)
+{
+    const QString stored = IOCellarRecordLines().at(2);
+    show(2);
+    dialogs.answer(platform::mrOk);
+    DoMainCellarAction();
+    ASSERT_EQ(recordOfRow(2).CellarData.nwQty, 3);
+
+    UndoUndo();
+    IOCellarFlushPendingRecord();
+    EXPECT_EQ(IOCellarRecordLines().at(2), stored);
+    TCellar after = recordOfRow(2);
+    EXPECT_EQ(IOCellarWineLogText(QString(), after),
+              QStringLiteral("02 Jan 2023 - 4 Bottles added at 10.00 [Total 40.00]\r\n"));
+    EXPECT_EQ(after.CellarData.sModified, QStringLiteral("03 Feb 2023"));
+    EXPECT_EQ(after.CellarData.sDateAdded, QStringLiteral("02 Jan 2023"));
+    EXPECT_TRUE(after.CellarData.sDateZurodoz.isEmpty());
+
+    // Saved, the file holds the line it held before.
+    IOCellarSaveIfDirty(false);
+    ASSERT_TRUE(CellarUserOpenCellar(IOCellarFileName()));
+    EXPECT_EQ(IOCellarRecordLines().at(2), stored);
 }
 
 TEST_F(MainCellarActionTest, TakingOutTheOneTaggedBottleOfThreeFreesItsPlaceAndTheWineKeepsTheTag)

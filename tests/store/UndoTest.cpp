@@ -29,9 +29,7 @@ protected:
         window_.RedisplayWines = [this] { ++redisplays_; };
         hooks_.ClearCellarPage = [this] { ++pageClears_; };
 
-        TCellar first = alpha();
-        IOCellarStampModified(first); // an undone change stamps today
-        row_ = addRecordLogged(first, u("05 Mar 2021")).wID;
+        row_ = addRecordLogged(alpha(), u("05 Mar 2021")).wID;
         LogCommit();
         linesBefore_ = IOCellarRecordLines().toStringList();
         logBefore_ = logFile();
@@ -57,7 +55,7 @@ protected:
         IOCellarReadRecord(QString(), r, row);
         return r;
     }
-    // Write-backs through the store's modify: each leaves a "Record Modified" note in the wine's own log.
+    // Write-backs through the store's modify would each leave a "Record Modified" note in the wine's own log.
     static int modifies(int row)
     {
         TCellar r = stored(row);
@@ -85,30 +83,14 @@ protected:
         IOCellarSetFieldText(QString(), r, 206_fn, 0, u("5,6"));
     }
     static void revalue(TCellar &r) { IOCellarSetFieldText(QString(), r, 177_fn, 0, u("35")); }
-    // The cellar and its log as they stood before the change. The write-back through the store's modify
-    // adds its note to the wine's own log and, when the stock rose, dates the bottles added today.
+    // The cellar and its log as they stood before the change: every line byte for byte, the wine's own log
+    // and dates included.
     void expectAsBefore()
     {
         EXPECT_FALSE(LogHasPending()) << "the undone change is never written";
         LogCommit();
         IOCellarFlushPendingRecord();
-        const QStringList lines = IOCellarRecordLines().toStringList();
-        ASSERT_EQ(lines.size(), linesBefore_.size());
-        QStringList titles;
-        IOCellarSplitRecordLine(lines.at(0), titles);
-        const qsizetype log = titles.indexOf(u("Log"));
-        const qsizetype added = titles.indexOf(u("Date Added"));
-        for (qsizetype row = 1; row < lines.size(); ++row) {
-            QStringList now;
-            QStringList before;
-            IOCellarSplitRecordLine(lines.at(row), now);
-            IOCellarSplitRecordLine(linesBefore_.at(row), before);
-            for (QStringList *items : {&now, &before}) {
-                (*items)[log].clear();
-                (*items)[added].clear();
-            }
-            EXPECT_EQ(now, before) << row;
-        }
+        EXPECT_EQ(IOCellarRecordLines().toStringList(), linesBefore_);
         EXPECT_EQ(logFile(), logBefore_);
     }
 
@@ -141,7 +123,7 @@ TEST_F(UndoTest, UndoingATakeOutOrAChangeLeavesTheCellarAndItsLogAsBefore)
         expectAsBefore();
         EXPECT_EQ(UndoKind(), _UndoNothing);
     }
-    EXPECT_EQ(modifies(row_), 2);
+    EXPECT_EQ(modifies(row_), 0) << "no note of the undo in the wine's log";
     EXPECT_EQ(button_, (QList<bool>{true, false, true, false}));
     EXPECT_EQ(shownLogs_.size(), 2);
     EXPECT_EQ(MainState().MainCellarShownRecord.CellarData.nwQty, 3);
@@ -182,7 +164,7 @@ TEST_F(UndoTest, ASecondUndoOnlyClearsAndRedisplays)
     EXPECT_EQ(redisplays_, 1) << "the row is not the one shown on the Cellar page";
     const QStringList lines = IOCellarRecordLines().toStringList();
     UndoUndo();
-    EXPECT_EQ(modifies(row_), 1);
+    EXPECT_EQ(modifies(row_), 0) << "neither undo left a note";
     EXPECT_EQ(redisplays_, 2);
     EXPECT_EQ(button_.last(), false);
     EXPECT_EQ(IOCellarRecordLines(), lines);
