@@ -48,9 +48,12 @@ QJsonArray actionsJson(const QWidget *owner, const QList<QAction *> &actions,
     QJsonArray list;
     for (QAction *a : actions) {
         if (!a->isVisible()) continue;
-        QJsonObject item{{"name", a->objectName()},      {"text", a->text()},
-                         {"enabled", a->isEnabled()},    {"separator", a->isSeparator()},
-                         {"submenu", a->menu() != nullptr}, {"checked", a->isChecked()},
+        QJsonObject item{{"name", a->objectName()},
+                         {"text", a->text()},
+                         {"enabled", a->isEnabled()},
+                         {"separator", a->isSeparator()},
+                         {"submenu", a->menu() != nullptr},
+                         {"checked", a->isChecked()},
                          {"rect", rectJson(globalRect(owner, geometry(a)))}};
         list.append(item);
     }

@@ -6,7 +6,7 @@
 
 // The desktop test's view of the window: while the environment variable BROSK_UI_PROBE names a file, a
 // JSON snapshot of what is on screen (windows, named controls with their global rectangles and texts, the
-// menus' items, the status line, the cellar grid's visible rows) is written there every 200 ms, so a test
+// menus' items, the status line, the grids' visible rows) is written there every 200 ms, so a test
 // outside the process can click controls by name with real X input. Nothing runs when the variable is unset.
 class TUiProbe : public QObject
 {

@@ -18,6 +18,7 @@ import sys
 import time
 import traceback
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Failure, Session, center, strip_mnemonic, wait_for  # noqa: E402
 
@@ -97,9 +98,12 @@ class DesktopTest:
         end = time.monotonic() + timeout
         quiet_since = None
         while time.monotonic() < end:
-            if not s.program_alive() and until is not None and until():
-                return asked
-            s.probe()
+            try:
+                s.probe()
+            except Failure:
+                if until is not None and until():
+                    return asked  # the program ended, as the condition asked
+                raise
             dialogs = s.dialogs()
             if not dialogs:
                 done = until() if until else True
@@ -279,7 +283,7 @@ class DesktopTest:
         self.shot("new-cellar-typed")
         asked = self.answer_dialogs(AGREE, until=lambda: os.path.exists(self.cellar_file(NEW_CELLAR)), timeout=60)
         xid = self.main_xid()
-        caption = wait_for(lambda: (lambda t: t if NEW_CELLAR in t else None)(s.window_name(xid)), 15,
+        caption = wait_for(lambda: (lambda t: t if NEW_CELLAR in t else None)(s.window_name(xid)), 5,
                            f"the caption to name '{NEW_CELLAR}' (it is '{s.window_name(xid)}')")
         self.shot("new-cellar")
         return f"caption '{caption}'; dialogs: {asked or 'none'}"
@@ -301,7 +305,9 @@ class DesktopTest:
         s.key("Tab")
         self.shot("catalogue-wine-filled")
         s.click_widget("SpeedButtonAddAWine")
-        asked = self.answer_dialogs(AGREE, until=lambda: self.grid_row(self.wine["label"]), timeout=60)
+        asked = self.answer_dialogs(AGREE, timeout=60)
+        self.select_page("Cellar")
+        self.cellar_shown_with(self.wine["label"])
         self.shot("catalogue-wine-added")
         return f"{self.wine['winery']} {self.wine['label']}, {CATALOGUE_BOTTLES} bottles; dialogs: {asked}"
 
@@ -323,7 +329,9 @@ class DesktopTest:
         if button is None or not button["enabled"]:
             raise Failure(f"'Add a Wine' is not enabled after typing an own wine (the boxes show {shown})")
         s.click_at(*center(button["rect"]))
-        asked = self.answer_dialogs(AGREE, until=lambda: self.grid_row(OWN_WINE["label"]), timeout=60)
+        asked = self.answer_dialogs(AGREE, timeout=60)
+        self.select_page("Cellar")
+        self.cellar_shown_with(OWN_WINE["label"])
         self.shot("own-wine-added")
         return f"{OWN_WINE['winery']} {OWN_WINE['label']}, {OWN_WINE['bottles']} bottles; dialogs: {asked}"
 
@@ -390,7 +398,7 @@ class DesktopTest:
         if NEW_CELLAR not in caption:
             problems.append(f"the caption '{caption}' does not name '{NEW_CELLAR}'")
         try:
-            row = self.cellar_shown_with(OWN_WINE["label"], timeout=20)
+            row = self.cellar_shown_with(OWN_WINE["label"], timeout=10)
             if row["cells"][self.column("Stock")] != OWN_WINE["bottles"]:
                 problems.append(f"{OWN_WINE['label']} shows stock {row['cells'][self.column('Stock')]}")
         except Failure:
@@ -402,8 +410,8 @@ class DesktopTest:
     def menu_walk(self):
         s = self.session
         path = self.current_cellar_file()
-        before = read_bytes(path)
-        sample = read_bytes(self.cellar_file("Sample Cellar"))
+        before = cellar_files(self.cellars())
+        changed_by = {}
         s.probe()
         # Widget names look like identifiers (SpeedButtonGraph, MenuItem13, sAddWineTotal); plain words such as
         # the menu named Brosk are captions too.
@@ -423,6 +431,10 @@ class DesktopTest:
                 clicked.append(f"{title} › {item}")
                 if problem:
                     problems.append(f"{title} › {item}: {problem}")
+                now = cellar_files(self.cellars())
+                for name in sorted(set(before) | set(now)):
+                    if now.get(name) != before.get(name) and name not in changed_by:
+                        changed_by[name] = f"{title} › {item}"
                 if not s.program_alive():
                     break
             if not s.program_alive():
@@ -449,10 +461,11 @@ class DesktopTest:
         self.shot("menus-walked")
         if not s.program_alive():
             problems.append(f"the program ended (status {s.program.poll()}) after {clicked[-1]}")
-        elif read_bytes(path) != before:
-            problems.append(f"{os.path.basename(path)} changed during the walk")
-        elif read_bytes(self.cellar_file("Sample Cellar")) != sample:
-            problems.append("Sample Cellar.clr changed during the walk")
+        else:
+            now = cellar_files(self.cellars())
+            for name in sorted(set(before) | set(now)):
+                if now.get(name) != before.get(name):
+                    problems.append(f"{name} changed during the walk (first by {changed_by.get(name, 'the reopen')})")
         if problems:
             raise Failure(f"{len(problems)} problems in {len(clicked)} items: " + " | ".join(problems))
         return f"{len(clicked)} items clicked, skipped {skipped}"
@@ -514,7 +527,7 @@ class DesktopTest:
                 continue
             if not dialogs:
                 quiet += 1
-                if quiet >= 3:
+                if quiet >= 2:
                     break
                 continue
             quiet = 0
@@ -588,10 +601,7 @@ class DesktopTest:
 
     def recreate_sample_cancelled(self):
         s = self.session
-        path = self.current_cellar_file()
-        before = read_bytes(path)
-        sample = self.cellar_file("Sample Cellar")
-        sample_before = read_bytes(sample)
+        before = cellar_files(self.cellars())
         self.menu_item("Help", "Recreate the Sample Cellar")
         box = wait_for(lambda: s.probe() and next(iter(s.dialogs()), None), 20, "the box of Recreate the Sample Cellar")
         time.sleep(0.3)
@@ -606,14 +616,11 @@ class DesktopTest:
         self.shot("recreate-sample-closed")
         time.sleep(2.0)
         self.answer_dialogs(DECLINE, timeout=20)
-        problems = []
-        if read_bytes(path) != before:
-            problems.append(f"{os.path.basename(path)} changed")
-        if read_bytes(sample) != sample_before:
-            problems.append("Sample Cellar.clr changed")
-        if problems:
-            raise Failure("closing the box went ahead: " + ", ".join(problems))
-        return f"{os.path.basename(path)} and Sample Cellar.clr unchanged"
+        now = cellar_files(self.cellars())
+        changed = [name for name in sorted(set(before) | set(now)) if now.get(name) != before.get(name)]
+        if changed:
+            raise Failure(f"closing the box went ahead: {', '.join(changed)} changed")
+        return f"{', '.join(sorted(before))} unchanged"
 
     def exit_program(self):
         s = self.session
@@ -670,6 +677,14 @@ def read_bytes(path):
             return f.read()
     except OSError:
         return None
+
+
+def cellar_files(folder):
+    """The bytes of every cellar file of the folder, by name."""
+    try:
+        return {name: read_bytes(os.path.join(folder, name)) for name in os.listdir(folder) if name.endswith(".clr")}
+    except OSError:
+        return {}
 
 
 def read_cellar(path):
