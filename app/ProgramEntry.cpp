@@ -1,5 +1,7 @@
 #include "app/ProgramEntry.h"
 
+#include "app/UiProbe.h"
+
 #include "forms/DoStartup.h"
 #include "forms/FldSelect.h"
 #include "forms/TDlgUpdate.h"
@@ -138,6 +140,8 @@ int BroskRun(int argc, char **argv)
     TPrefDialog::Register(dialogs);
     TfMatchFood::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
+    // The desktop test's view of the window, only when it asks for one.
+    TUiProbe::StartFromEnvironment(&app);
 
     int status = 0;
     {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+// The desktop test's view of the window: while the environment variable BROSK_UI_PROBE names a file, a
+// JSON snapshot of what is on screen (windows, named controls with their global rectangles and texts, the
+// menus' items, the status line, the grids' visible rows) is written there every 200 ms, so a test
+// outside the process can click controls by name with real X input. Nothing runs when the variable is unset.
+class TUiProbe : public QObject
+{
+public:
+    // Starts the probe when the variable names a file; otherwise returns null and does nothing.
+    static TUiProbe *StartFromEnvironment(QObject *parent);
+
+private:
+    TUiProbe(const QString &path, QObject *parent);
+    void WriteSnapshot();
+
+    QString path_;
+    QTimer timer_;
+    qint64 sequence_ = 0;
+};
