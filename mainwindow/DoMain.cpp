@@ -509,7 +509,7 @@ void MainRestoreWindowGeometry()
     TIniProgram &p = IniProgram();
     if (form == nullptr || p.FormWidth <= 0) return;
     Ui::TMainForm &c = form->Controls();
-    form->setGeometry(p.FormLeft, p.FormTop, p.FormWidth, p.FormHeight);
+    MainPlaceWindowOnScreen(QRect(p.FormLeft, p.FormTop, p.FormWidth, p.FormHeight));
     auto clampHeight = [](int height, QWidget *panel, QWidget *eighth, QWidget *tenth) {
         const int top8 = eighth->mapTo(panel, QPoint(0, 0)).y();
         const int bottom10 = tenth->mapTo(panel, QPoint(0, 0)).y() + tenth->height() + 4;
@@ -635,6 +635,7 @@ void DoMainFormActivate(TMainForm &)
 {
     TMainTimerState &timers = MainTimerState();
     if (timers.TimerRelayoutCountdown != 1) timers.TimerRelayoutCountdown = kRelayoutAfterResizeTicks;
+    MainKeepWindowOnScreen();
     TMainEvent none;
     DoMainRun(QStringLiteral("MainUpdateReSortMenu"), none);
     MainSetPopupSmallFonts();

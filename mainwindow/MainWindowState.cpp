@@ -45,9 +45,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolButton>
 
@@ -57,12 +59,14 @@ namespace
 {
 
 constexpr int kLeastRelayoutHeight = 480;
-constexpr int kMaximisedHeightMargin = 100;
+// Room for a title bar while the window manager has not yet told the frame's size.
+constexpr int kTitleBarAllowance = 32;
 constexpr int kDetailsHeightMargin = 200;
 
 struct TWindowStateState {
     int pageBusyCounter = 0; // blanking and marking the Cellar page
     int resizeCounter = 0;
+    bool placedOnScreen = false; // the shown window was checked against its screen once
     TIniNeighbours iniNeighbours;
     TIOCellarOpenNeighbours openNeighbours;
     TUndoNeighbours undoNeighbours;
@@ -418,12 +422,8 @@ void MainBgndResize()
     if (form == nullptr || !busy.entered()) return;
     Ui::TMainForm &c = form->Controls();
     c.SearchWWWPanel->lower();
-    int height = std::max(form->height(), kLeastRelayoutHeight);
-    if (form->isMaximized()) {
-        height = form->ScreenHeight() - kMaximisedHeightMargin;
-        form->showNormal();
-        form->setGeometry(0, 0, form->ScreenWidth(), height);
-    }
+    // A maximised window is left to the window manager: it keeps the maximised state and its size.
+    const int height = std::max(form->height(), kLeastRelayoutHeight);
     DoMainEnableBroskOrUpdateButton();
     MainSetupSearchButtons();
     for (QSplitter *splitter : {c.SplitterCellar, c.SplitterAddWine}) {
@@ -440,6 +440,50 @@ void MainBgndResize()
     c.SearchWWWPanel->raise();
     MainUpdateMenus();
     MainTimerState().TimerRelayoutCountdown = 0;
+}
+
+QRect MainFitToScreen(QRect frame, const QRect &available)
+{
+    frame.setWidth(std::min(frame.width(), available.width()));
+    frame.setHeight(std::min(frame.height(), available.height()));
+    frame.moveLeft(std::clamp(frame.left(), available.left(), available.left() + available.width() - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), available.top(), available.top() + available.height() - frame.height()));
+    return frame;
+}
+
+void MainPlaceWindowOnScreen(const QRect &wanted)
+{
+    TMainForm *form = MainForm();
+    if (form == nullptr) return;
+    QScreen *screen = QGuiApplication::screenAt(wanted.topLeft());
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    // Until the window is framed its frame is a guess: a title bar above the client area.
+    QMargins frame(0, kTitleBarAllowance, 0, 0);
+    if (form->isVisible()) {
+        const QRect outer = form->frameGeometry();
+        const QRect inner = form->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    }
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QRect fitted =
+        MainFitToScreen(QRect(wanted.topLeft(), wanted.size() + frameSize), screen->availableGeometry());
+    form->resize(fitted.size() - frameSize);
+    form->move(fitted.topLeft());
+}
+
+void MainKeepWindowOnScreen()
+{
+    TMainForm *form = MainForm();
+    TWindowStateState &s = WindowState();
+    if (form == nullptr || s.placedOnScreen || !form->isVisible()) return;
+    s.placedOnScreen = true;
+    if (form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+    const QRect outer = form->frameGeometry();
+    QScreen *screen = form->screen();
+    if (screen == nullptr || screen->availableGeometry().contains(outer)) return;
+    MainPlaceWindowOnScreen(QRect(outer.topLeft(), form->size()));
 }
 
 void Clearall()
@@ -623,9 +667,13 @@ void MainInstallWindowStateNeighbours()
     s.iniNeighbours.MainFormGeometry = [](TIniMainFormGeometry &g) {
         TMainForm *form = MainForm();
         if (form == nullptr) return false;
-        const QRect r = form->geometry();
-        g.top = r.top();
-        g.left = r.left();
+        // The frame's top left and the client size (of the normal window when it is maximised): moving the
+        // frame there and giving the client that size brings the window back where it was, title bar included.
+        QRect r = form->isMaximized() ? form->normalGeometry() : form->geometry();
+        if (r.isEmpty()) r = form->geometry();
+        const QPoint frameOffset = form->geometry().topLeft() - form->frameGeometry().topLeft();
+        g.top = r.top() - frameOffset.y();
+        g.left = r.left() - frameOffset.x();
         g.width = r.width();
         g.height = r.height();
         const QList<int> cellar = form->Controls().SplitterCellar->sizes();

@@ -2,6 +2,7 @@
 
 #include "foundation/CellarRecord.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -79,9 +80,18 @@ void MainUpdateReopenMenu(const QString &name);
 // sort dialog.
 void MainUpdateReSortMenu();
 inline constexpr int kReSortMenuEntries = 9;
-// The re-layout a few ticks after a resize; a maximised window becomes a normal one covering the screen
-// less 100 pixels of height.
+// The re-layout a few ticks after a resize; a maximised window stays maximised.
 void MainBgndResize();
+
+// The window's outer rectangle moved, and shrunk where it is larger, so that it lies inside the screen's
+// free area.
+QRect MainFitToScreen(QRect frame, const QRect &available);
+// Places the main window: `wanted` holds the frame's top left and the client size (the settings' form);
+// the window lands fully on the screen that holds the place, or on the primary screen when none does.
+void MainPlaceWindowOnScreen(const QRect &wanted);
+// Once the window manager has framed the shown window: a window that is not maximised and sticks out
+// of its screen is brought onto it.
+void MainKeepWindowOnScreen();
 
 void MainShowCellarMaturity(const TCellar &record);
 void MainShowAddWineMaturity(const TCellar &record);

@@ -412,17 +412,16 @@ TEST_F(MainPagesTest, EnteringAPageClearsItOnceForEachClearingSetting)
     DoMainSetOperationObserver({});
 }
 
-TEST_F(MainPagesTest, TheRelayoutTurnsAMaximisedWindowIntoOneCoveringTheScreenLessItsBottom)
+TEST_F(MainPagesTest, TheRelayoutLeavesAMaximisedWindowMaximised)
 {
     create();
     form->showMaximized();
     ASSERT_TRUE(form->isMaximized());
+    const QRect maximised = form->geometry();
     MainBgndResize();
-    EXPECT_FALSE(form->isMaximized());
-    // The width asked for is the screen's; the form's layout may keep it wider than a small screen.
-    EXPECT_EQ(form->geometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(form->height(), form->ScreenHeight() - 100);
-    EXPECT_LE(child<QSplitter>(QStringLiteral("SplitterCellar"))->sizes().value(0), form->ScreenHeight() - 300)
+    EXPECT_TRUE(form->isMaximized()) << "the window manager's maximised state is kept";
+    EXPECT_EQ(form->geometry(), maximised);
+    EXPECT_LE(child<QSplitter>(QStringLiteral("SplitterCellar"))->sizes().value(0), form->height() - 200)
         << "the details panel is at most the height less 200";
 }
 
