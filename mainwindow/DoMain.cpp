@@ -59,7 +59,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QToolButton>
 #include <map>
 #include <vector>
@@ -234,6 +236,34 @@ void showIdentityControls(Ui::TMainForm &c)
     c.CellarNotesPages->setTabVisible(c.CellarNotesPages->indexOf(c.TabSheetCellarVarietalNotes), true);
     c.AddWineNotesPages->setTabVisible(c.AddWineNotesPages->indexOf(c.TabsheetAddwineVarietalNotes), true);
 }
+
+// Ctrl+PgDown and Ctrl+PgUp step through a notes control's shown tabs from anywhere inside it, as Ctrl+Tab
+// and Ctrl+Shift+Tab do.
+class TNotesTabKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *notes = qobject_cast<QTabWidget *>(watched);
+        if (notes == nullptr || event->type() != QEvent::KeyPress) return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() != Qt::ControlModifier || (key->key() != Qt::Key_PageDown && key->key() != Qt::Key_PageUp))
+            return false;
+        const int step = key->key() == Qt::Key_PageDown ? 1 : -1;
+        const int count = notes->count();
+        for (int i = 1; i < count; ++i) {
+            const int index = ((notes->currentIndex() + step * i) % count + count) % count;
+            if (notes->isTabVisible(index) && notes->isTabEnabled(index)) {
+                notes->setCurrentIndex(index);
+                break;
+            }
+        }
+        return true;
+    }
+};
 
 void openStartCellar()
 {
@@ -510,15 +540,9 @@ void MainRestoreWindowGeometry()
     if (form == nullptr || p.FormWidth <= 0) return;
     Ui::TMainForm &c = form->Controls();
     MainPlaceWindowOnScreen(QRect(p.FormLeft, p.FormTop, p.FormWidth, p.FormHeight));
-    auto clampHeight = [](int height, QWidget *panel, QWidget *eighth, QWidget *tenth) {
-        const int top8 = eighth->mapTo(panel, QPoint(0, 0)).y();
-        const int bottom10 = tenth->mapTo(panel, QPoint(0, 0)).y() + tenth->height() + 4;
-        return std::min(std::max(height, top8), bottom10);
-    };
-    p.CellarDetailsHeight =
-        clampHeight(p.CellarDetailsHeight, c.PanelCellarDetails, c.sCellarOption8, c.sCellarOption10);
-    p.WineDetailsHeight =
-        clampHeight(p.WineDetailsHeight, c.PanelAddWineDetails, c.sAddWineOption8, c.sAddWineOption10);
+    // Each details panel is as tall as its fields ask, whatever height was saved; the grid takes the rest.
+    p.CellarDetailsHeight = c.PanelCellarDetails->sizeHint().height();
+    p.WineDetailsHeight = c.PanelAddWineDetails->sizeHint().height();
     c.SplitterCellar->setSizes(
         {p.CellarDetailsHeight, std::max(c.SplitterCellar->height() - p.CellarDetailsHeight, 1)});
     c.SplitterAddWine->setSizes({p.WineDetailsHeight, std::max(c.SplitterAddWine->height() - p.WineDetailsHeight, 1)});
@@ -574,6 +598,8 @@ void DoMainFormCreate(TMainForm &form)
     MainSetHints();
     MainState().MainStartupCountdown = kStartupCountdownAtModuleStart;
     showIdentityControls(c);
+    for (QTabWidget *notes : {c.CellarNotesPages, c.AddWineNotesPages})
+        notes->installEventFilter(new TNotesTabKeys(notes));
     MainSetupVisibleControls();
     MainSelectStartPage();
     MainUpdateMenus();

@@ -1,0 +1,125 @@
+#include "WindowWithCellarFixture.h"
+
+#include "foundation/MainTimer.h"
+#include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainWindowState.h"
+#include "platform/widgets/StringGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace
+{
+
+// The client area of a window maximised on a screen, below a title bar.
+constexpr int kTitleBar = 32;
+
+void settle(QWidget *form)
+{
+    QCoreApplication::processEvents();
+    MainBgndResize();
+    form->layout()->activate();
+    QCoreApplication::processEvents();
+}
+
+// Rows whose whole cell box lies inside the grid's viewport.
+int rowsShown(const platform::TStringGrid *grid)
+{
+    int shown = 0;
+    const QRect viewport = grid->viewport()->rect();
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        if (viewport.contains(grid->visualRect(grid->model()->index(row, 0)))) ++shown;
+    return shown;
+}
+
+struct ScreenCase {
+    int width;
+    int height;
+    int leastRows;
+};
+constexpr ScreenCase kScreens[] = {{1440, 900, 15}, {1024, 768, 8}};
+
+using MainWindowLayoutTest = WindowWithCellarTest;
+
+TEST_F(MainWindowLayoutTest, TheCellarGridTakesTheRoomTheFormDoesNotNeed)
+{
+    openCellar(40);
+    MainSelectPage(child(QStringLiteral("TabSheetCellar")), false);
+    auto *grid = child<platform::TStringGrid>(QStringLiteral("StringGridCellarWines"));
+    for (const ScreenCase &screen : kScreens) {
+        form->resize(screen.width, screen.height - kTitleBar);
+        settle(form.get());
+        EXPECT_GE(rowsShown(grid), screen.leastRows) << screen.width << "x" << screen.height;
+        // Nothing of the details panel is cut: it is as tall as its contents ask.
+        auto *panel = child(QStringLiteral("PanelCellarDetails"));
+        EXPECT_GE(panel->height(), panel->sizeHint().height()) << screen.width;
+    }
+}
+
+TEST_F(MainWindowLayoutTest, TheNameFieldsStretchWithTheWindow)
+{
+    MainSelectPage(child(QStringLiteral("TabSheetCellar")), false);
+    auto *winery = child<QComboBox>(QStringLiteral("sFieldCellarWinery"));
+    form->resize(1024, 768 - kTitleBar);
+    settle(form.get());
+    const int narrow = winery->width();
+    form->resize(1440, 900 - kTitleBar);
+    settle(form.get());
+    EXPECT_GE(winery->width(), narrow + 100) << "a wider window gives the winery more room";
+    EXPECT_GE(winery->width(), 250);
+}
+
+// Every tab a notes page shows can be clicked, at the smallest window, and reached with the keys.
+TEST_F(MainWindowLayoutTest, EveryNotesTabCanBeReachedByClickAndKeys)
+{
+    form->resize(1024, 768 - kTitleBar);
+    for (const char *page : {"TabSheetCellar", "TabSheetAddWine"}) {
+        MainSelectPage(child(QString::fromLatin1(page)), false);
+        settle(form.get());
+        const QString notesName =
+            QString::fromLatin1(page) == QLatin1String("TabSheetCellar") ? "CellarNotesPages" : "AddWineNotesPages";
+        auto *notes = child<QTabWidget>(notesName);
+        QTabBar *bar = notes->tabBar();
+        QList<int> shown;
+        for (int i = 0; i < notes->count(); ++i)
+            if (notes->isTabVisible(i)) shown << i;
+        ASSERT_GE(shown.size(), 5) << page;
+        for (int i : shown) {
+            const QRect tab = bar->tabRect(i);
+            EXPECT_TRUE(bar->rect().contains(tab)) << page << " tab " << i << " lies outside its bar";
+            EXPECT_EQ(bar->tabAt(tab.center()), i) << page << " tab " << i;
+        }
+
+        // Ctrl+Tab from the text of a tab walks through every shown tab.
+        notes->setCurrentIndex(shown.first());
+        QList<int> reached{notes->currentIndex()};
+        for (int step = 1; step < shown.size(); ++step) {
+            QWidget *inside = notes->currentWidget()->findChild<QPlainTextEdit *>();
+            if (inside == nullptr) inside = notes->currentWidget();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+            QApplication::sendEvent(inside, &press);
+            reached << notes->currentIndex();
+        }
+        EXPECT_EQ(reached, shown) << page;
+
+        // The arrow keys on the tab bar, and Ctrl+PgUp and Ctrl+PgDown from the text of a tab, step too.
+        QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+        QApplication::sendEvent(bar, &left);
+        EXPECT_EQ(notes->currentIndex(), shown.at(shown.size() - 2)) << page;
+        for (const auto &[key, expected] :
+             {std::pair{Qt::Key_PageUp, shown.size() - 3}, {Qt::Key_PageDown, shown.size() - 2}}) {
+            QWidget *inside = notes->currentWidget()->findChild<QPlainTextEdit *>();
+            ASSERT_NE(inside, nullptr) << page;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+            QApplication::sendEvent(inside, &press);
+            EXPECT_EQ(notes->currentIndex(), shown.at(expected)) << page << " key " << key;
+        }
+    }
+}
+
+} // namespace
