@@ -14,7 +14,10 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTableWidget>
 
 namespace
@@ -61,12 +64,42 @@ QVector<QStringList> readGrid(const QTableWidget *grid)
     return cells;
 }
 
+constexpr int kPrefComboLetters = 16;
+
+// Each page scrolls inside its tab, so the dialog fits a small screen with OK and Cancel in sight; it opens
+// at the size its largest page asks for, as far as the screen allows.
+void scrollPages(QDialog *dialog, QTabWidget *pages)
+{
+    // A list of field names would make its box, and its page, as wide as the longest name.
+    for (QComboBox *combo : dialog->findChildren<QComboBox *>()) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(kPrefComboLetters);
+    }
+    QSize wanted;
+    for (int i = 0; i < pages->count(); ++i) {
+        QWidget *page = pages->widget(i);
+        wanted = wanted.expandedTo(page->sizeHint());
+        const QString title = pages->tabText(i);
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        pages->removeTab(i);
+        scroll->setWidget(page);
+        pages->insertTab(i, scroll, title);
+    }
+    const QSize chrome = dialog->sizeHint() - pages->sizeHint() + QSize(0, pages->tabBar()->sizeHint().height());
+    QSize size = (wanted + chrome).expandedTo(dialog->sizeHint());
+    if (const QScreen *screen = dialog->screen()) size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog->resize(size);
+}
+
 } // namespace
 
 TPrefDialog::TPrefDialog(const TPrefModel &model, QWidget *parent)
     : QDialog(parent), ui(new Ui::TPrefDialog), model_(model)
 {
     ui->setupUi(this);
+    scrollPages(this, ui->PreferencePage);
     Bind();
     Show(model_);
 }

@@ -613,4 +613,33 @@ TEST_F(PrefDialogTest, EverySettingSurvivesOkARestartAndASecondOpen)
     EXPECT_EQ(second.headerFont, first.headerFont);
 }
 
+// On a 1024 x 768 screen every page shows, scrolling where it must, with OK and Cancel in sight.
+TEST_F(PrefDialogTest, EveryPageFitsASmallScreenWithOkAndCancelInSight)
+{
+    // The lists of field names, as the program's start builds them, are the widest items of the pages.
+    InitBuildFieldNames();
+    ASSERT_FALSE(InitFieldLists().SelectableFields.isEmpty());
+    EXPECT_FALSE(open(0, [](QWidget *d) {
+        const QSize screen(1024, 768);
+        EXPECT_LE(d->width(), screen.width());
+        EXPECT_LE(d->height(), screen.height());
+        const QSize least = d->minimumSizeHint().expandedTo(d->minimumSize());
+        EXPECT_LE(least.width(), screen.width());
+        EXPECT_LE(least.height(), screen.height());
+        auto *pages = Child<QTabWidget>(d, "PreferencePage");
+        for (int page = 0; page < pages->count(); ++page) {
+            if (!pages->isTabVisible(page)) continue;
+            pages->setCurrentIndex(page);
+            QApplication::processEvents();
+            for (const char *name : {"OKBtn", "CancelBtn"}) {
+                const auto *button = Child<QPushButton>(d, name);
+                const QRect box(button->mapTo(d, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(d->rect().contains(box)) << pages->tabText(page).toStdString() << " " << name;
+            }
+            EXPECT_LE(pages->currentWidget()->sizeHint().width(), screen.width()) << pages->tabText(page).toStdString();
+        }
+        click(d, "CancelBtn");
+    }));
+}
+
 } // namespace
