@@ -421,6 +421,7 @@ void MainBgndResize()
     TMainBusyGuard busy(WindowState().resizeCounter);
     if (form == nullptr || !busy.entered()) return;
     Ui::TMainForm &c = form->Controls();
+    MainKeepWindowOnScreen();
     c.SearchWWWPanel->lower();
     // A maximised window is left to the window manager: it keeps the maximised state and its size.
     const int height = std::max(form->height(), kLeastRelayoutHeight);
@@ -478,9 +479,11 @@ void MainKeepWindowOnScreen()
     TMainForm *form = MainForm();
     TWindowStateState &s = WindowState();
     if (form == nullptr || s.placedOnScreen || !form->isVisible()) return;
+    // The window manager tells the frame a while after the window shows; until then there is nothing to check.
+    const QRect outer = form->frameGeometry();
+    if (outer == form->geometry()) return;
     s.placedOnScreen = true;
     if (form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
-    const QRect outer = form->frameGeometry();
     QScreen *screen = form->screen();
     if (screen == nullptr || screen->availableGeometry().contains(outer)) return;
     MainPlaceWindowOnScreen(QRect(outer.topLeft(), form->size()));
