@@ -600,6 +600,11 @@ void DoMainFormCreate(TMainForm &form)
     showIdentityControls(c);
     for (QTabWidget *notes : {c.CellarNotesPages, c.AddWineNotesPages})
         notes->installEventFilter(new TNotesTabKeys(notes));
+    // A long entry in a drop-down list (a winery, a location, a tag) must not widen the page past a small
+    // screen: the boxes take the width the layout gives them.
+    for (QWidget *panel : {c.PanelCellarDetails, c.PanelAddWineDetails})
+        for (QComboBox *box : panel->findChildren<QComboBox *>())
+            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     MainSetupVisibleControls();
     MainSelectStartPage();
     MainUpdateMenus();
