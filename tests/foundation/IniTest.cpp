@@ -263,6 +263,7 @@ TEST_F(IniTest, FreshInstallationWritesEveryKeyInOrder)
         {"Program", "Report Header Font Color", "-8388608"},
         {"Program", "Exchange Rate (CAN)", "0.75"},
         {"Program", "Restore Plus Coded Cellar", "N"},
+        {"Program", "Contribute Wine Names", "N"},
         {"Program", "Password", ""},
         {"Cellar", "Factor Rating", "0.07"},
         {"Cellar", "Factor Aged", "-0.07"},
@@ -384,6 +385,14 @@ TEST_F(IniTest, OddValuesReadToTheirRepairsAndWriteBackWithoutLoss)
     EXPECT_EQ(IniProgram().CellarColor, before.CellarColor);
     EXPECT_EQ(IniProgram().RazIdirizAccountPassword, before.RazIdirizAccountPassword);
     EXPECT_EQ(ConfirmState().ReminderFlags, QStringLiteral("NNy") + QString(98, QLatin1Char('Y')));
+}
+
+TEST_F(IniTest, AChosenContributionIsKeptAndAnEmptyOneIsOff)
+{
+    startWith("[Program]\nCreate Sample Cellar=N\nContribute Wine Names=Y\n");
+    EXPECT_EQ(IniProgram().ContributeWineNames, QStringLiteral("Y"));
+    startWith("[Program]\nCreate Sample Cellar=N\nContribute Wine Names=\n");
+    EXPECT_EQ(IniProgram().ContributeWineNames, QStringLiteral("N"));
 }
 
 TEST_F(IniTest, SecondStartRewritesOnlyWhatChanged)
