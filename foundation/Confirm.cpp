@@ -102,6 +102,11 @@ const MessageEntry kMessages[] = {
     {89, R"(List the empty (Available) locations?)"},
 };
 
+// The questions asked before records or cellars are deleted or replaced: restoring over the cellar's
+// items (5), deleting all its wines (8), deleting a cellar (9), deleting the grid's selection (10), a
+// record (11) and the records without stock (12).
+constexpr int kQuestionsBeforeLoss[] = {5, 8, 9, 10, 11, 12};
+
 QString programTitle()
 {
     return QString::fromLatin1(kProgramTitle);
@@ -145,6 +150,12 @@ void ConfirmRememberAnswer(int number, int modalResult)
     }
 }
 
+bool ConfirmIsOptional(int number)
+{
+    return number != 0 && std::find(std::begin(kQuestionsBeforeLoss), std::end(kQuestionsBeforeLoss), number) ==
+                              std::end(kQuestionsBeforeLoss);
+}
+
 QString ConfirmTableText(int number)
 {
     if (number == 40)
@@ -177,14 +188,20 @@ QString ConfirmMessageText(int number, const QString &text)
 int ConfirmAsk(int number, const QString &text, int buttons)
 {
     TConfirmState &s = ConfirmState();
-    if (!s.dialogsEnabled) return platform::mrYes;
-    const QChar flag = ConfirmReminderFlag(number);
+    const int refused = buttons == platform::YesNo ? platform::mrNo : platform::mrCancel;
+    const bool optional = ConfirmIsOptional(number);
+    if (!s.dialogsEnabled) {
+        if (optional) return platform::mrYes;
+        LogTrace(QStringLiteral("ConfirmAsk: dialogs off, answered ") + QString::number(refused) +
+                 QStringLiteral(" - ") + ConfirmMessageText(number, text));
+        return refused;
+    }
+    const QChar flag = optional ? ConfirmReminderFlag(number) : QLatin1Char('Y');
     if (flag != QLatin1Char('Y')) return flag == QLatin1Char('n') ? platform::mrNo : platform::mrYes;
 
     TMainBusyGuard busy(ConfirmState().ConfirmBusy);
     if (!busy.entered()) {
         // A timer or handler inside another dialog's modal loop must never get a silent agreement.
-        const int refused = buttons == platform::YesNo ? platform::mrNo : platform::mrCancel;
         LogTrace(QStringLiteral("ConfirmAsk: not shown while another dialog is open, answered ") +
                  QString::number(refused) + QStringLiteral(" - ") + ConfirmMessageText(number, text));
         return refused;
@@ -193,7 +210,7 @@ int ConfirmAsk(int number, const QString &text, int buttons)
                                                    QString(), QString(), nullptr);
     const DialogAnswer answer = platform::Dialogs().Run(form);
     s.checkBoxState = answer.checked;
-    if (number != 0 && s.checkBoxState) ConfirmRememberAnswer(number, answer.result);
+    if (optional && s.checkBoxState) ConfirmRememberAnswer(number, answer.result);
     return answer.result;
 }
 
@@ -304,7 +321,7 @@ DialogRequest ConfirmCreateDialog(int number, const QString &text, int buttons, 
     form.masked = masked;
     form.editText = editText;
     if (list) form.items = *list;
-    if (number != 0)
+    if (ConfirmIsOptional(number))
         form.checkBoxText = buttons == platform::OkOnly ? QStringLiteral("Do not show this reminder again")
                                                         : QStringLiteral("Remember my answer and dont remind me again");
     return form;
@@ -335,7 +352,7 @@ TConfirmFormLayout ConfirmLayoutDialog(const DialogRequest &form, const TConfirm
         y += cut(m.editBox.height()) + 8;
         w = std::max(w, cut(m.editBox.width()));
     }
-    l.checkBoxVisible = form.number != 0;
+    l.checkBoxVisible = !form.checkBoxText.isEmpty();
     if (l.checkBoxVisible) {
         l.checkBoxPos = QPoint(0, y);
         y += cut(m.checkBox.height()) + 8;

@@ -32,6 +32,10 @@ void ConfirmSetReminderFlag(int number, QChar flag);
 // Remembers the answer of a dialog whose check box was ticked: OK 'N', Yes 'y', No 'n'; others nothing.
 void ConfirmRememberAnswer(int number, int modalResult);
 
+// Whether a number's question is an optional reminder: a question before records or cellars are lost
+// is not, so no reminder flag answers it and it offers no box to remember the answer.
+bool ConfirmIsOptional(int number);
+
 // The message table's text of a number, backslash-n pairs still in it; empty for numbers without one.
 QString ConfirmTableText(int number);
 

@@ -682,7 +682,7 @@ void PrefExchangeControls(TPrefModel &m, bool fill)
                 p.AlternateCellarEnabled = yn(m["ChkPrefAltReference"].checked);
         }
     }
-    if (p.ContributeWineNames.isEmpty()) p.ContributeWineNames = kY;
+    if (p.ContributeWineNames.isEmpty()) p.ContributeWineNames = kN;
     for (const TYesNoBox &box : kYesNoBoxes) {
         if (fill)
             m[box.control].checked = boxYesNo(settingOf(box));
@@ -945,7 +945,7 @@ void DoTPrefDialogButnPrefCellarDispDefaultsClick(TPrefModel &m)
     p.RackLocationColor = 0xFFA4A0A0u;
     p.RackUnavailableColor = 0xFF87CEEBu;
     InitKeepColoursApart();
-    p.ContributeWineNames = kY;
+    p.ContributeWineNames = kN;
     p.CellarHideZeroStock = kN;
     p.HideDecimalsAbove = kHideDecimalsMax;
     p.CellarShowValue.clear();

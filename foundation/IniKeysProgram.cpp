@@ -70,7 +70,8 @@ TIniKeyTable IniAccountKeys()
     TIniProgram &p = IniProgram();
     const QString &s = kIniSectionProgram;
     return {
-        IniTextKey(s, QStringLiteral("Contribute Wine Names"), p.ContributeWineNames),
+        // Contribution is the user's choice: off until the user ticks it.
+        IniTextKey(s, QStringLiteral("Contribute Wine Names"), p.ContributeWineNames, QStringLiteral("N")),
         localPasswordKey(QStringLiteral("Password"), p.Password),
         localPasswordKey(QStringLiteral("Access Password"), p.AccessPassword),
         localPasswordKey(QStringLiteral("Record Deletion Password"), p.RecordDeletionPassword),

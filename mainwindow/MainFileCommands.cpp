@@ -369,7 +369,8 @@ void DoMainDeleteCellarFile()
                 deleted = IOCellarDeleteCellar(path).isEmpty();
                 MainWaitCursorOff();
             }
-            if (path.contains(kWebPrefix, Qt::CaseInsensitive) &&
+            // The web copy is offered only once the local one is gone: a Cancel above keeps both.
+            if (deleted && path.contains(kWebPrefix, Qt::CaseInsensitive) &&
                 ConfirmYesNo(0,
                              QStringLiteral("Do you also want to also PERMANENTLY remove ") + path +
                                  QStringLiteral(" from the web?") + kCrLf + kCrLf +

@@ -172,6 +172,42 @@ TEST_F(ConfirmTest, AQuestionThatCannotBeShownIsNeverAnAgreement)
     EXPECT_TRUE(trace.contains("ConfirmAsk: not shown while another dialog is open"));
 }
 
+TEST_F(ConfirmTest, QuestionsBeforeALossAreNeverOptionalReminders)
+{
+    struct Row {
+        const char *shows;
+        char flag;
+        bool dialogsOn;
+        int answer;
+        bool expected;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"hidden reminders still ask, and Cancel refuses", 'N', true, platform::mrCancel, false, true},
+        {"a remembered Yes still asks", 'y', true, platform::mrCancel, false, true},
+        {"OK agrees", 'N', true, platform::mrOk, true, true},
+        {"with dialogs off nothing is deleted unseen", 'N', false, platform::mrOk, false, false},
+    };
+    for (const int number : {5, 8, 9, 10, 11, 12}) {
+        EXPECT_FALSE(ConfirmIsOptional(number)) << number;
+        for (const Row &row : rows) {
+            ConfirmState() = TConfirmState{};
+            dialogs.clear();
+            ConfirmState().ReminderFlags = QString(101, QLatin1Char(row.flag));
+            ConfirmSetDialogsEnabled(row.dialogsOn);
+            dialogs.answer(row.answer, QString(), -1, true);
+            EXPECT_EQ(ConfirmOK(number, "Delete?"), row.expected) << number << ": " << row.shows;
+            ASSERT_EQ(dialogs.asked().size(), row.shown ? 1 : 0) << number << ": " << row.shows;
+            if (row.shown) {
+                EXPECT_TRUE(dialogs.asked().at(0).checkBoxText.isEmpty()) << number;
+            }
+            EXPECT_EQ(ConfirmReminderFlag(number), QLatin1Char(row.flag)) << "a ticked box remembers nothing";
+        }
+    }
+    EXPECT_TRUE(ConfirmIsOptional(15));
+    EXPECT_FALSE(ConfirmIsOptional(0)) << "number 0 is always shown";
+}
+
 // Answers the first question by asking a second one, as a timer running in a modal loop would.
 class NestedAsker : public platform::DialogService
 {
@@ -374,7 +410,7 @@ TEST(ConfirmLayoutTest, ButtonSetsAndEdgeCases)
          24 + 86,
          ""},
         {"OK only with a number offers the reminder box",
-         9,
+         20,
          "Hi",
          platform::OkOnly,
          {400, 16},
@@ -383,7 +419,7 @@ TEST(ConfirmLayoutTest, ButtonSetsAndEdgeCases)
          24 + 27 + 86,
          "Do not show this reminder again"},
         {"Yes, No and Cancel keep their design places",
-         9,
+         20,
          "Hi",
          platform::YesNoCancel,
          {100, 16},
@@ -391,6 +427,15 @@ TEST(ConfirmLayoutTest, ButtonSetsAndEdgeCases)
          336 + 178,
          24 + 27 + 86,
          "Remember my answer and dont remind me again"},
+        {"a question before a loss offers no reminder box",
+         9,
+         "Hi",
+         platform::OkCancel,
+         {100, 16},
+         136,
+         336 + 178,
+         24 + 86,
+         ""},
     };
     TConfirmFormMetrics m;
     m.checkBox = QSizeF(320.6, 19.9);

@@ -56,6 +56,28 @@ TEST(PrefValues, ControlsShowTheSettingsByTheirConversions)
     EXPECT_EQ(CountryState().InitCountryRates, (QStringList{"0.75", "1.0"}));
 }
 
+TEST(PrefValues, ContributionIsOnOnlyWhenTheSettingSaysSo)
+{
+    struct Row {
+        const char *shows;
+        const char *setting;
+        bool checked;
+        const char *stored;
+    };
+    const Row rows[] = {
+        {"a configuration without the setting leaves it off", "", false, "N"},
+        {"a user who chose it keeps it", "Y", true, "Y"},
+        {"a user who refused it keeps that", "N", false, "N"},
+    };
+    for (const Row &row : rows) {
+        IniProgram().ContributeWineNames = QString::fromLatin1(row.setting);
+        TPrefModel m = PrefOpenModel(0);
+        EXPECT_EQ(m["ChkPrefCellarSendWineInfo"].checked, row.checked) << row.shows;
+        PrefSaveIniStrings(m);
+        EXPECT_EQ(IniProgram().ContributeWineNames, QLatin1String(row.stored)) << row.shows;
+    }
+}
+
 TEST(PrefValues, ACustomSearchNameTypedForTheFirstTimeBecomesTheLastAndChosenSite)
 {
     IniState().IniSearchWwwList =

@@ -263,6 +263,7 @@ TEST_F(IniTest, FreshInstallationWritesEveryKeyInOrder)
         {"Program", "Report Header Font Color", "-8388608"},
         {"Program", "Exchange Rate (CAN)", "0.75"},
         {"Program", "Restore Plus Coded Cellar", "N"},
+        {"Program", "Contribute Wine Names", "N"},
         {"Program", "Password", ""},
         {"Cellar", "Factor Rating", "0.07"},
         {"Cellar", "Factor Aged", "-0.07"},
@@ -404,6 +405,14 @@ TEST_F(IniTest, TheCellarOpenAtTheLastSaveIsTheOneTheStartOpens)
                   "\n[Cellar]\nCellar=" + row.cellar + "\n");
         EXPECT_EQ(IniCellar().Cellar, QString::fromLatin1(row.opened)) << row.what;
     }
+}
+
+TEST_F(IniTest, AChosenContributionIsKeptAndAnEmptyOneIsOff)
+{
+    startWith("[Program]\nCreate Sample Cellar=N\nContribute Wine Names=Y\n");
+    EXPECT_EQ(IniProgram().ContributeWineNames, QStringLiteral("Y"));
+    startWith("[Program]\nCreate Sample Cellar=N\nContribute Wine Names=\n");
+    EXPECT_EQ(IniProgram().ContributeWineNames, QStringLiteral("N"));
 }
 
 TEST_F(IniTest, SecondStartRewritesOnlyWhatChanged)

@@ -10,6 +10,7 @@
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainFileCommands.h"
 #include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/UrlOpener.h"
@@ -388,6 +389,25 @@ TEST_F(MainFileCommandsTest, AWebCellarIsDeletedFromTheWebOnlyAfterYes)
     EXPECT_EQ(web.queue, (QStringList{QStringLiteral("DELETE,") + shared + QLatin1Char(','),
                                       QStringLiteral("DELETE,") + LogFilename(shared) + QLatin1Char(',')}));
     EXPECT_EQ(IOCellarFileName(), homeCellar);
+}
+
+TEST_F(MainFileCommandsTest, HiddenRemindersStillAskBeforeACellarIsDeletedAndCancelKeepsItsWebCopy)
+{
+    MainHideAllOptionalPrompts();
+    const QString old = writeCellarFile(QStringLiteral("Old.clr"), {});
+    dialogs.answer(platform::mrOk, old).answer(platform::mrCancel);
+    DoMainDeleteCellarFile();
+    EXPECT_NE(askedWith(QStringLiteral("Pressing OK will PERMANENTLY remove ") + old), nullptr);
+    EXPECT_TRUE(QFile::exists(old));
+
+    web.stuck = true;
+    const QString shared = writeCellarFile(QStringLiteral("www.Shared.clr"), {});
+    dialogs.clear();
+    dialogs.answer(platform::mrOk, shared).answer(platform::mrCancel).answer(platform::mrYes);
+    DoMainDeleteCellarFile();
+    EXPECT_TRUE(QFile::exists(shared));
+    EXPECT_EQ(askedWith(QStringLiteral("from the web?")), nullptr) << "after Cancel nothing more is asked";
+    EXPECT_TRUE(web.queue.isEmpty());
 }
 
 TEST_F(MainFileCommandsTest, ABackupOverAnExistingFileIsWrittenOnlyAfterOk)

@@ -9,6 +9,7 @@
 #include "foundation/StrCsv.h"
 #include "mainwindow/MainFileCommands.h"
 #include "mainwindow/MainGrid.h"
+#include "mainwindow/MainRecordServices.h"
 #include "platform/widgets/StringGrid.h"
 #include "store/SortBy.h"
 #include "support/FieldPickAnswer.h"
@@ -180,6 +181,22 @@ TEST_F(MainGridCommandsTest, SelectedRowsAreDeletedOnlyWithTheDeletionPasswordAn
     EXPECT_EQ(MainState().MainCellarPageRecord.WineData.Text.sWinery, QStringLiteral("Winery 0005"))
         << "and its wine shown";
     IniProgram().RecordDeletionPassword.clear();
+}
+
+TEST_F(MainGridCommandsTest, HiddenRemindersStillAskBeforeTheSelectedRowsAreDeleted)
+{
+    openCellar(3);
+    clickRow(1);
+    clickRow(2, Qt::ControlModifier);
+    ASSERT_EQ(MainMultiSelect().Count(), 2);
+    MainHideAllOptionalPrompts();
+    dialogs.answer(platform::mrCancel);
+    child<QAction>(QStringLiteral("MenuCellarDeleteRecord"))->trigger();
+    const auto &asked = dialogs.asked();
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                            [](const platform::DialogRequest &r) { return r.text.contains(QLatin1String("CAUTION")); }),
+              1);
+    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 3);
 }
 
 TEST_F(MainGridCommandsTest, AClickedRowIsShownTwoTicksLaterAndAPressOnAHeadingIsRowZero)

@@ -8,6 +8,7 @@
 #include "foundation/Main.h"
 #include "foundation/StrDate.h"
 #include "mainwindow/MainRecordCommands.h"
+#include "mainwindow/MainRecordServices.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarFields.h"
@@ -82,6 +83,17 @@ TEST_F(MainRecordCommandsTest, CancelInTheCautionQuestionKeepsTheRecordAndOkDele
     EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 2);
     EXPECT_EQ(events, QStringList{QStringLiteral("Deleted:1")});
     EXPECT_EQ(MainState().MainCellarPageState, 0);
+}
+
+TEST_F(MainRecordCommandsTest, HiddenRemindersStillAskBeforeARecordIsDeleted)
+{
+    MainHideAllOptionalPrompts();
+    dialogs.answer(platform::mrCancel);
+    MainAskDeleteRecord(1);
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_TRUE(dialogs.asked().first().text.contains(QStringLiteral("Deleted records cannot be recovered")));
+    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 3);
+    EXPECT_TRUE(events.isEmpty());
 }
 
 TEST_F(MainRecordCommandsTest, ASetDeletionPasswordMustBeGivenBeforeTheRecordIsDeleted)

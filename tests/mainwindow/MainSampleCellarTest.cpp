@@ -1,6 +1,7 @@
 // The sample cellar on the main window: the first run's build and the Help menu's command.
 #include "mainwindow/MainSampleCellar.h"
 
+#include "foundation/Confirm.h"
 #include "foundation/Country.h"
 #include "foundation/Ini.h"
 #include "foundation/IniSettings.h"
@@ -19,7 +20,10 @@
 #include "reference/RefGenerated.h"
 #include "reference/RefInit.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarBackup.h"
+#include "store/IOCellarFile.h"
 #include "store/IOCellarOpen.h"
+#include "store/IOCellarSave.h"
 #include "store/SampleCellar.h"
 #include "support/TestHome.h"
 
@@ -115,6 +119,7 @@ TEST_F(MainSampleCellarTest, TheHelpMenuCommandReplacesTheOldSampleCellarAndItsL
     ASSERT_TRUE(WriteFileBytes(base + QStringLiteral(".lok"), "someone else"));
     IniProgram().CreateSampleCellar = QStringLiteral("N");
 
+    dialogs.answer(platform::mrOk);
     child<QAction>(QStringLiteral("MenuHelpSampleCellar"))->trigger();
 
     EXPECT_GE(wines(), 25);
@@ -122,6 +127,126 @@ TEST_F(MainSampleCellarTest, TheHelpMenuCommandReplacesTheOldSampleCellarAndItsL
     EXPECT_NE(ReadFileBytes(base + QStringLiteral(".lok")), QByteArray("someone else"));
     EXPECT_EQ(MainCurrentPageIndex(), kPageSearch);
     EXPECT_EQ(IniProgram().CreateSampleCellar, QStringLiteral("N"));
+}
+
+// A sample cellar made on a first run, one of its wines renamed so that it is the user's own, saved.
+void makeOwnSampleCellar()
+{
+    IOCellarClose();
+    SampleDeleteCellarFiles();
+    IniProgram().CreateSampleCellar = QStringLiteral("Y");
+    IniState().IniFirstRun = true;
+    IniCreateSampleCellar();
+    ASSERT_TRUE(IOCellarIsOpen());
+    TCellar own;
+    ASSERT_TRUE(IOCellarReadRecord(QString(), own, 1));
+    own.WineData.Text.sWinery = QStringLiteral("My Own Winery");
+    IOCellarWriteRecord(QString(), own, 1, false, false);
+    IOCellarSaveIfDirty(false);
+}
+
+QByteArray sampleFiles()
+{
+    const QString base = UtilFolders().DataDir + QLatin1String(kSampleCellarBaseName);
+    return ReadFileBytes(base + QStringLiteral(".clr")) + "|" + ReadFileBytes(base + QStringLiteral(".log"));
+}
+
+TEST_F(MainSampleCellarTest, RecreatingAsksFirstAndAnythingButOkLeavesTheSampleCellarAsItWas)
+{
+    makeOwnSampleCellar();
+    const int own = wines();
+    struct Row {
+        const char *shows;
+        bool answered;
+        int result;
+        bool open;
+    };
+    const Row rows[] = {
+        {"Cancel", true, platform::mrCancel, true},
+        {"the box closed without a button", true, platform::mrNone, true},
+        {"no answer at all (timed out)", false, platform::mrCancel, true},
+        {"Cancel with the sample cellar closed", true, platform::mrCancel, false},
+    };
+    for (const Row &row : rows) {
+        if (!row.open) IOCellarClose();
+        const QByteArray before = sampleFiles();
+        dialogs.clear();
+        if (row.answered) dialogs.answer(row.result);
+        child<QAction>(QStringLiteral("MenuHelpSampleCellar"))->trigger();
+
+        ASSERT_FALSE(dialogs.asked().isEmpty()) << row.shows;
+        const platform::DialogRequest &question = dialogs.asked().first();
+        EXPECT_EQ(question.buttons, platform::OkCancel) << row.shows;
+        EXPECT_TRUE(question.text.contains(QStringLiteral("This replaces the %1 wines of the Sample Cellar").arg(own)))
+            << row.shows << ": " << question.text.toStdString();
+        EXPECT_EQ(dialogs.asked().size(), 1) << row.shows << ": nothing follows a refusal";
+        EXPECT_EQ(sampleFiles(), before) << row.shows;
+        EXPECT_EQ(IniProgram().CreateSampleCellar, QStringLiteral("N")) << row.shows;
+        EXPECT_EQ(IOCellarIsOpen(), row.open) << row.shows << ": the open cellar stays as it was";
+        EXPECT_TRUE(QDir(IOCellarBackupFolder()).entryList({QStringLiteral("* of Sample Cellar.csv")}).isEmpty())
+            << row.shows << ": no backup is made for nothing";
+    }
+}
+
+TEST_F(MainSampleCellarTest, HiddenRemindersDoNotAnswerTheRecreateQuestion)
+{
+    makeOwnSampleCellar();
+    const QByteArray before = sampleFiles();
+    ConfirmState().ReminderFlags = QString(101, QLatin1Char('N'));
+    dialogs.clear();
+    dialogs.answer(platform::mrCancel);
+    child<QAction>(QStringLiteral("MenuHelpSampleCellar"))->trigger();
+    EXPECT_EQ(dialogs.asked().size(), 1);
+    EXPECT_TRUE(dialogs.asked().first().checkBoxText.isEmpty()) << "no box offers to stop asking";
+    EXPECT_EQ(sampleFiles(), before);
+}
+
+// The question names the wines it replaces and the backup that keeps them, whether the sample is the
+// open cellar (with a change not saved yet) or closed.
+TEST_F(MainSampleCellarTest, RecreatingKeepsTheReplacedWinesInTheBackupItNames)
+{
+    for (const bool open : {true, false}) {
+        makeOwnSampleCellar();
+        const int own = wines();
+        if (open) {
+            TCellar changed;
+            ASSERT_TRUE(IOCellarReadRecord(QString(), changed, 2));
+            changed.WineData.Text.sWinery = QStringLiteral("Not Saved Yet");
+            IOCellarWriteRecord(QString(), changed, 2, false, false);
+        } else {
+            IOCellarClose();
+        }
+        const QString ownFile = QString::fromLatin1(sampleFiles());
+        clock.advanceMs(1000);
+        dialogs.clear();
+        dialogs.answer(platform::mrOk);
+        child<QAction>(QStringLiteral("MenuHelpSampleCellar"))->trigger();
+
+        ASSERT_FALSE(dialogs.asked().isEmpty());
+        const QString question = dialogs.asked().first().text;
+        EXPECT_TRUE(question.contains(QStringLiteral("This replaces the %1 wines of the Sample Cellar.").arg(own)))
+            << question.toStdString();
+        const QString marker = QStringLiteral("They will be kept in the backup\r\n");
+        ASSERT_TRUE(question.contains(marker)) << question.toStdString();
+        const QString backup =
+            question.mid(question.indexOf(marker) + marker.size()).section(QStringLiteral("\r\n"), 0, 0);
+        EXPECT_TRUE(backup.startsWith(IOCellarBackupFolder() + QLatin1Char('/'))) << backup.toStdString();
+        EXPECT_TRUE(backup.endsWith(QStringLiteral(" of Sample Cellar.csv"))) << backup.toStdString();
+
+        TCellarFile kept;
+        ASSERT_EQ(IOCellarReadCellarFile(backup, kept), TCellarFileStatus::Ok) << backup.toStdString();
+        EXPECT_EQ(kept.recordLines.size() - 1, own);
+        const QString keptText = kept.recordLines.toStringList().join(QLatin1Char('\n'));
+        EXPECT_TRUE(keptText.contains(QStringLiteral("My Own Winery")));
+        EXPECT_EQ(keptText.contains(QStringLiteral("Not Saved Yet")), open) << "changes not saved are kept too";
+
+        EXPECT_NE(QString::fromLatin1(sampleFiles()), ownFile) << "the sample was made again";
+        EXPECT_FALSE(QString::fromLatin1(sampleFiles()).contains(QStringLiteral("My Own Winery")));
+        bool named = false;
+        for (const platform::DialogRequest &r : dialogs.asked())
+            named = named || (r.text.startsWith(QStringLiteral("Sample Cellar created.")) && r.text.contains(backup));
+        EXPECT_TRUE(named) << "the end names the backup again";
+    }
 }
 
 TEST_F(MainSampleCellarTest, AnOldSampleCellarThatCannotBeDeletedIsKeptAndTheRequestEnds)

@@ -341,6 +341,27 @@ TEST_F(MainToolCellarTest, RecordsWithoutStockGoOnlyAfterTheCautionIsAnsweredOk)
     }
 }
 
+// Hiding the optional reminders, or an OK remembered with the box ticked, never answers the caution.
+TEST_F(MainToolCellarTest, HiddenRemindersNeverRemoveRecordsWithoutTheCaution)
+{
+    dialogs.answer(platform::mrOk, QString(), -1, true);
+    run(QStringLiteral("DoMainMenuToolsRemoveZeroClick"));
+    ASSERT_EQ(wineries(), QStringList{QStringLiteral("Banksia Hill")});
+    ASSERT_TRUE(CellarUserOpenCellar(writeCellarFile(
+        QStringLiteral("again.clr"),
+        {line(wine(QStringLiteral("Acacia Ridge"), QStringLiteral("Alpha"), QStringLiteral("Shiraz"), 0), 1),
+         line(wine(QStringLiteral("Banksia Hill"), QStringLiteral("Zeta"), QStringLiteral("Merlot"), 3), 2)})));
+    run(QStringLiteral("DoMainHideAllOptionalPrompts1Click"));
+
+    dialogs.clear();
+    dialogs.answer(platform::mrCancel);
+    run(QStringLiteral("DoMainMenuToolsRemoveZeroClick"));
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_TRUE(dialogs.asked().first().text.startsWith(QStringLiteral("CAUTION: Deleted records")));
+    EXPECT_TRUE(dialogs.asked().first().checkBoxText.isEmpty()) << "no box offers to stop asking";
+    EXPECT_EQ(wineries(), (QStringList{QStringLiteral("Acacia Ridge"), QStringLiteral("Banksia Hill")}));
+}
+
 TEST_F(MainToolCellarTest, ThePendingSampleCellarRefusesTheRemoval)
 {
     IniProgram().CreateSampleCellar = QStringLiteral("Y");

@@ -330,12 +330,14 @@ TEST_F(PrefDialogTest, DefaultsActAtOnceAndCancelKeepsThem)
 {
     IniProgram().HideDecimalsAbove = QStringLiteral("500");
     IniProgram().CellarHideZeroStock = QStringLiteral("Y");
+    IniProgram().ContributeWineNames = QStringLiteral("Y");
     IniCellar().ValueFactors.rInflation = 0.2;
     IniCellar().UserFieldCaptions[4] = QStringLiteral("Shelf");
     EXPECT_FALSE(open(0, [](QWidget *d) {
         click(d, "BtnPrefCellarDispDefaults");
         EXPECT_EQ(edit(d, "sPrefHideDecimalsAbove")->text(), QStringLiteral("99999"));
         EXPECT_FALSE(box(d, "ChkPrefCellarHideZeroStockAfterClear")->isChecked());
+        EXPECT_FALSE(box(d, "ChkPrefCellarSendWineInfo")->isChecked()) << "contribution is never a default";
         click(d, "BitBtn1");
         const char *const factors[] = {"sPrefInflation", "sPrefYoungRate", "sPrefImprovingRate", "sPrefMatureRate",
                                        "sPrefAgedRate"};
@@ -346,6 +348,7 @@ TEST_F(PrefDialogTest, DefaultsActAtOnceAndCancelKeepsThem)
     }));
     EXPECT_EQ(IniProgram().HideDecimalsAbove, QStringLiteral("99999"));
     EXPECT_EQ(IniProgram().CellarHideZeroStock, QStringLiteral("N"));
+    EXPECT_EQ(IniProgram().ContributeWineNames, QStringLiteral("N"));
     EXPECT_DOUBLE_EQ(IniCellar().ValueFactors.rInflation, 0.03);
     EXPECT_EQ(IniCellar().UserFieldCaptions.at(4), QStringLiteral("User Field 5"));
 }

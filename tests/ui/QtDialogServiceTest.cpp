@@ -61,6 +61,26 @@ TEST_F(QtDialogServiceTest, ClosingAQuestionIsCancel)
     EXPECT_FALSE(ConfirmOK(0, "Delete the record?"));
 }
 
+// Escape or the window's close button is never an agreement, whichever buttons the question has.
+TEST_F(QtDialogServiceTest, EscapeOrTheCloseButtonAnswerNeitherOkNorYes)
+{
+    const std::function<void(QWidget *)> endings[] = {
+        [](QWidget *dialog) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(dialog, &escape);
+        },
+        [](QWidget *dialog) { dialog->close(); },
+    };
+    for (const auto &end : endings) {
+        WhenModal(end);
+        EXPECT_FALSE(ConfirmOK(12, QString()));
+        WhenModal(end);
+        EXPECT_EQ(ConfirmYesNo(0, "Also remove it from the web?", true), platform::mrCancel);
+        WhenModal(end);
+        EXPECT_EQ(ConfirmYesNo(0, "Save the changes?", false), platform::mrCancel);
+    }
+}
+
 TEST_F(QtDialogServiceTest, TheFormIsSizedByTheLayout)
 {
     QSize size;
