@@ -16,6 +16,7 @@
 namespace
 {
 
+const QString kCopyrightNotice = QStringLiteral("Copyright \u00A9 2021 Zurodoz Software. All rights reserved.");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kDashes = QStringLiteral("------------------------------------------");
 
@@ -63,7 +64,8 @@ void DoAboutFill(TAboutBox &box)
     Ui::TAboutBox &c = box.Controls();
     c.Version->setText(platform::Trim(QString::fromLatin1(kProgramVersion)));
     c.Build->setText(QStringLiteral("Build ") + QString::fromLatin1(kProgramBuild));
-    c.LabelCopyright->setText(IniProgram().CopyrightNotice);
+    // The program's own notice: the settings file's "A Copyright Notice" line is a note to its reader.
+    c.LabelCopyright->setText(kCopyrightNotice);
     c.DownloadedFrom->setText(IniState().IniResellerName);
     c.LabelWww->setText(IniState().IniMakerWebAddress);
     c.LabelEmail->setText(IniState().IniSupportMailAddress);

@@ -26,11 +26,31 @@ TStartupState &StartupState()
     return state.get();
 }
 
+// The box opens before the program folders are set: the picture is looked for where they will be.
+QString logoFile()
+{
+    const QString images = UtilFolders().ImgDir.isEmpty()
+                               ? UtilDocumentsPath() + QStringLiteral("/Brosk/Config/Images/")
+                               : UtilFolders().ImgDir;
+    return images + QStringLiteral("AboutBrosk.png");
+}
+
+// The picture keeps its shape inside the logo's box; without one the box shows the program's title.
 void loadLogo(QLabel *icon)
 {
-    const QString file = UtilFolders().ImgDir + QStringLiteral("AboutBrosk.png");
+    if (!icon->pixmap().isNull()) return;
+    const QString file = logoFile();
     QPixmap logo;
-    if (QFile::exists(file) && logo.load(file)) icon->setPixmap(logo);
+    if (!QFile::exists(file) || !logo.load(file)) return;
+    icon->setPixmap(logo.scaled(icon->minimumSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void centre(QWidget &box)
+{
+    box.adjustSize();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize screenSize = screen ? screen->size() : box.size();
+    box.move(StartupCentredPosition(screenSize.width(), screenSize.height(), box.width(), box.height()));
 }
 
 } // namespace
@@ -49,9 +69,7 @@ void StartupShowSplashScreen()
     splash = std::make_unique<TFormStartup>();
     loadLogo(splash->ProgramIcon());
     // There is no main window yet: the box centres on the main screen.
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize screenSize = screen ? screen->size() : QSize(splash->width(), splash->height());
-    splash->move(StartupCentredPosition(screenSize.width(), screenSize.height(), splash->width(), splash->height()));
+    centre(*splash);
     splash->show();
     ConfirmMsgText(QStringLiteral("Move this box to see the Startup Logo"));
 }
@@ -65,6 +83,9 @@ QString StartupShowUpdateStep(int step, int total)
                                          QStringLiteral(" of ") + QString::number(total);
     splash->LabelCompletingInstall()->setText(text);
     splash->LabelCompletingInstall()->setVisible(true);
+    // A refresh of the pictures may just have brought the logo; the line may need a wider box.
+    loadLogo(splash->ProgramIcon());
+    centre(*splash);
     return text;
 }
 

@@ -345,7 +345,8 @@ void SendEmail(const QString &address, const QString &subject, const QString &bo
     // Subject and body are escaped whole, so an "&" or "=" in them cannot end their part.
     const QByteArray link = "mailto:" + QUrl::toPercentEncoding(to, "@") +
                             "?SUBJECT=" + QUrl::toPercentEncoding(subject) + "&BODY=" + QUrl::toPercentEncoding(body);
-    platform::Opener().OpenUrl(QUrl::fromEncoded(link, QUrl::StrictMode));
+    if (!platform::Opener().OpenUrl(QUrl::fromEncoded(link, QUrl::StrictMode)))
+        ConfirmMsgText(QStringLiteral("No mail program on this computer could write to ") + to);
 }
 
 void UtilShellOpen(const QString &address, bool askForFiles)
@@ -362,8 +363,8 @@ void UtilShellOpen(const QString &address, bool askForFiles)
             return ConfirmOK(0, QStringLiteral("Open the file ") + path + QStringLiteral(" ?"));
         },
         &refusal);
-    if (r == platform::OpenResult::Refused) {
-        LogTrace(QStringLiteral("UtilShellOpen refused ") + text);
+    if (r == platform::OpenResult::Refused || r == platform::OpenResult::Failed) {
+        LogTrace(QStringLiteral("UtilShellOpen not opened ") + text);
         ConfirmMsgText(refusal);
     }
 }

@@ -192,6 +192,8 @@ const TMainOperationTable &operations()
     return withModules;
 }
 
+// The command as the user sees it: the item's or button's caption, else the hint it shows, else the
+// name a picture carries for the user. Object and handler names are the program's own and never shown.
 QString commandCaption(const TMainEvent &event)
 {
     QString caption;
@@ -200,8 +202,10 @@ QString commandCaption(const TMainEvent &event)
     else if (auto *button = qobject_cast<QAbstractButton *>(event.sender))
         caption = button->text();
     caption = platform::Trim(caption.remove(QLatin1Char('&')));
-    if (caption.isEmpty() && event.sender != nullptr) caption = event.sender->objectName();
-    return caption.isEmpty() ? event.handler : caption;
+    if (caption.isEmpty()) caption = platform::Trim(HintText(event.sender));
+    if (auto *widget = qobject_cast<QWidget *>(event.sender); caption.isEmpty() && widget != nullptr)
+        caption = widget->accessibleName();
+    return caption.isEmpty() ? QStringLiteral("This command") : caption;
 }
 
 void fillWebSearchSites(Ui::TMainForm &c)

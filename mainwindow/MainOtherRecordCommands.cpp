@@ -410,9 +410,9 @@ void MainViewWineInBrowser()
             QString refusal;
             if (!FileSaveText(path, html)) {
                 ErrorShowMessage(kErrorCannotCreate, path);
-            } else if (platform::OpenCheckedAddress(
-                           path, {UtilFolders().TempDir}, [](const QString &) { return false; }, &refusal) ==
-                       platform::OpenResult::Refused) {
+            } else if (const platform::OpenResult r = platform::OpenCheckedAddress(
+                           path, {UtilFolders().TempDir}, [](const QString &) { return false; }, &refusal);
+                       r == platform::OpenResult::Refused || r == platform::OpenResult::Failed) {
                 ConfirmMsgText(refusal);
             }
             MainWaitCursorOff();

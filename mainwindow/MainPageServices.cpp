@@ -59,8 +59,9 @@ bool openWebAddress(const QString &text)
         return false;
     }
     MainWaitCursorOn();
-    platform::Opener().OpenUrl(QUrl(address, QUrl::StrictMode));
+    const bool opened = platform::Opener().OpenUrl(QUrl(address, QUrl::StrictMode));
     MainWaitCursorOff();
+    if (!opened) ConfirmMsgText(QStringLiteral("No program on this computer could open ") + address);
     return true;
 }
 
@@ -190,8 +191,17 @@ void MainShowHelpTopic(const QString &topic)
     const QString address = MainHelpTopicAddress(topic, folder);
     QString refusal;
     const QString localFolder = QUrl(folder).isLocalFile() ? QUrl(folder).toLocalFile() : QString();
-    if (platform::OpenCheckedAddress(address, {localFolder}, nullptr, &refusal) == platform::OpenResult::Refused)
-        ConfirmMsgText(refusal);
+    const platform::OpenResult result = platform::OpenCheckedAddress(address, {localFolder}, nullptr, &refusal);
+    if (result == platform::OpenResult::Refused) ConfirmMsgText(refusal);
+    // Without a browser the page can still be read: say where it lies.
+    if (result == platform::OpenResult::Failed) {
+        const QUrl page(address);
+        const QString where = page.isLocalFile() ? page.toLocalFile() : address;
+        LogTrace(QStringLiteral("MainShowHelpTopic: not opened ") + where);
+        ConfirmMsgText(QStringLiteral("The help page could not be opened: no program on this computer shows web "
+                                      "pages.\r\n\r\nThe page is ") +
+                       where);
+    }
 }
 
 QString MainConfirmCombo(const QString &caption, const QString &prompt, const QStringList &items)

@@ -619,6 +619,10 @@ QString MainOpenWebCellarDialog(bool useGuard)
     QString result;
     if (MainRefuseIfSampleCellarPending()) {
         result = cancel;
+    } else if (!MainPageNeighbours().ShowWebCellarsDialog) {
+        // The web cellar service is not built: nothing to ask about unsaved changes for.
+        MainCommandNotAvailable(QStringLiteral("Raz Idiriz"));
+        result = cancel;
     } else {
         std::optional<TMainBusyGuard> busy;
         if (useGuard) busy.emplace(MainState().MainCommandCounter);
@@ -626,7 +630,7 @@ QString MainOpenWebCellarDialog(bool useGuard)
         if (busy && !busy->entered())
             result = cancel;
         else if (MainConfirmLoseAddWineChanges(action) && MainConfirmSaveCellarChanges(action))
-            if (const auto &dialog = MainPageNeighbours().ShowWebCellarsDialog) dialog();
+            MainPageNeighbours().ShowWebCellarsDialog();
         if (result.isEmpty() && IniProgram().RazIdirizAccountName.isEmpty()) result = cancel;
     }
     MainSetupSearchButtons();

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -497,6 +498,20 @@ void setToolBarIcons(Ui::TMainForm &c)
     }
 }
 
+// The desktop's standard keys reach the commands that exist. They are shortcuts of the window (Delete of
+// the Cellar grid alone), so a text field with the focus keeps its own Undo and Delete.
+void addStandardKeys(TMainForm &form, Ui::TMainForm &c)
+{
+    c.MenuHelpContents->setShortcut(QKeySequence::HelpContents);
+    auto *undo = new QShortcut(QKeySequence::Undo, &form);
+    undo->setObjectName(QStringLiteral("ShortcutUndo"));
+    QObject::connect(undo, &QShortcut::activated, c.SpeedButtonUndo, &QAbstractButton::click);
+    auto *remove = new QShortcut(QKeySequence::Delete, c.StringGridCellarWines);
+    remove->setObjectName(QStringLiteral("ShortcutDeleteRecords"));
+    remove->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(remove, &QShortcut::activated, c.MenuCellarDeleteRecord, &QAction::trigger);
+}
+
 bool isTracedQuietly(TEvent event)
 {
     return event == TEvent::MouseMove || event == TEvent::Resize;
@@ -606,6 +621,10 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     ui->StringGridCellarWines->setSelectionMode(QAbstractItemView::NoSelection);
     ui->StringGridAddWineWines->setSelectionMode(QAbstractItemView::SingleSelection);
     GridSetMainGrids(&ui->StringGridCellarWines->Buffer(), &ui->StringGridAddWineWines->Buffer());
+    // The barcode pictures are clicked like buttons but have no caption to name their command.
+    for (QWidget *picture :
+         {static_cast<QWidget *>(ui->CellarBarcodeImage), static_cast<QWidget *>(ui->AddWineBarcodeImage)})
+        picture->setAccessibleName(QStringLiteral("Barcode Wizard"));
     ui->CellarLabelImage->setAcceptDrops(true);
     ui->AddWineLabelImage->setAcceptDrops(true);
 
@@ -613,6 +632,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     platform::TMainWindowSeam::Install(this);
     for (const TBinding &binding : Bindings())
         Bind(binding);
+    addStandardKeys(*this, *ui);
     TimerConfirm.start();
     FormCreate();
 }

@@ -16,6 +16,14 @@ bool insideFolder(const QString &canonicalFile, const QString &folder)
     return !root.isEmpty() && canonicalFile.startsWith(root + QLatin1Char('/'));
 }
 
+// The handler of the desktop was asked and did not open it (no browser or mail program set up).
+OpenResult openOrSayWhy(const QUrl &url, const QString &shown, QString *refusal)
+{
+    if (Opener().OpenUrl(url)) return OpenResult::Opened;
+    if (refusal) *refusal = QStringLiteral("No program on this computer could open ") + shown;
+    return OpenResult::Failed;
+}
+
 } // namespace
 
 bool DesktopOpener::OpenUrl(const QUrl &url)
@@ -35,9 +43,9 @@ OpenResult OpenCheckedAddress(const QString &text, const QStringList &trustedFol
 
     const QString scheme = url.scheme().toLower();
     if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
-        return Opener().OpenUrl(url) ? OpenResult::Opened : OpenResult::Failed;
+        return openOrSayWhy(url, t, refusal);
     if (url.isValid() && scheme == QLatin1String("mailto") && !url.path().isEmpty())
-        return Opener().OpenUrl(url) ? OpenResult::Opened : OpenResult::Failed;
+        return openOrSayWhy(url, t, refusal);
 
     if (url.isValid() && url.isLocalFile()) {
         const QFileInfo info(url.toLocalFile());
@@ -50,7 +58,7 @@ OpenResult OpenCheckedAddress(const QString &text, const QStringList &trustedFol
         for (const QString &folder : trustedFolders)
             trusted = trusted || insideFolder(canonical, folder);
         if (!trusted && !(confirmFile && confirmFile(canonical))) return OpenResult::Declined;
-        return Opener().OpenUrl(QUrl::fromLocalFile(canonical)) ? OpenResult::Opened : OpenResult::Failed;
+        return openOrSayWhy(QUrl::fromLocalFile(canonical), canonical, refusal);
     }
     if (refusal) *refusal = QStringLiteral("This address cannot be opened: ") + t;
     return OpenResult::Refused;

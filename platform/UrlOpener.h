@@ -39,7 +39,8 @@ enum class OpenResult { Opened, Refused, Declined, Failed };
 
 // Checks a text and opens it: http, https and mailto addresses are opened; a file (a path or a
 // file: URL) only when it exists and lies in one of the trusted folders, or when confirmFile agrees;
-// anything else is refused. refusal, when given, receives the text to show the user.
+// anything else is refused. refusal, when given, receives the text to show the user when the result is
+// Refused, or Failed (no program of the desktop opened it).
 OpenResult OpenCheckedAddress(const QString &text, const QStringList &trustedFolders,
                               const std::function<bool(const QString &path)> &confirmFile, QString *refusal = nullptr);
 

@@ -50,10 +50,11 @@ public:
 
     QLabel *label() const { return label_; }
 
-    void apply(const THintLayout &layout)
+    // `origin` is where the control's parent lies in the callout's own parent.
+    void apply(const THintLayout &layout, QPoint origin)
     {
         layout_ = layout;
-        setGeometry(layout.x, layout.y, layout.width, layout.height);
+        setGeometry(origin.x() + layout.x, origin.y() + layout.y, layout.width, layout.height);
         const THintMargins &m = layout.margins;
         label_->setGeometry(m.left, m.top, std::max(layout.width - m.left - m.right, 0),
                             std::max(layout.height - m.top - m.bottom, 0));
@@ -202,8 +203,11 @@ void HintMouseEnter(QObject *control)
     if (widget == nullptr || widget->parentWidget() == nullptr) return;
     THintObjects &o = objects();
     QWidget *parent = widget->parentWidget();
+    // The callout is laid out in the parent's coordinates but lives in the window: a child widget is cut
+    // to its parent's box, and a tool bar's panel is no taller than its buttons.
+    QWidget *window = parent->window();
     o.callout->hide();
-    o.callout->setParent(parent);
+    o.callout->setParent(window);
     auto *form = qobject_cast<QWidget *>(HintParentForm(parent));
     const int clientWidth = form != nullptr ? form->width() : parent->width();
 
@@ -219,7 +223,7 @@ void HintMouseEnter(QObject *control)
 
     THintState &s = HintState();
     s.last = HintLayout(hint, box, textWidth, clientWidth, parent->height(), s.last);
-    o.callout->apply(s.last);
+    o.callout->apply(s.last, parent->mapTo(window, QPoint(0, 0)));
     o.timer->setInterval(kHintDelayMsecs);
     o.timer->start();
 }

@@ -11,7 +11,8 @@ class QWidget;
 
 // The one hint callout of the program: a beige speech bubble with a shadow that comes up 800 ms after the
 // mouse rests on a control with a hint and goes 2500 ms later, or as soon as the mouse leaves the control.
-// The platform's own tool tips are not used.
+// The platform's own tool tips are not used. It is laid out in the coordinates of the control's parent and
+// shown in the control's window, so no panel cuts it.
 
 // Stores the hint in the control's help keyword (replacing what was there) and, for the kinds of controls
 // that show hints, takes the control's mouse enter and leave unless the control handles them itself

@@ -23,6 +23,7 @@
 #include "store/TListRecord.h"
 #include "support/TestHome.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -390,6 +391,45 @@ TEST_F(MainPageServicesFormTest, TheWebCellarsDialogRunsOnlyWhenTheCommandAndThe
         EXPECT_EQ(counter, 0) << row.what << ": the guard is released";
     }
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// A desktop without a browser: the help page cannot be shown, but it can be read where it lies.
+TEST_F(MainPageServicesFormTest, AHelpPageThatNoProgramOpensIsNamedWithItsPath)
+{
+    struct NoBrowser : platform::UrlOpener {
+        bool OpenUrl(const QUrl &) override { return false; }
+    } none;
+    platform::TOpenerSeam::Scoped scoped(&none);
+    const QString folder = UtilFolders().ConfigDir + QStringLiteral("Help-Mac/Getting Started/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile page(folder + QStringLiteral("Contents.htm"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+
+    MainShowHelpTopic(QStringLiteral("Getting Started\\Contents"));
+    ASSERT_EQ(dialogs.asked().size(), 1) << "the failure is told";
+    const QString told = dialogs.asked().last().text;
+    EXPECT_TRUE(told.contains(QStringLiteral("could not be opened"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(folder + QStringLiteral("Contents.htm"))) << told.toStdString();
+}
+
+// The web cellar service is not built: its menu item and tool button say so, and ask nothing first.
+TEST_F(MainPageServicesFormTest, TheWebCellarCommandsSayTheServiceIsNotAvailableYetWhileItIsNotBuilt)
+{
+    neighbours.ShowWebCellarsDialog = nullptr;
+    create();
+    IniProgram().CreateSampleCellar = QStringLiteral("N");
+    MainState().MainCellarPageState = 2;
+    for (const char *command : {"MenuCellarWeb", "SpeedButtonWebCellar"}) {
+        MainState().PendingStatusText.clear();
+        if (auto *item = form->findChild<QAction *>(QLatin1String(command)))
+            item->trigger();
+        else
+            child<QAbstractButton>(QLatin1String(command))->click();
+        EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Raz Idiriz\" is not available yet")) << command;
+    }
+    EXPECT_TRUE(dialogs.asked().isEmpty()) << "no question about unsaved changes for a command that does nothing";
+    EXPECT_EQ(MainOpenWebCellarDialog(true), QStringLiteral("CANCEL"));
 }
 
 TEST_F(MainPageServicesFormTest, AHelpTopicOpensItsPageInTheLocalHelpFolder)

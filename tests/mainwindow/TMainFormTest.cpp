@@ -4,12 +4,15 @@
 #include "foundation/Main.h"
 #include "foundation/widgets/HintCallout.h"
 #include "mainwindow/DoMain.h"
+#include "mainwindow/MainPageSelect.h"
 #include "platform/DialogService.h"
+#include "platform/UrlOpener.h"
 #include "platform/widgets/StringGrid.h"
 #include "support/TraceCapture.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -19,8 +22,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -346,7 +352,7 @@ TEST_F(TMainFormTest, MenusHoldTheirItemsInOrderWithCaptionsAndShortcuts)
           {"MenuItemDash3", "-", ""},
           {"MenuCellarExit", "E&xit", ""}}},
         {"MenuHelp",
-         {{"MenuHelpContents", "&Contents", ""},
+         {{"MenuHelpContents", "&Contents", "F1"},
           {"WhatsNew1", "&Whats New", ""},
           {"GettingStarted1", "&Getting Started", ""},
           {"MenuHelpSampleCellar", ".. Recreate &the Sample Cellar", ""},
@@ -803,3 +809,177 @@ TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
             << item->objectName().toStdString();
     }
 }
+
+namespace
+{
+
+// The window shown and active offscreen, so that keys reach its shortcuts as typed keys do.
+class TMainFormShownTest : public TMainFormTest
+{
+protected:
+    void show()
+    {
+        create();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        DoMainSetOperationObserver([this](const QString &operation, const TMainEvent &) { reached << operation; });
+    }
+    void focus(QWidget *widget)
+    {
+        widget->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), widget) << widget->objectName().toStdString();
+    }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        reached.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    }
+    static void enter(QWidget *w)
+    {
+        QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(w, &e);
+    }
+    static void leave(QWidget *w)
+    {
+        QEvent e(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &e);
+    }
+
+    platform::RecordingOpener opener;
+    platform::TOpenerSeam::Scoped scopedOpener{&opener};
+    QStringList reached;
+};
+
+// The standard keys reach the window's commands; a text field with the focus keeps its own editing keys.
+TEST_F(TMainFormShownTest, TheStandardKeysReachTheirCommandsAndLeaveTextFieldsTheirOwn)
+{
+    show();
+    MainSelectPage(child<QWidget>("TabSheetCellar"), false);
+    auto *grid = child<QWidget>("StringGridCellarWines");
+    child<QAbstractButton>("SpeedButtonUndo")->setEnabled(true);
+
+    struct Row {
+        const char *key;
+        int code;
+        Qt::KeyboardModifiers modifiers;
+        const char *operation;
+    } rows[] = {
+        {"F1", Qt::Key_F1, Qt::NoModifier, "DoMainHelpContents"},
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, "DoMainEditUndo"},
+        {"Ctrl+P", Qt::Key_P, Qt::ControlModifier, "DoMainFilePrint"},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, "DoMainMenuCellarDeleteRecordClick"},
+    };
+    for (const Row &row : rows) {
+        focus(grid);
+        press(row.code, row.modifiers);
+        EXPECT_TRUE(reached.contains(QLatin1String(row.operation)))
+            << row.key << ": " << reached.join(' ').toStdString();
+    }
+
+    // Undo follows its button: nothing to undo, nothing run.
+    child<QAbstractButton>("SpeedButtonUndo")->setEnabled(false);
+    focus(grid);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(reached.contains(QStringLiteral("DoMainEditUndo")));
+
+    // In a text box Delete deletes a letter and Ctrl+Z undoes the typing; no command runs.
+    child<QAbstractButton>("SpeedButtonUndo")->setEnabled(true);
+    auto *search = child<QLineEdit>("sFieldCellarSearch");
+    focus(search);
+    QTest::keyClicks(search, QStringLiteral("Shiraz"));
+    search->setCursorPosition(0);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(search->text(), QStringLiteral("hiraz"));
+    EXPECT_FALSE(reached.contains(QStringLiteral("DoMainMenuCellarDeleteRecordClick")));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(search->text(), QStringLiteral("Shiraz"));
+    EXPECT_FALSE(reached.contains(QStringLiteral("DoMainEditUndo")));
+}
+
+// Every control the window gives a hint shows it when the mouse rests on it, whole and in the window.
+TEST_F(TMainFormShownTest, EveryControlWithAHintShowsItsCalloutOnHover)
+{
+    show();
+    int shownHints = 0;
+    for (const char *page : {"TabSheetSearch", "TabSheetCellar", "TabSheetAddWine"}) {
+        MainSelectPage(child<QWidget>(QLatin1String(page)), false);
+        for (QWidget *control : form->findChildren<QWidget *>()) {
+            const QString hint = HintText(control);
+            if (hint.isEmpty() || !control->isVisible() || qobject_cast<QRadioButton *>(control)) continue;
+            enter(control);
+            ASSERT_TRUE(HintTimer()->isActive()) << control->objectName().toStdString();
+            HintTimerTick();
+            EXPECT_TRUE(HintCallout()->isVisible()) << control->objectName().toStdString();
+            EXPECT_EQ(HintCalloutLabel()->text(), hint) << control->objectName().toStdString();
+            EXPECT_FALSE(HintCallout()->visibleRegion().isEmpty())
+                << control->objectName().toStdString() << ": the callout is cut away";
+            leave(control);
+            ++shownHints;
+        }
+    }
+    EXPECT_GT(shownHints, 40);
+
+    auto *graph = child<QWidget>("SpeedButtonGraph");
+    enter(graph);
+    HintTimerTick();
+    EXPECT_EQ(HintCalloutLabel()->text(), QStringLiteral("Graph of wines in your cellar"));
+    const QRect shown(HintCallout()->mapTo(form.get(), QPoint(0, 0)), HintCallout()->size());
+    EXPECT_EQ(shown.top(), graph->mapTo(form.get(), QPoint(0, graph->height() + 6)).y()) << "just below the button";
+    EXPECT_TRUE(form->rect().contains(shown));
+}
+
+// A command not built yet names itself as the user sees it, never by a name of the program's own.
+TEST_F(TMainFormTest, NoMessageOfACommandNotBuiltNamesAWidget)
+{
+    create();
+    IniProgram().CreateSampleCellar = QStringLiteral("N");
+    IniState().IniMakerWebAddress.clear();
+    std::set<QString> names;
+    for (QObject *object : form->findChildren<QObject *>())
+        if (object->objectName().size() > 2 && !object->objectName().startsWith("qt_"))
+            names.insert(object->objectName());
+    names.insert(form->objectName());
+    for (const TMainForm::TBinding &binding : TMainForm::Bindings())
+        names.insert(binding.handler);
+
+    // The items and buttons of commands still to come, and those whose own operation says so.
+    QList<QObject *> items;
+    for (const TMainForm::TBinding &binding : TMainForm::Bindings()) {
+        const QString operation = binding.operation.isEmpty() ? "DoMain" + binding.handler : binding.operation;
+        if (binding.event == TMainForm::TEvent::Click && !DoMainHasOperation(operation))
+            items << child(binding.control);
+    }
+    for (const char *name : {"MenuCellarPrint", "MenuPrintBlankTags", "MenuCellarSummary", "MenuViewReports",
+                             "PrintButton", "WatchtheVideo", "MenuViewMaturity", "MenuCellarWeb",
+                             "SpeedButtonWebCellar", "SpeedButtonBroskWww", "SpeedButtonEmail"})
+        items << child(QLatin1String(name));
+    ASSERT_GT(items.size(), 20);
+
+    QStringList told;
+    for (QObject *item : items) {
+        ASSERT_NE(item, nullptr);
+        MainState().PendingStatusText.clear();
+        if (auto *action = qobject_cast<QAction *>(item)) {
+            action->setEnabled(true);
+            action->trigger();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(item)) {
+            button->setEnabled(true);
+            button->click();
+        } else if (auto *label = qobject_cast<QWidget *>(item)) {
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), label->mapToGlobal(QPointF(1, 1)),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(label, &release);
+        }
+        const QString text = MainState().PendingStatusText;
+        EXPECT_TRUE(text.endsWith(QStringLiteral("is not available yet"))) << item->objectName().toStdString();
+        told << text;
+        for (const QString &name : names)
+            EXPECT_FALSE(text.contains(QRegularExpression("\\b" + QRegularExpression::escape(name) + "\\b")))
+                << item->objectName().toStdString() << " says: " << text.toStdString();
+    }
+    EXPECT_TRUE(told.contains(QStringLiteral("\"Graph of wines in your cellar\" is not available yet")));
+    EXPECT_TRUE(told.contains(QStringLiteral("\"Barcode Wizard\" is not available yet")));
+}
+
+} // namespace

@@ -71,3 +71,35 @@ TEST_F(UrlOpenerTest, FilesOpenInsideTrustedFoldersOrAfterTheUserAgrees)
     ASSERT_EQ(recorder.opened.size(), 2);
     EXPECT_TRUE(recorder.opened[0].isLocalFile());
 }
+
+// No browser or mail program set up: the desktop's handler answers false.
+class RefusingOpener : public UrlOpener
+{
+public:
+    bool OpenUrl(const QUrl &) override { return false; }
+};
+
+TEST(UrlOpenerFailureTest, WhenNoProgramOpensItTheResultSaysWhatCouldNotBeOpened)
+{
+    RefusingOpener none;
+    TOpenerSeam::Scoped scoped(&none);
+    QTemporaryDir folder;
+    const QString page = folder.path() + "/Contents.htm";
+    ASSERT_TRUE(WriteFileBytes(page, "<p/>"));
+    const QString canonical = QFileInfo(page).canonicalFilePath();
+    struct {
+        QString text;
+        QString named;
+    } rows[] = {
+        {page, canonical},
+        {"file://" + page, canonical},
+        {"https://example.org/help", "https://example.org/help"},
+        {"mailto:someone@example.org", "mailto:someone@example.org"},
+    };
+    for (const auto &row : rows) {
+        QString why;
+        EXPECT_EQ(OpenCheckedAddress(row.text, {folder.path()}, nullptr, &why), OpenResult::Failed)
+            << row.text.toStdString();
+        EXPECT_TRUE(why.contains(row.named)) << why.toStdString();
+    }
+}

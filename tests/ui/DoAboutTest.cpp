@@ -29,6 +29,8 @@ TEST(DoAboutTest, TheSupportMailNamesTheFilesWithTheCellarLogBesideTheCellar)
 TEST(DoAboutTest, TheBoxShowsVersionAndBuildAndHasOnlyItsTwoButtons)
 {
     TraceCapture trace;
+    IniProgram().CopyrightNotice =
+        QStringLiteral("The Zurodoz Cellar settings - changes take effect at the next start");
     TAboutBox box;
     DoAboutFill(box);
     auto text = [&box](const char *name) { return box.findChild<QLabel *>(QLatin1String(name))->text(); };
@@ -37,6 +39,8 @@ TEST(DoAboutTest, TheBoxShowsVersionAndBuildAndHasOnlyItsTwoButtons)
     EXPECT_EQ(text("Build"), QStringLiteral("Build 202108231"));
     EXPECT_EQ(text("ResellerLabel"), QStringLiteral("Downloaded from "));
     EXPECT_EQ(text("LabelTM"), QStringLiteral("®"));
+    EXPECT_EQ(text("LabelCopyright"), QStringLiteral("Copyright © 2021 Zurodoz Software. All rights reserved."))
+        << "the program's notice, never the settings file's comment line";
     EXPECT_TRUE(box.findChild<QPushButton *>(QStringLiteral("OKButton"))->isDefault());
     QStringList buttons;
     for (QPushButton *button : box.findChildren<QPushButton *>())

@@ -2,8 +2,12 @@
 #include "forms/fStartup.h"
 #include "support/TraceCapture.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace
 {
@@ -46,10 +50,36 @@ TEST_F(DoStartupTest, TheBoxIsBorderlessOnTopAndCentred)
     StartupShowSplashScreen();
     TFormStartup *box = StartupSplashScreen();
     EXPECT_EQ(box->size(), QSize(191, 90));
+    EXPECT_EQ(box->pos(),
+              StartupCentredPosition(box->screen()->size().width(), box->screen()->size().height(), 191, 90));
     EXPECT_TRUE(box->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("The Zurodoz Cellar"));
     EXPECT_EQ(box->LabelCompletingInstall()->text(), QStringLiteral("Please wait - updating database"));
+}
+
+// Without a compositor a see-through box is black: it fills itself with the window colour, and grows
+// so that each step of a refresh can be read whole.
+TEST_F(DoStartupTest, TheBoxIsPaintedAndFitsEachStepOfTheRefresh)
+{
+    StartupShowSplashScreen();
+    TFormStartup *box = StartupSplashScreen();
+    EXPECT_FALSE(box->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(box->autoFillBackground());
+    const QImage shot = box->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(box->width() / 2, 2), box->palette().color(QPalette::Window));
+
+    QLabel *line = box->LabelCompletingInstall();
+    for (const auto &[step, total] : {std::pair{0, 4}, std::pair{2, 4}, std::pair{12, 12}}) {
+        const QString text = StartupShowUpdateStep(step, total);
+        EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+        EXPECT_TRUE(box->rect().contains(line->geometry())) << text.toStdString();
+        EXPECT_FALSE(line->geometry().intersects(box->ProgramIcon()->geometry())) << "the line is under the logo";
+        EXPECT_GE(box->width(), 191);
+        EXPECT_EQ(box->pos(), StartupCentredPosition(box->screen()->size().width(), box->screen()->size().height(),
+                                                     box->width(), box->height()))
+            << "centred again at its new size";
+    }
 }
 
 } // namespace

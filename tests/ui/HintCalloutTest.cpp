@@ -47,7 +47,7 @@ TEST_F(HintCalloutTest, WaitsShowsForAWhileAndHidesItself)
     EXPECT_FALSE(shown()) << "nothing before the delay";
     EXPECT_TRUE(HintTimer()->isActive());
     EXPECT_EQ(HintTimer()->interval(), 800);
-    EXPECT_EQ(HintCallout()->parentWidget(), &form) << "the callout shares the control's coordinates";
+    EXPECT_EQ(HintCallout()->parentWidget(), &form) << "the callout is shown in the control's window";
     EXPECT_EQ(HintCalloutLabel()->text(), QStringLiteral("Sort the cellar"));
     EXPECT_EQ(HintCallout()->geometry().topLeft(), QPoint(100, 40 + 22 + 6));
 
@@ -60,6 +60,28 @@ TEST_F(HintCalloutTest, WaitsShowsForAWhileAndHidesItself)
     EXPECT_FALSE(shown());
     EXPECT_FALSE(HintTimer()->isActive()) << "shown once per entry";
     EXPECT_EQ(HintCallout()->parentWidget(), nullptr);
+}
+
+// A tool bar's panel is only as tall as its buttons: a callout inside it would be cut away whole.
+TEST_F(HintCalloutTest, AButtonOnAToolBarPanelShowsItsCalloutInTheWindowBelowThePanel)
+{
+    auto *bar = new QWidget(&form);
+    bar->setGeometry(0, 30, 600, 30);
+    auto *tool = new QPushButton(QStringLiteral("Graph"), bar);
+    tool->setGeometry(200, 2, 26, 26);
+    HintAttach(tool, QStringLiteral("Graph of wines in your cellar"), 0, 0, 0, 0);
+    form.show();
+
+    enter(tool);
+    HintTimerTick();
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(HintCalloutLabel()->text(), QStringLiteral("Graph of wines in your cellar"));
+    EXPECT_EQ(HintCallout()->parentWidget(), &form);
+    const QRect r = HintCallout()->geometry();
+    EXPECT_EQ(r.topLeft(), QPoint(200, 30 + 2 + 26 + 6)) << "just below the button, in the window's coordinates";
+    EXPECT_TRUE(form.rect().contains(r)) << "the whole callout lies in the window";
+    EXPECT_FALSE(HintCallout()->visibleRegion().isEmpty());
+    EXPECT_EQ(HintLastLayout().y, 2 + 26 + 6) << "laid out in the panel's coordinates";
 }
 
 TEST_F(HintCalloutTest, LeavingBeforeTheDelayOrWhileShownHidesAndStops)
