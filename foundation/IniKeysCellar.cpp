@@ -74,11 +74,11 @@ TIniKeyTable IniCellarFileKeys()
     TIniProgram &p = IniProgram();
     TIniCellar &c = IniCellar();
     return {
-        // The cellar open at the last save is the one the start reopens, whatever an older build left in
-        // "Cellar"; the clipboard cellar is never remembered as the last cellar.
+        // Read, the cellar open at the last save is the one the start reopens, whatever an older build
+        // left in "Cellar"; the clipboard cellar is never remembered as the last cellar.
         IniWithRepair(IniTextKey(kIniSectionProgram, QStringLiteral("Active Cellar"), p.ActiveCellar),
                       [&p, &c] {
-                          if (!p.ActiveCellar.isEmpty() || c.Cellar.isEmpty() ||
+                          if ((!IniPassWrites() && !p.ActiveCellar.isEmpty()) || c.Cellar.isEmpty() ||
                               platform::SameTextAscii(QFileInfo(c.Cellar).fileName(), kClipboardCellar))
                               c.Cellar = p.ActiveCellar;
                       }),

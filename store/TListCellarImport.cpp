@@ -558,6 +558,8 @@ void TListCellarImporter::restoreConfig(const QString &config)
     IniReadWriteIniFile(QString::fromLatin1(kIniReadKey), QString());
     IniCellar().Cellar = cellarSetting;
     TIniProgram &program = IniProgram();
+    // The open cellar stays the one the next start reopens, whatever cellar the file's copy names.
+    program.ActiveCellar = held.ActiveCellar;
     program.Password = held.Password;
     program.AccessPassword = held.AccessPassword;
     program.RecordDeletionPassword = held.RecordDeletionPassword;

@@ -76,7 +76,8 @@ TEST_F(StoreConformanceTest, ALogIsSpeltAsItsCellarAndAnOlderBuildsLogOfOtherCas
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Outside.log")));
     EXPECT_EQ(IOCellarLockFileName(outside), folder + QStringLiteral("/outside.lok"));
 
-    // Older builds wrote the log under the proper-cased name.
+    // Older builds wrote the log under the proper-cased name; its line is recent enough to stay at the open.
+    setDay(2020, 2, 1);
     const QString older = writeCellarFile(QStringLiteral("old wines.clr"), oneWine);
     const QString olderLog = folder + QStringLiteral("/Old Wines.log");
     const QString sold = QStringLiteral("2020,1,2,R,2015,A,L,V,1,0,10.00,10.00,0.00,0.00,0.00,0.00,0.00,0.00,0");
@@ -88,6 +89,7 @@ TEST_F(StoreConformanceTest, ALogIsSpeltAsItsCellarAndAnOlderBuildsLogOfOtherCas
     LogOpenLogfile(older);
     EXPECT_TRUE(LogHeldLines().contains(sold)) << LogHeldLines().join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(IOCellarClose());
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/old wines.log"))) << "no second log beside it";
 
     // A log spelt like another cellar of the folder is that cellar's.
     writeCellarFile(QStringLiteral("Two.clr"), oneWine);
