@@ -74,6 +74,14 @@ TEST_F(MainWindowLayoutTest, TheNameFieldsStretchWithTheWindow)
     EXPECT_GE(winery->width(), 250);
 }
 
+// The window's least size fits a 1024 x 768 screen, its frame and title bar included.
+TEST_F(MainWindowLayoutTest, TheWindowFitsTheSmallScreen)
+{
+    const QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
+    EXPECT_LE(least.width(), 1024 - 2);
+    EXPECT_LE(least.height(), 768 - kTitleBar);
+}
+
 // Every tab a notes page shows can be clicked, at the smallest window, and reached with the keys.
 TEST_F(MainWindowLayoutTest, EveryNotesTabCanBeReachedByClickAndKeys)
 {
