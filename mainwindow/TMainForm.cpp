@@ -21,6 +21,7 @@
 #include <QDragMoveEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -30,6 +31,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
 #include <cmath>
 
@@ -498,11 +500,33 @@ void setToolBarIcons(Ui::TMainForm &c)
     }
 }
 
+// A text box claims Ctrl+Z for itself even when it has no typing to undo, which left the window's undo
+// unreachable whenever a box of the pages held the focus (after a take-out, for one). Such a box lets
+// the key through to the window's undo; a box with typing to undo keeps it.
+class TUndoKeyPassThrough : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo))
+            return false;
+        if (const auto *line = qobject_cast<QLineEdit *>(watched)) return !line->isUndoAvailable();
+        if (const auto *text = qobject_cast<QPlainTextEdit *>(watched)) return !text->document()->isUndoAvailable();
+        return false;
+    }
+};
+
 // The desktop's standard keys reach the commands that exist. They are shortcuts of the window (Delete of
 // the Cellar grid alone), so a text field with the focus keeps its own Undo and Delete.
 void addStandardKeys(TMainForm &form, Ui::TMainForm &c)
 {
     c.MenuHelpContents->setShortcut(QKeySequence::HelpContents);
+    for (QWidget *box : form.findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(box) != nullptr || qobject_cast<QPlainTextEdit *>(box) != nullptr)
+            box->installEventFilter(new TUndoKeyPassThrough(box));
     auto *undo = new QShortcut(QKeySequence::Undo, &form);
     undo->setObjectName(QStringLiteral("ShortcutUndo"));
     QObject::connect(undo, &QShortcut::activated, c.SpeedButtonUndo, &QAbstractButton::click);

@@ -895,6 +895,13 @@ TEST_F(TMainFormShownTest, TheStandardKeysReachTheirCommandsAndLeaveTextFieldsTh
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(search->text(), QStringLiteral("Shiraz"));
     EXPECT_FALSE(reached.contains(QStringLiteral("DoMainEditUndo")));
+
+    // A box with no typing of its own to undo (one the program filled) leaves Ctrl+Z to the window's undo.
+    auto *bottles = child<QLineEdit>("sCellarBottles");
+    bottles->setText(QStringLiteral("5"));
+    focus(bottles);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(reached.contains(QStringLiteral("DoMainEditUndo"))) << reached.join(' ').toStdString();
 }
 
 // Every control the window gives a hint shows it when the mouse rests on it, whole and in the window.
