@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -80,6 +81,11 @@ TEST_F(MainWindowLayoutTest, TheWindowFitsTheSmallScreen)
     const QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
     EXPECT_LE(least.width(), 1024 - 2);
     EXPECT_LE(least.height(), 768 - kTitleBar);
+
+    // A long status line is cut, never a reason for a window wider than the screen.
+    child<QLabel>(QStringLiteral("MainStatusLineSimpleText"))->setText(QString(400, QLatin1Char('W')));
+    settle(form.get());
+    EXPECT_LE(form->minimumSizeHint().expandedTo(form->minimumSize()).width(), 1024 - 2);
 }
 
 // Every tab a notes page shows can be clicked, at the smallest window, and reached with the keys.
