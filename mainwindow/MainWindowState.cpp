@@ -478,14 +478,22 @@ void MainKeepWindowOnScreen()
 {
     TMainForm *form = MainForm();
     TWindowStateState &s = WindowState();
-    if (form == nullptr || s.placedOnScreen || !form->isVisible()) return;
+    if (form == nullptr || !form->isVisible()) return;
     // The window manager tells the frame a while after the window shows; until then there is nothing to check.
     const QRect outer = form->frameGeometry();
     if (outer == form->geometry()) return;
-    s.placedOnScreen = true;
     if (form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
     QScreen *screen = form->screen();
-    if (screen == nullptr || screen->availableGeometry().contains(outer)) return;
+    if (screen == nullptr) return;
+    const QRect available = screen->availableGeometry();
+    // Once placed, a window the user moved partly off the screen stays where it is; one that grew wider or
+    // taller than the screen (its contents asked for more room) is brought back whenever it can shrink.
+    const bool tooLarge = outer.width() > available.width() || outer.height() > available.height();
+    if (s.placedOnScreen && !tooLarge) return;
+    s.placedOnScreen = true;
+    if (available.contains(outer)) return;
+    const QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
+    if (tooLarge && (least.width() > available.width() || least.height() > available.height())) return;
     MainPlaceWindowOnScreen(QRect(outer.topLeft(), form->size()));
 }
 

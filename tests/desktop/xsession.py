@@ -168,7 +168,7 @@ class Session:
 
     def wm_state(self, xid):
         out = self.run(["xprop", "-id", str(xid), "_NET_WM_STATE"], check=False)
-        return out.split("=", 1)[1].replace(" ", "").split(",") if "=" in out else []
+        return [atom.strip() for atom in out.split("=", 1)[1].split(",")] if "=" in out else []
 
     def client_geometry(self, xid):
         """The window's client area on the root window as xwininfo reports it: x, y, width, height."""
