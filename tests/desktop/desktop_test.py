@@ -424,7 +424,7 @@ class DesktopTest:
             s.key("Escape")
             self.settle()
             for item in items:
-                if item == "Exit" or item == "Close Cellar":
+                if item in ("Exit", "Close Cellar", "Clear Cellar History"):
                     skipped.append(f"{title} › {item}")
                     continue
                 problem = self.click_menu_item_once(title, item, names)
@@ -458,14 +458,21 @@ class DesktopTest:
             else:
                 s.click_at(*center(target["rect"]))
                 self.answer_dialogs(AGREE, timeout=20)
+            # Clearing the list of recent cellars comes after the reopen that needs the list.
+            problem = self.click_menu_item_once("Cellar", "Clear Cellar History", names)
+            clicked.append("Cellar › Clear Cellar History")
+            if problem:
+                problems.append(f"Cellar › Clear Cellar History: {problem}")
         self.shot("menus-walked")
         if not s.program_alive():
             problems.append(f"the program ended (status {s.program.poll()}) after {clicked[-1]}")
         else:
-            now = cellar_files(self.cellars())
-            for name in sorted(set(before) | set(now)):
-                if now.get(name) != before.get(name):
-                    problems.append(f"{name} changed during the walk (first by {changed_by.get(name, 'the reopen')})")
+            # The sort commands reorder and renumber the wines, and a reopened cellar is saved again: the files
+            # may differ in bytes, but every wine must still be there with every field as it was.
+            for name in sorted(set(before) | set(cellar_files(self.cellars()))):
+                if wines_of(before.get(name)) != wines_of(read_bytes(os.path.join(self.cellars(), name))):
+                    problems.append(f"the wines of {name} changed during the walk "
+                                    f"(its bytes first by {changed_by.get(name, 'the reopen')})")
         if problems:
             raise Failure(f"{len(problems)} problems in {len(clicked)} items: " + " | ".join(problems))
         return f"{len(clicked)} items clicked, skipped {skipped}"
@@ -685,6 +692,22 @@ def cellar_files(folder):
         return {name: read_bytes(os.path.join(folder, name)) for name in os.listdir(folder) if name.endswith(".clr")}
     except OSError:
         return {}
+
+
+def wines_of(data):
+    """The wines of a cellar file's bytes, every field but the record number, in a stable order."""
+    if data is None:
+        return None
+    import csv
+    lines = data.decode("latin-1").split("\n")
+    wines = []
+    for line in lines[2:]:
+        line = line.rstrip("\r")
+        if line == "EOF":
+            break
+        fields = next(csv.reader([line]), [])
+        wines.append(tuple(fields[1:]))
+    return sorted(wines)
 
 
 def read_cellar(path):
