@@ -424,7 +424,7 @@ class DesktopTest:
             s.key("Escape")
             self.settle()
             for item in items:
-                if item in ("Exit", "Close Cellar", "Clear Cellar History"):
+                if item in ("Exit", "Close Cellar", "Clear Cellar History") or item in CHANGES_WINES.values():
                     skipped.append(f"{title} › {item}")
                     continue
                 problem = self.click_menu_item_once(title, item, names)
@@ -470,9 +470,16 @@ class DesktopTest:
             # The sort commands reorder and renumber the wines, and a reopened cellar is saved again: the files
             # may differ in bytes, but every wine must still be there with every field as it was.
             for name in sorted(set(before) | set(cellar_files(self.cellars()))):
-                if wines_of(before.get(name)) != wines_of(read_bytes(os.path.join(self.cellars(), name))):
-                    problems.append(f"the wines of {name} changed during the walk "
-                                    f"(its bytes first by {changed_by.get(name, 'the reopen')})")
+                was, now = wines_of(before.get(name)), wines_of(read_bytes(os.path.join(self.cellars(), name)))
+                if was != now:
+                    problems.append(f"the wines of {name} changed during the walk (its bytes first by "
+                                    f"{changed_by.get(name, 'the reopen')}): {wine_changes(was, now)[:5]}")
+            for title, item in CHANGES_WINES.items():
+                # Its job is to change the wines: it runs after the check of the files, for crashes and names.
+                problem = self.click_menu_item_once(title, item, names)
+                clicked.append(f"{title} › {item}")
+                if problem:
+                    problems.append(f"{title} › {item}: {problem}")
         if problems:
             raise Failure(f"{len(problems)} problems in {len(clicked)} items: " + " | ".join(problems))
         return f"{len(clicked)} items clicked, skipped {skipped}"
@@ -694,20 +701,40 @@ def cellar_files(folder):
         return {}
 
 
+# Menu items whose job is to change the wines (by menu): the walk clicks them after it has checked the files.
+CHANGES_WINES = {"Tools": "Update Cellar Wine Information from Wine Guide"}
+# Columns a walk may change without a wine being lost: the record number (the sort commands renumber), the
+# winemaker notes with their date of change (a wine shown for the first time takes its variety's notes into
+# its winemaker notes, once), and the maturity dates, which a catalogue wine shown with them empty takes from
+# the guide's estimate when its cellar is saved again.
+WALK_FREE_COLUMNS = ("Record ID", "Winemaker Notes", "Modified", "Taste Next", "Hold Until", "Drink By")
+
+
 def wines_of(data):
-    """The wines of a cellar file's bytes, every field but the record number, in a stable order."""
+    """The wines of a cellar file's bytes, every field but the walk's free columns, in a stable order."""
     if data is None:
         return None
     import csv
     lines = data.decode("latin-1").split("\n")
+    headings = next(csv.reader([lines[1].rstrip("\r")]))
     wines = []
     for line in lines[2:]:
         line = line.rstrip("\r")
         if line == "EOF":
             break
-        fields = next(csv.reader([line]), [])
-        wines.append(tuple(fields[1:]))
+        fields = dict(zip(headings, next(csv.reader([line]), [])))
+        wines.append(tuple(sorted((k, v) for k, v in fields.items() if k not in WALK_FREE_COLUMNS)))
     return sorted(wines)
+
+
+def wine_changes(before, after):
+    """What differs between two lists of wines, for the failure message."""
+    gone = [dict(w) for w in before or [] if w not in (after or [])]
+    new = [dict(w) for w in after or [] if w not in (before or [])]
+    changes = []
+    for old, now in zip(gone, new):
+        changes += [f"{k}: {old.get(k)!r} -> {now.get(k)!r}" for k in sorted(set(old) | set(now)) if old.get(k) != now.get(k)]
+    return changes or [f"{len(gone)} wines gone, {len(new)} new"]
 
 
 def read_cellar(path):
