@@ -8,6 +8,9 @@
 #include "platform/StringList.h"
 #include "store/IOCellar.h"
 
+#include <iterator>
+#include <utility>
+
 namespace
 {
 

@@ -108,6 +108,8 @@ inline const QString kReportSelectedTags = QStringLiteral("( Selected Tags )");
 inline const QString kReportPrintBarcodedTags = QStringLiteral("( Print Barcoded Tags )");
 // The name that builds the reports list's heading line.
 inline const QString kReportHeadingName = QStringLiteral("[ Heading ]");
+// Line 0 of the rules list.
+inline const QString kRuleHeadingLine = QStringLiteral("Name,Enabled,Filter,Event,Action,Reserved,Mark");
 // The filter marker of reports that start at the tag after the last one printed.
 inline const QString kLastTagPrintedMarker = QStringLiteral("[Last-Tag-Printed]");
 
