@@ -30,6 +30,14 @@ QString escaped(const QString &value)
     return value.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
 }
 
+// A value as the page shows it: escaped first, then each stored "/n" and each line break a "<br>".
+QString pageText(const QString &value)
+{
+    QString text = escaped(value);
+    text.replace(QLatin1String("/n"), kBreak).replace(QLatin1String("\r\n"), kBreak);
+    return text.replace(QLatin1Char('\r'), kBreak).replace(QLatin1Char('\n'), kBreak);
+}
+
 QString captionOf(QString name)
 {
     name.remove(kCaptionMark, Qt::CaseInsensitive);
@@ -47,14 +55,14 @@ QString valueOf(const QString &cellarName, TCellar &record, TFieldNumber field)
     if (field == kFieldWineryDetails) {
         QString details = IOCellarGetWineryDetails(cellarName, record);
         if (details.isEmpty()) details = IOCellarGetFieldText(cellarName, record, field, 0);
-        return escaped(details).replace(QLatin1String("\r\n"), kBreak).replace(QLatin1String("/n"), kBreak);
+        return pageText(details);
     }
     QString value = IOCellarGetFieldText(cellarName, record, field, 0);
     if (field == kFieldWinemakerNotes && value.isEmpty()) {
         const QString cellar = cellarName.isEmpty() ? IOCellarFileName() : cellarName;
         value = LoadWinemakerNotes(cellar, IOCellarWineFilterOfRecord(cellar, record));
     }
-    return escaped(value).replace(QLatin1String("/n"), kBreak);
+    return pageText(value);
 }
 
 } // namespace

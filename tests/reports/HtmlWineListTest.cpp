@@ -72,6 +72,9 @@ TEST_F(HtmlWineListTest, EveryValueIsEscapedBeforeItsLineBreaksBecomeBreaks)
               QStringLiteral("<p>&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; Sons</p>"));
     EXPECT_EQ(fill(r, "<a title=\"[-Label-]\">"), QStringLiteral("<a title=\"&quot;Quoted&quot;\">"));
     EXPECT_EQ(fill(r, "[-User Notes 1-]"), QStringLiteral("one<br>&lt;two&gt;"));
+    // Line breaks of any kind, as the reference's winemaker notes hold them.
+    r.CellarData.sUserNotes1 = QStringLiteral("one\r\ntwo\nthree");
+    EXPECT_EQ(fill(r, "[-User Notes 1-]"), QStringLiteral("one<br>two<br>three"));
     // A user field caption of the user's own is a value as well.
     IniCellar().UserFieldCaptions[0] = QStringLiteral("<b>Bin</b>");
     EXPECT_EQ(fill(r, "[-User Field 1 Text-]"), QStringLiteral("&lt;b&gt;Bin&lt;/b&gt;"));
