@@ -22,6 +22,7 @@
 #include "platform/DialogService.h"
 #include "platform/widgets/QtDialogService.h"
 #include "reference/RefInit.h"
+#include "reports/ReportsUnit.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarSave.h"
 #include "store/IOCellarTick.h"
@@ -76,6 +77,8 @@ void ModulesStart()
     IOCellarInit();
     RefUnitInit();
     RefInstallLoader();
+    // Before the configuration is read: its pass completes the reports list.
+    ReportsUnitInit();
     InitStartUp();
     DoMainInitialization();
 }
@@ -84,6 +87,7 @@ void ModulesStart()
 void ModulesStop()
 {
     DoMainFinalization();
+    ReportsUnitFinal();
     IOCellarFinal();
     TConfirmShutDown();
     InitShutDown();

@@ -28,6 +28,7 @@
 #include "platform/UrlOpener.h"
 #include "racks/DoTag.h"
 #include "reference/RefWinery.h"
+#include "reports/HtmlWineList.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarDisplay.h"
@@ -64,38 +65,6 @@ Ui::TMainForm *controls()
     return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
 }
 
-// "[" is written as a character reference too, so no value brings a placeholder into the page.
-QString htmlEscaped(const QString &value)
-{
-    return value.toHtmlEscaped().replace(QLatin1Char('['), QLatin1String("&#91;"));
-}
-
-// The value of a field as the page shows it.
-QString templateValue(TCellar &record, TFieldNumber field)
-{
-    switch (FieldNumberValue(field)) {
-    case 7:
-    case 173:
-        field = TFieldNumber(76);
-        break;
-    case 45:
-        field = TFieldNumber(224);
-        break;
-    default:
-        break;
-    }
-    QString value;
-    if (field == TFieldNumber(19)) {
-        value = IOCellarGetWineryDetails(QString(), record);
-        if (value.isEmpty()) value = IOCellarGetFieldText(QString(), record, field, 0);
-        return htmlEscaped(value).replace(QLatin1String("\r\n"), QLatin1String("<br>"));
-    }
-    value = IOCellarGetFieldText(QString(), record, field, 0);
-    if (field == TFieldNumber(210) && value.isEmpty() && MainPageNeighbours().ReferenceWinemakerNotes)
-        value = MainPageNeighbours().ReferenceWinemakerNotes(record);
-    return htmlEscaped(value).replace(QLatin1String("/n"), QLatin1String("<br>"));
-}
-
 // An SKU that names no number above 0 counts as none; a text of the user's own is kept.
 bool needsSku(const QString &sku)
 {
@@ -114,40 +83,6 @@ QString rememberCellarHeadings(TGrid *grid)
 }
 
 } // namespace
-
-QString MainFillWineTemplate(const TCellar &wine, const QString &wineTemplate)
-{
-    TCellar record = wine;
-    QString text = wineTemplate;
-    const QString open = QStringLiteral("[-");
-    const QString close = QStringLiteral("-]");
-    qsizetype p = text.indexOf(open, 0, Qt::CaseInsensitive);
-    while (p >= 0) {
-        const qsizetype end = text.indexOf(close, p + open.size(), Qt::CaseInsensitive);
-        if (end < 0) break;
-        const QString name = text.mid(p + open.size(), end - p - open.size());
-        const QString placeholder = text.mid(p, end + close.size() - p);
-        QString value;
-        if (name.contains(QLatin1String(" Text"), Qt::CaseInsensitive)) {
-            QString fieldName = name;
-            fieldName.remove(QLatin1String(" Text"), Qt::CaseInsensitive);
-            const TFieldNumber field = InitFieldIndexOfName(fieldName);
-            value =
-                htmlEscaped(field != TFieldNumber::None && FieldNumberValue(field) > 0 ? InitFieldCaptionOfIndex(field)
-                                                                                       : fieldName);
-        } else {
-            const TFieldNumber field = InitFieldIndexOfName(name);
-            if (field == TFieldNumber::None) {
-                p = text.indexOf(open, p + 1, Qt::CaseInsensitive);
-                continue;
-            }
-            value = templateValue(record, field);
-        }
-        text.replace(placeholder, value, Qt::CaseInsensitive);
-        p = text.indexOf(open, p + value.size(), Qt::CaseInsensitive);
-    }
-    return text;
-}
 
 void MainLinkLabelPicture()
 {
@@ -378,6 +313,11 @@ void MainAllocateSKUs(int start)
         ConfirmMsg(kMessageSkusAllocated, QStringLiteral("A unique SKU has been allocated to every record."));
 }
 
+QString MainWinePagePath(const QString &templatePath)
+{
+    return UtilFolders().TempDir + QFileInfo(templatePath).completeBaseName() + QStringLiteral(".html");
+}
+
 void MainViewWineInBrowser()
 {
     if (MainRefuseIfSampleCellarPending()) return;
@@ -405,8 +345,8 @@ void MainViewWineInBrowser()
             ConfirmMsgText(QStringLiteral("Cannot find template file at ") + templatePath);
         } else {
             MainWaitCursorOn();
-            const QString html = MainFillWineTemplate(record, QString::fromUtf8(file.readAll()));
-            const QString path = UtilFolders().TempDir + kWinePageFileName;
+            const QString html = HtmlFillTemplate(QString(), record, QString::fromUtf8(file.readAll()));
+            const QString path = MainWinePagePath(templatePath);
             QString refusal;
             if (!FileSaveText(path, html)) {
                 ErrorShowMessage(kErrorCannotCreate, path);

@@ -57,11 +57,8 @@ void MainAllocateSKUs(int start);
 
 // The page's wine filled into the wine template and opened in the browser from the Temp folder.
 void MainViewWineInBrowser();
-// The name of that page in the Temp folder.
-inline const QString kWinePageFileName = QStringLiteral("Brosk Wine.html");
-// The template with "[-field-]" placeholders filled from the record and "[-field Text-]" with the field's
-// caption; every value is HTML-escaped.
-QString MainFillWineTemplate(const TCellar &record, const QString &wineTemplate);
+// Where that page is written: the template's name with the extension ".html", in the Temp folder.
+QString MainWinePagePath(const QString &templatePath);
 
 // The colour picker from a colour (the "no colour" value 0xFFFEFEFE starts it as -1); the colour chosen.
 qint32 MainPickColor(qint32 colour);

@@ -143,7 +143,8 @@ TEST_F(MainOtherRecordCommandsTest, AHostileWineIsWrittenEscapedIntoTheTempFolde
     MainSetCurrentPageIndex(kPageCellar);
     MainViewWineInBrowser();
 
-    const QString path = UtilFolders().TempDir + kWinePageFileName;
+    const QString path = UtilFolders().TempDir + QStringLiteral("Wine Page.html");
+    EXPECT_EQ(MainWinePagePath(UtilFolders().TemplateDir + QStringLiteral("Wine Page.htm")), path);
     QFile page(path);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(page.readAll());
@@ -152,7 +153,7 @@ TEST_F(MainOtherRecordCommandsTest, AHostileWineIsWrittenEscapedIntoTheTempFolde
     EXPECT_TRUE(html.contains(QStringLiteral("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; Sons")) ||
                 html.contains(QStringLiteral("&lt;script&gt;alert('x')&lt;/script&gt; &amp; Sons")))
         << html.toStdString();
-    EXPECT_TRUE(html.contains(QStringLiteral("&quot;Quoted&quot; &#91;-Winery-]"))) << "a value is not filled again";
+    EXPECT_TRUE(html.contains(QStringLiteral("&quot;Quoted&quot; [-Winery-]"))) << "a value is not filled again";
     EXPECT_TRUE(html.contains(QStringLiteral("line one<br>line &lt;two&gt;")));
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(opener.opened.first(), QUrl::fromLocalFile(path));
@@ -186,28 +187,10 @@ TEST_F(MainOtherRecordCommandsTest, TheBrowserViewTellsWhatIsMissingAndWritesNot
         MainViewWineInBrowser();
         EXPECT_TRUE(asked(QString::fromLatin1(c.told)));
         EXPECT_TRUE(opener.opened.isEmpty());
-        EXPECT_FALSE(QFile::exists(UtilFolders().TempDir + kWinePageFileName));
+        EXPECT_FALSE(QFile::exists(UtilFolders().TempDir + QStringLiteral("Wine Page.html")));
+        EXPECT_FALSE(QFile::exists(UtilFolders().TempDir + QStringLiteral("Missing.html")));
     }
     EXPECT_TRUE(asked(UtilFolders().TemplateDir + QStringLiteral("Missing.htm")));
-}
-
-TEST_F(MainOtherRecordCommandsTest, TheTemplateFillsCaptionsKeepsUnknownNamesAndStopsAtAnOpenPlaceholder)
-{
-    TCellar r = wine(QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Merlot"));
-    struct Case {
-        const char *shows;
-        const char *in;
-        const char *out;
-    } cases[] = {
-        {"the vintage's caption", "[-Vintage Text-]:", "Vintage:"},
-        {"an unknown caption", "[-Nonsense Text-]", "Nonsense"},
-        {"an unknown value stays and the next is filled", "[-Nonsense-] [-winery-]", "[-Nonsense-] Alpha"},
-        {"every occurrence", "[-Label-]/[-LABEL-]", "Beta/Beta"},
-        {"an unclosed placeholder ends the filling", "[-Winery-] [-Label", "Alpha [-Label"},
-        {"no placeholders", "plain <p>", "plain <p>"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(MainFillWineTemplate(r, QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.shows;
 }
 
 TEST_F(MainOtherRecordCommandsTest, TheRegionFormatTurnsThroughItsFourModesWithTheirMessages)
