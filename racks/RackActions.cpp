@@ -93,18 +93,18 @@ void RackGridDblClick(TRack &view)
         const TRackGrid &grid = RackGridOf(view);
         const int x = run.pointerX;
         const int y = run.pointerY;
-        const int labelHeight = grid.cells.RowHeight(0);
-        const int labelWidth = grid.cells.ColWidth(0);
+        const int labelHeight = grid.cells().RowHeight(0);
+        const int labelWidth = grid.cells().ColWidth(0);
         if (y <= labelHeight) {
             for (int j = 1; j < view.GridRowCount; ++j)
                 if (goOn())
-                    TagCellActionAtPoint(view, x, labelHeight + (j - 1) * grid.cells.DefaultRowHeight(), brush, false,
+                    TagCellActionAtPoint(view, x, labelHeight + (j - 1) * grid.cells().DefaultRowHeight(), brush, false,
                                          false, true);
         } else if (x <= labelWidth) {
             for (int i = 1; i < view.GridColumnCount; ++i)
                 if (goOn())
-                    TagCellActionAtPoint(view, labelWidth + (i - 1) * grid.cells.DefaultColumnWidth(), y, brush, false,
-                                         false, true);
+                    TagCellActionAtPoint(view, labelWidth + (i - 1) * grid.cells().DefaultColumnWidth(), y, brush,
+                                         false, false, true);
         } else {
             TagCellActionAtPoint(view, x, y, brush, false, true, false);
         }
@@ -146,7 +146,7 @@ void RackScrollToWine(TRack &view, const TCellar &record)
     }
     if (maxColumn == 0) return;
     TRackGrid &grid = RackGridOf(view);
-    const platform::TGridBuffer &cells = grid.cells;
+    const platform::TGridBuffer &cells = grid.cells();
     const int visibleColumns = (grid.width - cells.ColWidth(0) - 1) / (cells.ColWidth(1) + 1);
     const int visibleRows = (grid.height - cells.RowHeight(0) - 1) / (cells.RowHeight(1) + 1);
     if (visibleRows < maxRow) grid.TopRow = std::max(std::min(minRow, view.GridRowCount - visibleRows), 1);
@@ -186,7 +186,7 @@ void RackCheckDuplicateLocations(TRack &view)
                 seen.insert(key);
         }
     }
-    platform::TGridBuffer &cells = RackGridOf(view).cells;
+    platform::TGridBuffer &cells = RackGridOf(view).cells();
     for (const QString &key : duplicates) {
         const int c = key.section(QLatin1Char(';'), 0, 0).toInt();
         const int r = key.section(QLatin1Char(';'), 1, 1).toInt();

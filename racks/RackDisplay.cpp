@@ -81,8 +81,8 @@ bool sameRack(const QString &a, const QString &b)
 void setGridSize(TRack &view, int columns, int rows)
 {
     TRackGrid &grid = RackGridOf(view);
-    grid.cells.SetColumnCount(columns);
-    grid.cells.SetRowCount(rows);
+    grid.cells().SetColumnCount(columns);
+    grid.cells().SetRowCount(rows);
     view.GridColumnCount = columns;
     view.GridRowCount = rows;
 }
@@ -117,6 +117,11 @@ TRackGrid &RackGridOf(const TRack &view)
     return &view == &RackRightView() ? s.right : s.left;
 }
 
+void RackShowGridIn(const TRack &view, platform::TGridBuffer *buffer)
+{
+    RackGridOf(view).shown = buffer;
+}
+
 TRackRoom &RackRoom()
 {
     return RackDisplayState().room;
@@ -141,21 +146,21 @@ bool RackShowsMaturity()
 
 int RackRowAt(int y, const TRackGrid &grid)
 {
-    const int top = grid.cells.RowHeight(0);
-    int r = y <= top ? 0 : (y - top) / std::max(grid.cells.DefaultRowHeight(), 1);
+    const int top = grid.cells().RowHeight(0);
+    int r = y <= top ? 0 : (y - top) / std::max(grid.cells().DefaultRowHeight(), 1);
     if (top == 0) ++r;
     r += grid.TopRow;
-    const int count = grid.cells.RowCount();
+    const int count = grid.cells().RowCount();
     return r >= count ? count - 1 : r;
 }
 
 int RackColAt(int x, const TRackGrid &grid)
 {
-    const int left = grid.cells.ColWidth(0);
-    int c = x <= left ? 0 : (x - left) / std::max(grid.cells.DefaultColumnWidth(), 1);
+    const int left = grid.cells().ColWidth(0);
+    int c = x <= left ? 0 : (x - left) / std::max(grid.cells().DefaultColumnWidth(), 1);
     if (left == 0) ++c;
     c += grid.LeftCol;
-    const int count = grid.cells.ColumnCount();
+    const int count = grid.cells().ColumnCount();
     return c >= count ? count - 1 : c;
 }
 
@@ -174,7 +179,7 @@ void RackSetCellIdAndColor(TRack &view, int column, int row, int id, quint32 col
         view.setCell(column, row, kRackCellEmpty);
     else
         RackSetCellId(view, column, row, id);
-    platform::TGridBuffer &cells = RackGridOf(view).cells;
+    platform::TGridBuffer &cells = RackGridOf(view).cells();
     const qint16 state = view.cell(column, row);
     if (state == kRackCellEmpty) {
         cells.SetCell(column, row, QString());
@@ -201,7 +206,7 @@ void RackSetCellIdAndColor(TRack &view, int column, int row, int id, quint32 col
 
 void RackShowCell(TRack &view, int column, int row, quint32 colour, quint32 fontColour)
 {
-    platform::TGridBuffer &cells = RackGridOf(view).cells;
+    platform::TGridBuffer &cells = RackGridOf(view).cells();
     const QString glyph = cells.Cell(column, row);
     if (glyph == QLatin1String("O")) {
         const bool given = RackShowsMaturity() && fontColour != kRackNoFontColour;
@@ -215,13 +220,13 @@ void RackShowCell(TRack &view, int column, int row, quint32 colour, quint32 font
 
 quint32 RackCellColour(const TRack &view, int column, int row)
 {
-    return RackGridOf(view).cells.CellColor(column, row);
+    return RackGridOf(view).cells().CellColor(column, row);
 }
 
 int RackCellFontSize(const TRack &view, int column, int row)
 {
     const TRackGrid &grid = RackGridOf(view);
-    const QString glyph = grid.cells.Cell(column, row);
+    const QString glyph = grid.cells().Cell(column, row);
     if (glyph == QLatin1String("O")) return grid.largeFont;
     if (glyph == QLatin1String("o")) return grid.smallFont;
     return 0;
@@ -231,7 +236,7 @@ void RackLayoutGrid(TRack &view)
 {
     const TRackRoom &room = RackRoom();
     TRackGrid &grid = RackGridOf(view);
-    platform::TGridBuffer &cells = grid.cells;
+    platform::TGridBuffer &cells = grid.cells();
     const int availableHeight =
         room.windowHeight - room.bottomPanelHeight - room.rackBottomPanelHeight - room.rackPanelTop - kRoomMargin;
     const int availableWidth =
@@ -277,7 +282,7 @@ void RackDisplayRack(TRack &view, const QString &rackName, bool writeBackFirst)
     if (writeBackFirst) RackWriteDisplayedRack(view);
     view.RackName = name;
     TRackGrid &grid = RackGridOf(view);
-    grid.cells.BeginUpdate();
+    grid.cells().BeginUpdate();
 
     RackNameList();
     TRack loaded;
@@ -289,7 +294,7 @@ void RackDisplayRack(TRack &view, const QString &rackName, bool writeBackFirst)
     view.RowDepth = loaded.RowDepth;
 
     const QStringList rows = rowTexts(view.RackRowsAndCols);
-    grid.cells.SetRowCount(0);
+    grid.cells().SetRowCount(0);
     view.GridColumnCount = view.GridRowCount = 0;
     setGridSize(view, 2, int(rows.size()) + 1);
     view.RackWineIDs.assign(std::size_t((kRackMaxColumn + 1) * (kRackMaxRow + 1)), kRackCellEmpty);
@@ -353,7 +358,7 @@ void RackDisplayRack(TRack &view, const QString &rackName, bool writeBackFirst)
                 RackSetCellIdAndColor(view, column, row, run.record.wID, maturity ? cellColour : kRackColourThisWine,
                                       IOCellarWineColour(run.record));
             } else {
-                grid.cells.SetCell(column, row, QStringLiteral("o"));
+                grid.cells().SetCell(column, row, QStringLiteral("o"));
                 RackSetCellIdAndColor(view, column, row, k, maturity ? cellColour : kRackColourOtherWine,
                                       typeLetterColour(items.at(4)));
             }
@@ -370,11 +375,11 @@ void RackDisplayRack(TRack &view, const QString &rackName, bool writeBackFirst)
     }
     for (int c = 1; c <= largestColumn && c < view.GridColumnCount; ++c)
         for (int r = 1; r <= largestRow && r < view.GridRowCount; ++r)
-            if (view.cell(c, r) == kRackCellEmpty && grid.cells.Cell(c, r) == QLatin1String("o"))
-                grid.cells.SetCell(c, r, QString());
+            if (view.cell(c, r) == kRackCellEmpty && grid.cells().Cell(c, r) == QLatin1String("o"))
+                grid.cells().SetCell(c, r, QString());
 
     RackLayoutGrid(view);
-    grid.cells.EndUpdate();
+    grid.cells().EndUpdate();
     TagShowTags(view, run.record, true);
     RackDisplayRackUnavailableCells(view, view.RackRowsAndCols);
     if (run.emptyHighlighted) {
@@ -388,7 +393,7 @@ void RackDisplayRackUnavailableCells(TRack &view, const QString &rowsText)
 {
     MainWaitCursorOn();
     TRackGrid &grid = RackGridOf(view);
-    grid.cells.BeginUpdate();
+    grid.cells().BeginUpdate();
     const QStringList rows = rowTexts(rowsText);
     const int width = rows.isEmpty() ? 0 : int(rows.first().size());
     const quint32 emptyColour = TagRun().emptyHighlighted ? RackHighlightColour() : kRackColourEmpty;
@@ -397,14 +402,14 @@ void RackDisplayRackUnavailableCells(TRack &view, const QString &rowsText)
         for (int c = 1; c <= width && c < view.GridColumnCount; ++c) {
             if (c <= text.size() && text.at(c - 1) == kRackPlaceNone) {
                 view.setCell(c, r, kRackCellUnavailable);
-                grid.cells.SetCellColor(c, r, RackUnavailableColour());
-            } else if (grid.cells.Cell(c, r).isEmpty()) {
+                grid.cells().SetCellColor(c, r, RackUnavailableColour());
+            } else if (grid.cells().Cell(c, r).isEmpty()) {
                 view.setCell(c, r, kRackCellEmpty);
-                grid.cells.SetCellColor(c, r, emptyColour);
+                grid.cells().SetCellColor(c, r, emptyColour);
             }
         }
     }
-    grid.cells.EndUpdate();
+    grid.cells().EndUpdate();
     MainWaitCursorOff();
 }
 
@@ -420,7 +425,7 @@ void RackMarkThisWine(TRack &view)
         const int row = RackLabelToIndex(itemOf(rows, i));
         if (column < 1 || row < 1 || column > kRackMaxColumn || row > kRackMaxRow) continue;
         growGrid(view, column + 1, row + 1);
-        RackGridOf(view).cells.SetCell(column, row, QStringLiteral("O"));
+        RackGridOf(view).cells().SetCell(column, row, QStringLiteral("O"));
         RackSetCellIdAndColor(view, column, row, record.wID, kRackColourThisWine, IOCellarWineColour(record));
     }
 }
@@ -441,7 +446,7 @@ void emptyEntryPlaces(TRack &view, quint32 colour)
         const int row = RackLabelToIndex(itemOf(rows, i));
         RackSetCellIdAndColor(view, column, row, kRackCellEmpty, kRackColourEmpty, 0);
         if (colour != kRackColourEmpty && column >= 1 && row >= 1)
-            RackGridOf(view).cells.SetCellColor(column, row, colour);
+            RackGridOf(view).cells().SetCellColor(column, row, colour);
     }
 }
 
@@ -473,7 +478,7 @@ void RackHighlightEmpty(TRack &view)
     forEachLinePlace(view, [&view, highlight](int c, int r, QChar place) {
         if (place != kRackPlaceFree && place.unicode() != 0) return;
         RackSetCellIdAndColor(view, c, r, kRackCellEmpty, kRackColourEmpty, 0);
-        RackGridOf(view).cells.SetCellColor(c, r, highlight);
+        RackGridOf(view).cells().SetCellColor(c, r, highlight);
     });
     emptyEntryPlaces(view, kRackColourEmpty);
     RackMarkThisWine(view);

@@ -26,7 +26,11 @@ inline constexpr quint32 kRackNoFontColour = 0xFFFFFFFFu;
 
 // The grid that shows one view: its cells and what the layout and the scrolling made of it.
 struct TRackGrid {
-    platform::TGridBuffer cells;
+    // The buffer the view is drawn into: the widget's own while one shows the view.
+    platform::TGridBuffer &cells() { return shown != nullptr ? *shown : own; }
+    const platform::TGridBuffer &cells() const { return shown != nullptr ? *shown : own; }
+    platform::TGridBuffer own;
+    platform::TGridBuffer *shown = nullptr;
     int TopRow = 1; // the first data row and column in sight
     int LeftCol = 1;
     int left = 0; // the grid's left edge in the rack panel, and its size on screen
@@ -38,6 +42,9 @@ struct TRackGrid {
 };
 // The grid of the left or right view.
 TRackGrid &RackGridOf(const TRack &view);
+// The grid widget's buffer the view is drawn into from now on (nullptr: the display's own); the caller
+// draws the view again.
+void RackShowGridIn(const TRack &view, platform::TGridBuffer *buffer);
 
 // The room the window gives the racks; the wizard's form sets it when it is laid out.
 struct TRackRoom {

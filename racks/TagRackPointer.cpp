@@ -88,6 +88,36 @@ TTagHints &TagHints()
     return TagPointerState().hints;
 }
 
+void RackGridMouseDown(TRack &view, Qt::MouseButtons buttons, int x, int y)
+{
+    TTagRun &run = TagRun();
+    if (run.mode == kTagModeTagsOnly) return;
+    run.pointerX = x;
+    run.pointerY = y;
+    const TRackGrid &grid = RackGridOf(view);
+    const int column = RackColAt(x, grid);
+    const int row = RackRowAt(y, grid);
+    const int id = view.cell(column, row);
+    if (buttons & Qt::LeftButton) {
+        TCellar &record = run.record;
+        for (int i = 0; i < record.CellarData.nwQty; ++i)
+            if (StrSameText(platform::Trim(field(record, 216, i)), view.RackName) &&
+                RackLabelToIndex(field(record, 217, i)) == column && RackLabelToIndex(field(record, 218, i)) == row) {
+                run.movingBottle = i;
+                LogTrace(QStringLiteral("Rack: Move Bottle ") + QString::number(i));
+            }
+        if (id < 0) run.dragState = 0;
+        TagSelectCellWine(view);
+    } else if (buttons & Qt::RightButton) {
+        const QString hint = TagCellHintText(view, x, y);
+        if (!hint.isEmpty()) {
+            TagPopupWineNameLater(view, x, y, hint);
+            TagShowWineNameAtBottom(view, x, y, hint);
+            if (IniProgram().RackShowWineNames != QLatin1String("N")) ConfirmMsgText(hint);
+        }
+    }
+}
+
 void TagRackMouseMove(TRack &view, Qt::MouseButtons buttons, int x, int y)
 {
     TTagRun &run = TagRun();
@@ -121,7 +151,7 @@ void TagRackMouseMove(TRack &view, Qt::MouseButtons buttons, int x, int y)
     }
     TagCellHintText(view, x, y);
 
-    const platform::TGridBuffer &cells = grid.cells;
+    const platform::TGridBuffer &cells = grid.cells();
     if (run.mode != kTagModeTagsOnly && (buttons & (Qt::LeftButton | Qt::RightButton))) {
         const int marginX = std::min(cells.DefaultColumnWidth() / 4, kMaxScrollMargin);
         const int marginY = std::min(cells.DefaultRowHeight() / 4, kMaxScrollMargin);
@@ -176,7 +206,7 @@ QString TagCellHintText(TRack &view, int x, int y)
     const int column = RackColAt(x, grid);
     const int row = RackRowAt(y, grid);
     // The label row and column hold no wine; the pointer maps them to the first place in sight.
-    if (column <= 0 || row <= 0 || x <= grid.cells.ColWidth(0) || y <= grid.cells.RowHeight(0)) {
+    if (column <= 0 || row <= 0 || x <= grid.cells().ColWidth(0) || y <= grid.cells().RowHeight(0)) {
         hints.columnRow.clear();
         return QString();
     }

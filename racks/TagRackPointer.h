@@ -29,6 +29,10 @@ struct TTagHints {
 };
 TTagHints &TagHints();
 
+// A press on a rack grid: with the left button an empty or unavailable place starts a drag that places the
+// unplaced bottles, a bottle of the record is taken up to be moved, and the cell is chosen
+// (TagSelectCellWine); with the right button the cell's hint is shown.
+void RackGridMouseDown(TRack &view, Qt::MouseButtons buttons, int x, int y);
 void TagRackMouseMove(TRack &view, Qt::MouseButtons buttons, int x, int y);
 void TagSelectCellWine(TRack &view);
 // The wine in the cell under a point (with the bottle's tag), shown at the bottom and, unless "Rack Show

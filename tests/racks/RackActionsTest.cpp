@@ -56,12 +56,12 @@ protected:
     // A point inside a place, or inside the label of its column or row, of the view's grid.
     static int columnX(int column)
     {
-        const platform::TGridBuffer &cells = RackGridOf(view()).cells;
+        const platform::TGridBuffer &cells = RackGridOf(view()).cells();
         return cells.ColWidth(0) + (column - 1) * cells.DefaultColumnWidth() + 3;
     }
     static int rowY(int row)
     {
-        const platform::TGridBuffer &cells = RackGridOf(view()).cells;
+        const platform::TGridBuffer &cells = RackGridOf(view()).cells();
         return cells.RowHeight(0) + (row - 1) * cells.DefaultRowHeight() + 3;
     }
     static QString bottles(int field)
@@ -89,7 +89,7 @@ TEST_F(RackActions, ADoubleClickOnAColumnLabelFillsItsFirstFreePlacesAndStops)
     EXPECT_EQ(bottles(205), QStringLiteral("2;2;2"));
     EXPECT_EQ(bottles(206), QStringLiteral("2;3;5")) << "another wine in row 1, no place in row 4";
     EXPECT_EQ(view().cell(2, 6), kRackCellEmpty) << "the fill stops with the last bottle";
-    EXPECT_EQ(RackGridOf(view()).cells.Cell(2, 5), QStringLiteral("O"));
+    EXPECT_EQ(RackGridOf(view()).cells().Cell(2, 5), QStringLiteral("O"));
     EXPECT_TRUE(dialogs.asked().isEmpty()) << "no bottle was added";
 }
 

@@ -43,7 +43,7 @@ protected:
                                  {206, rows}}));
     }
     static TRack &view() { return RackLeftView(); }
-    static QString cellText(int column, int row) { return RackGridOf(view()).cells.Cell(column, row); }
+    static QString cellText(int column, int row) { return RackGridOf(view()).cells().Cell(column, row); }
 };
 
 TEST_F(RackDisplay, ABottleBelowTheRacksLastRowEnlargesTheRackWithFreePlaces)
@@ -160,11 +160,11 @@ TEST_F(RackDisplay, CellSizesAndFontsFollowTheWindow)
         const TRackGrid &grid = RackGridOf(view());
         EXPECT_EQ(view().iGridRowWidth, c.cellWidth) << c.what;
         EXPECT_EQ(view().iGridRowHeight, c.cellHeight) << c.what;
-        EXPECT_EQ(grid.cells.DefaultColumnWidth(), c.cellWidth - 1) << c.what;
-        EXPECT_EQ(grid.cells.DefaultRowHeight(), c.cellHeight - 1) << c.what;
+        EXPECT_EQ(grid.cells().DefaultColumnWidth(), c.cellWidth - 1) << c.what;
+        EXPECT_EQ(grid.cells().DefaultRowHeight(), c.cellHeight - 1) << c.what;
         EXPECT_EQ(grid.largeFont, c.large) << c.what;
         EXPECT_EQ(grid.smallFont, c.small) << c.what;
-        EXPECT_EQ(grid.cells.ColWidth(0), c.labelWidth) << c.what;
+        EXPECT_EQ(grid.cells().ColWidth(0), c.labelWidth) << c.what;
     }
 }
 

@@ -45,12 +45,12 @@ protected:
     static TRack &view() { return RackLeftView(); }
     static int columnX(int column)
     {
-        const platform::TGridBuffer &cells = RackGridOf(view()).cells;
+        const platform::TGridBuffer &cells = RackGridOf(view()).cells();
         return cells.ColWidth(0) + (column - 1) * cells.DefaultColumnWidth() + 3;
     }
     static int rowY(int row)
     {
-        const platform::TGridBuffer &cells = RackGridOf(view()).cells;
+        const platform::TGridBuffer &cells = RackGridOf(view()).cells();
         return cells.RowHeight(0) + (row - 1) * cells.DefaultRowHeight() + 3;
     }
     // The pointer comes to rest over a cell and the main timer runs the delayed pop-up.
