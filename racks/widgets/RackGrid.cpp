@@ -6,6 +6,7 @@
 #include "racks/RackView.h"
 #include "racks/TagRackPointer.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,19 +31,38 @@ public:
         if (const quint32 colour = cells.CellColor(column, row)) painter->fillRect(rect, QColor::fromRgba(colour));
         const QString text = cells.Cell(column, row);
         if (text.isEmpty()) return;
-        QFont font = option.font;
-        font.setBold(true);
-        if (const int points = RackCellFontSize(view_, column, row); points > 0) font.setPointSize(points);
-        painter->save();
-        painter->setFont(font);
+        const int points = RackCellFontSize(view_, column, row);
         const quint32 pen = cells.CellFontColor(column, row);
+        const QFont oldFont = painter->font();
+        const QPen oldPen = painter->pen();
+        painter->setFont(fontOf(option.font, points));
         painter->setPen(pen != 0 ? QColor::fromRgba(pen) : option.palette.color(QPalette::Text));
         painter->drawText(rect, Qt::AlignCenter, text);
-        painter->restore();
+        painter->setPen(oldPen);
+        painter->setFont(oldFont);
     }
 
 private:
+    // The bold fonts of the glyphs and labels, made once per size rather than once per cell.
+    const QFont &fontOf(const QFont &base, int points) const
+    {
+        if (base != base_) {
+            base_ = base;
+            fonts_.clear();
+        }
+        auto found = fonts_.find(points);
+        if (found == fonts_.end()) {
+            QFont font = base;
+            font.setBold(true);
+            if (points > 0) font.setPointSize(points);
+            found = fonts_.insert(points, font);
+        }
+        return *found;
+    }
+
     TRack &view_;
+    mutable QFont base_;
+    mutable QHash<int, QFont> fonts_;
 };
 
 } // namespace
