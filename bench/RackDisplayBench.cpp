@@ -129,6 +129,6 @@ void BM_RackDisplay(benchmark::State &state)
     state.counters["rack_paint_ms"] = painted / rounds * 1e3;
     state.counters["ratio"] = drawn / listed;
 }
-BENCHMARK(BM_RackDisplay)->Args({62, 40})->Args({50, 50})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RackDisplay)->Args({62, 40})->Args({50, 50})->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace

@@ -9,12 +9,11 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QStyledItemDelegate>
-
-namespace
-{
 
 // Paints a rack cell: its background and a centred bold glyph or label in the display's size.
 class TRackCellDelegate : public QStyledItemDelegate
@@ -24,22 +23,38 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        painter->save();
+        BeginPass();
+        PaintCell(painter, option.rect, option.font, option.palette.color(QPalette::Text), index.column(),
+                  index.row() + 1);
+        painter->restore();
+    }
+
+    // The painter's font and pen are set again only when a cell needs others than the cell before it.
+    void BeginPass() const { passStarted_ = false; }
+
+    // A cell of the buffer in its rectangle (the grid's line on its last pixel column and row left alone).
+    void PaintCell(QPainter *painter, const QRect &cellRect, const QFont &baseFont, const QColor &textColour,
+                   int column, int row) const
+    {
         const platform::TGridBuffer &cells = RackGridOf(view_).cells();
-        const int column = index.column();
-        const int row = index.row() + 1;
-        const QRect rect = option.rect.adjusted(0, 0, -1, -1);
+        const QRect rect = cellRect.adjusted(0, 0, -1, -1);
         if (const quint32 colour = cells.CellColor(column, row)) painter->fillRect(rect, QColor::fromRgba(colour));
         const QString text = cells.Cell(column, row);
         if (text.isEmpty()) return;
         const int points = RackCellFontSize(view_, column, row);
         const quint32 pen = cells.CellFontColor(column, row);
-        const QFont oldFont = painter->font();
-        const QPen oldPen = painter->pen();
-        painter->setFont(fontOf(option.font, points));
-        painter->setPen(pen != 0 ? QColor::fromRgba(pen) : option.palette.color(QPalette::Text));
-        painter->drawText(rect, Qt::AlignCenter, text);
-        painter->setPen(oldPen);
-        painter->setFont(oldFont);
+        const QFont &font = fontOf(baseFont, points);
+        if (!passStarted_ || points != lastPoints_) painter->setFont(font);
+        if (!passStarted_ || pen != lastPen_) painter->setPen(pen != 0 ? QColor::fromRgba(pen) : textColour);
+        passStarted_ = true;
+        lastPoints_ = points;
+        lastPen_ = pen;
+        const QStaticText &laid = laidOut(text, font, points);
+        const QSizeF size = laid.size();
+        painter->drawStaticText(
+            QPointF(rect.left() + (rect.width() - size.width()) / 2, rect.top() + (rect.height() - size.height()) / 2),
+            laid);
     }
 
 private:
@@ -49,6 +64,7 @@ private:
         if (base != base_) {
             base_ = base;
             fonts_.clear();
+            texts_.clear();
         }
         auto found = fonts_.find(points);
         if (found == fonts_.end()) {
@@ -60,16 +76,33 @@ private:
         return *found;
     }
 
+    // A rack shows few distinct texts (two glyphs and the labels): each is laid out once per size.
+    const QStaticText &laidOut(const QString &text, const QFont &font, int points) const
+    {
+        const std::pair<QString, int> key(text, points);
+        auto found = texts_.find(key);
+        if (found == texts_.end()) {
+            QStaticText laid(text);
+            laid.setTextFormat(Qt::PlainText);
+            laid.prepare(QTransform(), font);
+            found = texts_.insert(key, laid);
+        }
+        return *found;
+    }
+
     TRack &view_;
     mutable QFont base_;
     mutable QHash<int, QFont> fonts_;
+    mutable QHash<std::pair<QString, int>, QStaticText> texts_;
+    mutable bool passStarted_ = false;
+    mutable int lastPoints_ = 0;
+    mutable quint32 lastPen_ = 0;
 };
-
-} // namespace
 
 TRackGridView::TRackGridView(TRack &view, QWidget *parent) : platform::TStringGrid(parent), view_(view)
 {
-    setItemDelegate(new TRackCellDelegate(view_, this));
+    delegate_ = new TRackCellDelegate(view_, this);
+    setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::NoSelection);
     setMouseTracking(true);
     QFont bold = horizontalHeader()->font();
@@ -147,4 +180,39 @@ void TRackGridView::mouseDoubleClickEvent(QMouseEvent *event)
     TagRun().pointerY = p.y();
     RackGridDblClick(view_);
     viewport()->update();
+}
+
+void TRackGridView::paintEvent(QPaintEvent *event)
+{
+    // Every place is painted here in one pass over the rows and columns in sight: a rack shows thousands of
+    // small cells, and the table's own pass prepares a style option and an index for each.
+    const QRect dirty = event->rect();
+    const int rows = model()->rowCount();
+    const int columns = model()->columnCount();
+    if (rows == 0 || columns == 0) return;
+    QPainter painter(viewport());
+    const int firstRow = std::max(rowAt(dirty.top()), 0);
+    int lastRow = rowAt(dirty.bottom());
+    if (lastRow < 0) lastRow = rows - 1;
+    const int firstColumn = std::max(columnAt(dirty.left()), 0);
+    int lastColumn = columnAt(dirty.right());
+    if (lastColumn < 0) lastColumn = columns - 1;
+    const QFont base = font();
+    const QColor text = palette().color(QPalette::Text);
+    delegate_->BeginPass();
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int y = rowViewportPosition(row);
+        const int height = rowHeight(row);
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            delegate_->PaintCell(&painter, QRect(columnViewportPosition(column), y, columnWidth(column), height), base,
+                                 text, column, row + 1);
+    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor line = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    for (int row = firstRow; row <= lastRow; ++row)
+        painter.fillRect(QRect(dirty.left(), rowViewportPosition(row) + rowHeight(row) - 1, dirty.width(), 1), line);
+    for (int column = firstColumn; column <= lastColumn; ++column)
+        painter.fillRect(
+            QRect(columnViewportPosition(column) + columnWidth(column) - 1, dirty.top(), 1, dirty.height()), line);
 }

@@ -3,6 +3,7 @@
 #include "platform/widgets/StringGrid.h"
 
 struct TRack;
+class TRackCellDelegate;
 
 // The string grid that shows one rack view: the rack display draws into its buffer (the column labels
 // its header, the row labels its first column), its cells are painted centred with the glyph sizes of the
@@ -29,9 +30,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void followScrolling();
 
     TRack &view_;
+    TRackCellDelegate *delegate_ = nullptr;
 };
