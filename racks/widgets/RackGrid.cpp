@@ -129,6 +129,16 @@ void TRackGridView::ApplyLayout()
         horizontalHeader()->resizeSection(column, cells.ColWidth(column));
     const TRackGrid &grid = RackGridOf(view_);
     if (grid.width > 0 && grid.height > 0) resize(grid.width, grid.height);
+    ApplyScrolling();
+}
+
+void TRackGridView::ApplyScrolling()
+{
+    // The label column scrolls with the places: the first column in sight is the label column until the
+    // grid is scrolled past it.
+    const TRackGrid &grid = RackGridOf(view_);
+    horizontalScrollBar()->setValue(grid.LeftCol > 1 ? grid.LeftCol : 0);
+    verticalScrollBar()->setValue(std::max(grid.TopRow - 1, 0));
 }
 
 void TRackGridView::followScrolling()
@@ -162,7 +172,11 @@ void TRackGridView::mousePressEvent(QMouseEvent *event)
 void TRackGridView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = GridPoint(event->position().toPoint());
+    const TRackGrid &grid = RackGridOf(view_);
+    const int leftCol = grid.LeftCol;
+    const int topRow = grid.TopRow;
     TagRackMouseMove(view_, event->buttons(), p.x(), p.y());
+    if (grid.LeftCol != leftCol || grid.TopRow != topRow) ApplyScrolling();
     setCursor(TagHints().handCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
     viewport()->update();
 }

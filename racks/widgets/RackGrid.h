@@ -24,6 +24,8 @@ public:
     QPoint PlaceCentre(int column, int row) const;
     // Brings the display's layout to the widget: cell sizes, label sizes, the header's height.
     void ApplyLayout();
+    // Scrolls to the first row and column in sight that the display holds (after an automatic scroll).
+    void ApplyScrolling();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -146,4 +146,37 @@ TEST_F(RackPointer, ChoosingAnotherWinesCellIsRefusedWhileBroskingOrAdding)
     }
 }
 
+TEST_F(RackPointer, OnTheCellarPagesWineCancelDiscardsThePlacementsAndSwitchesWine)
+{
+    std::vector<std::pair<QString, bool>> pageShown;
+    TTagWizardDialog dialog;
+    dialog.ShowCellarPageRecord = [&pageShown](const TCellar &r, bool save) {
+        TCellar copy = r;
+        pageShown.emplace_back(IOCellarGetFieldText(QString(), copy, 166_fn, 0), save);
+    };
+    TTagWizardDialogSeam::Scoped installed(&dialog);
+    TTagRun &run = TagRun();
+    run.mode = kTagModeCellarPage;
+    IOCellarReadRecord(QString(), run.record, alpha);
+    run.record.wID = qint16(alpha);
+    run.entry = run.record;
+    IOCellarSetFieldText(QString(), run.record, 217_fn, 1, QStringLiteral("3")); // moved, not saved
+    RackDisplayRack(view(), QStringLiteral("Main"), false);
+
+    TagRackMouseMove(view(), Qt::NoButton, columnX(4), rowY(3));
+    TagSelectCellWine(view());
+
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.asked().at(0).number, 49);
+    EXPECT_EQ(run.recordId, gamma);
+    EXPECT_EQ(IOCellarGetFieldText(QString(), run.record, 166_fn, 0), nameOf(gamma));
+    EXPECT_EQ(run.bottlesAdded, 0);
+    EXPECT_EQ(pageShown, (std::vector<std::pair<QString, bool>>{{nameOf(gamma), false}}))
+        << "the page shows the new wine; nothing was saved";
+    TCellar stored;
+    IOCellarReadRecord(QString(), stored, alpha);
+    EXPECT_EQ(IOCellarGetFieldText(QString(), stored, 205_fn, 0), QStringLiteral("1;2"));
+    EXPECT_EQ(view().cell(3, 1), kRackCellEmpty) << "the discarded place is drawn empty again";
+}
+
 } // namespace
