@@ -379,13 +379,14 @@ void RackDisplayRack(TRack &view, const QString &rackName, bool writeBackFirst)
                 grid.cells().SetCell(c, r, QString());
 
     RackLayoutGrid(view);
-    grid.cells().EndUpdate();
     TagShowTags(view, run.record, true);
     RackDisplayRackUnavailableCells(view, view.RackRowsAndCols);
     if (run.emptyHighlighted) {
         RackHighlightEmpty(RackLeftView());
         if (RackRightView().Visible) RackHighlightEmpty(RackRightView());
     }
+    // The grid hears of the whole drawing once.
+    grid.cells().EndUpdate();
     MainWaitCursorOff();
 }
 

@@ -126,7 +126,8 @@ void TRackGridView::ApplyLayout()
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(cells.DefaultRowHeight());
     for (int column = 0; column < cells.ColumnCount(); ++column)
-        horizontalHeader()->resizeSection(column, cells.ColWidth(column));
+        if (horizontalHeader()->sectionSize(column) != cells.ColWidth(column))
+            horizontalHeader()->resizeSection(column, cells.ColWidth(column));
     const TRackGrid &grid = RackGridOf(view_);
     if (grid.width > 0 && grid.height > 0) resize(grid.width, grid.height);
     ApplyScrolling();
