@@ -45,6 +45,7 @@
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "platform/widgets/StringGrid.h"
+#include "racks/RackDisplay.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarOpen.h"
@@ -99,6 +100,7 @@ public:
     void BuildStartupPages() override { MainBuildStartupPages(); }
     void StoreRecordTick() override { IOCellarTick(); }
     void StoreAutosaveTick() override { IOCellarAutosaveTick(); }
+    void TagDelayedCallback() override { TagRunDelayedCallback(); }
     bool ContributeWines(const QString &address) override { return MainContributeWines(address); }
 };
 

@@ -11,8 +11,10 @@
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "racks/Rack.h"
+#include "racks/RackDisplay.h"
 #include "racks/RackView.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarColours.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarSave.h"
@@ -30,6 +32,7 @@ constexpr int kTagField = 215;
 constexpr int kRackNameField = 216;
 constexpr int kRackColumnField = 217;
 constexpr int kRackRowField = 218;
+constexpr quint32 kBlackGlyph = 0xFF000000u;
 
 struct TDoTagState {
     QStringList cellarTags;
@@ -97,6 +100,19 @@ QString cellarFileOf(const QString &cellarName)
 TTagRun &TagRun()
 {
     return DoTagState().run;
+}
+
+void TagResetRunPointer()
+{
+    TTagRun &run = TagRun();
+    run.brush = kRackColourThisWine;
+    run.movingBottle = -1;
+    run.dragState = -1;
+    run.pointerX = 0;
+    run.pointerY = 0;
+    run.pointerCrossedViews = false;
+    run.duplicatesHighlighted = false;
+    run.emptyHighlighted = false;
 }
 
 const QStringList &TagCellarTagList()
@@ -419,7 +435,7 @@ void placeBottle(TRack &view, int bottle, int column, int row, bool sound)
     TTagRun &run = TagRun();
     if (sound) MainBeepAdd();
     TagSetBottleLocation(view.RackName, bottle, QString::number(column), QString::number(row));
-    view.setCell(column, row, run.record.wID);
+    RackSetCellIdAndColor(view, column, row, run.record.wID, kRackColourThisWine, IOCellarWineColour(run.record));
 }
 
 // True when a bottle of the record already has this place.
@@ -506,7 +522,7 @@ void takeBottleOut(TRack &view, int column, int row, bool sound)
         if (sound) MainBeepBrosk();
         --run.bottlesAdded;
         TagNormaliseBottleLists(record);
-        view.setCell(column, row, kRackCellEmpty);
+        RackSetCellIdAndColor(view, column, row, kRackCellEmpty, kRackColourEmpty, IOCellarWineColour(record));
     }
 }
 
@@ -550,9 +566,9 @@ bool TagCellAction(TRack &view, int column, int row, TTagBrush brush, bool guard
     } else if (id == run.record.wID && id >= 0) {
         takeBottleOut(view, column, row, sound);
     } else if (brush == TTagBrush::Unavailable && id == kRackCellEmpty) {
-        view.setCell(column, row, kRackCellUnavailable);
+        RackSetCellIdAndColor(view, column, row, kRackCellUnavailable, RackUnavailableColour(), kBlackGlyph);
     } else if (brush == TTagBrush::Empty && id == kRackCellUnavailable) {
-        view.setCell(column, row, kRackCellEmpty);
+        RackSetCellIdAndColor(view, column, row, kRackCellEmpty, kRackColourEmpty, kBlackGlyph);
     }
     view.Modified = true;
     IOCellarSetDirty();
@@ -590,4 +606,20 @@ void TagAutoAllocatePlaces(TRack &view, const QString &fill, const QString &)
             for (int r = 1; r < rows; ++r)
                 visit(c, r);
     MainWaitCursorOff();
+}
+
+TTagBrush TagBrushOfColour(quint32 colour)
+{
+    if (colour == kRackColourThisWine) return TTagBrush::ThisWine;
+    if (colour == kRackColourEmpty) return TTagBrush::Empty;
+    if (colour == RackUnavailableColour()) return TTagBrush::Unavailable;
+    return TTagBrush::Other;
+}
+
+void TagCellActionAtPoint(TRack &view, int x, int y, quint32 brush, bool guard, bool messages, bool refresh)
+{
+    const TRackGrid &grid = RackGridOf(view);
+    TTagRun &run = TagRun();
+    TagCellAction(view, RackColAt(x, grid), RackRowAt(y, grid), TagBrushOfColour(brush), guard, messages, true, true);
+    if (refresh) TagShowTags(view, run.record, false);
 }

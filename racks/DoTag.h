@@ -69,8 +69,25 @@ struct TTagRun {
     int bottlesAdded = 0;
     int lastColumn = -1;
     int lastRow = -1;
+
+    // What the rack views act with and where the pointer is.
+    quint32 brush = 0xFFA2A2A2u; // the colour double-clicks place with: this wine's grey at the start of a run
+    int movingBottle = -1;       // the record's bottle being moved to another place; -1 none
+    int dragState = -1;          // 0 while a left-button drag over empty places places the unplaced bottles
+    int pointerX = 0;            // the last pointer position over a rack grid, in that grid's pixels
+    int pointerY = 0;
+    bool pointerCrossedViews = false; // the last position was carried over into the other view
+    bool duplicatesHighlighted = false;
+    bool emptyHighlighted = false;
+    bool showDialog = true; // false when scanning asked for no dialog
+    bool relayoutRequested = false;
+    bool relayoutRunning = false;
+    QString lastRack;   // the rack last used for allocation
+    int dialogBusy = 0; // held while the wizard fills its own controls, so their events do nothing
 };
 TTagRun &TagRun();
+// Puts the rack display and pointer values back as a new run starts them.
+void TagResetRunPointer();
 
 // A "Tag Next" text in the form tags are handed out in: the digits of its last four characters as four
 // digits behind the characters before them, trimmed and proper-cased; empty gives the first tag.
@@ -84,9 +101,14 @@ void TagAutoAllocatePlaces(TRack &view, const QString &fill, const QString &rack
 // The one action on a rack cell: places the next unplaced bottle of the run's record in a free cell (adding
 // a bottle when every one has a place and adding is allowed), takes the record's bottle out of its cell, or
 // changes a cell between empty and unavailable. True when a bottle was placed or added.
-enum class TTagBrush { ThisWine, Unavailable, Empty };
+enum class TTagBrush { ThisWine, Unavailable, Empty, Other };
 bool TagCellAction(TRack &view, int column, int row, TTagBrush brush, bool guard, bool messages, bool allowAdd,
                    bool sound);
+// The brush a colour stands for: this wine's grey, the empty grey, the unavailable colour, else none of them.
+TTagBrush TagBrushOfColour(quint32 colour);
+// The cell action on the cell under a point of the view's grid, adding allowed and with sound; with refresh
+// the bottle grid is filled again.
+void TagCellActionAtPoint(TRack &view, int x, int y, quint32 brush, bool guard, bool messages, bool refresh);
 void TagSetBottleLocation(const QString &rackName, int bottle, const QString &column, const QString &row);
 bool TagBottleRowFree(const QString &rackName, int gridRow);
 int TagFirstFreeBottleRow(const QString &rackName);
@@ -113,6 +135,9 @@ struct TTagWizardCall {
 // edits the run and answers true on OK. While the slot is empty the wizard decides without a dialog.
 struct TTagWizardDialog {
     std::function<bool(const TTagWizardCall &call)> ShowDialog;
+    // On the Cellar page's wine: the page takes the wizard's record and, with save, writes it as its own
+    // save does. Filled by the main window with the dialog.
+    std::function<void(const TCellar &record, bool save)> ShowCellarPageRecord;
 };
 using TTagWizardDialogSeam = platform::TSeam<const TTagWizardDialog>;
 inline const TTagWizardDialog &TagWizardDialog()

@@ -193,6 +193,7 @@ bool TagEditTags(const QString &cellarName, TCellar &record, int id, int reminde
     run.reminder = reminder;
     run.lastColumn = -1;
     run.lastRow = -1;
+    TagResetRunPointer();
     MainWaitCursorOn();
     RackViewInit(RackLeftView());
     RackViewInit(RackRightView());

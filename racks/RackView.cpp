@@ -1,5 +1,6 @@
 #include "racks/RackView.h"
 
+#include "foundation/Confirm.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
@@ -15,6 +16,7 @@
 #include "store/IOCellarFiles.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarPlaces.h"
+#include "store/IOCellarTexts.h"
 
 #include <QFile>
 
@@ -507,6 +509,11 @@ bool RackMoveBottles(const QString &oldName, const QString &newName, int rowShif
                 LogTrace(QStringLiteral("Rack: shift refused, bottle ") + QString::number(i + 1) +
                          QStringLiteral(" of record ") + QString::number(row) + QStringLiteral(" would leave ") +
                          oldName);
+                const QString rack = oldName.isEmpty() ? QStringLiteral("this rack") : oldName;
+                ConfirmMsgText(QStringLiteral("A bottle of ") + IOCellarWineName(record) +
+                               QStringLiteral(" would be moved outside ") + rack + QStringLiteral(" (column ") +
+                               column + QStringLiteral(", row ") + place +
+                               QStringLiteral(").\r\n\r\nNothing has been moved."));
                 return false;
             }
             bottles.push_back({i, newColumn, newRow});

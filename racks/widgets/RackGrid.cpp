@@ -1,0 +1,233 @@
+#include "racks/widgets/RackGrid.h"
+
+#include "racks/DoTag.h"
+#include "racks/RackActions.h"
+#include "racks/RackDisplay.h"
+#include "racks/RackView.h"
+#include "racks/TagRackPointer.h"
+
+#include <QHash>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStaticText>
+#include <QStyledItemDelegate>
+
+// Paints a rack cell: its background and a centred bold glyph or label in the display's size.
+class TRackCellDelegate : public QStyledItemDelegate
+{
+public:
+    TRackCellDelegate(TRack &view, QObject *parent) : QStyledItemDelegate(parent), view_(view) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        BeginPass();
+        PaintCell(painter, option.rect, option.font, option.palette.color(QPalette::Text), index.column(),
+                  index.row() + 1);
+        painter->restore();
+    }
+
+    // The painter's font and pen are set again only when a cell needs others than the cell before it.
+    void BeginPass() const { passStarted_ = false; }
+
+    // A cell of the buffer in its rectangle (the grid's line on its last pixel column and row left alone).
+    void PaintCell(QPainter *painter, const QRect &cellRect, const QFont &baseFont, const QColor &textColour,
+                   int column, int row) const
+    {
+        const platform::TGridBuffer &cells = RackGridOf(view_).cells();
+        const QRect rect = cellRect.adjusted(0, 0, -1, -1);
+        if (const quint32 colour = cells.CellColor(column, row)) painter->fillRect(rect, QColor::fromRgba(colour));
+        const QString text = cells.Cell(column, row);
+        if (text.isEmpty()) return;
+        const int points = RackCellFontSize(view_, column, row);
+        const quint32 pen = cells.CellFontColor(column, row);
+        const QFont &font = fontOf(baseFont, points);
+        if (!passStarted_ || points != lastPoints_) painter->setFont(font);
+        if (!passStarted_ || pen != lastPen_) painter->setPen(pen != 0 ? QColor::fromRgba(pen) : textColour);
+        passStarted_ = true;
+        lastPoints_ = points;
+        lastPen_ = pen;
+        const QStaticText &laid = laidOut(text, font, points);
+        const QSizeF size = laid.size();
+        painter->drawStaticText(
+            QPointF(rect.left() + (rect.width() - size.width()) / 2, rect.top() + (rect.height() - size.height()) / 2),
+            laid);
+    }
+
+private:
+    // The bold fonts of the glyphs and labels, made once per size rather than once per cell.
+    const QFont &fontOf(const QFont &base, int points) const
+    {
+        if (base != base_) {
+            base_ = base;
+            fonts_.clear();
+            texts_.clear();
+        }
+        auto found = fonts_.find(points);
+        if (found == fonts_.end()) {
+            QFont font = base;
+            font.setBold(true);
+            if (points > 0) font.setPointSize(points);
+            found = fonts_.insert(points, font);
+        }
+        return *found;
+    }
+
+    // A rack shows few distinct texts (two glyphs and the labels): each is laid out once per size.
+    const QStaticText &laidOut(const QString &text, const QFont &font, int points) const
+    {
+        const std::pair<QString, int> key(text, points);
+        auto found = texts_.find(key);
+        if (found == texts_.end()) {
+            QStaticText laid(text);
+            laid.setTextFormat(Qt::PlainText);
+            laid.prepare(QTransform(), font);
+            found = texts_.insert(key, laid);
+        }
+        return *found;
+    }
+
+    TRack &view_;
+    mutable QFont base_;
+    mutable QHash<int, QFont> fonts_;
+    mutable QHash<std::pair<QString, int>, QStaticText> texts_;
+    mutable bool passStarted_ = false;
+    mutable int lastPoints_ = 0;
+    mutable quint32 lastPen_ = 0;
+};
+
+TRackGridView::TRackGridView(TRack &view, QWidget *parent) : platform::TStringGrid(parent), view_(view)
+{
+    delegate_ = new TRackCellDelegate(view_, this);
+    setItemDelegate(delegate_);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setMouseTracking(true);
+    QFont bold = horizontalHeader()->font();
+    bold.setBold(true);
+    horizontalHeader()->setFont(bold);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    RackShowGridIn(view_, &Buffer());
+}
+
+TRackGridView::~TRackGridView()
+{
+    RackShowGridIn(view_, nullptr);
+}
+
+void TRackGridView::ApplyLayout()
+{
+    const platform::TGridBuffer &cells = Buffer();
+    horizontalHeader()->setFixedHeight(cells.RowHeight(0));
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(cells.DefaultRowHeight());
+    for (int column = 0; column < cells.ColumnCount(); ++column)
+        if (horizontalHeader()->sectionSize(column) != cells.ColWidth(column))
+            horizontalHeader()->resizeSection(column, cells.ColWidth(column));
+    const TRackGrid &grid = RackGridOf(view_);
+    if (grid.width > 0 && grid.height > 0) resize(grid.width, grid.height);
+    ApplyScrolling();
+}
+
+void TRackGridView::ApplyScrolling()
+{
+    // The label column scrolls with the places: the first column in sight is the label column until the
+    // grid is scrolled past it.
+    const TRackGrid &grid = RackGridOf(view_);
+    horizontalScrollBar()->setValue(grid.LeftCol > 1 ? grid.LeftCol : 0);
+    verticalScrollBar()->setValue(std::max(grid.TopRow - 1, 0));
+}
+
+void TRackGridView::followScrolling()
+{
+    TRackGrid &grid = RackGridOf(view_);
+    grid.LeftCol = std::max(columnAt(0), 1);
+    grid.TopRow = std::max(rowAt(0), 0) + 1;
+}
+
+QPoint TRackGridView::GridPoint(const QPoint &viewportPoint)
+{
+    followScrolling();
+    // Column 0 scrolls away with the places: then the places in sight start where its right edge was.
+    const int x = viewportPoint.x() + (columnAt(0) > 0 ? Buffer().ColWidth(0) : 0);
+    return QPoint(x, viewportPoint.y() + horizontalHeader()->height());
+}
+
+QPoint TRackGridView::PlaceCentre(int column, int row) const
+{
+    return QPoint(columnViewportPosition(column) + columnWidth(column) / 2,
+                  rowViewportPosition(row - 1) + rowHeight(row - 1) / 2);
+}
+
+void TRackGridView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint p = GridPoint(event->position().toPoint());
+    RackGridMouseDown(view_, event->buttons(), p.x(), p.y());
+    viewport()->update();
+}
+
+void TRackGridView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint p = GridPoint(event->position().toPoint());
+    const TRackGrid &grid = RackGridOf(view_);
+    const int leftCol = grid.LeftCol;
+    const int topRow = grid.TopRow;
+    TagRackMouseMove(view_, event->buttons(), p.x(), p.y());
+    if (grid.LeftCol != leftCol || grid.TopRow != topRow) ApplyScrolling();
+    setCursor(TagHints().handCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    viewport()->update();
+}
+
+void TRackGridView::mouseReleaseEvent(QMouseEvent *)
+{
+    TagRun().dragState = -1;
+    TagRun().movingBottle = -1;
+}
+
+void TRackGridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint p = GridPoint(event->position().toPoint());
+    TagRun().pointerX = p.x();
+    TagRun().pointerY = p.y();
+    RackGridDblClick(view_);
+    viewport()->update();
+}
+
+void TRackGridView::paintEvent(QPaintEvent *event)
+{
+    // Every place is painted here in one pass over the rows and columns in sight: a rack shows thousands of
+    // small cells, and the table's own pass prepares a style option and an index for each.
+    const QRect dirty = event->rect();
+    const int rows = model()->rowCount();
+    const int columns = model()->columnCount();
+    if (rows == 0 || columns == 0) return;
+    QPainter painter(viewport());
+    const int firstRow = std::max(rowAt(dirty.top()), 0);
+    int lastRow = rowAt(dirty.bottom());
+    if (lastRow < 0) lastRow = rows - 1;
+    const int firstColumn = std::max(columnAt(dirty.left()), 0);
+    int lastColumn = columnAt(dirty.right());
+    if (lastColumn < 0) lastColumn = columns - 1;
+    const QFont base = font();
+    const QColor text = palette().color(QPalette::Text);
+    delegate_->BeginPass();
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int y = rowViewportPosition(row);
+        const int height = rowHeight(row);
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            delegate_->PaintCell(&painter, QRect(columnViewportPosition(column), y, columnWidth(column), height), base,
+                                 text, column, row + 1);
+    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor line = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    for (int row = firstRow; row <= lastRow; ++row)
+        painter.fillRect(QRect(dirty.left(), rowViewportPosition(row) + rowHeight(row) - 1, dirty.width(), 1), line);
+    for (int column = firstColumn; column <= lastColumn; ++column)
+        painter.fillRect(
+            QRect(columnViewportPosition(column) + columnWidth(column) - 1, dirty.top(), 1, dirty.height()), line);
+}
