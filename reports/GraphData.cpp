@@ -15,6 +15,7 @@
 #include "reference/RefValue.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarLineCodec.h"
 #include "store/IOCellarMaturity.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarTexts.h"
@@ -205,14 +206,19 @@ void GraphBuildNameList(TGraphChart &chart, QChar yLetter)
     if (yLetter == QLatin1Char('Y')) {
         QStringList &list = chart.sGraphVarietyList;
         list.clear();
-        forEachRecord([&list](const TCellar &record) {
-            const QString &variety = record.WineData.Text.sVariety;
-            if (variety.isEmpty() || record.CellarData.nwQty <= 0) return;
+        // Only the variety and stock columns of each line are read.
+        static constexpr std::array<TFieldNumber, 2> kColumns{TFieldNumber(172), TFieldNumber(180)};
+        IOCellarFlushPendingRecord();
+        const int count = IOCellarRecordCount(QString(), BlankCellarRecord());
+        for (int row = 1; row <= count; ++row) {
+            const QStringList columns = IOCellarRecordLineItems(row, kColumns);
+            const QString &variety = columns.at(0);
+            if (variety.isEmpty() || StrToIntSafe(columns.at(1)) <= 0) continue;
             QStringList items;
             StrListFromCSV(variety, items);
             for (const QString &item : items)
                 addIfNew(list, platform::Trim(item));
-        });
+        }
         sortWithoutCase(list);
     } else if (yLetter == QLatin1Char('C')) {
         QStringList &list = chart.sGraphCountryList;
