@@ -81,6 +81,22 @@ void wholeTicks(QValueAxis *axis)
     axis->setTickInterval(1);
 }
 
+// The reset runs twice per drawing (before the kind's routine and in it), the end once: the wait cursor
+// nests, so it is turned on only when it is not on already.
+void waitCursorOn()
+{
+    if (GraphState().waitCursorShown) return;
+    GraphState().waitCursorShown = true;
+    MainWaitCursorOn();
+}
+
+void waitCursorOff()
+{
+    if (!GraphState().waitCursorShown) return;
+    GraphState().waitCursorShown = false;
+    MainWaitCursorOff();
+}
+
 void applyToolbar(const TGraphToolbar &toolbar)
 {
     TFormGraph1 *w = openWindow();
@@ -267,7 +283,8 @@ std::function<void()> GraphRoutineOf(const QString &kind)
     if (kind == QLatin1String("Total")) return GraphDrawTotal;
     if (kind == QLatin1String("Consensus")) return GraphDrawConsensus;
     if (kind == QLatin1String("Maturity")) return GraphDrawMaturity;
-    if (kind == QLatin1String("Gantt")) return [] {};
+    // The timeline draws nothing, but ends the drawing the reset began.
+    if (kind == QLatin1String("Gantt")) return GraphShowSeries;
     return GraphDrawContents;
 }
 
@@ -320,7 +337,7 @@ void GraphResetWindow()
     w->BarChart->chart()->setTitle(QStringLiteral("Please wait ..."));
     clearChart(w->ChartMaturity->chart());
     w->ChartMaturity->chart()->setTitle(QString());
-    MainWaitCursorOn();
+    waitCursorOn();
 }
 
 void GraphDraw()
@@ -334,7 +351,7 @@ void GraphDraw()
 void GraphShowSeries()
 {
     // The bar renderer draws exactly the active series.
-    MainWaitCursorOff();
+    waitCursorOff();
 }
 
 void GraphEnableButton(QWidget *button, bool enabled)
@@ -476,7 +493,7 @@ void GraphDrawConsensus()
     }
     state.chart.SetIsGraphActive(1, true);
     state.chart.IsShowNow = false;
-    MainWaitCursorOff();
+    waitCursorOff();
 }
 
 void GraphDrawMaturity()

@@ -28,6 +28,8 @@ struct TGraphState {
     TWineFilter filter = BlankWineFilter();
     int searchCtrl = kGraphSearchCellar;
     bool redrawPending = false;
+    // The main window's wait cursor is on for a drawing under way; a drawing turns it on once.
+    bool waitCursorShown = false;
     // First of the five names a list graph shows, and how many names its list holds.
     int iWine = 0;
     int iWineBase = 0;

@@ -6,6 +6,7 @@
 #include "forms/DoGraph.h"
 #include "forms/Graph1.h"
 #include "foundation/IniSettings.h"
+#include "foundation/Main.h"
 #include "platform/widgets/QtDialogService.h"
 #include "reports/GraphData.h"
 #include "store/IOCellarInternal.h"
@@ -173,6 +174,35 @@ TEST_F(Graph1Test, TheMaturityCurveIsOneAreaPerStretchInItsColours)
     EXPECT_EQ(colours.first(), QColor(0x41, 0x69, 0xE1));
     EXPECT_EQ(colours.last(), QColor(Qt::red));
     EXPECT_TRUE(form.ChartMaturity->chart()->title().contains(u("Acacia Ridge")));
+}
+
+TEST_F(Graph1Test, ClicksInQuickSuccessionDrawOnceAndAnActivationAloneDrawsNothing)
+{
+    int drawings = 0;
+    form.FirstGraphCallback = [&drawings] { ++drawings; };
+    GraphRedraw();
+    GraphRedraw();
+    EXPECT_EQ(drawings, 0) << "never inside the click";
+    for (int tick = 0; tick < 6; ++tick)
+        MainRunDelayedCalls();
+    EXPECT_EQ(drawings, 1);
+    GraphScheduleDraw();
+    for (int tick = 0; tick < 6; ++tick)
+        MainRunDelayedCalls();
+    EXPECT_EQ(drawings, 1) << "no redraw was pending";
+}
+
+TEST_F(Graph1Test, EveryDrawingLeavesTheWaitCursorAsItFoundIt)
+{
+    int depth = 0;
+    TMainHooks hooks;
+    hooks.WaitCursorOn = [&depth] { ++depth; };
+    hooks.WaitCursorOff = [&depth] { --depth; };
+    TMainHooksSeam::Scoped scoped(&hooks);
+    for (const char *kind : {"Contents", "Added", "Total", "Consensus", "Maturity", "Gantt"}) {
+        draw(u(kind));
+        EXPECT_EQ(depth, 0) << kind;
+    }
 }
 
 TEST_F(Graph1Test, ThePrintIsTheShownChartInLandscape)
