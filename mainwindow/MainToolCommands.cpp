@@ -35,6 +35,7 @@
 #include "platform/RtlText.h"
 #include "reference/RefCountryDialog.h"
 #include "reference/RefUpdateFromGuide.h"
+#include "reports/GraphShow.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarDisplay.h"
@@ -144,42 +145,38 @@ bool named(const TWineFilter &wine)
     return !(wine.Text.sWinery + wine.Text.sLabel + wine.Text.sVariety).isEmpty();
 }
 
-// The graphs window is not built yet: a graph of a chosen wine says so once the wine is there.
-void showGraphOf(const TWineFilter &wine)
+// A graph of one wine: the Add-Wine page's wine from the reference data while that page shows, else the
+// cellar page's wine.
+void graphOfWine(const QString &kind)
 {
+    Ui::TMainForm *c = controls();
+    TWineFilter wine = BlankWineFilter();
+    int search = kGraphSearchCellar;
+    if (MainCurrentPageIndex() == kPageAddWine) {
+        MainBuildAddWineRecord(wine);
+        search = kGraphSearchReference;
+    } else if (kind == QLatin1String("Maturity") && MainCurrentPageIndex() == kPageCellar && c != nullptr &&
+               !c->CellarButtonMaturity->isVisible()) {
+        ConfirmMsgText(QStringLiteral("Please select a wine first"));
+        return;
+    } else {
+        MainCopyCellarPageWine(wine);
+    }
     if (!named(wine)) {
         ConfirmMsgText(QStringLiteral("Please select a wine first"));
         return;
     }
-    MainCommandNotAvailable(QStringLiteral("Graphs"));
+    GraphShowWindow(kind, QLatin1Char('G'), QLatin1Char('B'), wine, search);
 }
 
-void consensusGraph()
+// A graph of the open cellar; the cellar page's wine gives the list graphs their first name.
+void graphOfCellar(const QString &kind)
 {
+    TMainBusyGuard busy(MainState().MainCommandCounter);
+    if (!busy.entered()) return;
     TWineFilter wine = BlankWineFilter();
-    if (MainCurrentPageIndex() == kPageAddWine)
-        MainBuildAddWineRecord(wine);
-    else
-        MainCopyCellarPageWine(wine);
-    showGraphOf(wine);
-}
-
-void maturityGraph()
-{
-    Ui::TMainForm *c = controls();
-    if (c == nullptr) return;
-    TWineFilter wine = BlankWineFilter();
-    if (MainCurrentPageIndex() == kPageAddWine) {
-        MainBuildAddWineRecord(wine);
-    } else if (MainCurrentPageIndex() == kPageCellar && !c->CellarButtonMaturity->isVisible()) {
-        ConfirmMsgText(QStringLiteral("Please select a wine first"));
-        return;
-    } else {
-        // Off the Add-Wine page the graph needs no chosen wine: it shows the cellar's.
-        MainCommandNotAvailable(QStringLiteral("Graphs"));
-        return;
-    }
-    showGraphOf(wine);
+    MainCopyCellarPageWine(wine);
+    GraphShowWindow(kind, QLatin1Char('G'), QLatin1Char('B'), wine, kGraphSearchCellar);
 }
 
 void cellarAction()
@@ -597,9 +594,29 @@ void MainToolOperations(TMainOperationTable &table)
     table[QStringLiteral("DoMainMemoMouseUp")] = [](TMainEvent &event) {
         if (event.button == Qt::LeftButton) MainMemoOpenLink(event.sender);
     };
-    table[QStringLiteral("DoMainButtonConsensusClick")] = [](TMainEvent &) { consensusGraph(); };
-    table[QStringLiteral("DoMainMaturityCurveGraph1Click")] = [](TMainEvent &) { maturityGraph(); };
-    table[QStringLiteral("DoMainMenuViewMaturityClick")] = [](TMainEvent &) { maturityGraph(); };
+    table[QStringLiteral("DoMainButtonConsensusClick")] = [](TMainEvent &) {
+        graphOfWine(QStringLiteral("Consensus"));
+    };
+    table[QStringLiteral("DoMainMaturityCurveGraph1Click")] = [](TMainEvent &) {
+        graphOfWine(QStringLiteral("Maturity"));
+    };
+    table[QStringLiteral("DoMainMenuViewMaturityClick")] = [](TMainEvent &) {
+        graphOfWine(QStringLiteral("Maturity"));
+    };
+    table[QStringLiteral("DoMainMenuViewContentsClick")] = [](TMainEvent &) {
+        graphOfCellar(QStringLiteral("Contents"));
+    };
+    table[QStringLiteral("DoMainSpeedButtonGraphClick")] = [](TMainEvent &) {
+        graphOfCellar(QStringLiteral("Contents"));
+    };
+    table[QStringLiteral("DoMainAddedtoCellarGraph1Click")] = [](TMainEvent &) {
+        graphOfCellar(QStringLiteral("Added"));
+    };
+    table[QStringLiteral("DoMainMenuViewZurodozClick")] = [](TMainEvent &) {
+        graphOfCellar(QStringLiteral("Zurodoz"));
+    };
+    table[QStringLiteral("DoMainMenuViewAllClick")] = [](TMainEvent &) { graphOfCellar(QStringLiteral("Total")); };
+    table[QStringLiteral("DoMainMenuViewTimelineClick")] = [](TMainEvent &) { graphOfCellar(QStringLiteral("Gantt")); };
     table[QStringLiteral("DoMainSpeedButtonAddAWineClick")] = [](TMainEvent &) { addAWine(); };
     table[QStringLiteral("DoMainSpeedButtonClearAllClick")] = [](TMainEvent &) { clearAll(); };
     table[QStringLiteral("DoMainSpeedButtonClearMostClick")] = [](TMainEvent &) { clearMost(); };

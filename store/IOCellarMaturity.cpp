@@ -37,23 +37,26 @@ int index(qint8 code)
     return code + 127;
 }
 
-// The record lines of the open cellar, upper-cased (a to z), split and padded to the file's columns.
+// The columns the per-year tables read.
+constexpr std::array<TFieldNumber, 8> kArrayFields{169_fn, 172_fn, 173_fn, 174_fn, 175_fn, 177_fn, 178_fn, 180_fn};
+
+// The record lines of the open cellar: the columns above of each, upper-cased (a to z). Only those columns
+// are decoded, so a pass costs little beside the cellar's size.
 template <typename Visit> void forEachLine(Visit visit)
 {
     IOCellarFlushPendingRecord();
-    const TCellarLines &lines = IOCellarRecordLines();
-    QStringList items;
-    for (qsizetype row = 1; row < lines.size(); ++row) {
-        IOCellarSplitRecordLine(platform::UpperAscii(lines.at(row)), items);
-        while (items.size() < kCellarFileColumnCount)
-            items.append(QString());
+    const qsizetype count = IOCellarRecordLines().size();
+    for (qsizetype row = 1; row < count; ++row) {
+        QStringList items = IOCellarRecordLineItems(int(row), kArrayFields);
+        for (QString &item : items)
+            item = platform::UpperAscii(item);
         visit(items);
     }
 }
 
 const QString &column(const QStringList &items, int field)
 {
-    return items.at(RecordFieldIndexValue(IOCellarColumnOfField(TFieldNumber(field))));
+    return items.at(std::find(kArrayFields.begin(), kArrayFields.end(), TFieldNumber(field)) - kArrayFields.begin());
 }
 
 qint8 yearCode(const QStringList &items, QChar yearKind)

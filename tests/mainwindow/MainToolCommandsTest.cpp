@@ -23,6 +23,8 @@
 #include "reference/RefFind.h"
 #include "reference/RefGenerated.h"
 #include "reference/RefInit.h"
+#include "reports/GraphShow.h"
+#include "store/IOCellar.h"
 #include "support/TraceCapture.h"
 
 #include <QAbstractButton>
@@ -261,8 +263,36 @@ TEST_F(MainToolCommandsTest, AGraphOfAChosenWineAsksForTheWineFirst)
     dialogs.clear();
     TMainEvent click;
     DoMainRun(QStringLiteral("DoMainButtonConsensusClick"), click);
-    EXPECT_TRUE(dialogs.asked().isEmpty());
-    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Graphs\" is not available yet"));
+    ASSERT_EQ(dialogs.asked().size(), 1) << "the window opens for the reference wine without a cellar";
+    const TGraphWindowModel *shown = platform::FormPayload(kGraphForm, dialogs.asked().first());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->kind, QStringLiteral("Consensus"));
+    EXPECT_EQ(shown->searchCtrl, kGraphSearchReference);
+    EXPECT_EQ(GraphState().filter.Text.sWinery, QStringLiteral("Acacia Ridge"));
+}
+
+TEST_F(MainToolCommandsTest, TheCellarGraphCommandsOpenTheirKindAndSayWhenNoCellarIsOpen)
+{
+    struct Row {
+        const char *operation;
+        const char *kind;
+    };
+    const Row rows[] = {{"DoMainMenuViewContentsClick", "Contents"}, {"DoMainSpeedButtonGraphClick", "Contents"},
+                        {"DoMainAddedtoCellarGraph1Click", "Added"}, {"DoMainMenuViewZurodozClick", "Zurodoz"},
+                        {"DoMainMenuViewAllClick", "Total"},         {"DoMainMenuViewTimelineClick", "Gantt"}};
+    MainSetCurrentPageIndex(kPageCellar);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.operation);
+        dialogs.clear();
+        GraphState().chart.sGraphType.clear();
+        TMainEvent click;
+        DoMainRun(QString::fromLatin1(row.operation), click);
+        EXPECT_EQ(GraphState().chart.sGraphType, QString::fromLatin1(row.kind));
+        EXPECT_EQ(GraphState().chart.sGraphX + GraphState().chart.sGraphY, QStringLiteral("GB"));
+        if (IOCellarIsOpen()) continue;
+        ASSERT_EQ(dialogs.asked().size(), 1);
+        EXPECT_EQ(dialogs.asked().first().text, QStringLiteral("The cellar is closed"));
+    }
 }
 
 TEST_F(MainToolCommandsTest, ShowingAllRemindersTurnsEveryOneOnAndSaysHowToHideThem)

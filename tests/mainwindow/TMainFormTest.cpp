@@ -721,7 +721,7 @@ TEST(TMainFormArrayDSTest, TheFormAnswersOnlyItsTwoNamesWithTheRecordNumber)
 TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
 {
     // Commands of subsystems still to come: the rack display and wizard (with the scanning dialogs),
-    // reports with their graphs and rules, and the web service.
+    // reports and rules, and the web service.
     const std::set<QString> notAvailableYet = {"DoMainSpeedButtonTagsClick",
                                                "DoMainTagsRacks1Click",
                                                "DoMainAllocateaUniqueRackLocationtoEveryBottle1Click",
@@ -733,12 +733,6 @@ TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
                                                "DoMainImage2Click",
                                                "DoMainAddWineBarcodeImageClick",
 
-                                               "DoMainMenuViewContentsClick",
-                                               "DoMainAddedtoCellarGraph1Click",
-                                               "DoMainMenuViewZurodozClick",
-                                               "DoMainMenuViewAllClick",
-                                               "DoMainMenuViewTimelineClick",
-                                               "DoMainSpeedButtonGraphClick",
                                                "DoMainRule1Click",
                                                "DoMainCheckwebforversionupdatesClick"};
 
@@ -957,9 +951,9 @@ TEST_F(TMainFormTest, NoMessageOfACommandNotBuiltNamesAWidget)
         if (binding.event == TMainForm::TEvent::Click && !DoMainHasOperation(operation))
             items << child(binding.control);
     }
-    for (const char *name : {"MenuCellarPrint", "MenuPrintBlankTags", "MenuCellarSummary", "MenuViewReports",
-                             "PrintButton", "WatchtheVideo", "MenuViewMaturity", "MenuCellarWeb",
-                             "SpeedButtonWebCellar", "SpeedButtonBroskWww", "SpeedButtonEmail"})
+    for (const char *name :
+         {"MenuCellarPrint", "MenuPrintBlankTags", "MenuCellarSummary", "MenuViewReports", "PrintButton",
+          "WatchtheVideo", "MenuCellarWeb", "SpeedButtonWebCellar", "SpeedButtonBroskWww", "SpeedButtonEmail"})
         items << child(QLatin1String(name));
     ASSERT_GT(items.size(), 20);
 
@@ -985,7 +979,6 @@ TEST_F(TMainFormTest, NoMessageOfACommandNotBuiltNamesAWidget)
             EXPECT_FALSE(text.contains(QRegularExpression("\\b" + QRegularExpression::escape(name) + "\\b")))
                 << item->objectName().toStdString() << " says: " << text.toStdString();
     }
-    EXPECT_TRUE(told.contains(QStringLiteral("\"Graph of wines in your cellar\" is not available yet")));
     EXPECT_TRUE(told.contains(QStringLiteral("\"Barcode Wizard\" is not available yet")));
 }
 

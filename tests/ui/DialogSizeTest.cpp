@@ -1,5 +1,6 @@
 #include "forms/About.h"
 #include "forms/FldSelect.h"
+#include "forms/Graph1.h"
 #include "forms/OKBottomDlg1.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
@@ -62,6 +63,7 @@ const std::vector<FormCase> &forms()
         {"DlgRestore.ui", [] { return std::make_unique<TDlgRestore>(TDlgRestoreModel{}); }},
         {"FldSelect.ui", [] { return std::make_unique<TDlgFieldSelect>(TFieldSelectModel{}); }},
         {"FontDlg.ui", [] { return std::make_unique<TFontDialog>(); }},
+        {"Graph1.ui", [] { return std::make_unique<TFormGraph1>(); }},
         {"MatchFood.ui", [] { return std::make_unique<TfMatchFood>(TMatchFoodModel{}); }},
         {"MsgForm.ui", [] { return std::make_unique<TMsgForm>(longMessage()); }},
         {"OKBottomDlg1.ui", [] { return std::make_unique<TOKBottomDlg1>(longMessage()); }},
