@@ -4,6 +4,7 @@
 
 #include "forms/DoStartup.h"
 #include "forms/FldSelect.h"
+#include "forms/RulesDialogForm.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
 #include "forms/fColor.h"
@@ -143,6 +144,7 @@ int BroskRun(int argc, char **argv)
     TDlgFieldSelect::Register(dialogs);
     TPrefDialog::Register(dialogs);
     TfMatchFood::Register(dialogs);
+    TRuleDialog::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
     // The desktop test's view of the window, only when it asks for one.
     TUiProbe::StartFromEnvironment(&app);
