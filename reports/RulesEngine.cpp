@@ -338,7 +338,10 @@ int RuleProcessEvent(const QString &event, int row)
     const QString openCellar = IOCellarFileName();
 
     TCellar after;
-    IOCellarReadRecord(QString(), after, row);
+    // A row the cellar does not hold has no wine a rule could move.
+    if (row < 1 || row > IOCellarRecordCount(QString(), BlankCellarRecord()) ||
+        !IOCellarReadRecord(QString(), after, row))
+        return 0;
     QString converted = event;
     if (event == QLatin1String("Modified")) {
         const int beforeStock = beforeRecord(row, after).CellarData.nwQty;

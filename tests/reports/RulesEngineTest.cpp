@@ -283,6 +283,19 @@ TEST_F(RulesEngineTest, ARuleActsOnlyWhenEveryTestPasses)
     }
 }
 
+TEST_F(RulesEngineTest, ARowTheCellarDoesNotHoldMovesNothing)
+{
+    const QString away = cellarFile(QStringLiteral("Away.clr"), {});
+    addRule(QStringLiteral("Move added"), QStringLiteral("Added"), QStringLiteral("Move wine"), away);
+    openHome({tagged(QStringLiteral("Ridge"), {"T1"})});
+
+    for (int row : {0, 2})
+        EXPECT_EQ(RuleProcessEvent(QStringLiteral("Added"), row), 0) << row;
+
+    EXPECT_EQ(records(away).size(), 0u);
+    EXPECT_EQ(records(home).size(), 1u);
+}
+
 TEST_F(RulesEngineTest, AHeadinglessRulesListGetsItsHeadingBeforeTheFirstRule)
 {
     IniProgram().RuleTable = QStringList{QStringLiteral("Mine,Y")};
