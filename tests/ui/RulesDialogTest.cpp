@@ -212,6 +212,23 @@ TEST_F(RulesDialogTest, ADateIsNotWrittenIntoARowWithoutADateField)
     EXPECT_EQ(Child<QComboBox>(form.get(), "RuleFilterValue1")->currentText(), QStringLiteral("Ridge"));
 }
 
+TEST_F(RulesDialogTest, AnOldMoveWithTagsShowsAndSavesAsMoveWine)
+{
+    IniProgram().RuleTable << StrListToCSV({QStringLiteral("Old"), QStringLiteral("Y"), QString(),
+                                            QStringLiteral("Zurodoz"), QStringLiteral("Move wine with tags,Away.clr")});
+    auto form = openForm();
+    select(*form, QStringLiteral("Old"));
+    EXPECT_EQ(Child<QComboBox>(form.get(), "sRuleAction")->currentText(), QStringLiteral("Move wine"));
+
+    click(*form, "RuleSaveButton");
+
+    EXPECT_EQ(askedTexts(), QStringList{QStringLiteral("Saved")});
+    const TRuleDefinition saved = RuleSplitDefinition(RuleLineOfName(IniProgram().RuleTable, QStringLiteral("Old")));
+    EXPECT_EQ(saved.action, QStringLiteral("Move wine"));
+    EXPECT_EQ(saved.target, QStringLiteral("Away.clr"));
+    EXPECT_TRUE(saved.enabled);
+}
+
 TEST_F(RulesDialogTest, AnEmptyRulesListDisablesTheCommandsThatNeedARule)
 {
     IniProgram().RuleTable = {kRuleHeadingLine};
