@@ -5,6 +5,7 @@
 #include "forms/DoStartup.h"
 #include "forms/FldSelect.h"
 #include "forms/Graph1.h"
+#include "forms/RulesDialogForm.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
 #include "forms/fColor.h"
@@ -145,6 +146,7 @@ int BroskRun(int argc, char **argv)
     TPrefDialog::Register(dialogs);
     TfMatchFood::Register(dialogs);
     TFormGraph1::Register(dialogs);
+    TRuleDialog::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
     // The desktop test's view of the window, only when it asks for one.
     TUiProbe::StartFromEnvironment(&app);

@@ -15,6 +15,7 @@
 #include "mainwindow/TMainForm.h"
 #include "platform/DialogService.h"
 #include "platform/RtlText.h"
+#include "reports/RulesDialog.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarBackup.h"
 #include "store/IOCellarClipboard.h"
@@ -436,6 +437,7 @@ void MainFileCommandOperations(TMainOperationTable &table)
         {"EditUndo", simple(editUndo)},
         {"FilePrint", printing(QString())},
         {"MenuViewReportsClick", printing(QString())},
+        {"Rule1Click", [](TMainEvent &) { RuleRulesDlg(); }},
         {"ImageBtnPrintClick", simple(printPageView)},
         {"PrintButtonClick", simple(printPageView)},
         {"MenuItemPrintSheetOfTagsClick", printing(kReportSheetOf12Tags)},

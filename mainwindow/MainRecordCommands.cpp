@@ -21,6 +21,7 @@
 #include "racks/DoTag.h"
 #include "racks/RackView.h"
 #include "reference/RefValue.h"
+#include "reports/RulesEngine.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarDisplay.h"
@@ -159,6 +160,7 @@ bool MainRecordDeletionPasswordGiven()
 
 bool MainBroskABottle(const QString &source, const TCellar &wine, int row, int bottle, bool quiet)
 {
+    RuleClearMovedRow();
     TCellar r;
     if (!IOCellarReadRecord(source, r, row)) return false;
     const TCellar before = r;
@@ -246,7 +248,19 @@ bool MainBroskABottle(const QString &source, const TCellar &wine, int row, int b
                              false);
         if (IOCellarRecordNeighbours().RuleProcessEvent)
             IOCellarRecordNeighbours().RuleProcessEvent(QStringLiteral("Zurodoz"), row);
-        showRowAfterTakeOut(source.isEmpty() ? row : 0, IOCellarGetFieldText(source, r, 215_fn, 0));
+        if (RuleMovedRow() != 0) {
+            // A rule took the record out of this cellar: the page keeps the wine, without its bottles.
+            TCellarData &page = MainState().MainCellarPageRecord.CellarData;
+            page.nwQty = 0;
+            page.sTagCSV.clear();
+            page.sRackNameCSV.clear();
+            page.sRackColCSV.clear();
+            page.sRackRowCSV.clear();
+            page.sTag.clear();
+            MainDisplayCellarPageRecord();
+        } else {
+            showRowAfterTakeOut(source.isEmpty() ? row : 0, IOCellarGetFieldText(source, r, 215_fn, 0));
+        }
     }
     MainState().MainCellarPageState = 1;
     return ok;

@@ -2,6 +2,7 @@
 
 #include "foundation/Ini.h"
 #include "platform/ModuleState.h"
+#include "reports/RulesEngine.h"
 #include "reports/TRuleOrReportClass.h"
 
 namespace
@@ -26,12 +27,15 @@ void ReportsUnitInit()
     TReportsUnitState &s = UnitState();
     s.ini = IniNeighbours();
     s.ini.CompleteReportTemplates = ReportCompleteReportTemplates;
+    s.ini.CreatePreviousWinesRule = RuleCreatePreviousWinesRule;
     TIniNeighboursSeam::Install(&s.ini);
     s.installed = true;
+    RulesEngineInit();
 }
 
 void ReportsUnitFinal()
 {
+    RulesEngineFinal();
     TReportsUnitState &s = UnitState();
     if (s.installed && TIniNeighboursSeam::IsInstalled() && &TIniNeighboursSeam::Get() == &s.ini)
         TIniNeighboursSeam::Install(nullptr);

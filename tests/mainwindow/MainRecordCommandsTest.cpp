@@ -6,9 +6,12 @@
 #include "foundation/Ini.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Main.h"
+#include "foundation/StrCsv.h"
 #include "foundation/StrDate.h"
 #include "mainwindow/MainRecordCommands.h"
 #include "mainwindow/MainRecordServices.h"
+#include "reports/RulesEngine.h"
+#include "reports/TRuleOrReportClass.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarFields.h"
@@ -339,6 +342,31 @@ TEST_F(MainCellarActionTest, TakingOutTheLastBottleKeepsTheRecordWithoutStockAnd
 }
 
 // The undo puts the line back byte for byte: no "Record Modified" note in the wine's log, no new dates.
+// A rule moved the wine out of the cellar: the page keeps showing it, without stock and bottles, and
+// does not pick up the wine that took its row.
+TEST_F(MainCellarActionTest, ATakeOutThatARuleMovedLeavesThePageWineWithoutBottles)
+{
+    const QString history = writeCellarFile(QStringLiteral("History.clr"), {});
+    LogCreateLogfile(history);
+    IniProgram().RuleTable = {kRuleHeadingLine,
+                              StrListToCSV({QStringLiteral("Gone"), QStringLiteral("Y"), QString(),
+                                            QStringLiteral("Zurodoz"), QStringLiteral("Move wine,") + history})};
+    rules.RuleProcessEvent = [](const QString &event, int row) { RuleProcessEvent(event, row); };
+    show(1);
+    dialogs.answer(platform::mrOk);
+    DoMainCellarAction();
+
+    EXPECT_EQ(RuleMovedRow(), 1);
+    EXPECT_EQ(recordOfRow(1).WineData.Text.sWinery, QStringLiteral("Acacia Ridge")) << "the row was removed";
+    const TCellar &page = MainState().MainCellarPageRecord;
+    EXPECT_EQ(page.WineData.Text.sWinery, QStringLiteral("Banksia Hill"));
+    EXPECT_EQ(page.CellarData.nwQty, 0);
+    EXPECT_TRUE(page.CellarData.sTagCSV.isEmpty());
+    EXPECT_TRUE(page.CellarData.sRackNameCSV.isEmpty());
+    EXPECT_TRUE(page.CellarData.sRackColCSV.isEmpty());
+    EXPECT_TRUE(page.CellarData.sRackRowCSV.isEmpty());
+}
+
 TEST_F(MainCellarActionTest, AnUndoneTakeOutLeavesTheWinesLineItsLogAndItsDatesAsTheyWere)
 {
     const QString stored = IOCellarRecordLines().at(2);

@@ -591,8 +591,8 @@ TEST_F(TMainFormTest, HandlersForwardTheirFixedArgumentsToTheSharedOperation)
 TEST_F(TMainFormTest, ACommandOfALaterPartSaysItIsNotAvailableYet)
 {
     create();
-    child<QAction>("Rule1")->trigger();
-    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Rules\" is not available yet"));
+    child<QAction>("Checkwebforversionupdates")->trigger();
+    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Check for Updated Version\" is not available yet"));
     child<QAbstractButton>("SpeedButtonTags")->click();
     EXPECT_TRUE(MainState().PendingStatusText.endsWith(QStringLiteral("is not available yet")));
     EXPECT_TRUE(trace.contains(QStringLiteral("TMainForm.SpeedButtonTagsClick")));
@@ -733,7 +733,6 @@ TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
                                                "DoMainImage2Click",
                                                "DoMainAddWineBarcodeImageClick",
 
-                                               "DoMainRule1Click",
                                                "DoMainCheckwebforversionupdatesClick"};
 
     // Buttons with no click of their own: the country button opens its list, and the winery browser's

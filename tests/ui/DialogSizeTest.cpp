@@ -2,6 +2,7 @@
 #include "forms/FldSelect.h"
 #include "forms/Graph1.h"
 #include "forms/OKBottomDlg1.h"
+#include "forms/RulesDialogForm.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
 #include "forms/fColor.h"
@@ -68,6 +69,7 @@ const std::vector<FormCase> &forms()
         {"MsgForm.ui", [] { return std::make_unique<TMsgForm>(longMessage()); }},
         {"OKBottomDlg1.ui", [] { return std::make_unique<TOKBottomDlg1>(longMessage()); }},
         {"PrefDialog.ui", [] { return std::make_unique<TPrefDialog>(prefWithLongNames()); }},
+        {"RulesDialog.ui", [] { return std::make_unique<TRuleDialog>(TRuleDialogModel{}); }},
         {"SortDialog.ui", [] { return std::make_unique<TSortDialog>(TSortDialogModel{}); }},
         {"TDlgUpdate.ui", [] { return std::make_unique<TDlgUpdate>(TDlgUpdateModel{}); }},
         {"TLoadCountryDlg.ui", [] { return std::make_unique<TLoadCountryDlg>(TLoadCountryModel{}); }},
