@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,6 +60,14 @@ constexpr int kRounds = 5;
 double msSince(TClock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+}
+
+// The user-interface thread's processor time: what the action cost it, whatever else the machine runs.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> v)
@@ -194,8 +203,10 @@ void openInWindow(TWindow &w, int wines)
     w.dialogs.chosenFile.clear();
 }
 
-void report(benchmark::State &state, TWindow &w, int wines, const std::vector<double> &rounds)
+void report(benchmark::State &state, TWindow &w, int wines, const std::vector<double> &rounds,
+            const std::vector<double> &cpu)
 {
+    state.counters["cpu_ms"] = median(cpu);
     state.counters["action_ms"] = median(rounds);
     state.counters["store_open_ms"] = w.storeOpenMs[wines];
     state.counters["ratio"] = median(rounds) / w.storeOpenMs[wines];
@@ -210,15 +221,18 @@ void BM_WindowOpen(benchmark::State &state)
     TWindow &w = window();
     const int wines = int(state.range(0));
     std::vector<double> rounds;
+    std::vector<double> cpu;
     for (auto _ : state) {
         for (int i = 0; i < kRounds; ++i) {
             const auto start = TClock::now();
+            const double cpuStart = threadCpuMs();
             openInWindow(w, wines);
             if (!settle([&] { return w.shownRows() == wines; })) state.SkipWithError("the grid never showed the wines");
             rounds.push_back(msSince(start));
+            cpu.push_back(threadCpuMs() - cpuStart);
         }
     }
-    report(state, w, wines, rounds);
+    report(state, w, wines, rounds, cpu);
 }
 BENCHMARK(BM_WindowOpen)->Arg(4000)->Arg(16000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -242,6 +256,7 @@ void BM_WindowSearchEveryWine(benchmark::State &state)
     settle([&] { return w.shownRows() == wines; });
     auto *box = w.child<QLineEdit>("sFieldCellarSearch");
     std::vector<double> rounds;
+    std::vector<double> cpu;
     for (auto _ : state) {
         for (int i = 0; i < kRounds; ++i) {
             box->setFocus();
@@ -250,13 +265,15 @@ void BM_WindowSearchEveryWine(benchmark::State &state)
             typeText(box, QString::fromUtf8("Réserve"));
             settle([] { return true; }, 0);
             const auto start = TClock::now();
+            const double cpuStart = threadCpuMs();
             QTest::mouseClick(w.child<QAbstractButton>("ButtonCellarSearch"), Qt::LeftButton);
             if (!settle([&] { return w.shownRows() == wines; })) state.SkipWithError("the search showed too few");
             rounds.push_back(msSince(start));
+            cpu.push_back(threadCpuMs() - cpuStart);
         }
     }
     box->clear();
-    report(state, w, wines, rounds);
+    report(state, w, wines, rounds, cpu);
 }
 BENCHMARK(BM_WindowSearchEveryWine)->Arg(4000)->Arg(16000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -277,6 +294,7 @@ void BM_WindowSortByColumn(benchmark::State &state)
     platform::TStringGrid *g = w.grid();
     const int column = std::max(0, columnHeaded(g, QStringLiteral("Winery")));
     std::vector<double> rounds;
+    std::vector<double> cpu;
     for (auto _ : state) {
         for (int i = 0; i < kRounds; ++i) {
             const QString firstBefore = g->Buffer().Cell(column, 1);
@@ -286,13 +304,15 @@ void BM_WindowSortByColumn(benchmark::State &state)
             QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
             settle([] { return true; });
             const auto start = TClock::now();
+            const double cpuStart = threadCpuMs();
             QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
             if (!settle([&] { return w.shownRows() == wines && g->Buffer().Cell(column, 1) != firstBefore; }))
                 state.SkipWithError("the sort did not change the first row");
             rounds.push_back(msSince(start));
+            cpu.push_back(threadCpuMs() - cpuStart);
         }
     }
-    report(state, w, wines, rounds);
+    report(state, w, wines, rounds, cpu);
 }
 BENCHMARK(BM_WindowSortByColumn)->Arg(4000)->Arg(16000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -311,6 +331,8 @@ void BM_WindowTakeOutAndUndo(benchmark::State &state)
     settle([&] { return w.shownRows() == wines; });
     std::vector<double> takeOut;
     std::vector<double> undo;
+    std::vector<double> takeOutCpu;
+    std::vector<double> undoCpu;
     for (auto _ : state) {
         for (int i = 0; int(takeOut.size()) < kRounds && i < 3 * kRounds; ++i) {
             const int row = 1 + (i * 37) % 30;
@@ -328,19 +350,24 @@ void BM_WindowTakeOutAndUndo(benchmark::State &state)
                 continue;
             const int before = g->Buffer().Cell(stock, row).toInt();
             auto start = TClock::now();
+            double cpuStart = threadCpuMs();
             QTest::mouseClick(takeOutButton, Qt::LeftButton);
             if (!settle([&] { return g->Buffer().Cell(stock, row).toInt() == before - 1; }))
                 state.SkipWithError("the stock did not fall");
             takeOut.push_back(msSince(start));
+            takeOutCpu.push_back(threadCpuMs() - cpuStart);
             start = TClock::now();
+            cpuStart = threadCpuMs();
             QTest::mouseClick(w.child<QAbstractButton>("SpeedButtonUndo"), Qt::LeftButton);
             if (!settle([&] { return g->Buffer().Cell(stock, row).toInt() == before; }))
                 state.SkipWithError("the undo did not bring the bottle back");
             undo.push_back(msSince(start));
+            undoCpu.push_back(threadCpuMs() - cpuStart);
         }
     }
-    report(state, w, wines, takeOut);
+    report(state, w, wines, takeOut, takeOutCpu);
     state.counters["undo_ms"] = median(undo);
+    state.counters["undo_cpu_ms"] = median(undoCpu);
     state.counters["undo_ratio"] = median(undo) / w.storeOpenMs[wines];
 }
 BENCHMARK(BM_WindowTakeOutAndUndo)->Arg(4000)->Arg(16000)->Iterations(1)->Unit(benchmark::kMillisecond);
