@@ -30,10 +30,12 @@
 #include "store/IOCellarTick.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QWidget>
 
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -73,6 +75,12 @@ public:
 // Module start-up, in dependency order; the foundation's start comes among the last.
 void ModulesStart()
 {
+    // Without TZ the C library looks at the zone file again at every clock read, and the store reads the
+    // clock for many records of a pass; named once, the zone is read once.
+    if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime"))) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
     LogInit();
     StartupShowSplashScreen();
     // The store answers the main-window services' questions (read-only, search running).

@@ -54,8 +54,10 @@ QApplication &application()
     static char name[] = "brosk_bench";
     static char *argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: at exit the static objects of Qt it would tear down (fonts, the platform) may
+    // already be gone, and its destructor would crash after the last figure.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
 }
 
 // A full cellar written once through the store's own save; its path.

@@ -121,11 +121,13 @@ bool Str8ListSaveToFile(const QString &fileName, const QString &header, const QS
     return saveBytes(fileName, bytes, lineCount);
 }
 
-bool FileSaveText(const QString &fileName, const QString &text)
+bool FileSaveText(const QString &fileName, const QString &text, bool synced)
 {
     QString body = text;
     if (!body.isEmpty() && !body.contains(QLatin1Char('\r'))) body += QLatin1String("\r\n");
-    if (platform::WriteFileAtomically(fileName, body.toUtf8())) return true;
+    if (synced ? platform::WriteFileAtomically(fileName, body.toUtf8())
+               : platform::WriteFileAtomicallyUnsynced(fileName, body.toUtf8()))
+        return true;
     reportCannotSave(fileName);
     return false;
 }

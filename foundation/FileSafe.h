@@ -20,7 +20,8 @@ bool Str8ListSaveToFile(const QString &fileName, const QString &header, const QS
 
 // Writes the text (UTF-8), followed by CR LF when it is not empty and holds no CR. Shows
 // "Cannot save " + name on failure. Returns whether it was written.
-bool FileSaveText(const QString &fileName, const QString &text);
+// `synced` false leaves out the syncs, for a file that is no data (a lock).
+bool FileSaveText(const QString &fileName, const QString &text, bool synced = true);
 // Writes the bytes given as pairs of hexadecimal digits; refuses an odd count or a character that is
 // not a hexadecimal digit ("Cannot save " + name), writes nothing for an empty text.
 bool FileSaveHexAsBinary(const QString &fileName, const QString &hexText);

@@ -9,6 +9,7 @@
 #include "platform/RtlText.h"
 
 #include <QFontMetrics>
+#include <QHash>
 
 namespace
 {
@@ -194,10 +195,16 @@ void GridAutosizeColumns(TGrid *grid)
     if (grid == nullptr) return;
     LogTrace(QStringLiteral("GridAutosizeColumns"));
     const QFontMetrics metrics(grid->Font());
+    // A column repeats its texts (wineries, regions, vintages): each distinct text is measured once.
+    QHash<QString, int> measured;
     for (int column = 0; column < grid->ColumnCount(); ++column) {
         int widest = 0;
-        for (int row = 0; row < grid->RowCount(); ++row)
-            widest = std::max(widest, textWidth(metrics, grid->Cell(column, row)));
+        for (int row = 0; row < grid->RowCount(); ++row) {
+            const QString text = grid->Cell(column, row);
+            auto known = measured.constFind(text);
+            if (known == measured.cend()) known = measured.insert(text, textWidth(metrics, text));
+            widest = std::max(widest, *known);
+        }
         grid->SetColWidth(column, widest + 10);
     }
     LogTrace(QStringLiteral("GridSaveAllColWidths"));

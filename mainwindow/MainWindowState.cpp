@@ -44,6 +44,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -62,6 +63,9 @@ constexpr int kLeastRelayoutHeight = 480;
 // Room for a title bar while the window manager has not yet told the frame's size.
 constexpr int kTitleBarAllowance = 32;
 constexpr int kDetailsHeightMargin = 200;
+// A long store loop lets pending events run at most this often: each run repaints the status line and the
+// progress bar, which costs more than many steps of the loop.
+constexpr int kStoreLoopEventsMs = 50;
 
 struct TWindowStateState {
     int pageBusyCounter = 0; // blanking and marking the Cellar page
@@ -71,7 +75,8 @@ struct TWindowStateState {
     TIOCellarOpenNeighbours openNeighbours;
     TUndoNeighbours undoNeighbours;
     TIOCellarHooks cellarHooks;
-    QString cellarCaption; // the store's last caption of the open cellar; empty before the first
+    QString cellarCaption;         // the store's last caption of the open cellar; empty before the first
+    QElapsedTimer storeLoopEvents; // since pending events last ran inside a store loop
 };
 
 TWindowStateState &WindowState()
@@ -710,7 +715,12 @@ void MainInstallWindowStateNeighbours()
     };
     n.ProgressStep = [](int id, int position) { MainProgressBarStep(id, position, false); };
     n.ProgressEnd = [](int id) { MainProgressBarEnd(id, false); };
-    n.ProcessEvents = [] { platform::MainWindow().ProcessMessages(); };
+    n.ProcessEvents = [] {
+        QElapsedTimer &since = WindowState().storeLoopEvents;
+        if (since.isValid() && since.elapsed() < kStoreLoopEventsMs) return;
+        platform::MainWindow().ProcessMessages();
+        since.start();
+    };
     n.CreateDropdownLists = MainFillIdentityDropdowns;
     TIOCellarOpenSeam::Install(&s.openNeighbours);
 

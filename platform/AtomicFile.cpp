@@ -203,8 +203,10 @@ bool AtomicWriter::finish()
         error_ = kInjected;
         return fail();
     }
-    if (::fsync(fd_) != 0) return fail();
-    observe("fsync file", target_);
+    if (synced_) {
+        if (::fsync(fd_) != 0) return fail();
+        observe("fsync file", target_);
+    }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return fail();
@@ -226,7 +228,7 @@ bool AtomicWriter::commit()
     committed_ = true;
     setLive(workPath_, false);
     observe("rename", target_);
-    SyncFolder(info.absolutePath());
+    if (synced_) SyncFolder(info.absolutePath());
     return true;
 }
 
@@ -236,6 +238,13 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, bool owne
     const bool ok = writer.open() && writer.write(bytes.constData(), bytes.size()) && writer.commit();
     if (!ok && errorText) *errorText = writer.errorText();
     return ok;
+}
+
+bool WriteFileAtomicallyUnsynced(const QString &path, const QByteArray &bytes)
+{
+    AtomicWriter writer(path);
+    writer.setSynced(false);
+    return writer.open() && writer.write(bytes.constData(), bytes.size()) && writer.commit();
 }
 
 bool ReplaceFile(const QString &from, const QString &to, QString *errorText)

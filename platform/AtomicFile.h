@@ -15,6 +15,10 @@ namespace platform
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, bool ownerOnly = false,
                          QString *errorText = nullptr);
 
+// The same replacement without syncing the work file or the folder: for a file that holds no data (a
+// lock), which a crash may lose at no cost.
+bool WriteFileAtomicallyUnsynced(const QString &path, const QByteArray &bytes);
+
 // Makes the entries of a folder durable (its files renamed or created in it).
 void SyncFolder(const QString &folder);
 
@@ -30,6 +34,8 @@ class AtomicWriter
 {
 public:
     explicit AtomicWriter(const QString &target, bool ownerOnly = false);
+    // Leaves out the fsync of the work file and of the folder.
+    void setSynced(bool synced) { synced_ = synced; }
     ~AtomicWriter();
     AtomicWriter(const AtomicWriter &) = delete;
     AtomicWriter &operator=(const AtomicWriter &) = delete;
@@ -52,6 +58,7 @@ private:
     int fd_ = -1;
     qint64 written_ = 0;
     bool committed_ = false;
+    bool synced_ = true;
 };
 
 // Fault injection for tests: while set, every writer fails at the step named.

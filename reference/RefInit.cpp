@@ -33,10 +33,32 @@ namespace
 // A wine file larger than this is damaged: the rest is not read.
 constexpr int kMaxWines = 1000000;
 
+// The wines of the last wine file unpacked, kept with the bytes they came from: switching back to a
+// country whose file the cache still holds takes them as they are.
+struct TUnpackedWines {
+    QString path;
+    QByteArray bytes;
+    int wines = 0;
+    std::vector<TWine> amWine;
+    QStringList traces; // what the unpacking traced, traced again with each use
+};
+
+// The same for the vintage file: the entries as they stand after reading it into cleared ones.
+struct TUnpackedVintages {
+    QString path;
+    QByteArray bytes;
+    std::vector<TVintage4> amVintage;
+    int vintages = 0;
+    int refDataYr = 0;
+    QStringList traces;
+};
+
 struct RefState {
     TRefDatabase db;
     TRefStringList varieties, barcodes, consensus, regions;
     TRefData data;
+    TUnpackedWines unpackedWines;
+    TUnpackedVintages unpackedVintages;
 };
 
 RefState &state()
@@ -98,6 +120,50 @@ TRefData &RefData()
     return state().data;
 }
 
+namespace
+{
+
+TUnpackedWines unpackWines(const QByteArray &bytes)
+{
+    TUnpackedWines u;
+    ByteStream in(bytes);
+    while (in.consumed() < in.size() - 1) {
+        if (in.left() < 5) {
+            u.traces << QStringLiteral("  Ref: wine.ref ends inside a record after wine ") + QString::number(u.wines);
+            break;
+        }
+        if (u.wines >= kMaxWines) {
+            u.traces << QStringLiteral("  Ref: wine.ref holds more than ") + QString::number(kMaxWines) +
+                            QStringLiteral(" wines; the rest is not read");
+            break;
+        }
+        quint8 masks[5];
+        for (int k = 0; k < 4; ++k)
+            masks[k] = in.next();
+        masks[4] = in.next();
+        int present = 0;
+        for (quint8 m : masks)
+            present += std::popcount(m);
+        if (in.left() < present) {
+            u.traces << QStringLiteral("  Ref: wine.ref ends inside a record after wine ") + QString::number(u.wines);
+            break;
+        }
+        ++u.wines;
+        if (u.wines >= int(u.amWine.size()) - 1) {
+            u.amWine.resize(std::size_t(u.wines) + kRefWineGrowth);
+            u.traces << QStringLiteral("  Set _amWine Length to ") + QString::number(u.amWine.size() - 1);
+        }
+        char record[TWine::kSize] = {};
+        for (int k = 0; k < 5; ++k)
+            for (int b = 0; b < 8; ++b)
+                if (masks[k] & (1u << b)) record[k * 8 + b] = char(in.next());
+        u.amWine[std::size_t(u.wines)] = TWineFromBytes(record);
+    }
+    return u;
+}
+
+} // namespace
+
 void ReadWineRecordsViaStream(TRefDatabase &db, const QString &path)
 {
     LogTrace(QStringLiteral("> Ref: ReadWineRecordsViaStream"));
@@ -105,77 +171,88 @@ void ReadWineRecordsViaStream(TRefDatabase &db, const QString &path)
     db._amWine.clear();
     QByteArray bytes;
     if (RefCachedBytes(path, bytes)) {
-        ByteStream in(bytes);
-        while (in.consumed() < in.size() - 1) {
-            if (in.left() < 5) {
-                LogTrace(QStringLiteral("  Ref: wine.ref ends inside a record after wine ") +
-                         QString::number(db._iWines));
-                break;
-            }
-            if (db._iWines >= kMaxWines) {
-                LogTrace(QStringLiteral("  Ref: wine.ref holds more than ") + QString::number(kMaxWines) +
-                         QStringLiteral(" wines; the rest is not read"));
-                break;
-            }
-            quint8 masks[5];
-            for (int k = 0; k < 4; ++k)
-                masks[k] = in.next();
-            masks[4] = in.next();
-            int present = 0;
-            for (quint8 m : masks)
-                present += std::popcount(m);
-            if (in.left() < present) {
-                LogTrace(QStringLiteral("  Ref: wine.ref ends inside a record after wine ") +
-                         QString::number(db._iWines));
-                break;
-            }
-            ++db._iWines;
-            if (db._iWines >= int(db._amWine.size()) - 1) {
-                db._amWine.resize(std::size_t(db._iWines) + kRefWineGrowth);
-                LogTrace(QStringLiteral("  Set _amWine Length to ") + QString::number(db._amWine.size() - 1));
-            }
-            char record[TWine::kSize] = {};
-            for (int k = 0; k < 5; ++k)
-                for (int b = 0; b < 8; ++b)
-                    if (masks[k] & (1u << b)) record[k * 8 + b] = char(in.next());
-            db._amWine[std::size_t(db._iWines)] = TWineFromBytes(record);
+        TUnpackedWines &kept = state().unpackedWines;
+        // The cache hands out its own buffer until the file changes, so the same data means the same file.
+        if (kept.path != path || kept.bytes.constData() != bytes.constData() || kept.bytes.size() != bytes.size()) {
+            kept = unpackWines(bytes);
+            kept.path = path;
+            kept.bytes = bytes;
         }
+        for (const QString &trace : kept.traces)
+            LogTrace(trace);
+        db._iWines = kept.wines;
+        db._amWine = kept.amWine;
     }
     LogTrace(QStringLiteral("< Ref: ReadWineRecordsViaStream"));
 }
+
+namespace
+{
+
+// Reads the vintage file into the entries of db, which the caller has cleared; what it traces goes to traces.
+void unpackVintages(TRefDatabase &db, const QByteArray &bytes, QStringList &traces)
+{
+    ByteStream in(bytes);
+    auto entry = [&in] {
+        TVintage4 v;
+        v.iVintage = qint8(in.next());
+        v.iBest = qint8(in.next());
+        v.iVR = qint8(in.next());
+        v.iAvgRatingMarkV = in.next();
+        return v;
+    };
+    if (in.left() >= 4) {
+        db._amVintage[0] = entry();
+    } else {
+        traces << QStringLiteral("  Ref: vint.dat has no header");
+    }
+    db._iVintages = 1;
+    db._iRefDataYr = db._amVintage[0].iVintage + 2000;
+    while (in.consumed() < in.size() - 1) {
+        if (db._iVintages > kRefMaxVintages) {
+            traces << QStringLiteral("  Ref: vint.dat holds more than ") + QString::number(kRefMaxVintages) +
+                          QStringLiteral(" entries; the rest is not read");
+            break;
+        }
+        if (in.left() < 4) {
+            traces << QStringLiteral("  Ref: vint.dat ends inside entry ") + QString::number(db._iVintages);
+            break;
+        }
+        db._amVintage[std::size_t(db._iVintages++)] = entry();
+    }
+}
+
+} // namespace
 
 void RefReadVintages(TRefDatabase &db, const QString &path)
 {
     LogTrace(QStringLiteral("> Ref: RefInitData 4 Vintages"));
     QByteArray bytes;
     if (RefCachedBytes(path, bytes)) {
-        ByteStream in(bytes);
-        auto entry = [&in] {
-            TVintage4 v;
-            v.iVintage = qint8(in.next());
-            v.iBest = qint8(in.next());
-            v.iVR = qint8(in.next());
-            v.iAvgRatingMarkV = in.next();
-            return v;
-        };
-        if (in.left() >= 4) {
-            db._amVintage[0] = entry();
+        TUnpackedVintages &kept = state().unpackedVintages;
+        const bool cleared = db._iVintages == 0 && db._amVintage.size() == std::size_t(kRefMaxVintages) + 1;
+        if (!cleared) {
+            QStringList traces;
+            unpackVintages(db, bytes, traces);
+            for (const QString &trace : traces)
+                LogTrace(trace);
         } else {
-            LogTrace(QStringLiteral("  Ref: vint.dat has no header"));
-        }
-        db._iVintages = 1;
-        db._iRefDataYr = db._amVintage[0].iVintage + 2000;
-        while (in.consumed() < in.size() - 1) {
-            if (db._iVintages > kRefMaxVintages) {
-                LogTrace(QStringLiteral("  Ref: vint.dat holds more than ") + QString::number(kRefMaxVintages) +
-                         QStringLiteral(" entries; the rest is not read"));
-                break;
+            // The cache hands out its own buffer until the file changes, so the same data means the same file.
+            if (kept.path != path || kept.bytes.constData() != bytes.constData() || kept.bytes.size() != bytes.size()) {
+                kept.traces.clear();
+                unpackVintages(db, bytes, kept.traces);
+                kept.path = path;
+                kept.bytes = bytes;
+                kept.amVintage = db._amVintage;
+                kept.vintages = db._iVintages;
+                kept.refDataYr = db._iRefDataYr;
+            } else {
+                db._amVintage = kept.amVintage;
+                db._iVintages = kept.vintages;
+                db._iRefDataYr = kept.refDataYr;
             }
-            if (in.left() < 4) {
-                LogTrace(QStringLiteral("  Ref: vint.dat ends inside entry ") + QString::number(db._iVintages));
-                break;
-            }
-            db._amVintage[std::size_t(db._iVintages++)] = entry();
+            for (const QString &trace : kept.traces)
+                LogTrace(trace);
         }
     }
     LogTrace(QStringLiteral("< Ref: RefInitData 4a Vintages"));

@@ -237,10 +237,15 @@ QByteArray cellarFileBytes(const TCellarFile &file, int &lineCount)
     const TCellarLines &records = file.recordLines;
     const bool protect = !file.header.accessPassword.isEmpty();
     const int barcode = barcodeColumn();
-    // Sized for lines without escapes; a line that might not fit makes room for its worst case first.
+    // Sized for lines without escapes, plus the worst case of the longest line: a line that might not fit
+    // makes room for its worst case first, which near the end would otherwise double the whole buffer.
     qsizetype estimate = header.size() + tail.size() + 16;
-    for (qsizetype n = 0; n < records.size(); ++n)
+    qsizetype longest = 0;
+    for (qsizetype n = 0; n < records.size(); ++n) {
         estimate += records.lineSize(n) + 4;
+        longest = std::max(longest, records.lineSize(n));
+    }
+    estimate += CellarMaxFileLineBytes(longest);
     QByteArray bytes(estimate, Qt::Uninitialized);
     qsizetype used = 0;
     const auto room = [&](qsizetype needed) {

@@ -239,7 +239,8 @@ TLockResult takeLock(const QString &fileName)
                              QStringLiteral("If you are certain that no one else has this cellar open, press OK");
         if (!ConfirmOK(0, text)) return TLockResult::Refused;
     }
-    if (!FileSaveText(lock, user)) return TLockResult::Failed;
+    // A lock is no data: a crash that loses it costs nothing, so it is written without syncs.
+    if (!FileSaveText(lock, user, false)) return TLockResult::Failed;
     OpenState().heldLock = lock;
     return TLockResult::Written;
 }

@@ -1,14 +1,18 @@
 #include "store/IOCellarSort.h"
 
+#include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/StrDate.h"
+#include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
 #include "platform/RtlText.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarInternal.h"
+#include "store/IOCellarLineCodec.h"
 #include "store/IOCellarMaturity.h"
 #include "store/IOCellarOpen.h"
+#include "store/IOCellarPlaces.h"
 #include "store/IOCellarSave.h"
 #include "store/Undo.h"
 
@@ -17,6 +21,7 @@
 #include "foundation/Main.h"
 #include "platform/ModuleState.h"
 #include "racks/Rack.h"
+#include "racks/RackView.h"
 #include "reference/RefInit.h"
 #include "reference/RefLookups.h"
 #include "reference/TRefStringListClass.h"
@@ -174,6 +179,24 @@ QString fieldKey(const QString &text, bool descending)
     return key;
 }
 
+// What the record write and its flush make of a record that only takes its row as id: the same trace,
+// the bottle lists tidied, the line encoded and the places stamp moved when its places differ.
+void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &record, int row)
+{
+    const TWineStrings &names = record.WineData.Text;
+    if (names.sWinery.isEmpty() && names.sLabel.isEmpty() && names.sVariety.isEmpty()) {
+        LogTrace(QStringLiteral("Attempt to write blank cellar record ") + QString::number(row));
+        return;
+    }
+    LogTrace(QStringLiteral("IOCellarWriteRecord ") + QString::number(record.wID) + QLatin1Char(' ') +
+             IOCellarWineName(record));
+    RackTrimBottleLists(cellarName, record);
+    const QString line = StrEscapeIfNeeded(IOCellarRecordToCsvLine(cellarName, record, IOCellarCellarFileColumns()));
+    if (IOCellarLineItems(lines.at(row), kCellarPlaceFields) != IOCellarLineItems(line, kCellarPlaceFields))
+        IOCellarPlacesChanged();
+    lines[row] = line;
+}
+
 // One sort pass: the lines are placed in a copy that replaces them only when it is complete, then every
 // record takes its new row as its id.
 void sortPass(const QString &directions, const TSortFields &fields)
@@ -201,14 +224,21 @@ void sortPass(const QString &directions, const TSortFields &fields)
     TCellarLines placed = current;
     for (std::size_t i = 0; i < rows.size(); ++i)
         placed.setLine(qsizetype(i) + 1, current, rows[i]);
-    IOCellarCellarLines() = std::move(placed);
+    TCellarLines &lines = IOCellarCellarLines();
+    lines = std::move(placed);
+    // A moved wine keeps its names, so the write's checks cannot refuse it: its line is encoded once here.
+    const bool direct = !IOCellarClipboardSelected() && IOCellarAccessOpen(QString(), BlankCellarRecord(), false);
+    const QString activeCellar = IniProgram().ActiveCellar;
     for (int row = 1; row <= passLines; ++row) {
         progress.step(2 * passLines + row);
         TCellar record;
         IOCellarReadRecord(QString(), record, row);
         if (record.wID == row) continue;
         record.wID = qint16(row);
-        IOCellarWriteRecord(QString(), record, row, true, false);
+        if (direct)
+            renumberLine(lines, activeCellar, record, row);
+        else
+            IOCellarWriteRecord(QString(), record, row, true, false);
     }
     IOCellarFlushPendingRecord();
     IOCellarSetDirty();

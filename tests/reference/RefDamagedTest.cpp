@@ -148,3 +148,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TVarietyPointerRow{"variety.ini", {"", "Merlot", "Riesling"}, "Variety.ini"},
                       TVarietyPointerRow{"WINETYPE.DAT", {"", "Shiraz", "Riesling"}, "Variety.ini"},
                       TVarietyPointerRow{"Wine Types", {"", "Shiraz", "Riesling"}, "TSTtype.dat"}));
+
+// Loading a country again takes its wines and vintages as unpacked before: the same data and the same
+// trace, until a file changes on disk.
+TEST(RefDamaged, ACountryLoadedAgainGivesWhatItsFilesHoldNow)
+{
+    RefTestEnv env;
+    env.copyFixture();
+    env.writeFile(QStringLiteral("TSTvint.dat"), env.readFile(QStringLiteral("TSTvint.dat")).left(4 + 4 + 2));
+    env.copyFixture([](const QString &name) { return QStringLiteral("TSX") + name.mid(3); });
+    RefInitData(QStringLiteral("TST"));
+    const std::vector<TWine> wines = RefDb()._amWine;
+    const std::vector<TVintage4> vintages = RefDb()._amVintage;
+    const int vintageCount = RefDb()._iVintages;
+    ASSERT_EQ(RefDb()._iWines, 4);
+
+    RefInitData(QStringLiteral("TSX"));
+    ASSERT_EQ(RefDb()._iVintages, 4) << "the other country's vintages";
+    const qsizetype traced = env.trace().count(QLatin1String("vint.dat ends inside entry"));
+    RefInitData(QStringLiteral("TST"));
+    EXPECT_EQ(RefDb()._amWine, wines);
+    EXPECT_EQ(RefDb()._iWines, 4);
+    EXPECT_EQ(RefDb()._amVintage, vintages);
+    EXPECT_EQ(RefDb()._iVintages, vintageCount);
+    EXPECT_EQ(env.trace().count(QLatin1String("vint.dat ends inside entry")), traced + 1) << "traced again";
+
+    // The wine file cut on disk: read again.
+    const QByteArray cut = env.readFile(QStringLiteral("TSTwine.ref"));
+    env.writeFile(QStringLiteral("TSTwine.ref"), cut.left(cut.size() - 3));
+    RefInitData(QStringLiteral("TST"));
+    EXPECT_EQ(RefDb()._iWines, 3);
+    EXPECT_TRUE(env.trace().contains(QLatin1String("wine.ref ends inside a record"))) << env.trace().toStdString();
+}
