@@ -4,6 +4,7 @@
 
 #include "forms/DoStartup.h"
 #include "forms/FldSelect.h"
+#include "forms/PreviewForm.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
 #include "forms/fColor.h"
@@ -144,6 +145,9 @@ int BroskRun(int argc, char **argv)
     TPrefDialog::Register(dialogs);
     TfMatchFood::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
+    // Every report the driver prepares opens in a preview window.
+    TPreviewService previews;
+    TReportPreviewSeam::Scoped previewScope(&previews);
     // The desktop test's view of the window, only when it asks for one.
     TUiProbe::StartFromEnvironment(&app);
 
