@@ -15,6 +15,7 @@
 #include "mainwindow/TMainForm.h"
 #include "platform/DialogService.h"
 #include "platform/RtlText.h"
+#include "reports/ReportDriver.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarBackup.h"
 #include "store/IOCellarClipboard.h"
@@ -197,10 +198,11 @@ TMainOperation importing(const char *title, const QString &filter, const char *e
 
 void MainPrintReportDialog(const QString &reportName)
 {
+    // Until the print dialog is built, the command prints the named report through the report driver.
     if (const auto &print = MainFileNeighbours().DoPrintReportDialog)
         print(reportName);
     else
-        MainCommandNotAvailable(QStringLiteral("Print"));
+        ReportPrintByName(reportName);
 }
 
 TCellarNameCheck MainNewCellarPath(const QString &chosen, const QString &prefix)

@@ -1,6 +1,7 @@
 #include "reports/ReportDriver.h"
 
 #include "foundation/FieldNames.h"
+#include "foundation/Grid.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
@@ -481,4 +482,57 @@ void ReportPrintReport(const QString &title, const TCellar &record, const QStrin
     ReportPreviewer().ShowReport(ReportMakeReport(), RuleCsvGetItem(s.Definition, RuleItem::Name));
     LogTrace(QStringLiteral(" main: QPreview"));
     MainUpdateStatus(QString());
+}
+
+void ReportPrintView(int page, bool print)
+{
+    MainUpdateStatus(QStringLiteral("Please wait...."));
+    const bool cellarPage = page == 1;
+    TGrid *grid = cellarPage ? GridCellarGrid() : GridAddWineGrid();
+    QStringList columns;
+    for (int c = 0; grid && c < grid->ColumnCount(); ++c) {
+        const int width = grid->ColWidth(c) + (cellarPage ? 5 : 0);
+        columns << StrListToCSV({grid->Cell(c, 0), QString::number(width)});
+    }
+    const QStringList report{cellarPage ? QStringLiteral("0") : QStringLiteral("1"),
+                             QString(),
+                             QStringLiteral("10"),
+                             QStringLiteral("YNNNNNN"),
+                             StrListToCSV(columns),
+                             QString()};
+    const QString name = cellarPage ? kReportCellarPageView : kReportAddWinePageView;
+    const QString line = StrListToCSV({name, QStringLiteral("Y"), QString(), QString(), QString(), QString(),
+                                       QStringLiteral("---"), StrListToCSV(report)});
+    ReportPrintReport(QString(), BlankCellarRecord(), line, nullptr, false, print, false);
+}
+
+void ReportPrintByName(const QString &reportName)
+{
+    QString name = reportName.isEmpty() ? IniProgram().ReportName : reportName;
+    TRuleOrReport definition;
+    definition.Set_IsReport(true);
+    if (name.isEmpty()) name = definition.FactoryReportNameList().value(0);
+    LogTrace(QStringLiteral("Report: print ") + name);
+    if (name == kReportCellarPageView) return ReportPrintView(1, true);
+    if (name == kReportAddWinePageView) return ReportPrintView(2, true);
+    if (name == kReportCellarSummary) {
+        // The summary's lines are computed with the cellar's rows; until then its layout shows alone.
+        const QStringList none;
+        return ReportPrintReport(QString(), BlankCellarRecord(),
+                                 ReportSummaryTemplateCsv(QStringLiteral("Cellar Summary")), &none, false, true, true);
+    }
+    if (definition.IndexOf(name) >= 0 || definition.IsFactoryCustomReport(name)) {
+        definition.ReadReport(name);
+    } else if (name.startsWith(QLatin1String("( ")) && name.endsWith(QLatin1String(" Tags )"))) {
+        // The tag sheets of the print commands take the one-record tag layout under their own name.
+        definition.ReadReport(kReportPrintBarcodedTags);
+        definition.Set_sName(name);
+    } else if (definition.IsFactoryReport(name)) {
+        definition.DefaultReport(name);
+    } else {
+        LogTrace(QStringLiteral("Report: no report named ") + name);
+        return;
+    }
+    ReportPrintReport(QString(), BlankCellarRecord(), definition.ToCsv(), nullptr, definition.IsReportTags(), true,
+                      false);
 }

@@ -73,6 +73,11 @@ TReport ReportMakeReport();
 // Prepares and shows one report; `rows`, when given, are the lines of a list report.
 void ReportPrintReport(const QString &title, const TCellar &record, const QString &definition, const QStringList *rows,
                        bool tags, bool print, bool ask);
+// Previews the rows of a page's grid (1 the cellar page, 2 the add-wine page) with the grid's columns.
+void ReportPrintView(int page, bool print);
+// The report a print command names: a custom report ("( Cellar Summary )", the page views, the tag
+// reports), a stored report, or a factory report; an empty name is the report printed last.
+void ReportPrintByName(const QString &name);
 
 // Where a prepared report is shown: the preview window, which the user interface installs.
 class TReportPreviewService

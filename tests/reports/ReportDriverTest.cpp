@@ -280,3 +280,46 @@ TEST_F(ReportLayoutDriverTest, ShadedReportsShadeEverySecondRow)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(ReportLayoutDriverTest, PrintCommandsFindTheirReportByName)
+{
+    RecordingPreview preview;
+    TReportPreviewSeam::Scoped installed(&preview);
+    TRuleOrReport stored;
+    stored.Set_IsReport(true);
+    stored.DefaultReport(stored.FactoryReportNameList().value(0));
+    stored.SaveReport(QStringLiteral("My Whites"));
+
+    struct Case {
+        QString name;
+        QString title;
+        int kind;
+    };
+    const QString factory = TRuleOrReport().FactoryReportNameList().value(0);
+    const Case cases[] = {
+        {QStringLiteral("my whites"), QStringLiteral("My Whites"), ReportSetKind(stored.ToCsv())},
+        {factory, factory, 0}, // its kind is the factory report's own
+        {kReportCellarSummary, QStringLiteral("Cellar Summary"), kReportCodeListReport},
+        {kReportCellarPageView, kReportCellarPageView, kReportCodeCellarPageView},
+        {kReportAddWinePageView, kReportAddWinePageView, kReportCodeAddWinePageView},
+        {kReportSelectedTags, kReportSelectedTags, kReportCodeWineTags},
+        {QStringLiteral("( Print a Sheet of 12 Tags )"), QStringLiteral("( Print a Sheet of 12 Tags )"),
+         kReportCodeWineTags},
+    };
+    for (const auto &c : cases) {
+        preview.titles.clear();
+        ReportPrintByName(c.name);
+        EXPECT_EQ(preview.titles, QStringList{c.title}) << c.name.toStdString();
+        if (c.name != factory) {
+            EXPECT_EQ(ReportDriverState().Kind, c.kind) << c.name.toStdString();
+        }
+    }
+    preview.titles.clear();
+    ReportPrintByName(QStringLiteral("No Such Report"));
+    EXPECT_TRUE(preview.titles.isEmpty());
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "forms/About.h"
 #include "forms/FldSelect.h"
 #include "forms/OKBottomDlg1.h"
+#include "forms/PreviewForm.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
 #include "forms/fColor.h"
@@ -66,6 +67,7 @@ const std::vector<FormCase> &forms()
         {"MsgForm.ui", [] { return std::make_unique<TMsgForm>(longMessage()); }},
         {"OKBottomDlg1.ui", [] { return std::make_unique<TOKBottomDlg1>(longMessage()); }},
         {"PrefDialog.ui", [] { return std::make_unique<TPrefDialog>(prefWithLongNames()); }},
+        {"PreviewForm.ui", [] { return std::make_unique<TPreviewForm>(TReport{}, QStringLiteral("Preview")); }},
         {"SortDialog.ui", [] { return std::make_unique<TSortDialog>(TSortDialogModel{}); }},
         {"TDlgUpdate.ui", [] { return std::make_unique<TDlgUpdate>(TDlgUpdateModel{}); }},
         {"TLoadCountryDlg.ui", [] { return std::make_unique<TLoadCountryDlg>(TLoadCountryModel{}); }},
