@@ -14,6 +14,7 @@
 #include <QFontMetricsF>
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -439,12 +440,17 @@ TReport ReportMakeReport()
 
     report.RowCount = int(s.RowValues.size());
     const QStringList values = s.RowValues, above = s.TextAbove, below = s.TextBelow, groups = s.GroupHeadings;
-    report.Value = [values, above, below, groups](const QString &name, int r) -> QString {
+    // The 21 labels of a row ask one after another: its comma text is split once.
+    auto split = std::make_shared<std::pair<int, QStringList>>(-1, QStringList());
+    report.Value = [values, above, below, groups, split](const QString &name, int r) -> QString {
         if (r < 0) return {};
         if (name.startsWith(QLatin1String("QRLabel"))) {
-            QStringList items;
-            StrListFromCSV(values.value(r), items);
-            return items.value(name.mid(7).toInt());
+            if (split->first != r) {
+                split->second.clear();
+                StrListFromCSV(values.value(r), split->second);
+                split->first = r;
+            }
+            return split->second.value(name.mid(7).toInt());
         }
         if (name == QLatin1String("QRMemoAbove")) return above.value(r);
         if (name == QLatin1String("QRMemoBelow")) return below.value(r);
