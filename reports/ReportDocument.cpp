@@ -73,7 +73,7 @@ void TReportLayout::placeBand(const TReportBand &band, int row, double top)
         if (!object.Visible) continue;
         TReportObject placed = object;
         placed.Rect.translate(origin);
-        if (placed.Kind == TReportObjectKind::Memo || placed.Kind == TReportObjectKind::Barcode)
+        if ((placed.Kind == TReportObjectKind::Memo || placed.Kind == TReportObjectKind::Barcode) && !object.Literal)
             placed.Text = expand(object.Text, row);
         page.Objects.append(std::move(placed));
     }
@@ -116,7 +116,7 @@ bool TReportLayout::LayoutNextPage()
                 bool empty = true;
                 for (auto &object : prepared.Objects)
                     if (object.Visible && object.Kind == TReportObjectKind::Memo &&
-                        !expand(object.Text, nextRow_).isEmpty())
+                        !(object.Literal ? object.Text : expand(object.Text, nextRow_)).isEmpty())
                         empty = false;
                 if (empty) continue;
             }

@@ -21,8 +21,10 @@ struct TReportObject {
     QString Name;
     TReportObjectKind Kind = TReportObjectKind::Memo;
     QRectF Rect; // report units; within its band, or on the page once laid out
-    // Memo and barcode text; "[Name]" parts are value requests, "[page]" the page number.
+    // Memo and barcode text; "[Name]" parts are value requests, "[page]" the page number, unless the
+    // text is literal (a report's or column's own name may hold brackets).
     QString Text;
+    bool Literal = false;
     QString FontName = QStringLiteral("Times New Roman");
     double FontSize = 10;           // points
     QString FontStyle;              // letters B, I, U, S

@@ -354,10 +354,12 @@ TReport ReportMakeReport()
     const double width = s.Page.PrintableRect().width();
     const double headingHeight = ReportTextHeight(s.FontSize);
 
+    // Fixed texts (names of the report, its columns, the footer) print as they are, brackets and all.
     auto memo = [&](const QString &name, const QString &text, QRectF rect, double size) {
         TReportObject object;
         object.Name = name;
         object.Text = text;
+        object.Literal = true;
         object.Rect = rect;
         object.FontSize = size;
         return object;
@@ -397,6 +399,7 @@ TReport ReportMakeReport()
         TReportObject object = memo(name, QLatin1Char('[') + name + QLatin1Char(']'),
                                     QRectF(s.LeftIndent, 0, width - s.LeftIndent, s.RowHeight), s.FontSize);
         if (bold) object.FontStyle = QStringLiteral("B");
+        object.Literal = false;
         b.Objects.append(object);
         return b;
     };
@@ -414,6 +417,7 @@ TReport ReportMakeReport()
         const auto &column = s.Columns[i];
         TReportObject label = memo(QStringLiteral("QRLabel%1").arg(i), QStringLiteral("[QRLabel%1]").arg(i),
                                    QRectF(column.Left, column.Top, column.Width, column.Height), column.FontSize);
+        label.Literal = false;
         label.FontName = column.FontName;
         label.FontStyle = column.FontStyle;
         label.Align = column.Align == QLatin1Char('?') ? QLatin1Char('L') : column.Align;
@@ -435,6 +439,7 @@ TReport ReportMakeReport()
     TReportObject pageNumber = memo(QStringLiteral("QRPageNumber"), QStringLiteral("Page [page]"),
                                     QRectF(width * 0.75, 4, width * 0.25, headingHeight), s.FontSize);
     pageNumber.Align = QLatin1Char('R');
+    pageNumber.Literal = false;
     report.PageFooter.Objects.append(pageNumber);
     report.PageFooter.Objects.first().WordWrap = true;
 

@@ -139,8 +139,12 @@ TEST(ReportLayoutTest, ValuesAreNotScannedAgain)
     report.Value = [](const QString &name, int) {
         return name == QLatin1String("QRLabel0") ? QStringLiteral("[QRLabel0] [page]") : QString();
     };
+    report.PageHeader.Objects[0].Text = QStringLiteral("[ Inventory ] [page]");
+    report.PageHeader.Objects[0].Literal = true;
     const TReportDocument document = ReportLayoutAll(report);
     EXPECT_TRUE(TextsOf(document.Pages[0]).contains(QStringLiteral("[QRLabel0] [page]")));
+    // A literal text keeps its brackets.
+    EXPECT_EQ(TextsOf(document.Pages[0]).first(), QStringLiteral("[ Inventory ] [page]"));
 }
 
 class ReportWriterTest : public ::testing::Test

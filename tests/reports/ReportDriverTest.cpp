@@ -317,6 +317,12 @@ TEST_F(ReportLayoutDriverTest, PrintCommandsFindTheirReportByName)
             EXPECT_EQ(ReportDriverState().Kind, c.kind) << c.name.toStdString();
         }
     }
+    // A factory report's bracketed name is its title, not a value request.
+    preview.documents.clear();
+    ReportPrintByName(factory);
+    ASSERT_EQ(preview.documents.size(), 1);
+    EXPECT_TRUE(Texts(preview.documents[0]).contains(factory)) << factory.toStdString();
+
     preview.titles.clear();
     ReportPrintByName(QStringLiteral("No Such Report"));
     EXPECT_TRUE(preview.titles.isEmpty());
