@@ -1,6 +1,7 @@
 // The report engine: bands laid out into pages with a value request per object and row, and the pages
 // written as PDF (read back with poppler's pdfinfo and pdftotext), HTML and RTF.
 #include "reports/ReportDocument.h"
+#include "reports/ReportBarcode.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportRender.h"
 #include "support/TestHome.h"
@@ -241,6 +242,53 @@ TEST_F(ReportWriterTest, HtmlAndRtfHoldTheSameTexts)
     QFile written(rtfPath);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), rtf);
+}
+
+} // namespace
+
+namespace
+{
+
+// Tags may carry letters: the bars come from zint's Code 128 with no text line under them.
+TEST(ReportBarcodeTest, TagsBecomeCode128Bars)
+{
+    const QImage digits = ReportBarcodeImage(QStringLiteral("1000001"));
+    const QImage letters = ReportBarcodeImage(QStringLiteral("A1000001"));
+    ASSERT_FALSE(digits.isNull());
+    ASSERT_FALSE(letters.isNull());
+    EXPECT_EQ(digits.height(), 18);
+    // Code 128 starts with a bar and ends with its two-module stop bar.
+    EXPECT_EQ(qGray(digits.pixel(0, 9)), 0);
+    EXPECT_EQ(qGray(digits.pixel(digits.width() - 1, 9)), 0);
+    int changes = 0;
+    for (int x = 1; x < letters.width(); ++x)
+        if (qGray(letters.pixel(x, 9)) != qGray(letters.pixel(x - 1, 9))) ++changes;
+    EXPECT_GT(changes, 20);
+    EXPECT_NE(digits.width(), letters.width());
+    EXPECT_TRUE(ReportBarcodeImage(QString()).isNull());
+}
+
+TEST(ReportBarcodeTest, BarcodeObjectsAreDrawnAndExported)
+{
+    TReport report;
+    TReportBand row;
+    row.Height = 24;
+    TReportObject barcode;
+    barcode.Name = QStringLiteral("QRBarcode2");
+    barcode.Kind = TReportObjectKind::Barcode;
+    barcode.Text = QStringLiteral("[QRBarcode2]");
+    barcode.Rect = QRectF(10, 0, 200, 18);
+    row.Objects = {barcode};
+    report.RowBands = {row};
+    report.RowCount = 1;
+    report.Value = [](const QString &, int) { return QStringLiteral("000123"); };
+    const TReportDocument document = ReportLayoutAll(report);
+    ASSERT_EQ(document.Pages[0].Objects.size(), 1);
+    EXPECT_EQ(document.Pages[0].Objects[0].Text, QStringLiteral("000123"));
+    EXPECT_TRUE(ReportToHtml(document, QString()).contains("alt=\"000123\""));
+    const QImage page = ReportPageImage(document, 0, 96);
+    const QPointF at = document.Pages[0].Objects[0].Rect.topLeft() + QPointF(0.5, 9);
+    EXPECT_EQ(qGray(page.pixel(at.toPoint())), 0) << "the first bar is drawn where the object lies";
 }
 
 } // namespace
