@@ -5,6 +5,7 @@
 #include "forms/DoStartup.h"
 #include "forms/FldSelect.h"
 #include "forms/Graph1.h"
+#include "forms/PreviewForm.h"
 #include "forms/RulesDialogForm.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
@@ -156,6 +157,9 @@ int BroskRun(int argc, char **argv)
     TFormGraph1::Register(dialogs);
     TRuleDialog::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
+    // Every report the driver prepares opens in a preview window.
+    TPreviewService previews;
+    TReportPreviewSeam::Scoped previewScope(&previews);
     // The desktop test's view of the window, only when it asks for one.
     TUiProbe::StartFromEnvironment(&app);
 

@@ -15,6 +15,7 @@
 #include "mainwindow/TMainForm.h"
 #include "platform/DialogService.h"
 #include "platform/RtlText.h"
+#include "reports/ReportDriver.h"
 #include "reports/RulesDialog.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarBackup.h"
@@ -198,10 +199,11 @@ TMainOperation importing(const char *title, const QString &filter, const char *e
 
 void MainPrintReportDialog(const QString &reportName)
 {
+    // Until the print dialog is built, the command prints the named report through the report driver.
     if (const auto &print = MainFileNeighbours().DoPrintReportDialog)
         print(reportName);
     else
-        MainCommandNotAvailable(QStringLiteral("Print"));
+        ReportPrintByName(reportName);
 }
 
 TCellarNameCheck MainNewCellarPath(const QString &chosen, const QString &prefix)

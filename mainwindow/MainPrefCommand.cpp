@@ -6,6 +6,8 @@
 #include "mainwindow/MainPages.h"
 #include "mainwindow/TMainForm.h"
 #include "racks/RackView.h"
+#include "reports/ReportDriver.h"
+#include "reports/RuleItems.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarBackup.h"
 #include "store/IOCellarFiles.h"
@@ -39,9 +41,26 @@ QComboBox *webSearchCombo()
     return MainForm() ? MainForm()->Controls().SearchWWWCombo : nullptr;
 }
 
+// The preferences hand their report header's sample as the items of a definition by number, one CSV
+// item each; the driver takes the nested definition line those numbers address.
+QString definitionOfNumberedItems(const QString &numbered)
+{
+    QStringList items;
+    StrListFromCSV(numbered, items);
+    QString line;
+    for (int n = 0; n < items.size(); ++n)
+        if (!items[n].isEmpty()) line = RuleCsvSetItem(line, n, items[n]);
+    return line;
+}
+
 TPrefNeighbours makeNeighbours()
 {
     TPrefNeighbours n;
+    n.ReportPrintReport = [](const QString &, const QString &, const QString &ruleLine, const QStringList &rows, int,
+                             int output, int) {
+        ReportPrintReport(QString(), BlankCellarRecord(), definitionOfNumberedItems(ruleLine), &rows, false,
+                          output != 0, false);
+    };
     n.ClearPagesDisplayed = [] {
         MainSetPageDisplayedOnce(kPageCellar, false);
         MainSetPageDisplayedOnce(kPageAddWine, false);

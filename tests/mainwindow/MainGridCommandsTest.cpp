@@ -11,6 +11,7 @@
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainRecordServices.h"
 #include "platform/widgets/StringGrid.h"
+#include "reports/ReportDriver.h"
 #include "store/SortBy.h"
 #include "support/FieldPickAnswer.h"
 
@@ -284,13 +285,22 @@ TEST_F(MainGridCommandsTest, TheColumnCommandsInsertChangeAndRemoveAtTheClickedH
     EXPECT_EQ(headings(), expected) << "a cancelled choice removes nothing";
 }
 
-TEST_F(MainGridCommandsTest, PrintingTheSelectedRowsTagsWaitsForTheReports)
+TEST_F(MainGridCommandsTest, PrintingTheSelectedRowsTagsReachesTheReports)
 {
     openCellar(3);
     MainState().PendingStatusText.clear();
     clickRow(2);
-    popUp("MenuPrintBottleTags");
-    EXPECT_TRUE(MainState().PendingStatusText.endsWith(QStringLiteral("is not available yet")));
+    // Without the print dialog the tag report goes to the report driver and its preview.
+    struct RecordingPreviews : TReportPreviewService {
+        void ShowReport(const TReport &, const QString &title) override { titles << title; }
+        QStringList titles;
+    } previews;
+    {
+        TReportPreviewSeam::Scoped scopedPreviews{&previews};
+        popUp("MenuPrintBottleTags");
+    }
+    EXPECT_EQ(previews.titles, QStringList{QStringLiteral("( Selected Tags )")});
+    EXPECT_FALSE(MainState().PendingStatusText.contains(QStringLiteral("not available")));
 
     QString printed;
     TMainFileNeighbours reports;

@@ -1,6 +1,7 @@
 #include "mainwindow/MainPrefCommand.h"
 #include "mainwindow/DoMain.h"
 #include "platform/DialogService.h"
+#include "reports/ReportDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,33 @@ TEST(MainPrefCommand, TheOptionsItemOpensThePreferencesAtTheirFirstPage)
     EXPECT_EQ(dialogs.asked().first().caption, QStringLiteral("Options"));
     EXPECT_TRUE(neighboursInstalled);
     EXPECT_FALSE(TPrefNeighboursSeam::IsInstalled());
+}
+
+} // namespace
+
+namespace
+{
+
+// The preferences' report preview reaches the report driver with its "Cellar Summary" list report: the
+// items it hands by number become the nested definition, and the sample row opens in the preview.
+TEST(MainPrefCommand, TheReportPreviewOpensTheSummaryListInThePreview)
+{
+    struct RecordingPreviews : TReportPreviewService {
+        void ShowReport(const TReport &report, const QString &title) override
+        {
+            titles << title;
+            rows << report.RowCount;
+        }
+        QStringList titles;
+        QList<int> rows;
+    } previews;
+    TReportPreviewSeam::Scoped scopedPreviews{&previews};
+    TPrefNeighboursSeam::Scoped neighbours(&MainPrefNeighbours());
+    PrefPreviewReport();
+    ASSERT_EQ(previews.titles, QStringList{QStringLiteral("Cellar Summary")});
+    EXPECT_EQ(previews.rows, QList<int>{1});
+    EXPECT_EQ(ReportDriverState().Kind, -7);
+    EXPECT_EQ(ReportDriverState().Options, QStringLiteral("NNNNNNN"));
 }
 
 } // namespace

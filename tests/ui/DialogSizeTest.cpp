@@ -2,6 +2,7 @@
 #include "forms/FldSelect.h"
 #include "forms/Graph1.h"
 #include "forms/OKBottomDlg1.h"
+#include "forms/PreviewForm.h"
 #include "forms/RulesDialogForm.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
@@ -69,6 +70,7 @@ const std::vector<FormCase> &forms()
         {"MsgForm.ui", [] { return std::make_unique<TMsgForm>(longMessage()); }},
         {"OKBottomDlg1.ui", [] { return std::make_unique<TOKBottomDlg1>(longMessage()); }},
         {"PrefDialog.ui", [] { return std::make_unique<TPrefDialog>(prefWithLongNames()); }},
+        {"PreviewForm.ui", [] { return std::make_unique<TPreviewForm>(TReport{}, QStringLiteral("Preview")); }},
         {"RulesDialog.ui", [] { return std::make_unique<TRuleDialog>(TRuleDialogModel{}); }},
         {"SortDialog.ui", [] { return std::make_unique<TSortDialog>(TSortDialogModel{}); }},
         {"TDlgUpdate.ui", [] { return std::make_unique<TDlgUpdate>(TDlgUpdateModel{}); }},
