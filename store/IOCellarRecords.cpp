@@ -267,6 +267,8 @@ void IOCellarModifyRecord(const QString &cellarName, TCellar &record, int row, c
     if (row <= IOCellarRecordCount(cellarName, record)) {
         if (!wineryDetails.isEmpty() && wineryDetails != RefWineryDetailsText(merged, 0))
             IOCellarSetWineryDetails(cellarName, merged, wineryDetails, removeDetails);
+        else if (wineryDetails.isEmpty() && removeDetails)
+            IOCellarSetWineryDetails(cellarName, merged, QString(), true);
         const TWineStrings &want = expected.WineData.Text;
         bool same = true;
         if (!want.sWinery.isEmpty() || !want.sLabel.isEmpty() || !want.sVariety.isEmpty()) {

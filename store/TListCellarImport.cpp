@@ -507,7 +507,7 @@ void TListCellarImporter::restoreSections(const TCellarFile &file)
     if (flagIs(items_, 3, true) && !file.wineryDetails.isEmpty()) {
         status(QStringLiteral("Importing Winery Details"));
         sections.ExtraWineryDetails = file.wineryDetails;
-        IOCellarSetWineryDetailsChanged(true);
+        IOCellarReplaceWineryDetails(file.wineryDetails);
     }
     if (flagIs(items_, 4, true) && !file.racks.isEmpty()) {
         status(QStringLiteral("Importing Racks"));

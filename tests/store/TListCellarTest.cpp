@@ -7,6 +7,7 @@
 #include "store/IOCellarFile.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarTexts.h"
+#include "store/IOCellarWinery.h"
 #include "store/TListCellar.h"
 
 #include "store/TListCellarNeighbours.h"
@@ -361,7 +362,7 @@ protected:
     static void fillSections()
     {
         TCellarSections &s = IOCellarSections();
-        s.ExtraWineryDetails = {u("AUS Winery 1,Near the river, \"old\" vines")};
+        IOCellarReplaceWineryDetails({u("AUS Winery 1,Near the river, \"old\" vines")});
         s.Racks = {u("Rack A,\"ooo,ooo\",N,N,1"), u("Rack B,o,N,N,1")};
         s.Rules = {u("Rule 1,Modified,Y")};
         s.ReportTemplates = {u("Report,One")};
@@ -392,8 +393,10 @@ TEST_F(TListCellarExportTest, AnExportImportedIntoAnEmptyCellarGivesTheSameLines
     QStringList exported;
     cellar.ToCsvList(exported);
     const TCellarSections written = IOCellarSections();
+    const QStringList writtenDetails = IOCellarWineryDetailsList();
 
     IOCellarSections() = TCellarSections();
+    IOCellarReplaceWineryDetails({});
     TListCellar imported;
     ASSERT_TRUE(imported.ImportFromFile(file, u("RestoreCLR"), u("YNYYYYYN"), QString(), 0, false));
     EXPECT_EQ(dialogs.asked().size(), 0) << dialogs.asked().value(0).text.toStdString();
@@ -403,7 +406,8 @@ TEST_F(TListCellarExportTest, AnExportImportedIntoAnEmptyCellarGivesTheSameLines
     for (qsizetype n = 0; n < lines.size(); ++n)
         EXPECT_EQ(lines.at(n), exported.at(n)) << n;
     const TCellarSections &read = IOCellarSections();
-    EXPECT_EQ(read.ExtraWineryDetails, written.ExtraWineryDetails);
+    // The restore gives the program the winery details it reads.
+    EXPECT_EQ(IOCellarWineryDetailsList(), writtenDetails);
     EXPECT_EQ(read.Racks, written.Racks);
     EXPECT_EQ(read.Rules, written.Rules);
     EXPECT_EQ(read.ReportTemplates, written.ReportTemplates);
