@@ -74,6 +74,15 @@ QStringList storedItems(const QString &text)
     return items;
 }
 
+// The first stock items of a bottle list, padded empty.
+QStringList bottleItems(const QString &text, int stock)
+{
+    QStringList items = storedItems(text).mid(0, std::max(stock, 0));
+    while (items.size() < stock)
+        items.append(QString());
+    return items;
+}
+
 // The target's bottle i goes to position offset + i; the source's bottles stay before it.
 void placeAfter(QStringList &joined, const QStringList &target, int offset)
 {
@@ -296,10 +305,9 @@ void IOCellarMergeRecordInto(const QString &, TCellar &target, const TCellar &so
     t.sUserWinemakerNotes = IOCellarMergeNotes(target, f.sUserWinemakerNotes, t.sUserWinemakerNotes);
 
     const int sourceStock = f.nwQty;
-    QStringList targetTags;
-    TagRecordTagsToList(target, targetTags);
-    QStringList tags;
-    TagRecordTagsToList(source, tags);
+    // Tags by bottle position, empty ones included, so that each stays beside its bottle's place.
+    const QStringList targetTags = bottleItems(t.sTagCSV, t.nwQty);
+    QStringList tags = bottleItems(f.sTagCSV, sourceStock);
     QStringList names = storedItems(f.sRackNameCSV);
     QStringList columns = storedItems(f.sRackColCSV);
     QStringList rows = storedItems(f.sRackRowCSV);

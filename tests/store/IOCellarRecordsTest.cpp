@@ -176,6 +176,31 @@ TEST_F(IOCellarRecordsTest, MergeKeepsTheSourcesTagsFirstAndAddsTheStocks)
     EXPECT_EQ(target.CellarData.sImageFilename, QStringLiteral("w.jpg"));
 }
 
+// Each bottle keeps its tag beside its place: an untagged bottle before a tagged one, on either side.
+TEST_F(IOCellarRecordsTest, MergedBottlesKeepEachTagWithItsPlace)
+{
+    const auto placed = [](int stock, const QString &tags, const QString &rows) {
+        TCellar r = wine(QStringLiteral("W"), QStringLiteral("L"), QStringLiteral("V"), stock);
+        r.CellarData.sTagCSV = tags;
+        r.CellarData.sRackNameCSV = QStringList(stock, QStringLiteral("Main")).join(QLatin1Char(','));
+        r.CellarData.sRackColCSV = QStringList(stock, QStringLiteral("A")).join(QLatin1Char(','));
+        r.CellarData.sRackRowCSV = rows;
+        return r;
+    };
+    TCellar target = placed(2, QStringLiteral(",T2"), QStringLiteral("1,2"));
+    const TCellar source = placed(2, QStringLiteral(",S4"), QStringLiteral("3,4"));
+
+    IOCellarMergeRecordInto(QString(), target, source);
+
+    ASSERT_EQ(target.CellarData.nwQty, 4);
+    const QStringList rows = {"3", "4", "1", "2"};
+    const QStringList tags = {"", "S4", "", "T2"};
+    for (int b = 0; b < 4; ++b) {
+        EXPECT_EQ(IOCellarGetFieldText(QString(), target, 218_fn, b), rows.at(b)) << b;
+        EXPECT_EQ(IOCellarGetFieldText(QString(), target, 215_fn, b), tags.at(b)) << b;
+    }
+}
+
 TEST_F(IOCellarRecordsTest, MergedNotesKeepTheLongerOrJoinBothWithTodaysDate)
 {
     setDay(2021, 6, 5);
