@@ -159,14 +159,16 @@ void MainCellarDisplayWineFromRow(int row, const QString &tag)
         if (m.MainCurrentRecordRow > 0) {
             TCellar displayed = BlankCellarRecord();
             IOCellarReadRecord(QString(), displayed, m.MainCurrentRecordRow);
+            // The varietal and food block is shown with the winemaker notes, never stored with them.
+            const QString storedNotes = displayed.CellarData.sUserWinemakerNotes;
             MainPrepareRecordNotes(displayed);
-            m.MainCellarPageRecord.CellarData.sUserWinemakerNotes = displayed.CellarData.sUserWinemakerNotes;
+            m.MainCellarPageRecord.CellarData.sUserWinemakerNotes = storedNotes;
             s.currentTag = showTag(tag);
             MainDisplayCellarPageRecord();
             MainShowCellarMaturity(displayed);
             displayed.CellarData.sCountry = InitCountryCodeCheck(displayed.CellarData.sCountry);
             s.lastDisplayed = displayed;
-            m.MainCellarPageRecord.CellarData.sUserWinemakerNotes = displayed.CellarData.sUserWinemakerNotes;
+            m.MainCellarPageRecord.CellarData.sUserWinemakerNotes = storedNotes;
             BgndCellarWineChanged();
             MainRequestDisplayNow();
             m.MainCellarPageState = m.MainCellarPageState == 3 ? 0 : 1;

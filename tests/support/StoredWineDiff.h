@@ -24,7 +24,10 @@ inline TStoredWine fromLine(const QStringList &titles, const QString &line)
         // The file's title line carries the captions without their "2005" mark.
         QString title = titles.value(k, QStringLiteral("column %1").arg(k));
         if (title.startsWith(QLatin1String("2005"))) title.remove(0, 4);
-        wine.insert(title, items.value(k));
+        // A bottle list of empty items (";;") says what an empty one says: the store tidies one into the other.
+        QString item = items.value(k);
+        if (!item.isEmpty() && item.count(QLatin1Char(';')) == item.size()) item.clear();
+        wine.insert(title, item);
     }
     return wine;
 }
