@@ -54,6 +54,7 @@ struct TMainPagesState {
     // The country box's text as the Cellar record's display left it: while it still shows that text, the
     // wine keeps its stored country (a code the box does not list shows as another country).
     QString shownCountry;
+    QString shownAddWineCountry; // the same for the Add-Wine page
 };
 
 TMainPagesState &PagesState()
@@ -274,7 +275,11 @@ void MainAddWinePageToRecord(bool)
     t.barcode = c->sAddwineBarcode->text();
     t.notes1 = memoNotes(c->AddWineNotes1);
     t.notes2 = memoNotes(c->AddWineNotes2);
-    const bool redisplay = MainAddWineTextsToRecord(t, MainState().MainAddWinePageRecord);
+    TCellar &record = MainState().MainAddWinePageRecord;
+    const QString storedCountry = record.CellarData.sCountry;
+    const bool redisplay = MainAddWineTextsToRecord(t, record);
+    if (t.country == PagesState().shownAddWineCountry && !storedCountry.isEmpty())
+        record.CellarData.sCountry = storedCountry;
     MainShowColourButtons();
     if (redisplay) MainDisplayAddWinePageRecord();
 }
@@ -372,6 +377,7 @@ void MainDisplayAddWinePageRecord()
     MainShowColourButtons();
     const QString country = InitCountryNameOfCode(r.CellarData.sCountry);
     if (!country.isEmpty()) c->sAddWineCountry->setText(country);
+    PagesState().shownAddWineCountry = c->sAddWineCountry->text();
     c->sAddwineBarcode->setText(decoded(r.CellarData.sBarcode));
     showCaseTexts(c->sAddWineCases, c->sAddWineBottles, c->sAddWineTotal, t);
     MainSetUserFieldCaptions();

@@ -14,6 +14,7 @@
 #include "store/TListCellar.h"
 #include "support/StoredWineDiff.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QPlainTextEdit>
 
@@ -56,6 +57,20 @@ protected:
         r.CellarData.sDateAdded = QStringLiteral("02 Jan 2023");
         return r;
     }
+
+    // The wine with its bottles tagged and placed on rack "Cave" (column b + 1, row 1).
+    static TCellar placedWine(const QString &winery, const QStringList &tags)
+    {
+        TCellar r = richWine(winery);
+        for (int b = 0; b < 3; ++b) {
+            IOCellarSetFieldText(QString(), r, 215_fn, b, tags.value(b));
+            IOCellarSetFieldText(QString(), r, 216_fn, b, QStringLiteral("Cave"));
+            IOCellarSetFieldText(QString(), r, 217_fn, b, QString::number(b + 1));
+            IOCellarSetFieldText(QString(), r, 218_fn, b, QStringLiteral("1"));
+        }
+        return r;
+    }
+    void clickAddWine() { child<QAbstractButton>(QStringLiteral("SpeedButtonAddAWine"))->click(); }
 
     // Writes the wines as a cellar file, opens it in the window and shows the first.
     void openWines(std::vector<TCellar> wines)
@@ -139,6 +154,82 @@ TEST_F(RecordIntegrityTest, ASavedEditChangesOnlyTheEditedField)
         ExpectOnlyChanged(stored.at(0), now.at(0), {"Value", "Modified", "Log", "Ref Yr"});
         showRow(1);
     }
+}
+
+// An add of the shown wine answered Cancel at either question changes nothing: a save of the page that
+// follows keeps the bottles' places and the purchase date.
+TEST_F(RecordIntegrityTest, ACancelledAddOfTheShownWineLeavesItsBottlesForTheNextTakeOut)
+{
+    for (const int cancelAt : {0, 1}) {
+        SCOPED_TRACE(cancelAt);
+        openWines({placedWine(QStringLiteral("Kowhai Bay"), {"", "", ""})});
+        dialogs.clear();
+        if (cancelAt == 0) {
+            dialogs.answer(platform::mrCancel, QStringLiteral("2"));
+        } else {
+            dialogs.answer(platform::mrOk, QStringLiteral("2"));
+            dialogs.answer(platform::mrCancel);
+        }
+        clickAddWine();
+        ASSERT_EQ(StoredWines(path).at(0).value(QStringLiteral("Qty")), QStringLiteral("3")) << "nothing added";
+
+        QLineEdit *value = box("sCellarValue");
+        value->selectAll();
+        type(value, QStringLiteral("31"));
+        TMainEvent click;
+        DoMainRun(QStringLiteral("DoMainCellarAction"), click);
+        const QList<TStoredWine> now = saved();
+        ASSERT_EQ(now.size(), 1);
+        EXPECT_EQ(now.at(0).value(QStringLiteral("Value")).toDouble(), 31.0);
+        ExpectOnlyChanged(stored.at(0), now.at(0), {"Value", "Modified", "Log", "Ref Yr"});
+    }
+}
+
+// Adding bottles of the shown wine: the stock grows by the number asked, the notes are not repeated under
+// a heading of added notes, and the bottles already there keep their tags and places.
+TEST_F(RecordIntegrityTest, AddingBottlesOfTheShownWineChangesOnlyItsStock)
+{
+    openWines({placedWine(QStringLiteral("Kowhai Bay"), {"T1", "T2", "T3"})});
+    dialogs.clear();
+    dialogs.answer(platform::mrOk, QStringLiteral("1"));
+    dialogs.answer(platform::mrOk);
+    dialogs.answer(platform::mrYes); // add to the stored record
+    for (int i = 0; i < 4; ++i)
+        dialogs.answer(platform::mrOk);
+    clickAddWine();
+    const QList<TStoredWine> now = saved();
+    QStringList asked;
+    for (const platform::DialogRequest &r : dialogs.asked())
+        asked << r.text;
+    ASSERT_EQ(now.size(), 1) << "added to the stored record: " << asked.join(QLatin1String(" | ")).toStdString();
+    EXPECT_EQ(now.at(0).value(QStringLiteral("Qty")), QStringLiteral("4"));
+    ExpectOnlyChanged(stored.at(0), now.at(0),
+                      {"Qty", "Modified", "Log", "Date Added", "Ref Yr", "Tags", "Rack Names", "Rack Cols", "Rack Rows",
+                       "Price", "Value"});
+    EXPECT_TRUE(now.at(0).value(QStringLiteral("Tags")).startsWith(QStringLiteral("T1;T2;T3")));
+    EXPECT_TRUE(now.at(0).value(QStringLiteral("Rack Cols")).startsWith(QStringLiteral("1;2;3")));
+}
+
+// An edited page adds one bottle, as an add from an unedited page does by default.
+TEST_F(RecordIntegrityTest, AddingFromAnEditedPageAddsOneBottle)
+{
+    openWines({richWine(QStringLiteral("Kowhai Bay"))});
+    QLineEdit *value = box("sCellarValue");
+    value->selectAll();
+    type(value, QStringLiteral("31"));
+    ASSERT_EQ(MainState().MainCellarPageState, 2);
+    dialogs.clear();
+    dialogs.answer(platform::mrYes); // add to the stored record
+    for (int i = 0; i < 4; ++i)
+        dialogs.answer(platform::mrOk);
+    clickAddWine();
+    const QList<TStoredWine> now = saved();
+    QStringList asked;
+    for (const platform::DialogRequest &r : dialogs.asked())
+        asked << r.text;
+    ASSERT_EQ(now.size(), 1) << asked.join(QLatin1String(" | ")).toStdString();
+    EXPECT_FALSE(asked.join(QLatin1Char('|')).contains(QStringLiteral("Add how many"))) << "no question of the count";
+    EXPECT_EQ(now.at(0).value(QStringLiteral("Qty")), QStringLiteral("4"));
 }
 
 } // namespace
