@@ -28,6 +28,9 @@
 #include "platform/ModuleState.h"
 #include "racks/DoTag.h"
 #include "reference/RefIds.h"
+#include "reference/RefLookups.h"
+#include "reference/RefValue.h"
+#include "reference/RefVarietalNotes.h"
 #include "reference/RefWinery.h"
 
 namespace
@@ -120,6 +123,9 @@ void IOCellarAppendStockNote(const QString &cellarName, TCellar &record, int kin
 void IOCellarLimitNotesSize(const QString &, TCellar &record)
 {
     TIOCellarBracket bracket(kProcLimitNotes);
+    // The varietal and food block is shown with the winemaker notes, never stored with them.
+    RefRemoveVarietalNotes(record.CellarData.sUserWinemakerNotes, record.WineData.Text.sVariety,
+                           record.WineData.Wine.bRedOrWhite);
     bool cut = false;
     for (QString *notes :
          {&record.CellarData.sUserNotes1, &record.CellarData.sUserNotes2, &record.CellarData.sUserWinemakerNotes}) {
@@ -159,6 +165,17 @@ int IOCellarAddRecord(const QString &cellarName, TCellar &record, const QString 
     }
 
     TWineStrings &names = record.WineData.Text;
+    // A reference id copied from another wine would link this one to that wine's data.
+    if (const quint32 id = RefWineGetBroskID(record.WineData.Wine); id != 0) {
+        const TCellar reference = RefLookup().RefRecordOfBroskID(id, record.WineData.Vintage.iVintage);
+        const TWineStrings &known = reference.WineData.Text;
+        if (nameMoved(record.CellarData.sCountry, reference.CellarData.sCountry) ||
+            nameMoved(names.sWinery, known.sWinery) || nameMoved(names.sLabel, known.sLabel) ||
+            nameMoved(names.sVariety, known.sVariety)) {
+            RefWineSetBroskID(record.WineData.Wine, 0);
+            RefWineSetConsensusID(record.WineData.Wine, 0);
+        }
+    }
     record.CellarData.sCountry = InitCountryCodeCheck(names.sRegion);
     names.sWinery = platform::Trim(names.sWinery);
     names.sVariety = platform::Trim(names.sVariety);
@@ -166,6 +183,10 @@ int IOCellarAddRecord(const QString &cellarName, TCellar &record, const QString 
     names.sRegion = platform::Trim(names.sRegion);
     IOCellarLimitNotesSize(cellarName, record);
     TWine &wine = record.WineData.Wine;
+    const bool priceGiven = record.CellarData.rPrice != 0.0f;
+    if (!priceGiven)
+        record.CellarData.rPrice =
+            float(RefEstimateWineValue(wine, record.WineData.Vintage, ValueFactorsDefault, true));
     if (wine.rValue == 0.0f) wine.rValue = record.CellarData.rPrice;
     record.WineData.Wine.iWineDataYr = IOCellarYearToShortInt(CurrentYear());
     record.WineData.Wine.ilText = 0;
@@ -175,7 +196,7 @@ int IOCellarAddRecord(const QString &cellarName, TCellar &record, const QString 
     record.CellarData.sModified = dateText;
     if (record.CellarData.sDateAdded.isEmpty()) record.CellarData.sDateAdded = dateText;
     // The bottles were added at what the collector paid; the value guide stands in only when no price was given.
-    const float paid = record.CellarData.rPrice != 0.0f ? record.CellarData.rPrice : record.WineData.Wine.rValue;
+    const float paid = priceGiven ? record.CellarData.rPrice : record.WineData.Wine.rValue;
     IOCellarAppendStockNote(cellarName, record, kNoteBottlesAdded, record.CellarData.nwQty, dateText, logText, paid);
     LogTrace(QStringLiteral("   IOCellarAddRecord 3"));
 

@@ -1,6 +1,10 @@
 #include "CellarLifeFixture.h"
 
 #include "racks/DoTag.h"
+#include "reference/RefIds.h"
+#include "reference/RefLookups.h"
+#include "reference/RefValue.h"
+#include "reference/RefVarietalNotes.h"
 #include "store/IOCellarRecords.h"
 #include "store/IOCellarTexts.h"
 
@@ -225,6 +229,53 @@ TEST_F(IOCellarRecordsTest, OverlongNotesAreCutAndToldOnce)
     EXPECT_EQ(r.CellarData.sUserNotes2.size(), kMaxNotesLength);
     EXPECT_EQ(r.CellarData.sUserWinemakerNotes.size(), kMaxNotesLength);
     EXPECT_EQ(askedTexts().filter(QStringLiteral("truncated to 10,000")).size(), 1);
+}
+
+} // namespace
+
+namespace
+{
+
+// The reference answers one wine for every id.
+class OneReferenceWine : public TRefLookups
+{
+public:
+    TCellar RefRecordOfBroskID(quint32, int) override { return wine; }
+    TCellar wine;
+};
+
+// An added wine keeps a reference id only while its names are the reference wine's; a price of 0 becomes
+// the estimated value; the varietal block shown with the winemaker notes is not stored.
+TEST_F(IOCellarRecordsTest, AnAddedWineKeepsOnlyItsOwnReferenceIdAnEstimatedPriceAndItsOwnNotes)
+{
+    openCellar(QStringLiteral("add.clr"), 1);
+    OneReferenceWine reference;
+    reference.wine = wine(QStringLiteral("Ridge"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
+    TRefLookupSeam::Scoped scoped(&reference);
+    struct Case {
+        const char *shows;
+        const char *winery;
+        bool keepsId;
+    } cases[] = {{"the reference wine's names, in other capitals", "RIDGE", true}, {"another winery", "Other", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        TCellar r = wine(QString::fromLatin1(c.winery), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
+        RefWineSetBroskID(r.WineData.Wine, 77);
+        r.WineData.Wine.rValue = 20.0f;
+        r.CellarData.rPrice = 0.0f;
+        r.WineData.Wine.bRedOrWhite = 1;
+        r.CellarData.sUserWinemakerNotes = RefAppendVarietalNotes(QStringLiteral("Dark cherry."), r);
+        const TCellar given = r;
+        const int row = IOCellarAddRecord(QString(), r, QStringLiteral("*"), QString());
+        ASSERT_GT(row, 0);
+        const TCellar added = stored(row);
+        EXPECT_EQ(RefWineGetBroskID(added.WineData.Wine), c.keepsId ? 77u : 0u);
+        const float estimate =
+            float(RefEstimateWineValue(given.WineData.Wine, given.WineData.Vintage, ValueFactorsDefault, true));
+        ASSERT_NE(estimate, 0.0f);
+        EXPECT_FLOAT_EQ(added.CellarData.rPrice, estimate);
+        EXPECT_EQ(added.CellarData.sUserWinemakerNotes, QStringLiteral("Dark cherry."));
+    }
 }
 
 } // namespace
