@@ -19,6 +19,7 @@
 #include "platform/ModuleState.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarDisplay.h"
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -65,6 +66,19 @@ int showGridRow()
 Ui::TMainForm *controls()
 {
     return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
+}
+
+// Emptied whenever another wine is shown: until the background display fills them again they would show
+// the wine before, and a save would take its winery details for this one.
+void clearWineryMemos()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    TMainBusyGuard filling(MainPageDisplayCounter());
+    for (QPlainTextEdit *memo : {c->CellarWineryDetailsMemo, c->CellarWinemakerNotesMemo}) {
+        memo->clear();
+        memo->document()->setModified(false);
+    }
 }
 
 void checkColourButtons(std::initializer_list<QToolButton *> buttons, quint8 bits)
@@ -168,6 +182,7 @@ void MainCellarDisplayWineFromRow(int row, const QString &tag)
             MainShowCellarMaturity(displayed);
             displayed.CellarData.sCountry = InitCountryCodeCheck(displayed.CellarData.sCountry);
             s.lastDisplayed = displayed;
+            clearWineryMemos();
             m.MainCellarPageRecord.CellarData.sUserWinemakerNotes = storedNotes;
             BgndCellarWineChanged();
             MainRequestDisplayNow();

@@ -31,6 +31,8 @@
 #include "store/Undo.h"
 #include "ui_MainForm.h"
 
+#include <QPlainTextEdit>
+
 namespace
 {
 
@@ -106,10 +108,14 @@ Ui::TMainForm *controls()
     return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
 }
 
-// The page's memo texts, or the record's own without the window.
+// The page's memo texts, or the record's own without the window. A winery memo the user has not edited
+// leaves the details alone ("*"): it may still be empty or show what the display found elsewhere.
 QString cellarWineryDetails(const TCellar &record)
 {
-    if (Ui::TMainForm *c = controls()) return c->CellarWineryDetailsMemo->toPlainText();
+    if (Ui::TMainForm *c = controls()) {
+        QPlainTextEdit *memo = c->CellarWineryDetailsMemo;
+        return memo->document()->isModified() ? memo->toPlainText() : QStringLiteral("*");
+    }
     return record.sWineryDetails;
 }
 

@@ -295,7 +295,9 @@ void IOCellarModifyRecord(const QString &cellarName, TCellar &record, int row, c
     if (!pictures.isEmpty()) merged.CellarData.sImageFilename.remove(pictures, Qt::CaseInsensitive);
 
     if (row <= IOCellarRecordCount(cellarName, record)) {
-        if (!wineryDetails.isEmpty() && wineryDetails != RefWineryDetailsText(merged, 0))
+        // "*" leaves the winery's details as they are.
+        const bool leaveDetails = wineryDetails == QLatin1String("*");
+        if (!leaveDetails && !wineryDetails.isEmpty() && wineryDetails != RefWineryDetailsText(merged, 0))
             IOCellarSetWineryDetails(cellarName, merged, wineryDetails, removeDetails);
         else if (wineryDetails.isEmpty() && removeDetails)
             IOCellarSetWineryDetails(cellarName, merged, QString(), true);

@@ -11,6 +11,7 @@
 #include "store/IOCellarFields.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarSave.h"
+#include "store/IOCellarWinery.h"
 #include "store/TListCellar.h"
 #include "support/StoredWineDiff.h"
 
@@ -230,6 +231,34 @@ TEST_F(RecordIntegrityTest, AddingFromAnEditedPageAddsOneBottle)
     ASSERT_EQ(now.size(), 1) << asked.join(QLatin1String(" | ")).toStdString();
     EXPECT_FALSE(asked.join(QLatin1Char('|')).contains(QStringLiteral("Add how many"))) << "no question of the count";
     EXPECT_EQ(now.at(0).value(QStringLiteral("Qty")), QStringLiteral("4"));
+}
+
+// A save of the next wine before the background display refilled the winery memo: the winery details
+// shown for the wine before are not stored under this one, and each winery keeps its own.
+TEST_F(RecordIntegrityTest, ASaveBeforeTheWineryMemoIsRefilledKeepsEveryWinerysDetails)
+{
+    openWines({richWine(QStringLiteral("Kowhai Bay")), richWine(QStringLiteral("Totara Hill"))});
+    TCellar first;
+    TCellar second;
+    ASSERT_TRUE(IOCellarReadRecord(QString(), first, 1));
+    ASSERT_TRUE(IOCellarReadRecord(QString(), second, 2));
+    IOCellarSetWineryDetails(QString(), first, QStringLiteral("Kowhai Bay,PO Box 3"), false);
+    showRow(1);
+    ASSERT_TRUE(child<QPlainTextEdit>(QStringLiteral("CellarWineryDetailsMemo"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("PO Box 3")));
+
+    MainCellarDisplayWineFromRow(2, QString());
+    QLineEdit *value = box("sCellarValue");
+    value->selectAll();
+    type(value, QStringLiteral("31"));
+    TMainEvent click;
+    DoMainRun(QStringLiteral("DoMainCellarAction"), click);
+    const QList<TStoredWine> now = saved();
+    ASSERT_EQ(now.size(), 2);
+    EXPECT_EQ(now.at(1).value(QStringLiteral("Value")).toDouble(), 31.0);
+    EXPECT_EQ(IOCellarGetWineryDetails(QString(), second), QString());
+    EXPECT_EQ(IOCellarGetWineryDetails(QString(), first), QStringLiteral("Kowhai Bay,PO Box 3"));
 }
 
 } // namespace
