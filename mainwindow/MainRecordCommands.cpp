@@ -274,6 +274,13 @@ void MainDeleteRecord(int row, bool last)
     MainShowCellarLog(QStringLiteral("=== Record deleted ==="));
     UndoClear();
     MainState().MainCellarPageState = 0;
+    // The rows after the deleted one now hold other wines: the grid is shown again at once with the
+    // filter it was shown with, so that no row keeps the deleted wine or points at another.
+    if (last) {
+        IOCellarSaveIfDirty(false);
+        if (TGrid *grid = GridCellarGrid())
+            IOCellarDisplayWines(QString(), IOCellarCellarGridFilter(), grid, 0, BgndCellarHeadings(), kDisplayCellar);
+    }
 }
 
 void DoMainCellarAction()

@@ -1,6 +1,7 @@
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarFind.h"
 
+#include "foundation/Grid.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
@@ -49,6 +50,8 @@ struct TDisplayState {
     TGridDisplay mainDisplay;
     TGrid *grid = nullptr;
     int mode = kDisplayCellar;
+    // The filter of the open cellar's last display into the Cellar grid, to show it again after a change.
+    TWineFilter cellarGridFilter = BlankWineFilter();
     int alternateShading = 0;
     TCellar displayRecord;
     int displayRecordNumber = 0;
@@ -515,6 +518,8 @@ int IOCellarDisplayWines(const QString &cellarName, const TWineFilter &filter, T
     if (programClosing()) return 0;
     TDisplayState &state = DisplayState();
     LogTrace(QStringLiteral("-> IOCellarDisplayWines"));
+    if (cellarName.isEmpty() && mode == kDisplayCellar && grid != nullptr && grid == GridCellarGrid())
+        state.cellarGridFilter = filter;
     // The headings, the rows and the status row reach the view as one change, not one per step.
     struct TOneUpdate {
         TGrid *grid;
@@ -626,4 +631,9 @@ void IOCellarClearGridLastRow(TGrid *grid)
     GridRowFromCsv(grid, last, QString());
     for (int column = 0; column < grid->ColumnCount(); ++column)
         grid->SetCellColor(column, last, kTextColumnColor);
+}
+
+TWineFilter IOCellarCellarGridFilter()
+{
+    return DisplayState().cellarGridFilter;
 }

@@ -3,6 +3,7 @@
 #include "WindowWithCellarFixture.h"
 
 #include "foundation/Country.h"
+#include "foundation/Grid.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Main.h"
 #include "mainwindow/DoMain.h"
@@ -259,6 +260,34 @@ TEST_F(RecordIntegrityTest, ASaveBeforeTheWineryMemoIsRefilledKeepsEveryWinerysD
     EXPECT_EQ(now.at(1).value(QStringLiteral("Value")).toDouble(), 31.0);
     EXPECT_EQ(IOCellarGetWineryDetails(QString(), second), QString());
     EXPECT_EQ(IOCellarGetWineryDetails(QString(), first), QStringLiteral("Kowhai Bay,PO Box 3"));
+}
+
+// The record of a wine without stock deleted from the Cellar page: the grid is shown again at once, so no
+// row keeps the deleted wine or points at the row another wine holds now.
+TEST_F(RecordIntegrityTest, ADeletedRecordLeavesTheGridAtOnce)
+{
+    TCellar empty = richWine(QStringLiteral("Bare Rock"));
+    empty.CellarData.nwQty = 0;
+    openWines({richWine(QStringLiteral("Apple Tree")), empty, richWine(QStringLiteral("Cedar Creek"))});
+    TGrid *grid = GridCellarGrid();
+    ASSERT_EQ(GridDataRowCount(grid), 3);
+    showRow(2);
+    ASSERT_EQ(MainState().MainCellarPageRecord.WineData.Text.sWinery, QStringLiteral("Bare Rock"));
+    dialogs.clear();
+    dialogs.answer(platform::mrOk);
+    TMainEvent click;
+    DoMainRun(QStringLiteral("DoMainCellarAction"), click);
+    ASSERT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 2);
+
+    EXPECT_EQ(GridDataRowCount(grid), 2);
+    const int winery = GridColumnOfText(grid, 0, QStringLiteral("Winery"));
+    ASSERT_GE(winery, 0);
+    for (int row = 1; row <= GridDataRowCount(grid); ++row) {
+        TCellar r;
+        ASSERT_TRUE(IOCellarReadRecord(QString(), r, MainCellarRowRecord(row))) << row;
+        EXPECT_EQ(grid->Cell(winery, row), r.WineData.Text.sWinery) << row;
+        EXPECT_NE(r.WineData.Text.sWinery, QStringLiteral("Bare Rock"));
+    }
 }
 
 } // namespace
