@@ -394,7 +394,7 @@ bool IOCellarFilterIsBlank(const TWineFilter &filter)
            filter.Vintage.iVintage == kAnyYear && (colours == 0 || colours == 31) && !filter.FilterList.has_value();
 }
 
-int FastDisplayAllWines(const std::function<void()> &callback, int, int leastStock, qint8 vintage, qint8 peak)
+int FastDisplayAllWines(const std::function<void()> &callback, int limit, int leastStock, qint8 vintage, qint8 peak)
 {
     if (!callback) return 0;
     TDisplayState &state = DisplayState();
@@ -415,6 +415,7 @@ int FastDisplayAllWines(const std::function<void()> &callback, int, int leastSto
         if (record.CellarData.nwQty < leastStock) continue;
         if (vintage != kAnyYear && v.iVintage != vintage) continue;
         if (peak != kAnyYear && v.iBest != peak) continue;
+        if (limit > 0 && count >= limit) break;
         bottles += record.CellarData.nwQty;
         value += float(record.CellarData.nwQty *
                        RefEstimateWineValue(record.WineData.Wine, v, IniCellar().ValueFactors, true));
@@ -457,6 +458,9 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
         if (record.CellarData.nwQty < leastStock) continue;
         if (vintage != kAnyYear && v.iVintage != vintage) continue;
         if (peak != kAnyYear && v.iBest != peak) continue;
+        // The grid shows at most its row limit; the wines past it are neither shown nor counted.
+        const int gridRow = state.mainDisplay.iGridRowIndex + int(rows.size()) + 1;
+        if (gridRow > kDisplayMaxRows) break;
         bottles += record.CellarData.nwQty;
         value += float(record.CellarData.nwQty *
                        RefEstimateWineValue(record.WineData.Wine, v, IniCellar().ValueFactors, true));
@@ -467,8 +471,7 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
             state.alternateShading = state.alternateShading == 1 ? 2 : 1;
         }
         ++state.rowsDisplayed;
-        const int gridRow = state.mainDisplay.iGridRowIndex + int(rows.size()) + 1;
-        if (gridRow <= kDisplayMaxRows) state.rowRecord[size_t(gridRow)] = qint16(row);
+        state.rowRecord[size_t(gridRow)] = qint16(row);
         rows.push_back(row);
         colors.push_back(color);
     }
