@@ -279,3 +279,22 @@ TEST_F(IOCellarRecordsTest, AnAddedWineKeepsOnlyItsOwnReferenceIdAnEstimatedPric
 }
 
 } // namespace
+
+namespace
+{
+
+// The tags of a wine just added are in use at once: the cellar's tag list holds them while the added
+// record is still pending.
+TEST_F(IOCellarRecordsTest, AJustAddedWinesTagsAreInTheCellarTagList)
+{
+    openCellar(QStringLiteral("tags.clr"), 1);
+    TCellar r = wine(QStringLiteral("Ridge"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"), 2);
+    IOCellarSetFieldText(QString(), r, 215_fn, 0, QStringLiteral("T9"));
+    ASSERT_GT(IOCellarAddRecord(QString(), r, QStringLiteral("*"), QString()), 0);
+    TagBuildCellarTagList(QString(), BlankCellarRecord());
+    EXPECT_TRUE(TagCellarTagList().contains(QStringLiteral("T9"))) << TagCellarTagList().join(',').toStdString();
+    TagListFirstTags(QString(), BlankCellarRecord());
+    EXPECT_TRUE(TagCellarTagList().contains(QStringLiteral("T9"))) << TagCellarTagList().join(',').toStdString();
+}
+
+} // namespace
