@@ -290,4 +290,24 @@ TEST_F(RecordIntegrityTest, ADeletedRecordLeavesTheGridAtOnce)
     }
 }
 
+// Each wine-type button of the Add-Wine page sets its own colour bit in the page's wine.
+TEST_F(RecordIntegrityTest, TheAddWinePagesTypeButtonsSetTheirColourBits)
+{
+    const struct {
+        const char *button;
+        quint8 bit;
+    } rows[] = {{"ButtonAddWineRed", 1},
+                {"ButtonAddWineWhite", 2},
+                {"ButtonAddWineSparkling", 4},
+                {"ButtonAddWineOther", 8},
+                {"ButtonAddWineBlush", 16}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.button);
+        auto *button = child<QAbstractButton>(QString::fromLatin1(row.button));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_EQ(MainState().MainAddWinePageRecord.WineData.Wine.bRedOrWhite, row.bit);
+    }
+}
+
 } // namespace

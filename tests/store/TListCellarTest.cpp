@@ -161,6 +161,29 @@ TEST_F(TListCellarTest, ModifyRecordWritesTheTakeOutLineOnlyForOneBottle)
     }
 }
 
+// The date bottles were last added moves to the change's date only when the stock grew.
+TEST_F(TListCellarTest, ModifyRecordSetsTheDateLastAddedOnlyWhenTheStockGrows)
+{
+    const struct {
+        const char *newQty;
+        const char *dateAdded;
+    } rows[] = {{"8", "02 Jun 2021"}, {"6", "01 Jan 2020"}, {"5", "01 Jan 2020"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.newQty);
+        TListCellar c;
+        c.Set_IsLogChangesToRecord(false);
+        TListRecord alpha = wine({"Alpha", "L", "V", "2015", "6"});
+        alpha.Set_sDateLastAdded(u("01 Jan 2020"));
+        c.Add(alpha, 0, u("*"));
+        TListRecord before = c.GetRecord(1);
+        TListRecord after = c.GetRecord(1);
+        after.Set_sQty(u(row.newQty));
+        after.Set_sModified(u("02 Jun 2021"));
+        c.ModifyRecord(1, after, before, u("*"), QString(), false);
+        EXPECT_EQ(c.SelectRecord(1).sDateLastAdded(), u(row.dateAdded));
+    }
+}
+
 TEST_F(TListCellarTest, ModifyRecordRefusesANamelessWineAndGuardsAgainstAnotherWine)
 {
     cellar.Add(wine({"Alpha"}), 0, u("*"));
