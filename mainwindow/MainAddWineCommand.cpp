@@ -99,23 +99,29 @@ void clearBottleLists(TCellar &record)
         IOCellarSetFieldText(QString(), record, TFieldNumber(field), 0, QString());
 }
 
-// The stored form of a notes text, decoded first so that it is escaped once.
+// The stored form of a notes text, decoded first so that it is escaped once. Line breaks are read as one
+// CR LF each and trimmed before the escape, which would hide them from the trim: a memo's own line breaks
+// would make the same notes look different.
 QString storedNotes(const QString &text)
 {
     QString notes = text;
     StrDecodeEntities(notes);
+    notes.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    notes = platform::Trim(notes);
     StrEscapeEntities(notes);
-    return platform::Trim(notes);
+    return notes;
 }
 
 // The stored notes with the page's notes appended under a dated heading when both have different notes;
-// the page's notes alone when the stored record has none, so that nothing typed is lost.
+// the page's notes alone when the stored record has none, so that nothing typed is lost. Notes the page
+// shows unchanged leave the stored text as it is.
 QString mergedNotes(const QString &stored, const QString &page)
 {
     QString a = storedNotes(stored);
     const QString b = storedNotes(page);
     if (a.isEmpty()) return b;
-    if (!b.isEmpty() && a != b)
+    if (a == b) return stored;
+    if (!b.isEmpty())
         a += kLineBreak + QStringLiteral("----Notes for wine added ") + todayText() +
              QStringLiteral(" start here----") + kLineBreak + b;
     return a;
@@ -182,7 +188,11 @@ int mergeIntoRow(int row, TCellar stored, int added, bool fromScreen)
     TCellar s = page;
     s.WineData.Wine.ilText = 0;
     s.WineData.Wine.iWineDataYr = IOCellarYearToShortInt(platform::Today().year());
-    s.CellarData.sCountry = InitCountryCodeCheck(s.CellarData.sCountry);
+    // The wine keeps its stored country; only a record without one takes the checked code.
+    TCellar own;
+    IOCellarReadRecord(QString(), own, row);
+    s.CellarData.sCountry =
+        own.CellarData.sCountry.isEmpty() ? InitCountryCodeCheck(s.CellarData.sCountry) : own.CellarData.sCountry;
     {
         TMainBusyGuard busy(MainPageDisplayCounter());
         Ui::TMainForm *c = controls();
@@ -361,6 +371,17 @@ int MainAddBottlesToCellarWine()
     if (!MainPageNumbersFit(kPageCellar)) return 0;
     TMainState &m = MainState();
     TCellar &cellarPage = m.MainCellarPageRecord;
+    // Nothing of the shown record may change before the questions are answered: a cancelled add leaves
+    // it as it was, or the next take-out would write it without its bottles' places and dates.
+    struct TKeepShownRecord {
+        TCellar &page;
+        const TCellar was;
+        bool adding = false;
+        ~TKeepShownRecord()
+        {
+            if (!adding) page = was;
+        }
+    } keep{cellarPage, cellarPage};
     const QString name = IOCellarGetFieldText(QString(), cellarPage, 166_fn, 0);
     clearBottleLists(cellarPage);
     cellarPage.CellarData.nwQty = 1;
@@ -370,12 +391,14 @@ int MainAddBottlesToCellarWine()
     }
     UpdatePageRecordFromScreen(true);
     settleDates(cellarPage, 0);
-    int count = cellarPage.CellarData.nwQty > 0 ? cellarPage.CellarData.nwQty : 1;
+    // An edited page adds one bottle without asking; the shown stock is what the record holds already.
+    const bool edited = m.MainCellarPageState != 0 && m.MainCellarPageState != 1;
+    int count = cellarPage.CellarData.nwQty > 0 && !edited ? cellarPage.CellarData.nwQty : 1;
     if (count > kMaxBottlesPerRecord) {
         ConfirmMsgText(QStringLiteral("You cannot have more than 9999 bottle(s) per record"));
         return 0;
     }
-    if (m.MainCellarPageState == 0 || m.MainCellarPageState == 1) {
+    if (!edited) {
         QString typed = QString::number(count);
         if (!UtilInputQuery(QStringLiteral("Adding ") + name, QStringLiteral("Add how many bottles?"), typed)) return 0;
         count = StrToIntSafe(typed);
@@ -391,6 +414,7 @@ int MainAddBottlesToCellarWine()
                                                "wine before pressing the \"Add Wine\" button");
         if (!ConfirmOK(kMessageAddCaution, caution)) return 0;
     }
+    keep.adding = true;
     RackClearTagsAndLocations(cellarPage);
     cellarPage.CellarData.nwQty = qint16(count);
     Ui::TMainForm *c = controls();
@@ -398,6 +422,8 @@ int MainAddBottlesToCellarWine()
     m.MainAddWinePageRecord = cellarPage;
     MainDisplayAddWinePageRecord();
     if (c != nullptr) {
+        // Filled as a display fills them: the notes handlers would read the page back and change the wine.
+        TMainBusyGuard filling(MainPageDisplayCounter());
         MemoSetTextWithLinks(c->sCellarNotes1->toPlainText(), c->AddWineNotes1);
         MemoSetTextWithLinks(c->sCellarNotes2->toPlainText(), c->AddWineNotes2);
     }

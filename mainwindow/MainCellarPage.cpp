@@ -19,6 +19,7 @@
 #include "platform/ModuleState.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarDisplay.h"
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -65,6 +66,19 @@ int showGridRow()
 Ui::TMainForm *controls()
 {
     return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
+}
+
+// Emptied whenever another wine is shown: until the background display fills them again they would show
+// the wine before, and a save would take its winery details for this one.
+void clearWineryMemos()
+{
+    Ui::TMainForm *c = controls();
+    if (c == nullptr) return;
+    TMainBusyGuard filling(MainPageDisplayCounter());
+    for (QPlainTextEdit *memo : {c->CellarWineryDetailsMemo, c->CellarWinemakerNotesMemo}) {
+        memo->clear();
+        memo->document()->setModified(false);
+    }
 }
 
 void checkColourButtons(std::initializer_list<QToolButton *> buttons, quint8 bits)
@@ -159,14 +173,17 @@ void MainCellarDisplayWineFromRow(int row, const QString &tag)
         if (m.MainCurrentRecordRow > 0) {
             TCellar displayed = BlankCellarRecord();
             IOCellarReadRecord(QString(), displayed, m.MainCurrentRecordRow);
+            // The varietal and food block is shown with the winemaker notes, never stored with them.
+            const QString storedNotes = displayed.CellarData.sUserWinemakerNotes;
             MainPrepareRecordNotes(displayed);
-            m.MainCellarPageRecord.CellarData.sUserWinemakerNotes = displayed.CellarData.sUserWinemakerNotes;
+            m.MainCellarPageRecord.CellarData.sUserWinemakerNotes = storedNotes;
             s.currentTag = showTag(tag);
             MainDisplayCellarPageRecord();
             MainShowCellarMaturity(displayed);
             displayed.CellarData.sCountry = InitCountryCodeCheck(displayed.CellarData.sCountry);
             s.lastDisplayed = displayed;
-            m.MainCellarPageRecord.CellarData.sUserWinemakerNotes = displayed.CellarData.sUserWinemakerNotes;
+            clearWineryMemos();
+            m.MainCellarPageRecord.CellarData.sUserWinemakerNotes = storedNotes;
             BgndCellarWineChanged();
             MainRequestDisplayNow();
             m.MainCellarPageState = m.MainCellarPageState == 3 ? 0 : 1;

@@ -51,12 +51,26 @@ struct TMainPagesState {
     QString shownTag;            // the Cellar record's tag as last shown
     bool settingCountry = false; // the country box's change handler ignores what a display selects
     bool settingSearchFields = false;
+    // The country box's text as the Cellar record's display left it: while it still shows that text, the
+    // wine keeps its stored country (a code the box does not list shows as another country).
+    QString shownCountry;
+    QString shownAddWineCountry; // the same for the Add-Wine page
 };
 
 TMainPagesState &PagesState()
 {
     static platform::TModuleState<TMainPagesState> state("MainPages");
     return state.get();
+}
+
+// A notes memo's text with CR LF line breaks, without the two its filler appends to a text that has no
+// empty line: read back as the memo gives them, they would be stored and grow at every save.
+QString memoNotes(QObject *memo)
+{
+    QString text = MemoGetText(memo);
+    while (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    return text;
 }
 
 Ui::TMainForm *controls()
@@ -259,9 +273,13 @@ void MainAddWinePageToRecord(bool)
     t.value = c->sAddWineValue->text();
     t.total = c->sAddWineTotal->text();
     t.barcode = c->sAddwineBarcode->text();
-    t.notes1 = c->AddWineNotes1->toPlainText();
-    t.notes2 = c->AddWineNotes2->toPlainText();
-    const bool redisplay = MainAddWineTextsToRecord(t, MainState().MainAddWinePageRecord);
+    t.notes1 = memoNotes(c->AddWineNotes1);
+    t.notes2 = memoNotes(c->AddWineNotes2);
+    TCellar &record = MainState().MainAddWinePageRecord;
+    const QString storedCountry = record.CellarData.sCountry;
+    const bool redisplay = MainAddWineTextsToRecord(t, record);
+    if (t.country == PagesState().shownAddWineCountry && !storedCountry.isEmpty())
+        record.CellarData.sCountry = storedCountry;
     MainShowColourButtons();
     if (redisplay) MainDisplayAddWinePageRecord();
 }
@@ -301,10 +319,13 @@ void MainCellarPageToRecord(bool)
     t.total = c->sCellarTotal->text();
     t.barcode = c->sCellarBarcode->text();
     t.tag = c->sCellarTag->currentText();
-    t.notes1 = c->sCellarNotes1->toPlainText();
-    t.notes2 = c->sCellarNotes2->toPlainText();
+    t.notes1 = memoNotes(c->sCellarNotes1);
+    t.notes2 = memoNotes(c->sCellarNotes2);
     t.wineLog = c->MemoCellarLog->toPlainText();
-    MainCellarTextsToRecord(t, MainState().MainCellarPageRecord);
+    TCellar &record = MainState().MainCellarPageRecord;
+    const QString storedCountry = record.CellarData.sCountry;
+    MainCellarTextsToRecord(t, record);
+    if (t.country == PagesState().shownCountry) record.CellarData.sCountry = storedCountry;
     MainShowColourButtons();
 }
 
@@ -356,6 +377,7 @@ void MainDisplayAddWinePageRecord()
     MainShowColourButtons();
     const QString country = InitCountryNameOfCode(r.CellarData.sCountry);
     if (!country.isEmpty()) c->sAddWineCountry->setText(country);
+    PagesState().shownAddWineCountry = c->sAddWineCountry->text();
     c->sAddwineBarcode->setText(decoded(r.CellarData.sBarcode));
     showCaseTexts(c->sAddWineCases, c->sAddWineBottles, c->sAddWineTotal, t);
     MainSetUserFieldCaptions();
@@ -431,6 +453,7 @@ void MainDisplayCellarPageRecord()
     } else {
         c->sFieldcellarCountry->setCurrentIndex(-1);
     }
+    s.shownCountry = c->sFieldcellarCountry->currentText();
     s.settingCountry = false;
     MainSetPageWebLink(kPageCellar, MainFirstLinkInText(c->CellarWineryDetailsMemo->toPlainText()));
     MainShowCellarMaturity(r);

@@ -32,6 +32,8 @@
 #include "store/Undo.h"
 #include "ui_MainForm.h"
 
+#include <QPlainTextEdit>
+
 namespace
 {
 
@@ -107,10 +109,14 @@ Ui::TMainForm *controls()
     return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
 }
 
-// The page's memo texts, or the record's own without the window.
+// The page's memo texts, or the record's own without the window. A winery memo the user has not edited
+// leaves the details alone ("*"): it may still be empty or show what the display found elsewhere.
 QString cellarWineryDetails(const TCellar &record)
 {
-    if (Ui::TMainForm *c = controls()) return c->CellarWineryDetailsMemo->toPlainText();
+    if (Ui::TMainForm *c = controls()) {
+        QPlainTextEdit *memo = c->CellarWineryDetailsMemo;
+        return memo->document()->isModified() ? memo->toPlainText() : QStringLiteral("*");
+    }
     return record.sWineryDetails;
 }
 
@@ -282,6 +288,13 @@ void MainDeleteRecord(int row, bool last)
     MainShowCellarLog(QStringLiteral("=== Record deleted ==="));
     UndoClear();
     MainState().MainCellarPageState = 0;
+    // The rows after the deleted one now hold other wines: the grid is shown again at once with the
+    // filter it was shown with, so that no row keeps the deleted wine or points at another.
+    if (last) {
+        IOCellarSaveIfDirty(false);
+        if (TGrid *grid = GridCellarGrid())
+            IOCellarDisplayWines(QString(), IOCellarCellarGridFilter(), grid, 0, BgndCellarHeadings(), kDisplayCellar);
+    }
 }
 
 void DoMainCellarAction()

@@ -193,6 +193,8 @@ void TagBuildCellarTagList(const QString &cellarName, const TCellar &record)
 {
     TDoTagState &s = DoTagState();
     s.cellarTags = QStringList{QString()};
+    // A record just written is still pending: its line holds its tags only once flushed.
+    if (cellarName.isEmpty()) IOCellarFlushPendingRecord();
     const int count = IOCellarRecordCount(cellarName, record);
     for (int row = 1; row <= count; ++row)
         for (const QString &tag : tagsOfColumn(IOCellarGetLineColumn(row, TFieldNumber(203))))
@@ -206,6 +208,7 @@ void TagListFirstTags(const QString &cellarName, const TCellar &record)
 {
     TDoTagState &s = DoTagState();
     s.cellarTags.clear();
+    if (cellarName.isEmpty()) IOCellarFlushPendingRecord();
     const int count = IOCellarRecordCount(cellarName, record);
     for (int row = 1; row <= count && s.cellarTags.size() <= kFirstTagsLimit; ++row)
         TagListAddTagsOfText(IOCellarGetLineColumn(row, TFieldNumber(203)));

@@ -1,6 +1,7 @@
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarFind.h"
 
+#include "foundation/Grid.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
@@ -49,6 +50,8 @@ struct TDisplayState {
     TGridDisplay mainDisplay;
     TGrid *grid = nullptr;
     int mode = kDisplayCellar;
+    // The filter of the open cellar's last display into the Cellar grid, to show it again after a change.
+    TWineFilter cellarGridFilter = BlankWineFilter();
     int alternateShading = 0;
     TCellar displayRecord;
     int displayRecordNumber = 0;
@@ -391,7 +394,7 @@ bool IOCellarFilterIsBlank(const TWineFilter &filter)
            filter.Vintage.iVintage == kAnyYear && (colours == 0 || colours == 31) && !filter.FilterList.has_value();
 }
 
-int FastDisplayAllWines(const std::function<void()> &callback, int, int leastStock, qint8 vintage, qint8 peak)
+int FastDisplayAllWines(const std::function<void()> &callback, int limit, int leastStock, qint8 vintage, qint8 peak)
 {
     if (!callback) return 0;
     TDisplayState &state = DisplayState();
@@ -412,6 +415,7 @@ int FastDisplayAllWines(const std::function<void()> &callback, int, int leastSto
         if (record.CellarData.nwQty < leastStock) continue;
         if (vintage != kAnyYear && v.iVintage != vintage) continue;
         if (peak != kAnyYear && v.iBest != peak) continue;
+        if (limit > 0 && count >= limit) break;
         bottles += record.CellarData.nwQty;
         value += float(record.CellarData.nwQty *
                        RefEstimateWineValue(record.WineData.Wine, v, IniCellar().ValueFactors, true));
@@ -454,6 +458,9 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
         if (record.CellarData.nwQty < leastStock) continue;
         if (vintage != kAnyYear && v.iVintage != vintage) continue;
         if (peak != kAnyYear && v.iBest != peak) continue;
+        // The grid shows at most its row limit; the wines past it are neither shown nor counted.
+        const int gridRow = state.mainDisplay.iGridRowIndex + int(rows.size()) + 1;
+        if (gridRow > kDisplayMaxRows) break;
         bottles += record.CellarData.nwQty;
         value += float(record.CellarData.nwQty *
                        RefEstimateWineValue(record.WineData.Wine, v, IniCellar().ValueFactors, true));
@@ -464,8 +471,7 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
             state.alternateShading = state.alternateShading == 1 ? 2 : 1;
         }
         ++state.rowsDisplayed;
-        const int gridRow = state.mainDisplay.iGridRowIndex + int(rows.size()) + 1;
-        if (gridRow <= kDisplayMaxRows) state.rowRecord[size_t(gridRow)] = qint16(row);
+        state.rowRecord[size_t(gridRow)] = qint16(row);
         rows.push_back(row);
         colors.push_back(color);
     }
@@ -515,6 +521,8 @@ int IOCellarDisplayWines(const QString &cellarName, const TWineFilter &filter, T
     if (programClosing()) return 0;
     TDisplayState &state = DisplayState();
     LogTrace(QStringLiteral("-> IOCellarDisplayWines"));
+    if (cellarName.isEmpty() && mode == kDisplayCellar && grid != nullptr && grid == GridCellarGrid())
+        state.cellarGridFilter = filter;
     // The headings, the rows and the status row reach the view as one change, not one per step.
     struct TOneUpdate {
         TGrid *grid;
@@ -626,4 +634,9 @@ void IOCellarClearGridLastRow(TGrid *grid)
     GridRowFromCsv(grid, last, QString());
     for (int column = 0; column < grid->ColumnCount(); ++column)
         grid->SetCellColor(column, last, kTextColumnColor);
+}
+
+TWineFilter IOCellarCellarGridFilter()
+{
+    return DisplayState().cellarGridFilter;
 }

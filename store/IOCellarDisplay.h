@@ -83,6 +83,8 @@ inline const TIOCellarDisplayNeighbours &IOCellarDisplayNeighbours()
 // Fills the grid with the wines of the mode that pass the filter; gives the number of buffered rows.
 int IOCellarDisplayWines(const QString &cellarName, const TWineFilter &filter, TGrid *grid, int rowLimit,
                          const QString &headings, int mode);
+// The filter the open cellar's wines were last shown with in the Cellar grid (blank before any display).
+TWineFilter IOCellarCellarGridFilter();
 
 // Writes the main buffer into the grid and, for the two main grids, the count of wines on the status line.
 void IOCellarShowDisplayStatus(TGrid *grid, bool show, int count);

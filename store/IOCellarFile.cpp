@@ -511,7 +511,7 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
         }
         file.recordLines = IOCellarRecordLines();
         file.cellarLog = sections.CellarLog;
-        file.wineryDetails = sections.ExtraWineryDetails;
+        file.wineryDetails = IOCellarWineryDetailsList();
         file.racks = sections.Racks;
         file.rules = sections.Rules;
         file.reportTemplates = sections.ReportTemplates;

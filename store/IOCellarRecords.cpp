@@ -28,6 +28,9 @@
 #include "platform/ModuleState.h"
 #include "racks/DoTag.h"
 #include "reference/RefIds.h"
+#include "reference/RefLookups.h"
+#include "reference/RefValue.h"
+#include "reference/RefVarietalNotes.h"
 #include "reference/RefWinery.h"
 
 namespace
@@ -74,6 +77,15 @@ QStringList storedItems(const QString &text)
     return items;
 }
 
+// The first stock items of a bottle list, padded empty.
+QStringList bottleItems(const QString &text, int stock)
+{
+    QStringList items = storedItems(text).mid(0, std::max(stock, 0));
+    while (items.size() < stock)
+        items.append(QString());
+    return items;
+}
+
 // The target's bottle i goes to position offset + i; the source's bottles stay before it.
 void placeAfter(QStringList &joined, const QStringList &target, int offset)
 {
@@ -111,6 +123,9 @@ void IOCellarAppendStockNote(const QString &cellarName, TCellar &record, int kin
 void IOCellarLimitNotesSize(const QString &, TCellar &record)
 {
     TIOCellarBracket bracket(kProcLimitNotes);
+    // The varietal and food block is shown with the winemaker notes, never stored with them.
+    RefRemoveVarietalNotes(record.CellarData.sUserWinemakerNotes, record.WineData.Text.sVariety,
+                           record.WineData.Wine.bRedOrWhite);
     bool cut = false;
     for (QString *notes :
          {&record.CellarData.sUserNotes1, &record.CellarData.sUserNotes2, &record.CellarData.sUserWinemakerNotes}) {
@@ -150,6 +165,17 @@ int IOCellarAddRecord(const QString &cellarName, TCellar &record, const QString 
     }
 
     TWineStrings &names = record.WineData.Text;
+    // A reference id copied from another wine would link this one to that wine's data.
+    if (const quint32 id = RefWineGetBroskID(record.WineData.Wine); id != 0) {
+        const TCellar reference = RefLookup().RefRecordOfBroskID(id, record.WineData.Vintage.iVintage);
+        const TWineStrings &known = reference.WineData.Text;
+        if (nameMoved(record.CellarData.sCountry, reference.CellarData.sCountry) ||
+            nameMoved(names.sWinery, known.sWinery) || nameMoved(names.sLabel, known.sLabel) ||
+            nameMoved(names.sVariety, known.sVariety)) {
+            RefWineSetBroskID(record.WineData.Wine, 0);
+            RefWineSetConsensusID(record.WineData.Wine, 0);
+        }
+    }
     record.CellarData.sCountry = InitCountryCodeCheck(names.sRegion);
     names.sWinery = platform::Trim(names.sWinery);
     names.sVariety = platform::Trim(names.sVariety);
@@ -157,6 +183,10 @@ int IOCellarAddRecord(const QString &cellarName, TCellar &record, const QString 
     names.sRegion = platform::Trim(names.sRegion);
     IOCellarLimitNotesSize(cellarName, record);
     TWine &wine = record.WineData.Wine;
+    const bool priceGiven = record.CellarData.rPrice != 0.0f;
+    if (!priceGiven)
+        record.CellarData.rPrice =
+            float(RefEstimateWineValue(wine, record.WineData.Vintage, ValueFactorsDefault, true));
     if (wine.rValue == 0.0f) wine.rValue = record.CellarData.rPrice;
     record.WineData.Wine.iWineDataYr = IOCellarYearToShortInt(CurrentYear());
     record.WineData.Wine.ilText = 0;
@@ -166,7 +196,7 @@ int IOCellarAddRecord(const QString &cellarName, TCellar &record, const QString 
     record.CellarData.sModified = dateText;
     if (record.CellarData.sDateAdded.isEmpty()) record.CellarData.sDateAdded = dateText;
     // The bottles were added at what the collector paid; the value guide stands in only when no price was given.
-    const float paid = record.CellarData.rPrice != 0.0f ? record.CellarData.rPrice : record.WineData.Wine.rValue;
+    const float paid = priceGiven ? record.CellarData.rPrice : record.WineData.Wine.rValue;
     IOCellarAppendStockNote(cellarName, record, kNoteBottlesAdded, record.CellarData.nwQty, dateText, logText, paid);
     LogTrace(QStringLiteral("   IOCellarAddRecord 3"));
 
@@ -265,8 +295,12 @@ void IOCellarModifyRecord(const QString &cellarName, TCellar &record, int row, c
     if (!pictures.isEmpty()) merged.CellarData.sImageFilename.remove(pictures, Qt::CaseInsensitive);
 
     if (row <= IOCellarRecordCount(cellarName, record)) {
-        if (!wineryDetails.isEmpty() && wineryDetails != RefWineryDetailsText(merged, 0))
+        // "*" leaves the winery's details as they are.
+        const bool leaveDetails = wineryDetails == QLatin1String("*");
+        if (!leaveDetails && !wineryDetails.isEmpty() && wineryDetails != RefWineryDetailsText(merged, 0))
             IOCellarSetWineryDetails(cellarName, merged, wineryDetails, removeDetails);
+        else if (wineryDetails.isEmpty() && removeDetails)
+            IOCellarSetWineryDetails(cellarName, merged, QString(), true);
         const TWineStrings &want = expected.WineData.Text;
         bool same = true;
         if (!want.sWinery.isEmpty() || !want.sLabel.isEmpty() || !want.sVariety.isEmpty()) {
@@ -294,10 +328,9 @@ void IOCellarMergeRecordInto(const QString &, TCellar &target, const TCellar &so
     t.sUserWinemakerNotes = IOCellarMergeNotes(target, f.sUserWinemakerNotes, t.sUserWinemakerNotes);
 
     const int sourceStock = f.nwQty;
-    QStringList targetTags;
-    TagRecordTagsToList(target, targetTags);
-    QStringList tags;
-    TagRecordTagsToList(source, tags);
+    // Tags by bottle position, empty ones included, so that each stays beside its bottle's place.
+    const QStringList targetTags = bottleItems(t.sTagCSV, t.nwQty);
+    QStringList tags = bottleItems(f.sTagCSV, sourceStock);
     QStringList names = storedItems(f.sRackNameCSV);
     QStringList columns = storedItems(f.sRackColCSV);
     QStringList rows = storedItems(f.sRackRowCSV);

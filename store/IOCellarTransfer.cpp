@@ -1,4 +1,5 @@
 #include "store/IOCellarTransfer.h"
+#include "store/IOCellarWinery.h"
 
 #include "foundation/Confirm.h"
 #include "foundation/FieldNames.h"
@@ -480,6 +481,9 @@ QString CellarTransferMoveRecord(int row, int takeOut)
     TMainBusyGuard busy(MainState().MainCommandCounter);
     TCellar &page = MainState().MainCellarPageRecord;
     IOCellarReadRecord(QString(), page, row);
+    // The read record carries no winery details: the winery's own go along, or the target's add would
+    // empty them and the winery's entry would be dropped.
+    page.sWineryDetails = IOCellarGetWineryDetails(QString(), page);
     TCellar result;
     CellarTransfer(pageTransfer(target, row, takeOut, true), result);
     MainState().MainCellarPageState = 1;

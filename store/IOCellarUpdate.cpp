@@ -161,9 +161,8 @@ void IOCellarUpdateFromReference(const QString &cellarName, TCellar &record, qin
     if (vintage >= -126 && IOCellarFindWine(cellarName, found, nullptr, query, 0, kFindToEnd, 0, kFindReference) > 0) {
         record.WineData.Vintage = found.WineData.Vintage;
         record.WineData.Wine.iVintage = found.WineData.Wine.iVintage;
-        record.WineData.Wine.rValue =
-            float(RefEstimateWineValue(found.WineData.Wine, found.WineData.Vintage, ValueFactorsDefault, true) *
-                  TRefFindSeam::Get().RefCurrencyFactor());
+        // The finder's wine carries its estimate already, in the cellar's currency.
+        record.WineData.Wine.rValue = found.WineData.Wine.rValue;
         done = true;
     }
     if (!done) {

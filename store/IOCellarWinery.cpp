@@ -178,6 +178,12 @@ void IOCellarSetWineryDetailsChanged(bool changed)
 {
     WineryState().changed = changed;
 }
+
+void IOCellarReplaceWineryDetails(const QStringList &lines)
+{
+    WineryState().details = lines;
+    WineryState().changed = true;
+}
 bool IOCellarWineryDetailsReadOnly()
 {
     return WineryState().readOnly;

@@ -34,6 +34,8 @@ bool IOCellarWineryDetailsChanged();
 // Closing forgets the change mark (the list itself lives for the run); save-as sets it.
 void IOCellarSetWineryDetailsChanged(bool changed);
 bool IOCellarWineryDetailsReadOnly();
+// A restored list in place of the run's; marks the details changed so that the next save keeps it.
+void IOCellarReplaceWineryDetails(const QStringList &lines);
 
 // The shared file and the local copy.
 QString IOCellarWineriesFileName();

@@ -605,7 +605,7 @@ bool TListCellar::ExportToFile(const QString &sFilename, const QString &, bool f
             file.header.accessPassword.clear();
         }
         file.recordLines = recordLines();
-        file.wineryDetails = sections.ExtraWineryDetails;
+        file.wineryDetails = IOCellarWineryDetailsList();
         file.racks = sections.Racks;
         // The racks as this copy's bottles fill them.
         LogTrace(QStringLiteral("> Generate Racklist"));

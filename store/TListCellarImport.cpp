@@ -146,11 +146,12 @@ bool flagIs(const QString &items, int position, bool ignoreCase)
     return ignoreCase ? c.toUpper() == QLatin1Char('Y') : c == QLatin1Char('Y');
 }
 
-// Either text contains the other: that one; else the line's text after the existing one, dated.
+// Either text contains the other (a to z without case, as the store merges notes): that one; else the
+// line's text after the existing one, dated.
 QString mergedNotes(const QString &existing, const QString &added)
 {
-    if (existing.contains(added)) return existing;
-    if (added.contains(existing)) return added;
+    if (platform::UpperAscii(existing).contains(platform::UpperAscii(added))) return existing;
+    if (platform::UpperAscii(added).contains(platform::UpperAscii(existing))) return added;
     return existing + kCrLf + kCrLf + InitState().TodayText + QStringLiteral(" Additional Notes:") + kCrLf + added;
 }
 
@@ -507,7 +508,7 @@ void TListCellarImporter::restoreSections(const TCellarFile &file)
     if (flagIs(items_, 3, true) && !file.wineryDetails.isEmpty()) {
         status(QStringLiteral("Importing Winery Details"));
         sections.ExtraWineryDetails = file.wineryDetails;
-        IOCellarSetWineryDetailsChanged(true);
+        IOCellarReplaceWineryDetails(file.wineryDetails);
     }
     if (flagIs(items_, 4, true) && !file.racks.isEmpty()) {
         status(QStringLiteral("Importing Racks"));

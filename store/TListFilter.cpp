@@ -6,6 +6,7 @@
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
+#include "platform/RtlText.h"
 #include "store/IOCellarFilter.h"
 
 #include <algorithm>
@@ -38,7 +39,8 @@ QString upper(const QString &text)
 
 QString storedValue(const QString &value)
 {
-    QString v = upper(StrEscapeIfNeeded(value));
+    // Upper-cased a to z before the escape, so that the references of other letters stay as written.
+    QString v = StrEscapeIfNeeded(platform::UpperAscii(value));
     v.replace(QStringLiteral("[Last-Tag-Printed]"), IniProgram().PreviousPrintedTag, Qt::CaseInsensitive);
     return v;
 }
@@ -249,7 +251,7 @@ void TListFilter::AddRuleLines(const QStringList &lines)
         QStringList items;
         StrListFromCSV(line, items);
         if (StrListItem(0, items).isEmpty()) continue;
-        append(InitFieldPlainUserName(StrListItem(0, items)), upper(StrListItem(2, items)),
+        append(InitFieldPlainUserName(StrListItem(0, items)), storedValue(StrListItem(2, items)),
                TestCode(upper(StrListItem(1, items))), StrListItem(3, items));
     }
 }

@@ -31,6 +31,7 @@
 #include "reference/RefGenerated.h"
 #include "reference/RefInit.h"
 #include "reference/RefMatch.h"
+#include "reference/RefValue.h"
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarSave.h"
@@ -211,12 +212,16 @@ TEST_F(MainAddWineCommandTest, TheAddedBottlesNoteGivesThePricePaidAndTheValueGu
         SCOPED_TRACE(c.shows);
         page(QString::fromLatin1(c.shows), QStringLiteral("Solo"), 6, c.price);
         MainState().MainAddWinePageRecord.WineData.Wine.rValue = c.value;
+        const TCellar given = MainState().MainAddWinePageRecord;
         const int row = AddWineAddWine(true);
         ASSERT_GT(row, 0);
         TCellar added = recordOfRow(row);
         const QString log = IOCellarWineLogText(QString(), added);
         EXPECT_TRUE(log.endsWith(QString::fromLatin1(c.note) + QStringLiteral("\r\n"))) << log.toStdString();
-        EXPECT_FLOAT_EQ(added.CellarData.rPrice, c.price) << "the price is kept";
+        // Without a price the wine is stored at its estimated value.
+        const float estimate =
+            float(RefEstimateWineValue(given.WineData.Wine, given.WineData.Vintage, ValueFactorsDefault, true));
+        EXPECT_FLOAT_EQ(added.CellarData.rPrice, c.price != 0.0f ? c.price : estimate) << "the price is kept";
         EXPECT_FLOAT_EQ(added.WineData.Wine.rValue, c.value != 0.0f ? c.value : c.price) << "and the guide";
     }
 }

@@ -49,6 +49,17 @@ protected:
     TGrid addWineGrid_;
 };
 
+// A cellar of more wines than the grid shows: the grid stops at its last row, with or without a filter.
+TEST_F(CellarGridDisplayTest, TheCellarGridShowsAtMostItsRowLimit)
+{
+    TCellar alpha = stocked(QStringLiteral("Alpha"), 1);
+    const QString line = StrEscapeIfNeeded(IOCellarRecordToCsvLine(QString(), alpha, IOCellarCellarFileColumns()));
+    for (int i = 0; i < kDisplayMaxRows + 5; ++i)
+        IOCellarCellarLines().append(line);
+    EXPECT_LE(display({name(4), name(8)}), kDisplayMaxRows);
+    EXPECT_EQ(GridDataRowCount(&cellarGrid_), kDisplayMaxRows);
+}
+
 TEST_F(CellarGridDisplayTest, UnknownHeadingTakesNoColumnAndTextColumnShowsItsWordOnEveryRow)
 {
     AddLines({stocked(QStringLiteral("Alpha"), 3), stocked(QStringLiteral("Beta"), 4)});

@@ -6,6 +6,7 @@
 #include "store/IOCellarFile.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarScramble.h"
+#include "store/IOCellarWinery.h"
 
 #include <QFile>
 
@@ -244,7 +245,8 @@ TEST_F(IOCellarFileTest, RecordAndSectionTextsWithEveryHazardReadBackUnchanged)
     for (const TCellar &r : records)
         addRecord(r);
     TCellarSections &sections = IOCellarSections();
-    sections.ExtraWineryDetails = {u("?AUS Winery,\"Box 1, Town\""), u("!x"), u("y"), u("&#233;")};
+    // A save writes the run's winery details, the list the program reads and changes.
+    IOCellarReplaceWineryDetails({u("?AUS Winery,\"Box 1, Town\""), u("!x"), u("y"), u("&#233;")});
     sections.Racks = {u("Rack 1,ooo;o_o,1,A"), u("+")};
     sections.Rules = {u("Rule,\"say \"\"hi\"\"\""), u("\\\\share\\x")};
     sections.ReportTemplates = {u("/n template ~")};
@@ -256,6 +258,7 @@ TEST_F(IOCellarFileTest, RecordAndSectionTextsWithEveryHazardReadBackUnchanged)
                                              "Start Page=2\r\n[Reference]\r\nCountry=AUS\r\nSequence=7\r\n");
     const QStringList lines = IOCellarCellarLines().toStringList();
     const TCellarSections saved = sections;
+    const QStringList savedDetails = IOCellarWineryDetailsList();
 
     ASSERT_TRUE(IOCellarSaveCellarFile(cellar, false));
     ExpectMatchesGolden(cellar, QStringLiteral("Hazards.clr"));
@@ -275,7 +278,7 @@ TEST_F(IOCellarFileTest, RecordAndSectionTextsWithEveryHazardReadBackUnchanged)
     EXPECT_EQ(IOCellarSections().HeaderCarriedItem, saved.HeaderCarriedItem);
     TCellarFile file;
     ASSERT_EQ(IOCellarReadCellarFile(cellar, file), TCellarFileStatus::Ok);
-    EXPECT_EQ(file.wineryDetails, saved.ExtraWineryDetails);
+    EXPECT_EQ(file.wineryDetails, savedDetails);
     EXPECT_EQ(file.rules, saved.Rules);
     EXPECT_EQ(file.reportTemplates, saved.ReportTemplates);
 

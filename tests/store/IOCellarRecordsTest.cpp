@@ -1,6 +1,10 @@
 #include "CellarLifeFixture.h"
 
 #include "racks/DoTag.h"
+#include "reference/RefIds.h"
+#include "reference/RefLookups.h"
+#include "reference/RefValue.h"
+#include "reference/RefVarietalNotes.h"
 #include "store/IOCellarRecords.h"
 #include "store/IOCellarTexts.h"
 
@@ -176,6 +180,31 @@ TEST_F(IOCellarRecordsTest, MergeKeepsTheSourcesTagsFirstAndAddsTheStocks)
     EXPECT_EQ(target.CellarData.sImageFilename, QStringLiteral("w.jpg"));
 }
 
+// Each bottle keeps its tag beside its place: an untagged bottle before a tagged one, on either side.
+TEST_F(IOCellarRecordsTest, MergedBottlesKeepEachTagWithItsPlace)
+{
+    const auto placed = [](int stock, const QString &tags, const QString &rows) {
+        TCellar r = wine(QStringLiteral("W"), QStringLiteral("L"), QStringLiteral("V"), stock);
+        r.CellarData.sTagCSV = tags;
+        r.CellarData.sRackNameCSV = QStringList(stock, QStringLiteral("Main")).join(QLatin1Char(','));
+        r.CellarData.sRackColCSV = QStringList(stock, QStringLiteral("A")).join(QLatin1Char(','));
+        r.CellarData.sRackRowCSV = rows;
+        return r;
+    };
+    TCellar target = placed(2, QStringLiteral(",T2"), QStringLiteral("1,2"));
+    const TCellar source = placed(2, QStringLiteral(",S4"), QStringLiteral("3,4"));
+
+    IOCellarMergeRecordInto(QString(), target, source);
+
+    ASSERT_EQ(target.CellarData.nwQty, 4);
+    const QStringList rows = {"3", "4", "1", "2"};
+    const QStringList tags = {"", "S4", "", "T2"};
+    for (int b = 0; b < 4; ++b) {
+        EXPECT_EQ(IOCellarGetFieldText(QString(), target, 218_fn, b), rows.at(b)) << b;
+        EXPECT_EQ(IOCellarGetFieldText(QString(), target, 215_fn, b), tags.at(b)) << b;
+    }
+}
+
 TEST_F(IOCellarRecordsTest, MergedNotesKeepTheLongerOrJoinBothWithTodaysDate)
 {
     setDay(2021, 6, 5);
@@ -200,6 +229,72 @@ TEST_F(IOCellarRecordsTest, OverlongNotesAreCutAndToldOnce)
     EXPECT_EQ(r.CellarData.sUserNotes2.size(), kMaxNotesLength);
     EXPECT_EQ(r.CellarData.sUserWinemakerNotes.size(), kMaxNotesLength);
     EXPECT_EQ(askedTexts().filter(QStringLiteral("truncated to 10,000")).size(), 1);
+}
+
+} // namespace
+
+namespace
+{
+
+// The reference answers one wine for every id.
+class OneReferenceWine : public TRefLookups
+{
+public:
+    TCellar RefRecordOfBroskID(quint32, int) override { return wine; }
+    TCellar wine;
+};
+
+// An added wine keeps a reference id only while its names are the reference wine's; a price of 0 becomes
+// the estimated value; the varietal block shown with the winemaker notes is not stored.
+TEST_F(IOCellarRecordsTest, AnAddedWineKeepsOnlyItsOwnReferenceIdAnEstimatedPriceAndItsOwnNotes)
+{
+    openCellar(QStringLiteral("add.clr"), 1);
+    OneReferenceWine reference;
+    reference.wine = wine(QStringLiteral("Ridge"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
+    TRefLookupSeam::Scoped scoped(&reference);
+    struct Case {
+        const char *shows;
+        const char *winery;
+        bool keepsId;
+    } cases[] = {{"the reference wine's names, in other capitals", "RIDGE", true}, {"another winery", "Other", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        TCellar r = wine(QString::fromLatin1(c.winery), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
+        RefWineSetBroskID(r.WineData.Wine, 77);
+        r.WineData.Wine.rValue = 20.0f;
+        r.CellarData.rPrice = 0.0f;
+        r.WineData.Wine.bRedOrWhite = 1;
+        r.CellarData.sUserWinemakerNotes = RefAppendVarietalNotes(QStringLiteral("Dark cherry."), r);
+        const TCellar given = r;
+        const int row = IOCellarAddRecord(QString(), r, QStringLiteral("*"), QString());
+        ASSERT_GT(row, 0);
+        const TCellar added = stored(row);
+        EXPECT_EQ(RefWineGetBroskID(added.WineData.Wine), c.keepsId ? 77u : 0u);
+        const float estimate =
+            float(RefEstimateWineValue(given.WineData.Wine, given.WineData.Vintage, ValueFactorsDefault, true));
+        ASSERT_NE(estimate, 0.0f);
+        EXPECT_FLOAT_EQ(added.CellarData.rPrice, estimate);
+        EXPECT_EQ(added.CellarData.sUserWinemakerNotes, QStringLiteral("Dark cherry."));
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// The tags of a wine just added are in use at once: the cellar's tag list holds them while the added
+// record is still pending.
+TEST_F(IOCellarRecordsTest, AJustAddedWinesTagsAreInTheCellarTagList)
+{
+    openCellar(QStringLiteral("tags.clr"), 1);
+    TCellar r = wine(QStringLiteral("Ridge"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"), 2);
+    IOCellarSetFieldText(QString(), r, 215_fn, 0, QStringLiteral("T9"));
+    ASSERT_GT(IOCellarAddRecord(QString(), r, QStringLiteral("*"), QString()), 0);
+    TagBuildCellarTagList(QString(), BlankCellarRecord());
+    EXPECT_TRUE(TagCellarTagList().contains(QStringLiteral("T9"))) << TagCellarTagList().join(',').toStdString();
+    TagListFirstTags(QString(), BlankCellarRecord());
+    EXPECT_TRUE(TagCellarTagList().contains(QStringLiteral("T9"))) << TagCellarTagList().join(',').toStdString();
 }
 
 } // namespace

@@ -261,6 +261,16 @@ TEST_F(IOCellarRecordStepTest, EmptyRecordsGoOnlyDuringTheRemovalCommand)
     EXPECT_EQ(wineries().size(), 3);
 }
 
+// Without a wine of stock every record goes, the first row too.
+TEST_F(IOCellarRecordStepTest, EveryRecordGoesWhenNoWineHasStock)
+{
+    setStocks({0, 0, 0});
+    TIOCellarZeroStockRemoval removal;
+    IOCellarDeleteEmptyRecords();
+    EXPECT_EQ(wineries(), QStringList());
+    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 0);
+}
+
 // A record of negative stock sorts after those without stock; they go all the same.
 TEST_F(IOCellarRecordStepTest, EmptyRecordsBeforeANegativeStockAreRemovedToo)
 {

@@ -5,6 +5,7 @@
 #include "store/IOCellarRecords.h"
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarTransfer.h"
+#include "support/StoredWineDiff.h"
 
 #include <QDir>
 #include <QFile>
@@ -443,6 +444,40 @@ TEST_F(IOCellarTransferTest, PageCommandsMoveTheRecordOrTheBottlesShownOnTheCell
     ASSERT_TRUE(CellarUserOpenCellar(source));
     EXPECT_EQ(CellarTransferMoveRecord(1, 1), QString());
     EXPECT_EQ(records(source).at(0).CellarData.nwQty, 3);
+}
+
+} // namespace
+
+namespace
+{
+
+// The record commands of the Cellar grid read the record again before the transfer; the winery's extra
+// details must survive in the run's list, the shared winery file and the target cellar's section.
+TEST_F(IOCellarTransferTest, MovingOrCopyingARecordKeepsItsWinerysExtraDetails)
+{
+    for (const int takeOut : {1, 0}) {
+        SCOPED_TRACE(takeOut);
+        makeCellars({wine(QStringLiteral("Ridge"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"), 3)}, {});
+        TCellar ridge = records(source).at(0);
+        IOCellarSetWineryDetails(QString(), ridge, QStringLiteral("Ridge,PO Box 9,open daily"), false);
+        const TStoredWine before = StoredWineOf(ridge);
+
+        dialogs.answer(platform::mrOk, target);
+        ASSERT_EQ(CellarTransferMoveRecord(1, takeOut), target);
+
+        EXPECT_EQ(IOCellarGetWineryDetails(QString(), ridge), QStringLiteral("Ridge,PO Box 9,open daily"));
+        QString heading;
+        QStringList shared;
+        ASSERT_TRUE(StrListLoadFromFile(IOCellarWineriesFileName(), heading, shared));
+        EXPECT_TRUE(shared.join(QLatin1Char('\n')).contains(QStringLiteral("PO Box 9")));
+        IOCellarSaveIfDirty(false);
+        TCellarFile written;
+        ASSERT_EQ(IOCellarReadCellarFile(target, written), TCellarFileStatus::Ok);
+        EXPECT_TRUE(written.wineryDetails.join(QLatin1Char('\n')).contains(QStringLiteral("PO Box 9")));
+        const QList<TStoredWine> arrived = StoredWines(target);
+        ASSERT_EQ(arrived.size(), 1);
+        ExpectOnlyChanged(before, arrived.at(0), {"Record ID", "Log", "Modified", "Date Added", "Ref Yr"});
+    }
 }
 
 } // namespace

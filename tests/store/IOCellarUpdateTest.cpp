@@ -209,3 +209,28 @@ TEST_F(IOCellarUpdateTest, AScannedWineTakesItsReferenceVintageValueAndDates)
 }
 
 } // namespace
+
+namespace
+{
+
+// The reference wine priced in another currency.
+class ForeignReferenceWine : public OneReferenceWine
+{
+public:
+    double RefCurrencyFactor() override { return 1.2; }
+};
+
+// The found wine carries its estimate already in the cellar's currency: taken as it is, not estimated
+// again nor converted a second time.
+TEST_F(IOCellarUpdateTest, AScannedWinesValueIsTheFoundEstimateOnce)
+{
+    ForeignReferenceWine reference;
+    TRefFindSeam::Scoped scoped(&reference);
+    TCellar r = wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"));
+    IOCellarUpdateFromReference(QString(), r, IOCellarYearToShortInt(2012));
+    const TCellar expected = reference.ID2Record(1, 0);
+    const double estimate = RefEstimateWineValue(expected.WineData.Wine, r.WineData.Vintage, ValueFactorsDefault, true);
+    EXPECT_FLOAT_EQ(r.WineData.Wine.rValue, float(estimate * 1.2));
+}
+
+} // namespace

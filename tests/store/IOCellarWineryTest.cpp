@@ -4,6 +4,7 @@
 #include "foundation/StrDate.h"
 #include "platform/ModuleState.h"
 #include "store/IOCellarBackup.h"
+#include "store/IOCellarRecords.h"
 
 namespace
 {
@@ -115,6 +116,25 @@ TEST_F(IOCellarWineryTest, UnreadableSharedFileKeepsChangesInMemory)
     EXPECT_EQ(IOCellarWineryDetailsList().size(), 1);
     EXPECT_FALSE(QFile::exists(local()));
     EXPECT_EQ(ReadFileBytes(shared()), QByteArray());
+}
+
+} // namespace
+
+namespace
+{
+
+// A record change that clears the winery memo removes the winery's entry only when it is asked to.
+TEST_F(IOCellarWineryTest, ModifyWithoutDetailsRemovesTheEntryOnlyWithTheRemoveFlag)
+{
+    openCellar(QStringLiteral("Details.clr"), 1);
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove);
+        TCellar r;
+        ASSERT_TRUE(IOCellarReadRecord(QString(), r, 1));
+        IOCellarSetWineryDetails(QString(), r, QStringLiteral("Winery 1,Box 7"), false);
+        IOCellarModifyRecord(QString(), r, 1, BlankCellarRecord(), QString(), QStringLiteral("*"), remove);
+        EXPECT_EQ(IOCellarGetWineryDetails(QString(), r), remove ? QString() : QStringLiteral("Winery 1,Box 7"));
+    }
 }
 
 } // namespace

@@ -221,6 +221,20 @@ TEST_F(TListCellarImportTest, MergeModeJoinsTheBottlesOfTheSameWine)
     EXPECT_EQ(cellar.Count(), 3);
 }
 
+// Notes that differ only in the case of their letters are one note: the merge keeps the stored one.
+TEST_F(TListCellarImportTest, MergedNotesCompareWithoutCase)
+{
+    addWine("Alpha", "1", "T1");
+    const QString first = fixture("first.csv", {u("Winery,Label,Vintage,Bottle Size,Qty,User Notes 1"),
+                                                u("Alpha,Reserve,2015,750 ml,1,Lovely fruit")});
+    ASSERT_TRUE(import(first, "CSV", "YNNNNNNNY"));
+    const QString again = fixture("again.csv", {u("Winery,Label,Vintage,Bottle Size,Qty,User Notes 1"),
+                                                u("Alpha,Reserve,2015,750 ml,1,LOVELY FRUIT")});
+    ASSERT_TRUE(import(again, "CSV", "YNNNNNNNY"));
+    ASSERT_EQ(cellar.Count(), 2);
+    EXPECT_EQ(cellar.SelectRecord(1).sUserNotes1(), u("Lovely fruit"));
+}
+
 TEST_F(TListCellarImportTest, TheCellarLimitStopsTheImportWithError322)
 {
     QStringList lines{u("Record ID,Winery")};

@@ -7,6 +7,7 @@
 #include "store/IOCellarFile.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarTexts.h"
+#include "store/IOCellarWinery.h"
 #include "store/TListCellar.h"
 
 #include "store/TListCellarNeighbours.h"
@@ -157,6 +158,29 @@ TEST_F(TListCellarTest, ModifyRecordWritesTheTakeOutLineOnlyForOneBottle)
         c.ModifyRecord(1, after, before, u("*"), QString(), false);
         EXPECT_TRUE(c.SelectRecord(1).sWineLog().contains(u("02 Jun 2021") + u(row.line)))
             << row.shows << ": " << c.SelectRecord(1).sWineLog().toStdString();
+    }
+}
+
+// The date bottles were last added moves to the change's date only when the stock grew.
+TEST_F(TListCellarTest, ModifyRecordSetsTheDateLastAddedOnlyWhenTheStockGrows)
+{
+    const struct {
+        const char *newQty;
+        const char *dateAdded;
+    } rows[] = {{"8", "02 Jun 2021"}, {"6", "01 Jan 2020"}, {"5", "01 Jan 2020"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.newQty);
+        TListCellar c;
+        c.Set_IsLogChangesToRecord(false);
+        TListRecord alpha = wine({"Alpha", "L", "V", "2015", "6"});
+        alpha.Set_sDateLastAdded(u("01 Jan 2020"));
+        c.Add(alpha, 0, u("*"));
+        TListRecord before = c.GetRecord(1);
+        TListRecord after = c.GetRecord(1);
+        after.Set_sQty(u(row.newQty));
+        after.Set_sModified(u("02 Jun 2021"));
+        c.ModifyRecord(1, after, before, u("*"), QString(), false);
+        EXPECT_EQ(c.SelectRecord(1).sDateLastAdded(), u(row.dateAdded));
     }
 }
 
@@ -361,7 +385,7 @@ protected:
     static void fillSections()
     {
         TCellarSections &s = IOCellarSections();
-        s.ExtraWineryDetails = {u("AUS Winery 1,Near the river, \"old\" vines")};
+        IOCellarReplaceWineryDetails({u("AUS Winery 1,Near the river, \"old\" vines")});
         s.Racks = {u("Rack A,\"ooo,ooo\",N,N,1"), u("Rack B,o,N,N,1")};
         s.Rules = {u("Rule 1,Modified,Y")};
         s.ReportTemplates = {u("Report,One")};
@@ -392,8 +416,10 @@ TEST_F(TListCellarExportTest, AnExportImportedIntoAnEmptyCellarGivesTheSameLines
     QStringList exported;
     cellar.ToCsvList(exported);
     const TCellarSections written = IOCellarSections();
+    const QStringList writtenDetails = IOCellarWineryDetailsList();
 
     IOCellarSections() = TCellarSections();
+    IOCellarReplaceWineryDetails({});
     TListCellar imported;
     ASSERT_TRUE(imported.ImportFromFile(file, u("RestoreCLR"), u("YNYYYYYN"), QString(), 0, false));
     EXPECT_EQ(dialogs.asked().size(), 0) << dialogs.asked().value(0).text.toStdString();
@@ -403,7 +429,8 @@ TEST_F(TListCellarExportTest, AnExportImportedIntoAnEmptyCellarGivesTheSameLines
     for (qsizetype n = 0; n < lines.size(); ++n)
         EXPECT_EQ(lines.at(n), exported.at(n)) << n;
     const TCellarSections &read = IOCellarSections();
-    EXPECT_EQ(read.ExtraWineryDetails, written.ExtraWineryDetails);
+    // The restore gives the program the winery details it reads.
+    EXPECT_EQ(IOCellarWineryDetailsList(), writtenDetails);
     EXPECT_EQ(read.Racks, written.Racks);
     EXPECT_EQ(read.Rules, written.Rules);
     EXPECT_EQ(read.ReportTemplates, written.ReportTemplates);

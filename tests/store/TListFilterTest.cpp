@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include "foundation/IniSettings.h"
+#include "foundation/StrCsv.h"
 #include "store/IOCellarFilter.h"
 #include "store/TListFilter.h"
 #include "store/TListRecord.h"
@@ -451,6 +452,28 @@ TEST_F(TListFilterTest, TheFastFoodMatchBuildsTheSharedCacheOnceUntilCleared)
     EXPECT_TRUE(traced(u("Foodmatch Alt: Beef, - GRENACHE,MERLOT,SHIRAZ")));
     TListFilter::ClearFoodMatch();
     EXPECT_EQ(IOCellarFoodMatchCache(), nullptr);
+}
+
+// Rule lines keep their test values as a test added one by one keeps them: upper-cased (a to z only, before
+// the escape), escaped for storage and with the last printed tag put in.
+TEST_F(TListFilterTest, RuleLinesStoreTheirValuesAsAnAddedTestDoes)
+{
+    IniProgram().PreviousPrintedTag = u("T0042");
+    const QString values[] = {u("café crème"), u("after [last-tag-printed]"), u("a+b")};
+    for (const QString &value : values) {
+        SCOPED_TRACE(value.toStdString());
+        TListFilter added;
+        added.Add(name(4), value, u("contains"), u("And"));
+        TWineFilter filter = BlankWineFilter();
+        filter.FilterList = QStringList{StrListToCSV({name(4), u("contains"), value, u("And")})};
+        TListFilter fromRules;
+        fromRules.FromOldFilter(filter);
+        ASSERT_EQ(fromRules.Count(), 1);
+        EXPECT_EQ(fromRules.ListOfTestValues().at(0), added.ListOfTestValues().at(0));
+    }
+    TListFilter added;
+    added.Add(name(4), u("café"), u("contains"), u("And"));
+    EXPECT_EQ(added.ListOfTestValues().at(0), StrEscapeIfNeeded(u("CAFé"))) << "a to z only, then escaped";
 }
 
 TEST_F(TListFilterTest, FromOldFilterTurnsTheFilledFieldsIntoTests)
