@@ -3,6 +3,7 @@
 #include "foundation/Confirm.h"
 #include "foundation/FileSafe.h"
 #include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
@@ -513,8 +514,9 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
         file.cellarLog = sections.CellarLog;
         file.wineryDetails = IOCellarWineryDetailsList();
         file.racks = sections.Racks;
-        file.rules = sections.Rules;
-        file.reportTemplates = sections.ReportTemplates;
+        // The definitions live in the configuration; each save carries a copy of them.
+        file.rules = IniProgram().RuleTable;
+        file.reportTemplates = IniProgram().ReportTemplates;
         file.backups = sections.Backups;
         if (!IniState().IniConfigPath.isEmpty()) file.config = FileLoadText(IniState().IniConfigPath);
 

@@ -612,8 +612,9 @@ bool TListCellar::ExportToFile(const QString &sFilename, const QString &, bool f
         TCellarRackList racks;
         file.racks = RackLinesFilled(racks, file.racks, file.recordLines);
         LogTrace(QStringLiteral("< Generate Racklist"));
-        file.rules = sections.Rules;
-        file.reportTemplates = sections.ReportTemplates;
+        // The definitions live in the configuration; each save carries a copy of them.
+        file.rules = IniProgram().RuleTable;
+        file.reportTemplates = IniProgram().ReportTemplates;
         file.backups = sections.Backups;
         if (!IniState().IniConfigPath.isEmpty()) file.config = FileLoadText(IniState().IniConfigPath);
         if (!IOCellarWriteCellarFile(fileName, file)) {

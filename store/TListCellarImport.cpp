@@ -518,10 +518,12 @@ void TListCellarImporter::restoreSections(const TCellarFile &file)
     if (flagIs(items_, 5, true) && !file.rules.isEmpty()) {
         status(QStringLiteral("Importing Rules"));
         sections.Rules = file.rules;
+        IniProgram().RuleTable = file.rules;
     }
     if (flagIs(items_, 6, true) && !file.reportTemplates.isEmpty()) {
         status(QStringLiteral("Importing Reports"));
         sections.ReportTemplates = file.reportTemplates;
+        IniProgram().ReportTemplates = file.reportTemplates;
     }
     if (flagIs(items_, 7, true) && !file.backups.isEmpty()) {
         status(QStringLiteral("Importing Backup List"));

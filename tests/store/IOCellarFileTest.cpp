@@ -2,6 +2,7 @@
 
 #include "foundation/FileSafe.h"
 #include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/StrCsv.h"
 #include "store/IOCellarFile.h"
 #include "store/IOCellarInternal.h"
@@ -248,8 +249,9 @@ TEST_F(IOCellarFileTest, RecordAndSectionTextsWithEveryHazardReadBackUnchanged)
     // A save writes the run's winery details, the list the program reads and changes.
     IOCellarReplaceWineryDetails({u("?AUS Winery,\"Box 1, Town\""), u("!x"), u("y"), u("&#233;")});
     sections.Racks = {u("Rack 1,ooo;o_o,1,A"), u("+")};
-    sections.Rules = {u("Rule,\"say \"\"hi\"\"\""), u("\\\\share\\x")};
-    sections.ReportTemplates = {u("/n template ~")};
+    // ... and the program's rule and report definitions.
+    IniProgram().RuleTable = {u("Rule,\"say \"\"hi\"\"\""), u("\\\\share\\x")};
+    IniProgram().ReportTemplates = {u("/n template ~")};
     sections.Backups = {u("/home/zoë/Backups/Backup 05 Mar 2021 of My Cellar.csv")};
     sections.HeaderCarriedItem = u("carried");
     IniState().IniConfigPath = UtilFolders().ConfigDir + u("Brosk.ini");
@@ -279,8 +281,8 @@ TEST_F(IOCellarFileTest, RecordAndSectionTextsWithEveryHazardReadBackUnchanged)
     TCellarFile file;
     ASSERT_EQ(IOCellarReadCellarFile(cellar, file), TCellarFileStatus::Ok);
     EXPECT_EQ(file.wineryDetails, savedDetails);
-    EXPECT_EQ(file.rules, saved.Rules);
-    EXPECT_EQ(file.reportTemplates, saved.ReportTemplates);
+    EXPECT_EQ(file.rules, IniProgram().RuleTable);
+    EXPECT_EQ(file.reportTemplates, IniProgram().ReportTemplates);
 
     for (int row = 1; row <= 3; ++row) {
         TCellar before;

@@ -387,8 +387,10 @@ protected:
         TCellarSections &s = IOCellarSections();
         IOCellarReplaceWineryDetails({u("AUS Winery 1,Near the river, \"old\" vines")});
         s.Racks = {u("Rack A,\"ooo,ooo\",N,N,1"), u("Rack B,o,N,N,1")};
-        s.Rules = {u("Rule 1,Modified,Y")};
-        s.ReportTemplates = {u("Report,One")};
+        // Saves and exports carry the program's definitions, not a section a restore left.
+        IniProgram().RuleTable = {u("Rule 1,Modified,Y")};
+        IniProgram().ReportTemplates = {u("Report,One")};
+        s.Rules = {u("Stale rule,Added,N")};
         s.Backups = {u("Backup 01-Jun-2021 of My Cellar.csv")};
         s.HeaderCarriedItem = u("carried");
     }
@@ -417,9 +419,13 @@ TEST_F(TListCellarExportTest, AnExportImportedIntoAnEmptyCellarGivesTheSameLines
     cellar.ToCsvList(exported);
     const TCellarSections written = IOCellarSections();
     const QStringList writtenDetails = IOCellarWineryDetailsList();
+    const QStringList writtenRules = IniProgram().RuleTable;
+    const QStringList writtenReports = IniProgram().ReportTemplates;
 
     IOCellarSections() = TCellarSections();
     IOCellarReplaceWineryDetails({});
+    IniProgram().RuleTable.clear();
+    IniProgram().ReportTemplates.clear();
     TListCellar imported;
     ASSERT_TRUE(imported.ImportFromFile(file, u("RestoreCLR"), u("YNYYYYYN"), QString(), 0, false));
     EXPECT_EQ(dialogs.asked().size(), 0) << dialogs.asked().value(0).text.toStdString();
@@ -432,8 +438,10 @@ TEST_F(TListCellarExportTest, AnExportImportedIntoAnEmptyCellarGivesTheSameLines
     // The restore gives the program the winery details it reads.
     EXPECT_EQ(IOCellarWineryDetailsList(), writtenDetails);
     EXPECT_EQ(read.Racks, written.Racks);
-    EXPECT_EQ(read.Rules, written.Rules);
-    EXPECT_EQ(read.ReportTemplates, written.ReportTemplates);
+    // The restore gives the program back the definitions the backup carries.
+    EXPECT_EQ(IniProgram().RuleTable, writtenRules);
+    EXPECT_EQ(IniProgram().ReportTemplates, writtenReports);
+    EXPECT_EQ(read.Rules, writtenRules);
     EXPECT_EQ(read.Backups, written.Backups);
 }
 
