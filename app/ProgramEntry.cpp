@@ -25,6 +25,7 @@
 #include "store/IOCellar.h"
 #include "store/IOCellarSave.h"
 #include "store/IOCellarTick.h"
+#include "web/WebQueue.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -74,6 +75,8 @@ void ModulesStart()
     StartupShowSplashScreen();
     // The store answers the main-window services' questions (read-only, search running).
     IOCellarInit();
+    // The web layer serves the store's web cellars; its thread starts after the background start-up.
+    WebInit();
     RefUnitInit();
     RefInstallLoader();
     InitStartUp();
@@ -84,6 +87,7 @@ void ModulesStart()
 void ModulesStop()
 {
     DoMainFinalization();
+    WebFinal();
     IOCellarFinal();
     TConfirmShutDown();
     InitShutDown();
