@@ -95,3 +95,4 @@ QString WebReplyMessage(const QString &reply);
 // the store's one-second tick takes one at a time.
 void WebAddError(const QString &reply);
 QString WebTakeFirstError();
+int WebErrorCount();

@@ -110,7 +110,7 @@ TWebSettings WebCurrentSettings()
     TWebSettings settings{
         p.RazIdirizAccountName, p.RazIdirizAccountPassword, p.RazIdirizAccountEmail, p.WebServiceAddress,
         p.WebResetAddress,      p.WebResetPassword,         p.WebAuthorityFile,      IniState().IniSupportMailAddress,
-        UtilFolders().TempDir,  UtilFolders().LogDir};
+        UtilFolders().TempDir,  UtilFolders().LogDir,       UtilUserName()};
     const TWebLock lock;
     WebState().settings = settings;
     return settings;
@@ -293,8 +293,9 @@ QString WebDoSendHttpCommand(const QString &command, QString &nickname, QString 
                                QStringLiteral("pcname"),      QStringLiteral("username"),   QStringLiteral("password"),
                                QStringLiteral("webfilename"), QStringLiteral("pcfilename"), QStringLiteral("useremail"),
                                QStringLiteral("chksum"),      QStringLiteral("client"),     QStringLiteral("Build")};
+    const QString pcName = WebCurrentSettings().pcName;
     const QStringList values = {
-        wireCommand, nickname, check,   UtilUserName(), accountName.toLower(), password, webName.toLower(), localFile,
+        wireCommand, nickname, check,   pcName, accountName.toLower(), password, webName.toLower(), localFile,
         email,       sum,      kClient, kBuild};
     QStringList tracedValues = values;
     tracedValues[5].clear();

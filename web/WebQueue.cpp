@@ -74,7 +74,8 @@ TStepGate readGate()
 {
     TStepGate gate;
     gate.terminating = UtilAppTerminating();
-    gate.closing = MainState().MainClosing || gate.terminating;
+    // A caller waiting for the queue wants it to drain: what an unreachable service sends back is dropped.
+    gate.closing = MainState().MainClosing || gate.terminating || control().uiWaitsForQueue;
     gate.storeBusy = IOCellarNestingDepth() > 0 && !control().uiWaitsForQueue;
     WebCurrentSettings();
     return gate;
@@ -451,6 +452,8 @@ void doStep(bool hideDialog, const TStepGate &gate)
         s.stepRunning = true;
         line = s.queue.first();
     }
+    // Steps run one at a time: what a wait at close ended has ended by now.
+    WebCancelTransfers(false);
     LogTrace(QStringLiteral(">  WebAlwaysDoWebThreadTick ") + line);
     const QString command = StrCSVItem(0, line).toUpper();
     if (command == QLatin1String("SYNC")) {
@@ -485,6 +488,8 @@ TStepGate gateFromUiThread()
 
 void TWebServiceLayer::AlwaysDoWebThreadTick(bool flag)
 {
+    // The store's waits call this in their loops: the web thread's handed-over work runs here too.
+    if (WebOnUiThread()) WebRunHandedOverWork();
     doStep(flag, gateFromUiThread());
 }
 
@@ -526,6 +531,13 @@ void webThreadLoop()
 
 void WebStartThread()
 {
+    // The state the thread uses is made here: a first use on the thread would register its reset there.
+    WebState();
+    WebWaits();
+    WebTimeouts();
+    guardState();
+    WebErrorCount();
+    WebCurrentSettings();
     WebStopThread(true);
     WebCancelTransfers(false);
     control().stop = false;
@@ -606,6 +618,7 @@ QString sendDirect(const QString &command, const QString &accountName, const QSt
 QString WebImmediate(const QString &command, const QString &file, const QString &webFileName)
 {
     const TImmediateScope scope;
+    WebCancelTransfers(false);
     const QString upper = command.toUpper();
     const bool sessionFree =
         upper == QLatin1String("LOGOUT") || upper == QLatin1String("FORCELOGOUT") || upper == QLatin1String("LOGIN");

@@ -18,6 +18,7 @@ struct TWebSettings {
     QString supportAddress;
     QString tempDir;
     QString logDir;
+    QString pcName;
 };
 // On the user-interface thread: read afresh (and kept for the web thread); elsewhere: the copy kept.
 TWebSettings WebCurrentSettings();

@@ -230,7 +230,9 @@ TEST_F(WebTest, TheWaitAtCloseWithTheServiceDownEndsAndTracesTheDroppedLines)
     ASSERT_TRUE(WebImmediateLogin().startsWith(QLatin1String("0,")));
     server.kill();
     MainState().MainClosing = true;
-    const DeadlockWatchdog watchdog(60000);
+    // The lines an unreachable service sends back are dropped at once: the far bound is never reached.
+    WebWaits().closeWaitMs = 600000;
+    const DeadlockWatchdog watchdog(30000);
     WebStartThread();
     WebQueueCommand(QStringLiteral("SYNC"), cellar, QString());
     WebQueueUploadCellar(cellar, QString(), false);
