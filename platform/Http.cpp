@@ -1,5 +1,6 @@
 #include "platform/Http.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -37,8 +38,9 @@ size_t readHeader(char *data, size_t size, size_t count, void *user)
 
 int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    const auto *cancel = static_cast<const std::atomic<bool> *>(user);
-    return cancel != nullptr && cancel->load() ? 1 : 0;
+    const auto *options = static_cast<const HttpOptions *>(user);
+    if (options->cancel != nullptr && options->cancel->load()) return 1;
+    return options->deadlineMs > 0 && QDateTime::currentMSecsSinceEpoch() > options->deadlineMs ? 1 : 0;
 }
 
 bool isHttps(const QUrl &url)
@@ -61,7 +63,7 @@ void setCommonOptions(CURL *curl, const QByteArray &url, const QByteArray &autho
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, options.readTimeoutMs / 1000));
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, options.cancel);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &options);
 }
 
 } // namespace

@@ -20,6 +20,8 @@ struct HttpOptions {
     long readTimeoutMs = 288000;
     // Set from another thread to end a running transfer as a failure.
     const std::atomic<bool> *cancel = nullptr;
+    // A transfer still running at this time (milliseconds since the epoch; 0: none) ends as a failure.
+    qint64 deadlineMs = 0;
 };
 
 // Fetches an https address into a file, with certificate and host checks; any other address is

@@ -35,6 +35,12 @@ std::atomic<bool> &cancelFlag()
     return cancel;
 }
 
+std::atomic<qint64> &transferDeadline()
+{
+    static std::atomic<qint64> deadline{0};
+    return deadline;
+}
+
 platform::HttpOptions httpOptions()
 {
     platform::HttpOptions options;
@@ -42,6 +48,7 @@ platform::HttpOptions httpOptions()
     options.connectTimeoutMs = WebTimeouts().connectMs;
     options.readTimeoutMs = WebTimeouts().readMs;
     options.cancel = &cancelFlag();
+    options.deadlineMs = transferDeadline();
     return options;
 }
 
@@ -450,4 +457,8 @@ void WebClearEndpoints()
 void WebCancelTransfers(bool cancel)
 {
     cancelFlag() = cancel;
+}
+void WebSetTransferDeadline(qint64 msSinceEpoch)
+{
+    transferDeadline() = msSinceEpoch;
 }

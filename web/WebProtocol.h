@@ -63,6 +63,8 @@ void WebSetLoginValues(const QString &nickname, const QString &check);
 void WebClearEndpoints();
 // Ends the running posts of both threads as failures (the wait at close ran out).
 void WebCancelTransfers(bool cancel);
+// Posts started from now on end as failures at this time (milliseconds since the epoch; 0: no limit).
+void WebSetTransferDeadline(qint64 msSinceEpoch);
 
 // How long a post may wait: the read time-out and the connection time-out.
 struct TWebTimeouts {

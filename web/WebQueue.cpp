@@ -15,6 +15,7 @@
 #include "store/IOCellar.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMetaObject>
@@ -721,6 +722,8 @@ void WebWaitWhileQueued()
     c.uiWaitsForQueue = true;
     QElapsedTimer waited;
     waited.start();
+    // A step this thread runs itself cannot be interrupted by the bound: its posts end at it instead.
+    WebSetTransferDeadline(QDateTime::currentMSecsSinceEpoch() + WebWaits().closeWaitMs);
     while (!WebQueuedLines().isEmpty() && !UtilAppTerminating()) {
         WebRunHandedOverWork();
         if (!c.running) serviceLayer().AlwaysDoWebThreadTick(true);
@@ -733,6 +736,7 @@ void WebWaitWhileQueued()
         }
         QThread::msleep(5);
     }
+    WebSetTransferDeadline(0);
     c.uiWaitsForQueue = false;
 }
 
