@@ -8,6 +8,10 @@
 
 #include <httplib.h>
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -528,6 +532,8 @@ void handleAdmin(const httplib::Request &req, httplib::Response &res)
 
 int main(int argc, char **argv)
 {
+    // A test that dies (a failed deadlock check aborts) takes its service with it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     int port = 0;
     std::string cert;
     std::string key;
