@@ -29,6 +29,7 @@
 #include "store/IOCellar.h"
 #include "store/IOCellarSave.h"
 #include "store/IOCellarTick.h"
+#include "web/WebQueue.h"
 
 #include <QApplication>
 #include <QFile>
@@ -86,6 +87,8 @@ void ModulesStart()
     StartupShowSplashScreen();
     // The store answers the main-window services' questions (read-only, search running).
     IOCellarInit();
+    // The web layer serves the store's web cellars; its thread starts after the background start-up.
+    WebInit();
     RefUnitInit();
     RefInstallLoader();
     // Before the configuration is read: its pass completes the reports list.
@@ -99,6 +102,7 @@ void ModulesStop()
 {
     DoMainFinalization();
     ReportsUnitFinal();
+    WebFinal();
     IOCellarFinal();
     TConfirmShutDown();
     InitShutDown();

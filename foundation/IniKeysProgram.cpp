@@ -79,6 +79,10 @@ TIniKeyTable IniAccountKeys()
         IniTextKey(s, QStringLiteral("Raz Idiriz Account Password"), p.RazIdirizAccountPassword),
         IniTextKey(s, QStringLiteral("Raz Idiriz Account Name"), p.RazIdirizAccountName),
         IniTextKey(s, QStringLiteral("Raz Idiriz Account Email"), p.RazIdirizAccountEmail),
+        IniTextKey(s, QStringLiteral("Web Service Address"), p.WebServiceAddress),
+        IniTextKey(s, QStringLiteral("Web Reset Address"), p.WebResetAddress),
+        IniTextKey(s, QStringLiteral("Web Reset Password"), p.WebResetPassword),
+        IniTextKey(s, QStringLiteral("Web Authority File"), p.WebAuthorityFile),
     };
 }
 

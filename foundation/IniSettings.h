@@ -122,6 +122,13 @@ struct TIniProgram {
     QString RazIdirizAccountPassword;
     QString RazIdirizAccountName;
     QString RazIdirizAccountEmail;
+    // The web service: the address of its bootstrap file (empty: no web service), the server-reset page
+    // with its password (both needed, else no reset is sent) and a certificate authority file trusted
+    // besides the system's.
+    QString WebServiceAddress;
+    QString WebResetAddress;
+    QString WebResetPassword;
+    QString WebAuthorityFile;
     QString CellarHideZeroStock;
     QString CellarShowValue;
     QString SelectPartiallyEnteredTags;

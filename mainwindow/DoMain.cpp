@@ -53,6 +53,7 @@
 #include "store/IOCellarTick.h"
 #include "store/IOCellarWinery.h"
 #include "ui_MainForm.h"
+#include "web/WebQueue.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -99,6 +100,7 @@ public:
     void CellarSearchDisplay() override { BgndDisplayCellarSearchTask(); }
     void BuildStartupPages() override { MainBuildStartupPages(); }
     void StoreRecordTick() override { IOCellarTick(); }
+    void WebStartThread() override { ::WebStartThread(); }
     void StoreAutosaveTick() override { IOCellarAutosaveTick(); }
     void TagDelayedCallback() override { TagRunDelayedCallback(); }
     bool ContributeWines(const QString &address) override { return MainContributeWines(address); }

@@ -133,3 +133,9 @@ QString WebTakeFirstError()
     QStringList &errors = WebErrorState().errors;
     return errors.isEmpty() ? QString() : errors.takeFirst();
 }
+
+int WebErrorCount()
+{
+    const QMutexLocker locker(&webErrorLock());
+    return int(WebErrorState().errors.size());
+}

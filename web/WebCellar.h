@@ -65,7 +65,8 @@ public:
     void HideUpload() override {}
 };
 
-// Filled by the web layer with its thread and queue (not built yet); tests install a fake service.
+// Filled by the web layer's start (WebInit, web/WebQueue.h) with its queue and thread; store tests install a
+// fake service.
 using TWebCellarSeam = platform::TSeam<TWebCellarLayer, TLocalOnlyLayer>;
 
 inline TWebCellarLayer &WebCellarLayer()
@@ -94,3 +95,4 @@ QString WebReplyMessage(const QString &reply);
 // the store's one-second tick takes one at a time.
 void WebAddError(const QString &reply);
 QString WebTakeFirstError();
+int WebErrorCount();
