@@ -141,6 +141,7 @@ void tailToFile(TFileTail &tail, TCellarFile &file)
     for (QString &name : file.backups)
         StrDecodeEntities(name);
     file.withConfig = !tail.headings[6].isEmpty() && tail.headings[6] != kEof;
+    file.reachedEnd = !tail.headings[6].isEmpty();
     file.config = StrDecodeIfAny(tail.lists[6].join(QLatin1String("\r\n")));
 }
 
@@ -433,6 +434,7 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
     for (QString &name : file.backups)
         StrDecodeEntities(name);
     file.withConfig = !headings[6].isEmpty() && headings[6] != kEof;
+    file.reachedEnd = !headings[6].isEmpty();
     file.config = StrDecodeIfAny(configLines.join(QLatin1String("\r\n")));
     return TCellarFileStatus::Ok;
 }

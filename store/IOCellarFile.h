@@ -50,6 +50,8 @@ struct TCellarFile {
     QString config;
     // False: a bare "EOF" stands where the Config section goes.
     bool withConfig = true;
+    // False when the file ended before its last section's heading: lines were cut off.
+    bool reachedEnd = true;
 
     bool operator==(const TCellarFile &) const = default;
 };
