@@ -518,7 +518,9 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
         const bool written = IOCellarWriteCellarFile(fileName, file);
         sections.CellarLog.clear();
         if (!written) {
-            ErrorShowMessage(kErrorCannotCreate, QStringLiteral("Unable to create ") + fileName);
+            const QString why = FileLastSaveError();
+            ErrorShowMessage(kErrorCannotCreate, QStringLiteral("Unable to create ") + fileName +
+                                                     (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why));
             return false;
         }
         if (!backup) IOCellarBackupWineries();
