@@ -532,11 +532,12 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
     }
 }
 
-TCellarFileStatus IOCellarLoadCellarFile(const QString &fileName, TCellarFileHeader &header)
+TCellarFileStatus IOCellarLoadCellarFile(const QString &fileName, TCellarFileHeader &header, bool *reachedEnd)
 {
     TCellarFile file;
     const TCellarFileStatus status = IOCellarReadCellarFile(fileName, file);
     header = file.header;
+    if (reachedEnd != nullptr) *reachedEnd = file.reachedEnd;
     if (status != TCellarFileStatus::Ok) return status;
     IOCellarCellarLines() = file.recordLines;
     TCellarSections &sections = IOCellarSections();
