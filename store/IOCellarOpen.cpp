@@ -747,6 +747,19 @@ bool CellarUserOpenCellar(const QString &fileName)
         return opened;
     };
     progressStep(kProgressOpen, 2);
+    // A folder or a file that cannot be read is told as what it is, before any password question.
+    const QFileInfo info(file);
+    QFile reader(file);
+    const QString unusable = info.isDir() ? QStringLiteral("It is a folder, not a cellar file.")
+                             : info.exists() && !reader.open(QIODevice::ReadOnly) ? reader.errorString()
+                                                                                  : QString();
+    if (!unusable.isEmpty()) {
+        LogTrace(QStringLiteral("  CellarUserOpenCellar unusable: ") + unusable);
+        ConfirmMsgText(QStringLiteral("Cannot open ") + file + kCrLf + kCrLf + unusable);
+        forgetActiveCellarUnlessOpen();
+        return finish(false);
+    }
+    reader.close();
     const QString passwords = CellarPasswords(file);
     progressStep(kProgressOpen, 3);
     if (!accessPasswordGiven(file, passwords)) {
