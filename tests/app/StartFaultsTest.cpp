@@ -47,4 +47,27 @@ TEST_F(StartFaultsTest, ACellarThatIsAFolderIsToldAsSuchAndSigtermEndsTheRunWhil
     EXPECT_TRUE(QFile::exists(cellars() + QStringLiteral("Sample Cellar.clr")));
 }
 
+// A repair found while the start cellar opens is told once the window is up, and no trace text stands
+// in the status line.
+TEST_F(StartFaultsTest, AMessageRaisedWhileTheStartCellarOpensIsShownOnceTheWindowIsUp)
+{
+    const QString sample = cellars() + QStringLiteral("Sample Cellar.clr");
+    QByteArray bytes = ReadFileBytes(sample);
+    const qsizetype third = bytes.indexOf('\n', bytes.indexOf('\n') + 1) + 1;
+    ASSERT_GT(third, 0);
+    ASSERT_EQ(bytes.at(third), '1');
+    bytes[third] = 'x';
+    ASSERT_TRUE(WriteFileBytes(sample, bytes));
+    startWith(sample);
+
+    const QString log = runOnce(QString(), QStringLiteral("TConfirm.ShowMsgNow Record 1 of ") + sample);
+    EXPECT_TRUE(log.contains(QStringLiteral("TConfirm.ShowMsgNow Record 1 of ") + sample)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("had an incorrect record number and has been renumbered.")));
+    EXPECT_FALSE(log.contains(QStringLiteral("ShowMsgAndWait StartupShowSplashScreen")))
+        << "the trace's own text is no message";
+    EXPECT_TRUE(log.indexOf(QStringLiteral("TConfirm.ShowMsgNow Record 1")) >
+                log.indexOf(QStringLiteral("TMainForm.FormCreate")))
+        << "shown once the window is there";
+}
+
 } // namespace
