@@ -2,6 +2,7 @@
 // answered Cancel.
 #include "FuzzSupport.h"
 
+#include "foundation/TConfirm.h"
 #include "store/TListCellar.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -12,5 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TListCellar cellar;
         cellar.ImportFromFile(file, QString::fromLatin1(type), QStringLiteral("YNNNNNNNYNNY"), QString(), 0, false);
     }
+    // A refusal's message starts the message watchdog; it is stopped before the process can end under it.
+    TConfirmShutDown();
     return 0;
 }

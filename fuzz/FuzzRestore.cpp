@@ -2,6 +2,7 @@
 // restore of the wines and sections (never the configuration) into an in-memory cellar.
 #include "FuzzSupport.h"
 
+#include "foundation/TConfirm.h"
 #include "store/Restore.h"
 #include "store/TListCellar.h"
 
@@ -15,5 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     RestoreCountRecords(file);
     TListCellar cellar;
     cellar.ImportFromFile(file, QStringLiteral("RestoreCSV"), QStringLiteral("YYYYYYYNYNN"), QString(), 0, false);
+    // A refusal's message starts the message watchdog; it is stopped before the process can end under it.
+    TConfirmShutDown();
     return 0;
 }
