@@ -18,6 +18,7 @@
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
+#include "foundation/Main.h"
 #include "foundation/TConfirm.h"
 #include "foundation/Util.h"
 #include "mainwindow/DoMain.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <csignal>
@@ -169,20 +171,37 @@ int BroskRun(int argc, char **argv)
 
     int status = 0;
     {
-        TProgramRun run;
-        TMainForm &mainForm = run.MainForm();
+        // Listening starts before the modules do: a question asked during start-up (a password, a cellar
+        // that cannot be read) runs its own event loop, and a logout must still end the run.
+        TMainForm *mainForm = nullptr;
+        QTimer closeBoxes;
+        closeBoxes.setInterval(50);
+        // An open dialog runs its own event loop: closed, as the user would close it (Cancel), so the
+        // start or the main window's close can go on; so is every box that opens after the signal.
+        QObject::connect(&closeBoxes, &QTimer::timeout, &app, [] {
+            for (int i = 0; i < 20 && QApplication::activeModalWidget(); ++i)
+                QApplication::activeModalWidget()->close();
+        });
         QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
-        QObject::connect(&signalNotifier, &QSocketNotifier::activated, &mainForm, [&mainForm] {
+        QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&mainForm, &closeBoxes] {
             char c;
             [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
             LogTraceAndFlush(QStringLiteral("Close requested by signal"));
-            // An open dialog runs its own event loop: close it first, as the user would, so the
-            // main window's close can end the program.
+            MainState().MainEndBySignal = true;
+            closeBoxes.start();
             for (int i = 0; i < 20 && QApplication::activeModalWidget(); ++i)
                 QApplication::activeModalWidget()->close();
-            mainForm.close();
+            if (mainForm != nullptr) mainForm->close();
         });
-        status = app.exec();
+        TProgramRun run;
+        mainForm = &run.MainForm();
+        if (MainState().MainEndBySignal) {
+            // The signal came while the program started: it ends now, as the close would end it.
+            mainForm->close();
+        } else {
+            status = app.exec();
+        }
+        mainForm = nullptr;
     }
     return status;
 }

@@ -64,14 +64,13 @@ void StartupShowSplashScreen()
 {
     const QString home = QStringLiteral("StartupShowSplashScreen - Home Path = [") + UtilHomePath() + QLatin1Char(']');
     LogTraceAndFlush(home);
-    ConfirmMsgText(home);
     auto &splash = StartupState().splash;
     splash = std::make_unique<TFormStartup>();
     loadLogo(splash->ProgramIcon());
     // There is no main window yet: the box centres on the main screen.
     centre(*splash);
     splash->show();
-    ConfirmMsgText(QStringLiteral("Move this box to see the Startup Logo"));
+    LogTrace(QStringLiteral("Move this box to see the Startup Logo"));
 }
 
 QString StartupShowUpdateStep(int step, int total)

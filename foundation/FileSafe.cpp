@@ -4,6 +4,7 @@
 #include "foundation/Logger.h"
 #include "foundation/Util.h"
 #include "platform/AtomicFile.h"
+#include "platform/ModuleState.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,9 +21,22 @@ namespace
 constexpr qsizetype kBlockSize = 32751;
 constexpr unsigned long kSizeRetryMs = 100;
 
-void traceFailure(const QString &step, const QString &fileName)
+struct TFileSafeState {
+    // Why the last safe write failed, in the system's words.
+    QString lastSaveError;
+};
+
+TFileSafeState &FileSafeState()
 {
-    LogTrace(QStringLiteral("Write ") + step + QStringLiteral(" not OK - ") + fileName);
+    static platform::TModuleState<TFileSafeState> state("FileSafe");
+    return state.get();
+}
+
+void traceFailure(const QString &step, const QString &fileName, const QString &why = QString())
+{
+    FileSafeState().lastSaveError = why.isEmpty() ? QStringLiteral("the file could not be written") : why;
+    LogTrace(QStringLiteral("Write ") + step + QStringLiteral(" not OK - ") + fileName + QStringLiteral(" (") +
+             FileSafeState().lastSaveError + QLatin1Char(')'));
 }
 
 // The old file as the "Previous " copy: a second name for the same bytes (the save then replaces the
@@ -38,20 +52,26 @@ bool keepPrevious(const QString &fileName, const QString &previous)
 bool saveBytes(const QString &fileName, const QByteArray &bytes, int lineCount)
 {
     LogTrace(QStringLiteral("Write ") + fileName);
+    FileSafeState().lastSaveError.clear();
     const QFileInfo target(fileName);
     if (fileName.isEmpty() || !target.absoluteDir().exists()) {
-        traceFailure(QStringLiteral("Assign"), fileName);
+        traceFailure(QStringLiteral("Assign"), fileName, QStringLiteral("its folder does not exist"));
+        return false;
+    }
+    if (target.isDir()) {
+        traceFailure(QStringLiteral("Assign"), fileName, QStringLiteral("a folder of that name is in the way"));
         return false;
     }
     platform::AtomicWriter writer(fileName);
     if (!writer.open()) {
-        traceFailure(QStringLiteral("Rewrite"), fileName);
+        traceFailure(QStringLiteral("Rewrite"), fileName, writer.errorText());
         return false;
     }
     const QString lines = QString::number(lineCount - 1);
     for (qsizetype offset = 0; offset < bytes.size(); offset += kBlockSize) {
         const qsizetype size = std::min(kBlockSize, bytes.size() - offset);
         if (!writer.write(bytes.constData() + offset, size)) {
+            FileSafeState().lastSaveError = writer.errorText();
             const bool fullBlock = size == kBlockSize;
             LogTrace((fullBlock ? QStringLiteral("Write Blockwrite not OK ... (")
                                 : QStringLiteral("Write Blockwrite not OK - (")) +
@@ -60,7 +80,7 @@ bool saveBytes(const QString &fileName, const QByteArray &bytes, int lineCount)
         }
     }
     if (!writer.finish()) {
-        traceFailure(QStringLiteral("Closefile"), fileName);
+        traceFailure(QStringLiteral("Closefile"), fileName, writer.errorText());
         return false;
     }
     const QString tempDir = UtilFolders().TempDir;
@@ -71,13 +91,14 @@ bool saveBytes(const QString &fileName, const QByteArray &bytes, int lineCount)
         FileDeleteIfExists(leftover);
         FileDeleteIfExists(previous);
         if (QFileInfo::exists(leftover) || (target.exists() && !keepPrevious(fileName, previous))) {
-            traceFailure(QStringLiteral("Rename to Previous"), fileName);
+            traceFailure(QStringLiteral("Rename to Previous"), fileName,
+                         QStringLiteral("the previous copy could not be kept in ") + tempDir);
             return false;
         }
     }
     if (!writer.commit()) {
-        traceFailure(QStringLiteral("Write Prewrite"), fileName);
-        traceFailure(QStringLiteral("Rename Prewrite"), fileName);
+        traceFailure(QStringLiteral("Write Prewrite"), fileName, writer.errorText());
+        traceFailure(QStringLiteral("Rename Prewrite"), fileName, writer.errorText());
         return false;
     }
     return true;
@@ -100,6 +121,11 @@ int hexDigit(QChar c)
 }
 
 } // namespace
+
+QString FileLastSaveError()
+{
+    return FileSafeState().lastSaveError;
+}
 
 bool Str8ListsSaveToFile(const QString &fileName, const QList<TStrListSection> &sections, const QString &textHeader,
                          const QString &text)

@@ -15,6 +15,8 @@ bool Str8ListsSaveToFile(const QString &fileName, const QList<TStrListSection> &
                          const QString &textHeader = QString(), const QString &text = QString());
 // Bytes already in the sectioned file's form (lineCount lines), written the same safe way.
 bool FileSaveSectionedBytes(const QString &fileName, const QByteArray &bytes, int lineCount);
+// Why the last safe write failed, in the system's words ("No space left on device"); empty after a success.
+QString FileLastSaveError();
 // One section without an "EOF" line.
 bool Str8ListSaveToFile(const QString &fileName, const QString &header, const QStringList &list);
 

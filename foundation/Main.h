@@ -81,6 +81,7 @@ struct TMainDelayedSlot {
 struct TMainState {
     bool MainUIReady = false;       // the main form has been activated; cleared while closing
     bool MainClosing = false;       // the main form's close request was made, or the program terminates
+    bool MainEndBySignal = false;   // a signal (a desktop's logout) asked the run to end: no question stops it
     int MainCommandCounter = 0;     // held while a main-window command runs
     int MainMenuCommandCounter = 0; // shared by the menu commands
     int MainDisplayCounter = 0;     // held while the background grid display or a menu refresh runs

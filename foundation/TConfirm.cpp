@@ -101,6 +101,8 @@ struct TConfirmObjectState {
     TConfirm confirm;
     int waitMsecs = kDefaultWaitMsecs;
     int watchdogMsecs = kDefaultWatchdogMsecs;
+    // Messages raised before the main window was ready, shown in order once it is.
+    QStringList earlyMessages;
 };
 
 TConfirmObjectState &state()
@@ -193,6 +195,10 @@ void TConfirm::ShowMsgAndWait(int iPrompt, const QString &sMessage)
         const QString text = sThisPopupText;
         sThisPopupText.clear();
         ShowMsgNow(text);
+    } else if (!sThisPopupText.isEmpty() && !MainState().MainUIReady && !UtilAppTerminating()) {
+        // Nobody could see it yet: kept for the window, and the next message is not held up by it.
+        s.earlyMessages.append(sThisPopupText);
+        sThisPopupText.clear();
     } else if (!UtilAppTerminating()) {
         // Without a main form there is no timer to give a chance; the direct Tick below follows at once.
         platform::MainWindowServices &main = platform::MainWindow();
@@ -253,6 +259,14 @@ void TConfirm::Tick()
     if (sThisStatusText != sThisPreviousStatusText) {
         sThisPreviousStatusText = sThisStatusText;
         main.ShowStatusText(sThisStatusText == QLatin1String("CLEAR") ? QString() : sThisStatusText);
+    }
+    TConfirmObjectState &s = state();
+    if (MainState().MainUIReady && !s.earlyMessages.isEmpty() && sThisPopupText.isEmpty()) {
+        const QString early = s.earlyMessages.takeFirst();
+        try {
+            ShowMsgNow(early);
+        } catch (...) {
+        }
     }
     if (!sThisPopupText.isEmpty()) {
         const QString text = sThisPopupText;

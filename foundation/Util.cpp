@@ -248,7 +248,8 @@ bool UtilInstallDataArchive(const QString &name, const QString &checkFile, int s
     platform::MainWindow().StartupShowUpdateStep(step, stepCount);
     // The archive is read where it lies; a download (when an address is set) stands in for one that
     // cannot be read.
-    ConfirmMsgText(QStringLiteral("About to unzip ") + source + QStringLiteral(" to ") + installFolder);
+    // A step of the start, shown by the splash box: a note in the trace, not a message to answer.
+    LogTrace(QStringLiteral("About to unzip ") + source + QStringLiteral(" to ") + installFolder);
     LogTraceAndFlush(QStringLiteral("Actually unzip ") + source + QStringLiteral(" to ") + installFolder);
     QString archive = source;
     QString why;

@@ -695,6 +695,22 @@ bool DoMainCloseRequest()
                                       "saved"));
         return !IOCellarIsSavingOrSorting();
     }
+    // A change the save could not write is dropped only when the user says so; No keeps the window, so
+    // that it can be saved elsewhere.
+    if (IOCellarIsOpen() && !IOCellarIsReadOnly()) {
+        IOCellarFlushPendingRecord();
+        IOCellarSaveIfDirty(false);
+        if (IOCellarIsDirty() && !MainState().MainEndBySignal &&
+            ConfirmYesNo(0,
+                         QStringLiteral("Your changes to ") + IOCellarFileName() +
+                             QStringLiteral(" could not be saved.\r\n\r\nClose anyway and lose them?\r\n\r\n") +
+                             QStringLiteral("Press \"No\" to keep the window open and save the cellar elsewhere "
+                                            "(Cellar, Save As)."),
+                         false) != platform::mrYes) {
+            LogTraceAndFlush(QStringLiteral("< Close Query refused: changes not saved"));
+            return false;
+        }
+    }
     MainState().MainClosing = true;
     MainTimerState().MainStopSearchRequest = true;
     // A failing step skips the rest, but the window still closes.

@@ -83,6 +83,15 @@ void restoreFromFile(const QString &file, const QString &kind)
 {
     if (samePath(file, IOCellarFileName())) return;
     const bool restore = kind == kRestoreKindBackup;
+    if (restore) {
+        // The wines are replaced only by a backup read whole and found good.
+        const QString damage = RestoreCheckBackup(file);
+        if (!damage.isEmpty()) {
+            ErrorShowMessage(kErrorCannotRead, QStringLiteral("Cannot restore from ") + file + kCrLf + kCrLf + damage +
+                                                   kCrLf + kCrLf + QStringLiteral("The cellar has not been changed."));
+            return;
+        }
+    }
     MainWaitCursorOn();
     const QString passwords = CellarPasswords(file);
     MainWaitCursorOff();
@@ -122,12 +131,9 @@ void restoreFromFile(const QString &file, const QString &kind)
                            QStringLiteral("You cannot UNDO this action")))
             return;
         MainWaitCursorOn();
-        if (replacesWines) {
-            CellarDeleteAllWines();
-            IOCellarWaitForWebQueue();
-        }
         MainClearAll();
-        IOCellarImportViaListCellar(file, record, kind, items, passwords, count);
+        // The old wines go only with the import's success: a failed restore leaves them all.
+        IOCellarImportViaListCellar(file, record, kind, items, passwords, count, replacesWines);
         if (RestoreSupportFlag()) {
             IniCellar().BackupDirectory.clear();
             IniProgram().RazIdirizAccountEmail.clear();

@@ -164,7 +164,13 @@ void saveCellar()
         DoMainRun(QStringLiteral("DoMainCellarAction"), save);
     }
     IOCellarSaveIfDirty(true);
-    MainUpdateStatus(IOCellarFileName() + QStringLiteral(" saved"));
+    // "saved" only for what reached the disk; the failure itself has been shown with its reason.
+    if (IOCellarIsReadOnly())
+        MainUpdateStatus(IOCellarFileName() + QStringLiteral(" is read-only and was not saved"));
+    else if (IOCellarIsDirty())
+        MainUpdateStatus(IOCellarFileName() + QStringLiteral(" NOT saved"));
+    else
+        MainUpdateStatus(IOCellarFileName() + QStringLiteral(" saved"));
 }
 
 void clearCellarHistory()

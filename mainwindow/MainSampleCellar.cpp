@@ -198,6 +198,15 @@ bool agreeToReplaceSampleCellar(const QString &file, bool recreating, QString &b
 bool createSampleCellar(bool recreating)
 {
     TIniProgram &p = IniProgram();
+    const QFileInfo existing(SampleCellarFileName());
+    if (!recreating && existing.exists()) {
+        // A settings file that asks for the sample again (missing, empty or damaged) never costs the wines
+        // of the one there: it is kept, and opened when no other cellar is.
+        LogTrace(QStringLiteral("Ini: the Sample Cellar exists and is kept: ") + existing.filePath());
+        p.CreateSampleCellar = QStringLiteral("N");
+        if (!IOCellarIsOpen() && existing.isFile()) showSampleCellar(existing.filePath());
+        return false;
+    }
     QString backup;
     if (!agreeToReplaceSampleCellar(SampleCellarFileName(), recreating, backup)) {
         p.CreateSampleCellar = QStringLiteral("N");

@@ -1,7 +1,9 @@
 #include "platform/Zip.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Clock.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -198,6 +200,24 @@ bool moveInto(const QString &work, const QString &folder, const QString &aside, 
 
 } // namespace
 
+namespace
+{
+
+// No unzip runs this long: a work folder older than this was left by one that was killed.
+constexpr qint64 kDeadWorkFolderSecs = 60 * 60;
+
+void removeDeadWorkFolders(const QString &parent)
+{
+    const QDateTime now = Now();
+    const QFileInfoList entries =
+        QDir(parent).entryInfoList({QStringLiteral(".unzip-??????")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries)
+        if (!entry.isSymLink() && entry.lastModified().secsTo(now) > kDeadWorkFolderSecs)
+            QDir(entry.filePath()).removeRecursively();
+}
+
+} // namespace
+
 bool ZipExtractAll(const QString &zipPath, const QString &folder, QString *errorText, const ZipLimits &limits)
 {
     int error = 0;
@@ -212,6 +232,7 @@ bool ZipExtractAll(const QString &zipPath, const QString &folder, QString *error
     QString target = QDir::cleanPath(folder);
     const QString parent = QFileInfo(target).absolutePath();
     QDir().mkpath(parent);
+    removeDeadWorkFolders(parent);
     QTemporaryDir work(parent + QLatin1String("/.unzip-XXXXXX"));
     QTemporaryDir aside(parent + QLatin1String("/.unzip-XXXXXX"));
     bool ok = work.isValid() && aside.isValid();

@@ -632,12 +632,22 @@ void IOCellarSaveIfDirty(bool flag)
                 IOCellarFlushPendingRecord();
                 // A read-only cellar keeps its changes in memory only; the dirty flag falls only once the
                 // file was written.
+                bool logWritten = true;
                 if (s.dirty && !IOCellarIsReadOnly()) {
-                    // The log goes first: a cellar on disk never holds a change its log lacks.
+                    // The log goes first: a cellar on disk never holds a change its log lacks, so a log
+                    // that cannot be written stops the save and the change stays held.
                     LogWritePendingLines();
-                    LogFlushDirtyLogfile();
+                    logWritten = LogFlushDirtyLogfile();
+                    if (!logWritten) {
+                        const QString log = LogFilename(IOCellarFileName());
+                        ErrorShowMessage(kErrorCannotCreate,
+                                         QStringLiteral("Unable to write the transaction log ") + log +
+                                             QStringLiteral("\r\n") + FileLastSaveError() + QStringLiteral("\r\n\r\n") +
+                                             IOCellarFileName() +
+                                             QStringLiteral(" was not saved; your changes are kept."));
+                    }
                 }
-                if (s.dirty && !IOCellarIsReadOnly() && Export(IOCellarFileName(), flag)) {
+                if (s.dirty && logWritten && !IOCellarIsReadOnly() && Export(IOCellarFileName(), flag)) {
                     s.dirty = false;
                     FileDeleteIfExists(IOCellarTaglistFileName(QString()));
                 }

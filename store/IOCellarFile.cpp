@@ -142,6 +142,7 @@ void tailToFile(TFileTail &tail, TCellarFile &file)
     for (QString &name : file.backups)
         StrDecodeEntities(name);
     file.withConfig = !tail.headings[6].isEmpty() && tail.headings[6] != kEof;
+    file.reachedEnd = !tail.headings[6].isEmpty();
     file.config = StrDecodeIfAny(tail.lists[6].join(QLatin1String("\r\n")));
 }
 
@@ -439,6 +440,7 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
     for (QString &name : file.backups)
         StrDecodeEntities(name);
     file.withConfig = !headings[6].isEmpty() && headings[6] != kEof;
+    file.reachedEnd = !headings[6].isEmpty();
     file.config = StrDecodeIfAny(configLines.join(QLatin1String("\r\n")));
     return TCellarFileStatus::Ok;
 }
@@ -523,7 +525,9 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
         const bool written = IOCellarWriteCellarFile(fileName, file);
         sections.CellarLog.clear();
         if (!written) {
-            ErrorShowMessage(kErrorCannotCreate, QStringLiteral("Unable to create ") + fileName);
+            const QString why = FileLastSaveError();
+            ErrorShowMessage(kErrorCannotCreate, QStringLiteral("Unable to create ") + fileName +
+                                                     (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why));
             return false;
         }
         if (!backup) IOCellarBackupWineries();
@@ -535,11 +539,12 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
     }
 }
 
-TCellarFileStatus IOCellarLoadCellarFile(const QString &fileName, TCellarFileHeader &header)
+TCellarFileStatus IOCellarLoadCellarFile(const QString &fileName, TCellarFileHeader &header, bool *reachedEnd)
 {
     TCellarFile file;
     const TCellarFileStatus status = IOCellarReadCellarFile(fileName, file);
     header = file.header;
+    if (reachedEnd != nullptr) *reachedEnd = file.reachedEnd;
     if (status != TCellarFileStatus::Ok) return status;
     IOCellarCellarLines() = file.recordLines;
     TCellarSections &sections = IOCellarSections();

@@ -50,6 +50,8 @@ struct TCellarFile {
     QString config;
     // False: a bare "EOF" stands where the Config section goes.
     bool withConfig = true;
+    // False when the file ended before its last section's heading: lines were cut off.
+    bool reachedEnd = true;
 
     bool operator==(const TCellarFile &) const = default;
 };
@@ -88,8 +90,10 @@ void IOCellarLinesFromFileForm(QStringList &lines);
 bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString &logFileName = QString());
 // The loading step of the open: the record block, "Cellar Log", "Racks" and "Backups" into the open
 // cellar's lists and the carried header item kept; the other sections are read and dropped (their owners
-// keep them elsewhere). Nothing changes unless the result is Ok; header receives the file's header.
-TCellarFileStatus IOCellarLoadCellarFile(const QString &fileName, TCellarFileHeader &header);
+// keep them elsewhere). Nothing changes unless the result is Ok; header receives the file's header, and
+// reachedEnd, when given, whether the file reached its last section.
+TCellarFileStatus IOCellarLoadCellarFile(const QString &fileName, TCellarFileHeader &header,
+                                         bool *reachedEnd = nullptr);
 // The file of a new empty cellar (its title line alone) or of the clipboard (with its records): the
 // marker alone as header, every section empty, a bare "EOF" in place of "Config".
 TCellarFile IOCellarEmptyCellarFile(const TCellarLines &recordLines);

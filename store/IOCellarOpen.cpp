@@ -12,12 +12,14 @@
 #include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
+#include "platform/Clock.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "racks/RackView.h"
 #include "reference/RefLookups.h"
 #include "store/CellarFileBytes.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarBackup.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarFile.h"
 #include "store/IOCellarFiles.h"
@@ -30,6 +32,7 @@
 #include "store/Undo.h"
 #include "web/WebCellar.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -322,10 +325,27 @@ void reportFindings(const TPassFindings &f, const QString &fileName)
                              QStringLiteral(" has a blank wine name and has been kept."));
     if (parts.isEmpty()) return;
     QString text = parts.join(kCrLf + kCrLf);
-    if (f.removed || f.badIds)
-        text += kCrLf + kCrLf + fileName + QStringLiteral(" may be corrupted!") + kCrLf + kCrLf +
-                QStringLiteral("We recomend you restore your cellar from a recent backup") + kCrLf +
+    if (f.removed || f.badIds) {
+        // The file as it was read is kept before the repaired cellar is first written; without that copy
+        // the cellar is not written at all.
+        const QDateTime now = platform::Now();
+        const QString kept = IOCellarCopyFile(
+            fileName,
+            IOCellarBackupFileName(fileName,
+                                   QStringLiteral("Damaged ") + now.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")),
+                                   QLatin1String(kBackupJoiner)),
+            false);
+        text += kCrLf + kCrLf + fileName + QStringLiteral(" may be corrupted!") + kCrLf + kCrLf;
+        if (!kept.isEmpty()) {
+            text += QStringLiteral("The file as it was read is kept in ") + kept + kCrLf + kCrLf;
+        } else {
+            IOCellarSetForcedReadOnly(true);
+            text += QStringLiteral("It could not be kept in a backup, so it has been opened in Read-Only Mode.") +
+                    kCrLf + kCrLf;
+        }
+        text += QStringLiteral("We recomend you restore your cellar from a recent backup") + kCrLf +
                 QStringLiteral("via the menu command \"Cellar, Restore Cellar from Backup CSV\".");
+    }
     ConfirmMsgText(text);
 }
 
@@ -728,6 +748,19 @@ bool CellarUserOpenCellar(const QString &fileName)
         return opened;
     };
     progressStep(kProgressOpen, 2);
+    // A folder or a file that cannot be read is told as what it is, before any password question.
+    const QFileInfo info(file);
+    QFile reader(file);
+    const QString unusable = info.isDir() ? QStringLiteral("It is a folder, not a cellar file.")
+                             : info.exists() && !reader.open(QIODevice::ReadOnly) ? reader.errorString()
+                                                                                  : QString();
+    if (!unusable.isEmpty()) {
+        LogTrace(QStringLiteral("  CellarUserOpenCellar unusable: ") + unusable);
+        ConfirmMsgText(QStringLiteral("Cannot open ") + file + kCrLf + kCrLf + unusable);
+        forgetActiveCellarUnlessOpen();
+        return finish(false);
+    }
+    reader.close();
     const QString passwords = CellarPasswords(file);
     progressStep(kProgressOpen, 3);
     if (!accessPasswordGiven(file, passwords)) {
@@ -933,7 +966,8 @@ QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
     }
     LogTrace(QStringLiteral("  IO 2.2"));
     IOCellarCellarLines().clear();
-    const TCellarFileStatus status = IOCellarLoadCellarFile(file, header);
+    bool reachedEnd = true;
+    const TCellarFileStatus status = IOCellarLoadCellarFile(file, header, &reachedEnd);
     LogTrace(QStringLiteral("  IO 2.3"));
     if (status != TCellarFileStatus::Ok) {
         IOResultOK(kErrorCannotFind, QStringLiteral("Cannot open ") + file);
@@ -950,6 +984,19 @@ QString IOCellarOpenTheCellar(const TIOCellarOpenRequest &request)
     IOCellarSetCellarPasswords(header.readOnlyPassword, header.accessPassword);
     result = heldPair();
     const qsizetype records = IOCellarRecordLines().size() - 1;
+    if (!reachedEnd) {
+        // Lines were cut off: a save would make their loss permanent.
+        LogTrace(QStringLiteral("  IO 2.4 Cellar file ends early: ") + file);
+        IOCellarSetForcedReadOnly(true);
+        ConfirmMsgText(file +
+                       QStringLiteral(" is damaged: it ends before its last section, so some of its wines "
+                                      "may be missing.") +
+                       kCrLf + kCrLf +
+                       QStringLiteral("It has been opened in Read-Only Mode, so that no save can make the loss "
+                                      "permanent.") +
+                       kCrLf + kCrLf + QStringLiteral("We recomend you restore your cellar from a recent backup") +
+                       kCrLf + QStringLiteral("via the menu command \"Cellar, Restore Cellar from Backup CSV\"."));
+    }
     IOCellarSetBeyondRecordIds(records > kMaxCellarRecordId);
     if (records > kMaxCellarRecordId) {
         LogTrace(QStringLiteral("  IO 2.4 Too many records for their ids: ") + QString::number(records));

@@ -3,8 +3,10 @@
 #include "foundation/Confirm.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
+#include "store/IOCellarFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -114,6 +116,31 @@ int RestoreCountRecords(const QString &fileName)
     const auto eof = std::find_if(lines.cbegin(), lines.cend(),
                                   [](const QString &line) { return line.startsWith(QLatin1String("EOF")); });
     return int(eof - lines.cbegin());
+}
+
+QString RestoreCheckBackup(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists()) return QStringLiteral("the file does not exist");
+    if (info.isDir()) return QStringLiteral("it is a folder");
+    QFile probe(fileName);
+    if (!probe.open(QIODevice::ReadOnly)) return probe.errorString();
+    if (probe.size() == 0) return QStringLiteral("the file is empty");
+    probe.close();
+    TCellarFile file;
+    switch (IOCellarReadCellarFile(fileName, file)) {
+    case TCellarFileStatus::Ok:
+        break;
+    case TCellarFileStatus::TooLarge:
+        return QStringLiteral("the file is too large to be a backup");
+    default:
+        return QStringLiteral("the file cannot be read");
+    }
+    if (platform::UpperAscii(file.header.marker) != platform::UpperAscii(QString::fromLatin1(kCellarFileMarker)))
+        return QStringLiteral("it is not a backup of a cellar");
+    if (!file.reachedEnd || file.recordLines.isEmpty())
+        return QStringLiteral("the backup ends before its last section: it is damaged");
+    return QString();
 }
 
 void RestoreCompleteConfigChanged(TDlgRestoreModel &model)

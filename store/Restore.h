@@ -52,6 +52,10 @@ QString RestoreSelectItems(const QString &fileName, int &recordCount);
 // The lines before the first line beginning with "EOF"; 0 when the file does not exist.
 int RestoreCountRecords(const QString &fileName);
 
+// Reads the whole backup before anything of the open cellar is touched: empty when it is a complete backup
+// in the cellar file layout, else why it is not (the system's error text when it could not be read).
+QString RestoreCheckBackup(const QString &fileName);
+
 // Ticking the complete configuration disables the four global items (their ticks kept); unticking enables them.
 void RestoreCompleteConfigChanged(TDlgRestoreModel &model);
 

@@ -38,6 +38,7 @@
 #include <array>
 #include <exception>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace
@@ -48,6 +49,9 @@ constexpr int kMaxImportColumns = 123;
 constexpr int kErrorHeadingUnknown = 324;
 constexpr int kLastStoredIndex = 52;
 constexpr int kDefaultBottlesPerCase = 12;
+// Far beyond any record's line, notes included: a longer line is not a record, and its fields would cost
+// time and memory out of all proportion.
+constexpr qsizetype kMaxImportLineChars = 200000;
 
 const QLatin1String kEof("EOF");
 const QLatin1String kCrLf("\r\n");
@@ -157,6 +161,13 @@ QString mergedNotes(const QString &existing, const QString &added)
 
 } // namespace
 
+// A file the import refuses, with the reason the user is shown.
+class TImportRefused : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 bool ListCellarImportRunning()
 {
     return ListCellarState().importRunning;
@@ -219,9 +230,18 @@ bool TListCellarImporter::readFile(QStringList &lines, TCellarFile &file, bool &
         lines = file.recordLines.toStringList();
         return true;
     }
-    lines.append(first);
+    qsizetype lineNumber = 0;
+    const auto take = [&lines, &lineNumber](QString line) {
+        ++lineNumber;
+        if (line.size() > kMaxImportLineChars)
+            throw TImportRefused("Line " + std::to_string(lineNumber) + " is longer than a record can hold (" +
+                                 std::to_string(line.size()) + " characters)");
+        // Empty lines carry nothing: a file of line breaks costs no memory for them.
+        if (!line.isEmpty() || lines.isEmpty()) lines.append(line);
+    };
+    take(first);
     while (!probe.atEnd())
-        lines.append(FileReadNextLine(probe));
+        take(FileReadNextLine(probe));
     for (QString &line : lines) {
         if (line.startsWith(QLatin1Char('?'))) line.remove(0, 1);
         line = StrTrimTrailingSeparators(line);
@@ -641,6 +661,11 @@ bool TListCellar::ImportFromFile(const QString &sFilename, const QString &sFileT
     try {
         TListCellarImporter importer(*this, sFilename, sFileType, sItemsToRestore, IsForDisplayOnly);
         usable = importer.run();
+    } catch (const TImportRefused &refused) {
+        LogTraceMarked(QStringLiteral("  TListCellar.ImportFromFile ") + sFilename);
+        ErrorShowMessage(kErrorCannotRead, QStringLiteral("Cannot read ") + sFilename + QStringLiteral("\r\n") +
+                                               QString::fromStdString(refused.what()));
+        usable = false;
     } catch (const std::exception &) {
         LogTraceMarked(QStringLiteral("  TListCellar.ImportFromFile ") + sFilename);
         ErrorShowMessage(kErrorCannotRead, QStringLiteral("Cannot read ") + sFilename);

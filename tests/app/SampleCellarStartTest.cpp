@@ -90,4 +90,43 @@ TEST_F(SampleCellarStartTest, TwoFirstStartsOnTheSameDayBuildTheSameWinesAndStoc
     EXPECT_EQ(first, second);
 }
 
+TEST_F(SampleCellarStartTest, ASettingsFileThatIsMissingEmptyOrDamagedNeverRebuildsTheSampleOverTheUsersWines)
+{
+    runOnce(QString(), QStringLiteral("<Init: Init Reg"));
+    const QStringList built = winesAndStocks();
+    ASSERT_FALSE(built.isEmpty());
+    // One of the sample's wines made the user's own.
+    const QByteArray winery = built.first().section('|', 1, 1).toLatin1();
+    QByteArray bytes = ReadFileBytes(sampleCellar());
+    const qsizetype at = bytes.indexOf("," + winery + ",", bytes.indexOf('\n', bytes.indexOf('\n') + 1));
+    ASSERT_GT(at, 0);
+    bytes.replace(at + 1, winery.size(), "My Own Winery");
+    ASSERT_TRUE(WriteFileBytes(sampleCellar(), bytes));
+    const QStringList own = winesAndStocks();
+    ASSERT_TRUE(own.first().contains(QStringLiteral("My Own Winery")));
+    const QString ini = home.userDir() + "/Config/Brosk.ini";
+
+    struct Case {
+        const char *shows;
+        bool present;
+        QByteArray bytes;
+    } cases[] = {
+        {"a missing settings file", false, {}},
+        {"an empty settings file", true, {}},
+        {"a settings file of garbage", true, QByteArray("\x01\xff[[[=\n\x00zz=\r\n[Program\nCreate Sample", 36)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        QFile::remove(ini);
+        if (c.present) {
+            ASSERT_TRUE(WriteFileBytes(ini, c.bytes));
+        }
+        const QString log = runOnce(QString(), QStringLiteral("Ini EndWaitCursor"));
+        EXPECT_EQ(winesAndStocks(), own) << "the user's sample cellar keeps its wines";
+        EXPECT_TRUE(log.contains(QStringLiteral("the Sample Cellar exists and is kept")));
+        EXPECT_FALSE(log.contains(QStringLiteral("Please press OK to create a Sample Cellar")))
+            << "no question offers to replace it";
+    }
+}
+
 } // namespace

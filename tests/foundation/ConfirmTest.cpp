@@ -301,13 +301,28 @@ TEST_F(ConfirmTest, ASilencedMessageIsNotShown)
     EXPECT_TRUE(MainState().PendingStatusText.isEmpty());
 }
 
-TEST_F(ConfirmTest, BeforeTheTimerRunsMessagesReachOnlyTheStatusLine)
+// Messages raised before the window is ready are kept, none held up by the one before, and shown in
+// order once it is.
+TEST_F(ConfirmTest, MessagesRaisedBeforeTheWindowIsReadyAreShownOnceItIs)
 {
     dialogs.setEarlyMessages(false);
     ConfirmMsgText("First");
     ConfirmMsgText("Second");
-    EXPECT_TRUE(dialogs.asked().isEmpty());
-    EXPECT_EQ(MainState().PendingStatusText, "First") << "a message offered while one is pending is dropped";
+    EXPECT_TRUE(dialogs.asked().isEmpty()) << "nobody could see them yet";
+    EXPECT_EQ(MainState().PendingStatusText, "Second");
+
+    RecordingMainWindow window;
+    window.hasForm = true;
+    platform::TMainWindowSeam::Scoped scopedWindow(&window);
+    ConfirmObject().Tick();
+    EXPECT_TRUE(dialogs.asked().isEmpty()) << "not before the window is ready";
+    MainState().MainUIReady = true;
+    ConfirmObject().Tick();
+    ConfirmObject().Tick();
+    ConfirmObject().Tick();
+    ASSERT_EQ(dialogs.asked().size(), 2);
+    EXPECT_EQ(dialogs.asked().at(0).text, "First");
+    EXPECT_EQ(dialogs.asked().at(1).text, "Second");
 }
 
 TEST_F(ConfirmTest, AScriptSeesMessagesBeforeTheMainWindowRuns)

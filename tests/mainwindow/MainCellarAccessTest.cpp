@@ -10,6 +10,7 @@
 #include "store/IOCellarBackup.h"
 #include "store/Restore.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace
@@ -163,6 +164,58 @@ TEST_F(MainCellarAccessTest, ARestoreReplacesTheWinesAndAnImportAddsThem)
     EXPECT_EQ(wineries(), (QStringList{QStringLiteral("Restored One"), QStringLiteral("Restored Two"),
                                        QStringLiteral("Imported")}));
     EXPECT_TRUE(asked(QStringLiteral("This will add all wines in ")));
+}
+
+TEST_F(MainCellarAccessTest, ARestoreFromAFileThatIsNoGoodBackupLeavesTheCellarAndItsFileAsTheyWere)
+{
+    makeBackup();
+    QFile whole(backup);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray backupBytes = whole.readAll();
+    whole.close();
+    openTarget();
+    const QStringList before = wineries();
+    QFile targetFile(target);
+    struct Case {
+        const char *shows;
+        QByteArray bytes;
+        bool folder = false;
+        const char *why;
+    } cases[] = {
+        {"an empty file", QByteArray(), false, "the file is empty"},
+        {"twelve bytes of text", QByteArray("hello there\n"), false, "not a backup"},
+        {"a backup cut off in its records", backupBytes.left(backupBytes.indexOf("Restored Two")), false, "damaged"},
+        {"a folder", QByteArray(), true, "folder"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        const QString bad = UtilFolders().BackupDir + QStringLiteral("Bad.csv");
+        QDir(bad).removeRecursively();
+        QFile::remove(bad);
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(bad));
+        } else {
+            QFile file(bad);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        dialogs.clear();
+        dialogs.answer(platform::mrOk, bad);
+        answerRestoreDialog();
+        dialogs.answer(platform::mrOk);
+        dialogs.answer(platform::mrOk);
+        MainRestoreOrImport(QStringLiteral("Restore Cellar from CSV file"), QStringLiteral("CSV Files|*.csv"),
+                            QStringLiteral("csv"), kRestoreKindBackup);
+        EXPECT_EQ(wineries(), before);
+        EXPECT_TRUE(asked(QStringLiteral("Cannot restore from ") + bad));
+        EXPECT_TRUE(asked(QString::fromLatin1(c.why)));
+        EXPECT_FALSE(asked(QStringLiteral("PERMANENTLY delete all wines"))) << "refused before the questions";
+        IOCellarSaveIfDirty(false);
+        ASSERT_TRUE(targetFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), int(before.size()));
+        EXPECT_TRUE(targetFile.readAll().contains("Winery 3")) << "the wines stay on disk";
+        targetFile.close();
+    }
 }
 
 TEST_F(MainCellarAccessTest, RestoringIntoAnEmptyCellarAsksNoReplaceQuestion)

@@ -15,6 +15,7 @@
 #include "reference/RefValue.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
+#include "store/IOCellarInternal.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -115,6 +116,39 @@ TEST_F(MainCellarWebCommandsTest, SavingAnEditedPageSavesTheRecordFirstAndABusyS
     EXPECT_EQ(reached, QStringList{"DoMainMenuCellarSaveClick"}) << "nothing else runs";
     ASSERT_EQ(dialogs.asked().size(), 1);
     EXPECT_TRUE(dialogs.asked().first().text.contains(QStringLiteral("Cannot save")));
+}
+
+// "saved" only for what reached the disk; a close after a failed save keeps the window unless the user
+// agrees to lose the change.
+TEST_F(MainCellarWebCommandsTest, AFailedSaveNeverSaysSavedAndTheCloseKeepsTheWindowUntilTheUserAgrees)
+{
+    const QByteArray before = ReadFileBytes(path);
+    TCellar r;
+    ASSERT_TRUE(IOCellarReadRecord(QString(), r, 1));
+    r.CellarData.nwQty = 11;
+    IOCellarWriteRecord(QString(), r, 1, false, false);
+    ASSERT_TRUE(IOCellarIsDirty());
+    {
+        FileSizeLimit full(100);
+        child<QAction>("MenuCellarSave")->trigger();
+        EXPECT_EQ(MainState().PendingStatusText, IOCellarFileName() + QStringLiteral(" NOT saved"));
+        EXPECT_TRUE(asked(QStringLiteral("File too large")));
+
+        dialogs.clear();
+        dialogs.answer(platform::mrOk);
+        dialogs.answer(platform::mrNo);
+        EXPECT_FALSE(DoMainCloseRequest());
+        EXPECT_TRUE(asked(QStringLiteral("could not be saved.\r\n\r\nClose anyway and lose them?")));
+        EXPECT_TRUE(IOCellarIsOpen());
+        EXPECT_TRUE(IOCellarIsDirty()) << "the change is kept";
+        EXPECT_FALSE(MainState().MainClosing);
+    }
+    EXPECT_EQ(ReadFileBytes(path), before);
+
+    IOCellarSetForcedReadOnly(true);
+    child<QAction>("MenuCellarSave")->trigger();
+    EXPECT_EQ(MainState().PendingStatusText, IOCellarFileName() + QStringLiteral(" is read-only and was not saved"));
+    IOCellarSetForcedReadOnly(false);
 }
 
 TEST_F(MainCellarWebCommandsTest, ClearingTheCellarHistoryKeepsOnlyTheOpenCellar)

@@ -2,10 +2,15 @@
 
 #include "TestHome.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <ctime>
+#include <utime.h>
 
 using platform::ZipCreate;
 using platform::ZipEntry;
@@ -65,4 +70,26 @@ TEST(Zip, DamagedArchiveIsAnError)
     EXPECT_FALSE(ZipExtractAll(zip, dir.path() + "/out", &why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(ZipExtractAll(dir.path() + "/missing.zip", dir.path() + "/out", &why));
+}
+
+// An unzip killed part-way leaves its work folders; the next extraction into that folder's parent removes
+// them once they are older than any unzip takes, and leaves a young one (another program's, still running).
+TEST(Zip, WorkFoldersAKilledUnzipLeftAreSweptByTheNextOne)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.path() + "/a.zip";
+    ASSERT_TRUE(ZipCreate(zip, {{"Country.txt", "USA,USA,,1.0\r\n"}}));
+    const QString config = dir.path() + "/Config";
+    const QString dead = config + "/.unzip-Ab12Cd";
+    const QString live = config + "/.unzip-Ef34Gh";
+    for (const QString &work : {dead, live})
+        ASSERT_TRUE(WriteFileBytes(work + "/Country.txt", "half"));
+    const utimbuf dayOld{std::time(nullptr) - 86400, std::time(nullptr) - 86400};
+    ASSERT_EQ(::utime(QFile::encodeName(dead).constData(), &dayOld), 0);
+    ASSERT_GT(QFileInfo(dead).lastModified().secsTo(QDateTime::currentDateTime()), 3600);
+
+    QString why;
+    ASSERT_TRUE(ZipExtractAll(zip, config + "/Ref", &why)) << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(live + "/Country.txt"));
 }

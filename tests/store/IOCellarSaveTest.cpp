@@ -6,6 +6,9 @@
 #include "store/IOCellarFiles.h"
 #include "store/IOCellarInternal.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace
 {
 
@@ -63,6 +66,51 @@ TEST_F(IOCellarSaveTest, AFailedSaveIsReportedStaysDirtyAndALaterSaveSucceeds)
                                       QStringLiteral("LOCK,") + log + QLatin1Char(','),
                                       QStringLiteral("UPLOAD,") + log + QLatin1Char(','),
                                       QStringLiteral("UNLOCK,") + log + QLatin1Char(',')}));
+}
+
+// The failure names its cause as the system gives it, so the user knows what to mend.
+TEST_F(IOCellarSaveTest, AFailedSaveSaysWhyInTheSystemsWords)
+{
+    const QString path = openCellar(QStringLiteral("Full.clr"), 40);
+    setStock(3, 17);
+    {
+        FileSizeLimit full(1000);
+        IOCellarSaveIfDirty(false);
+    }
+    EXPECT_TRUE(asked(QStringLiteral("Unable to create ") + path + QStringLiteral("\r\nFile too large")))
+        << askedTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(IOCellarIsDirty());
+}
+
+// The log goes to disk before the cellar: a log that cannot be written stops the save, says so naming
+// the log, and keeps the change; once the log can be written again the next save writes both.
+TEST_F(IOCellarSaveTest, ASaveWhoseTransactionLogCannotBeWrittenIsRefusedAndTheChangeKept)
+{
+    const QString path = openCellar(QStringLiteral("Logged.clr"), 40);
+    IOCellarSaveIfDirty(false);
+    const QByteArray before = ReadFileBytes(path);
+    const QString log = LogFilename(path);
+    const QByteArray logBefore = ReadFileBytes(log);
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QDir().mkpath(log)) << "a folder in the log's place";
+    TCellar before3;
+    TCellar after3;
+    IOCellarReadRecord(QString(), before3, 3);
+    setStock(3, 17);
+    IOCellarReadRecord(QString(), after3, 3);
+    LogWriteLine(path, after3, before3, InitState().TodayText, 0);
+
+    IOCellarSaveIfDirty(false);
+    EXPECT_TRUE(asked(QStringLiteral("Unable to write the transaction log ") + log))
+        << askedTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(IOCellarIsDirty());
+    EXPECT_EQ(ReadFileBytes(path), before) << "the cellar on disk holds no change its log lacks";
+
+    ASSERT_TRUE(QDir(log).removeRecursively());
+    IOCellarSaveIfDirty(false);
+    EXPECT_FALSE(IOCellarIsDirty());
+    EXPECT_EQ(stockInFile(path, 3), QStringLiteral("17"));
+    EXPECT_GT(ReadFileBytes(log).size(), logBefore.size()) << "the change's log lines were kept and written";
 }
 
 // A save does nothing inside a sort or for a read-only cellar (the pending record still reaches its

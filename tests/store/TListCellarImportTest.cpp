@@ -177,6 +177,24 @@ TEST_F(TListCellarImportTest, AFileThatCannotBeReadIsReportedAndTraced)
     EXPECT_FALSE(ListCellarImportRunning());
 }
 
+// A line longer than any record can hold is refused whole, naming its line, for CSV and TAB alike; the
+// cellar keeps what it had.
+TEST_F(TListCellarImportTest, ALineLongerThanARecordCanHoldIsRefusedNamingItsLine)
+{
+    addWine("Kept", "2");
+    const int before = cellar.Count();
+    for (const char *type : {"CSV", "Tab"}) {
+        SCOPED_TRACE(type);
+        dialogs.clear();
+        const QString path = fixture("long.csv", {u("Winery,Label,Qty"), u("Fine,L,1"),
+                                                  u("Huge") + QString(300000, QLatin1Char('x')) + u(",L,1")});
+        EXPECT_FALSE(import(path, type));
+        EXPECT_TRUE(messageShown(u("Cannot read ") + path + u("\r\nLine 3 is longer than a record can hold")))
+            << (dialogs.asked().isEmpty() ? std::string() : dialogs.asked().last().text.left(200).toStdString());
+        EXPECT_EQ(cellar.Count(), before) << "nothing of the refused file is added";
+    }
+}
+
 TEST_F(TListCellarImportTest, ZeroStockLinesAreAskedAboutOnce)
 {
     const QStringList lines{u("Winery,Label,Qty"), u("Empty One,L,0"), u("Full,L,3"), u("Empty Two,L,0")};
