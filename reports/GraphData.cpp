@@ -90,12 +90,13 @@ QString monthlyLetter(const QString &y)
     return y;
 }
 
-template <class Visit> void forEachRecord(Visit visit)
+// Each record of the open cellar with the figures a count or a value estimate reads.
+template <class Visit> void forEachRecordFigures(Visit visit)
 {
     TCellar record = BlankCellarRecord();
     const int count = IOCellarRecordCount(QString(), record);
     for (int row = 1; row <= count; ++row) {
-        if (!IOCellarReadRecord(QString(), record, row)) continue;
+        if (!IOCellarReadRecordFigures(QString(), record, row)) continue;
         visit(record);
     }
 }
@@ -480,7 +481,7 @@ void GraphFillTotal(TGraphToolbar &toolbar, const QDate &today)
 
     std::array<double, kAllColoursColumn + 1> bottles{};
     std::array<double, kAllColoursColumn + 1> values{};
-    forEachRecord([&](const TCellar &record) {
+    forEachRecordFigures([&](const TCellar &record) {
         const double estimate =
             RefEstimateWineValue(record.WineData.Wine, record.WineData.Vintage, IniCellar().ValueFactors, true);
         int c = IOCellarColourIndex(QLatin1Char(' '), record.WineData.Wine.bRedOrWhite);
