@@ -462,6 +462,7 @@ bool IOCellarReadRecordFigures(const QString &cellarName, TCellar &record, int r
     // the country).
     static constexpr std::array<TFieldNumber, 13> kFigureFields{167_fn, 168_fn, 169_fn, 174_fn, 175_fn, 176_fn, 177_fn,
                                                                 178_fn, 179_fn, 180_fn, 208_fn, 245_fn, 273_fn};
+    static const auto kFigureColumns = IOCellarColumnsOfFields(kFigureFields);
     TStoreState &s = StoreState();
     if (s.clipboardSelected || (s.pendingRow != 0 && row == s.pendingRow))
         return IOCellarReadRecord(cellarName, record, row);
@@ -475,7 +476,7 @@ bool IOCellarReadRecordFigures(const QString &cellarName, TCellar &record, int r
             record = BlankCellarRecord();
             return true;
         }
-        IOCellarParseCellarLineFields(cellarName, record, row, kFigureFields);
+        IOCellarParseCellarLineColumns(cellarName, record, row, kFigureColumns);
         TWine &wine = record.WineData.Wine;
         wine.nbVintages = 1;
         if (wine.ilText == 0 || (record.wID != 0 && record.wID != wine.ilText))
