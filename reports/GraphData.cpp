@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 TGraphState &GraphState()
 {
@@ -89,12 +90,13 @@ QString monthlyLetter(const QString &y)
     return y;
 }
 
-template <class Visit> void forEachRecord(Visit visit)
+// Each record of the open cellar with the figures a count or a value estimate reads.
+template <class Visit> void forEachRecordFigures(Visit visit)
 {
     TCellar record = BlankCellarRecord();
     const int count = IOCellarRecordCount(QString(), record);
     for (int row = 1; row <= count; ++row) {
-        if (!IOCellarReadRecord(QString(), record, row)) continue;
+        if (!IOCellarReadRecordFigures(QString(), record, row)) continue;
         visit(record);
     }
 }
@@ -239,18 +241,21 @@ void GraphBuildNameList(TGraphChart &chart, QChar yLetter)
     }
 }
 
-void GraphAddNamedSeries(TGraphChart &chart, int &first, int &last, int series, quint8 colourBits,
-                         const QString &variety, const QString &region, const QString &country, const QDate &today)
+namespace
+{
+
+TWineFilter namedFilter(quint8 colourBits, const QString &variety, const QString &region, const QString &country)
 {
     TWineFilter filter = BlankWineFilter();
     filter.Wine.bRedOrWhite = colourBits;
     filter.Text.sVariety = variety;
     filter.Text.sRegion = region;
     if (!country.isEmpty()) filter.CellarData.sCountry = InitCountryCodeOf(country);
-    TYearTable values{};
-    TYearTable bottles{};
-    CellarArray(chart.sGraphY.isEmpty() ? QChar() : chart.sGraphY.at(0),
-                chart.sGraphX.isEmpty() ? QChar() : chart.sGraphX.at(0), filter, values, bottles);
+    return filter;
+}
+
+void addNamedPoints(TGraphChart &chart, int &first, int &last, int series, const TYearTable &values, const QDate &today)
+{
     for (int code = -kTableOffset; code <= kTableOffset; ++code)
         if (values[code + kTableOffset] > 0) {
             last = std::max(last, code);
@@ -264,6 +269,19 @@ void GraphAddNamedSeries(TGraphChart &chart, int &first, int &last, int series, 
         chart.SeriesAddXy(series, year, values[code + kTableOffset], QString(), chart.SeriesDefaultColor(series));
         GraphWidenXRange(chart, year);
     }
+}
+
+} // namespace
+
+void GraphAddNamedSeries(TGraphChart &chart, int &first, int &last, int series, quint8 colourBits,
+                         const QString &variety, const QString &region, const QString &country, const QDate &today)
+{
+    TYearTable values{};
+    TYearTable bottles{};
+    CellarArray(chart.sGraphY.isEmpty() ? QChar() : chart.sGraphY.at(0),
+                chart.sGraphX.isEmpty() ? QChar() : chart.sGraphX.at(0),
+                namedFilter(colourBits, variety, region, country), values, bottles);
+    addNamedPoints(chart, first, last, series, values, today);
 }
 
 void GraphFillContents(TGraphToolbar &toolbar, const QDate &today)
@@ -327,18 +345,31 @@ void GraphFillContents(TGraphToolbar &toolbar, const QDate &today)
         start.clear();
     }
     state.iMaxGraphCount = int(names.size());
+    // The shown names' tables in one pass over the cellar, then their points in series order.
+    std::vector<TWineFilter> filters;
+    std::vector<int> shown;
+    for (int k = 0; k < kGraphSeriesCount; ++k) {
+        const int at = state.iWine + k;
+        if (at < 0 || at >= names.size()) continue;
+        const QString &name = names.at(at);
+        filters.push_back(namedFilter(kColourAll, y == QLatin1Char('Y') ? name : QString(),
+                                      y == QLatin1Char('R') ? name : QString(),
+                                      y == QLatin1Char('C') ? InitCountryCodeOf(name) : QString()));
+        shown.push_back(k + 1);
+    }
+    std::vector<TYearTable> values(filters.size());
+    std::vector<TYearTable> bottles(filters.size());
+    CellarArrays(y, chart.sGraphX.isEmpty() ? QChar() : chart.sGraphX.at(0), filters, values, bottles);
     int first = kLastYearCode;
     int last = kFirstYearCode;
+    size_t next = 0;
     for (int k = 0; k < kGraphSeriesCount; ++k) {
         const int n = k + 1;
-        const int at = state.iWine + k;
-        if (at >= 0 && at < names.size()) {
-            const QString &name = names.at(at);
-            chart.sSeriesTitles[n] = name;
+        if (next < shown.size() && shown[next] == n) {
+            chart.sSeriesTitles[n] = names.at(state.iWine + k);
             chart.SetIsGraphActive(n, true);
-            GraphAddNamedSeries(chart, first, last, n, kColourAll, y == QLatin1Char('Y') ? name : QString(),
-                                y == QLatin1Char('R') ? name : QString(),
-                                y == QLatin1Char('C') ? InitCountryCodeOf(name) : QString(), today);
+            addNamedPoints(chart, first, last, n, values[next], today);
+            ++next;
         } else {
             chart.sSeriesTitles[n].clear();
             chart.SetIsGraphActive(n, false);
@@ -450,7 +481,7 @@ void GraphFillTotal(TGraphToolbar &toolbar, const QDate &today)
 
     std::array<double, kAllColoursColumn + 1> bottles{};
     std::array<double, kAllColoursColumn + 1> values{};
-    forEachRecord([&](const TCellar &record) {
+    forEachRecordFigures([&](const TCellar &record) {
         const double estimate =
             RefEstimateWineValue(record.WineData.Wine, record.WineData.Vintage, IniCellar().ValueFactors, true);
         int c = IOCellarColourIndex(QLatin1Char(' '), record.WineData.Wine.bRedOrWhite);

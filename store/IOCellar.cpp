@@ -456,6 +456,41 @@ bool IOCellarReadRecord(const QString &cellarName, TCellar &record, int row)
     return true;
 }
 
+bool IOCellarReadRecordFigures(const QString &cellarName, TCellar &record, int row)
+{
+    // The columns whose setters give the wine's and vintage's numbers, colour and stock (the Brosk id reads
+    // the country).
+    static constexpr std::array<TFieldNumber, 13> kFigureFields{167_fn, 168_fn, 169_fn, 174_fn, 175_fn, 176_fn, 177_fn,
+                                                                178_fn, 179_fn, 180_fn, 208_fn, 245_fn, 273_fn};
+    static const auto kFigureColumns = IOCellarColumnsOfFields(kFigureFields);
+    TStoreState &s = StoreState();
+    if (s.clipboardSelected || (s.pendingRow != 0 && row == s.pendingRow))
+        return IOCellarReadRecord(cellarName, record, row);
+    {
+        TIOCellarBracket bracket(3059);
+        if (!IOCellarAccessOpen(cellarName, record, false)) {
+            record = BlankCellarRecord();
+            return false;
+        }
+        if (row == 0 || (row == 1 && s.cellarLines.isEmpty())) {
+            record = BlankCellarRecord();
+            return true;
+        }
+        IOCellarParseCellarLineColumns(cellarName, record, row, kFigureColumns);
+        TWine &wine = record.WineData.Wine;
+        wine.nbVintages = 1;
+        if (wine.ilText == 0 || (record.wID != 0 && record.wID != wine.ilText))
+            wine.ilText = record.wID;
+        else if (record.wID == 0)
+            record.wID = qint16(wine.ilText);
+        CellarScaleMerit(record);
+        const float value = wine.rValue;
+        if (value == 0.0f || (value >= kLeastValue && value <= kGreatestValue)) return true;
+    }
+    // A value out of range is cleared in the stored record, which takes the whole record.
+    return IOCellarReadRecord(cellarName, record, row);
+}
+
 void IOCellarWriteRecord(const QString &cellarName, const TCellar &record, int row, bool clearLinksIfChanged,
                          bool refuseOverwrite)
 {

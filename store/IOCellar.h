@@ -133,6 +133,9 @@ inline const TIOCellarHooks &IOCellarHooks()
 bool IOCellarAccessOpen(const QString &cellarName, const TCellar &record, bool flag);
 int IOCellarRecordCount(const QString &cellarName, const TCellar &record);
 bool IOCellarReadRecord(const QString &cellarName, TCellar &record, int row);
+// The same record's wine and vintage numbers, colour and stock as IOCellarReadRecord gives them, for passes
+// that count and value wines; its names, texts and the rest of its cellar data stay blank.
+bool IOCellarReadRecordFigures(const QString &cellarName, TCellar &record, int row);
 void IOCellarWriteRecord(const QString &cellarName, const TCellar &record, int row, bool clearLinksIfChanged,
                          bool refuseOverwrite);
 void IOCellarModifyRecordIfUnchanged(const QString &cellarName, const TCellar &record, int row,

@@ -610,10 +610,20 @@ void IOCellarParseLine(const QString &cellarName, TCellar &record, int row, bool
 void IOCellarParseCellarLineFields(const QString &cellarName, TCellar &record, int row,
                                    std::span<const TFieldNumber> fields)
 {
-    TIOCellarBracket bracket(3016);
+    IOCellarParseCellarLineColumns(cellarName, record, row, IOCellarColumnsOfFields(fields));
+}
+
+std::array<TFieldNumber, kCellarFileColumnCount + 1> IOCellarColumnsOfFields(std::span<const TFieldNumber> fields)
+{
     std::array<TFieldNumber, kCellarFileColumnCount + 1> table = kCellarFileColumns;
     for (int c = 0; c < kCellarFileColumnCount; ++c)
         if (std::find(fields.begin(), fields.end(), table[size_t(c)]) == fields.end()) table[size_t(c)] = kSkipColumn;
+    return table;
+}
+
+void IOCellarParseCellarLineColumns(const QString &cellarName, TCellar &record, int row, TColumnTable table)
+{
+    TIOCellarBracket bracket(3016);
     parseLineOf(cellarName, record, IOCellarRecordLines(), row, table);
 }
 

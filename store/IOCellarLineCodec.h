@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <span>
 
 // The record line: one record as the comma-separated line of the cellar file, its columns fixed by a
@@ -53,6 +54,10 @@ void IOCellarParseLine(const QString &cellarName, TCellar &record, int row, bool
 // fields stay blank.
 void IOCellarParseCellarLineFields(const QString &cellarName, TCellar &record, int row,
                                    std::span<const TFieldNumber> fields);
+// The cellar file's columns with only the given fields' read, for a caller that reads many rows alike;
+// IOCellarParseCellarLineColumns reads row n of the open cellar through such a table.
+std::array<TFieldNumber, kCellarFileColumnCount + 1> IOCellarColumnsOfFields(std::span<const TFieldNumber> fields);
+void IOCellarParseCellarLineColumns(const QString &cellarName, TCellar &record, int row, TColumnTable table);
 void IOCellarSplitLine(const QString &cellarName, int row, QStringList &items, bool saveFirst);
 
 // The column of a field; 0 when the field is no column (the same as the id column).

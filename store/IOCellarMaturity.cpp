@@ -16,6 +16,7 @@
 #include "store/IOCellarTexts.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -40,16 +41,20 @@ int index(qint8 code)
 // The columns the per-year tables read.
 constexpr std::array<TFieldNumber, 8> kArrayFields{169_fn, 172_fn, 173_fn, 174_fn, 175_fn, 177_fn, 178_fn, 180_fn};
 
-// The record lines of the open cellar: the columns above of each, upper-cased (a to z). Only those columns
-// are decoded, so a pass costs little beside the cellar's size.
-template <typename Visit> void forEachLine(Visit visit)
+// The record lines of the open cellar: of the columns above, those a pass needs, upper-cased (a to z); the
+// others stay empty. Only those columns are decoded, so a pass costs little beside the cellar's size.
+template <typename Visit> void forEachLine(const std::vector<TFieldNumber> &needed, Visit visit)
 {
+    std::vector<qsizetype> places;
+    for (const TFieldNumber field : needed)
+        places.push_back(std::find(kArrayFields.begin(), kArrayFields.end(), field) - kArrayFields.begin());
     IOCellarFlushPendingRecord();
     const qsizetype count = IOCellarRecordLines().size();
+    QStringList items(qsizetype(kArrayFields.size()));
     for (qsizetype row = 1; row < count; ++row) {
-        QStringList items = IOCellarRecordLineItems(int(row), kArrayFields);
-        for (QString &item : items)
-            item = platform::UpperAscii(item);
+        const QStringList read = IOCellarRecordLineItems(int(row), needed);
+        for (size_t k = 0; k < places.size(); ++k)
+            items[places[k]] = platform::UpperAscii(read.at(qsizetype(k)));
         visit(items);
     }
 }
@@ -134,53 +139,87 @@ QChar IOCellarMaturityCode(const QString &cellarName, TCellar &record)
 
 void CellarArray(QChar mode, QChar yearKind, const TWineFilter &filter, TYearTable &values, TYearTable &bottles)
 {
-    LogTrace(QStringLiteral("  > CellarArray"));
-    values.fill(0.0);
-    bottles.fill(0.0);
-    const quint8 colourBits = filter.Wine.bRedOrWhite;
-    const QString variety = platform::UpperAscii(StrDecodeIfAny(filter.Text.sVariety));
-    const QString countryCode = InitCountryCodeOf(StrDecodeIfAny(filter.CellarData.sCountry));
-    const QString countryName = platform::UpperAscii(InitCountryNameOfCode(countryCode));
-    const QString region = StrDecodeIfAny(filter.Text.sRegion);
+    CellarArrays(mode, yearKind, std::span(&filter, 1), std::span(&values, 1), std::span(&bottles, 1));
+}
 
-    forEachLine([&](const QStringList &items) {
-        if (colourBits != 0 && colourBits != kColourAll && colourBits != IOCellarWineColourBit(column(items, 175)))
-            return;
+void CellarArrays(QChar mode, QChar yearKind, std::span<const TWineFilter> filters, std::span<TYearTable> values,
+                  std::span<TYearTable> bottles)
+{
+    LogTrace(QStringLiteral("  > CellarArray"));
+    struct TLineFilter {
+        quint8 colourBits;
+        QString variety;
+        QString countryCode;
+        QString countryName;
+        QString region;
+    };
+    std::vector<TLineFilter> lineFilters;
+    bool byColour = false;
+    for (size_t i = 0; i < filters.size(); ++i) {
+        const TWineFilter &filter = filters[i];
+        values[i].fill(0.0);
+        bottles[i].fill(0.0);
+        TLineFilter f;
+        f.colourBits = filter.Wine.bRedOrWhite;
+        f.variety = platform::UpperAscii(StrDecodeIfAny(filter.Text.sVariety));
+        f.countryCode = InitCountryCodeOf(StrDecodeIfAny(filter.CellarData.sCountry));
+        f.countryName = platform::UpperAscii(InitCountryNameOfCode(f.countryCode));
+        f.region = StrDecodeIfAny(filter.Text.sRegion);
+        byColour = byColour || (f.colourBits != 0 && f.colourBits != kColourAll);
+        lineFilters.push_back(f);
+    }
+    std::vector<TFieldNumber> needed{yearKind == QLatin1Char('P') ? 178_fn : 169_fn, 180_fn};
+    if (byColour) needed.push_back(175_fn);
+    if (mode == QLatin1Char('A') || mode == QLatin1Char('V')) needed.push_back(177_fn);
+    if (mode == QLatin1Char('C')) needed.push_back(174_fn);
+    if (mode == QLatin1Char('R')) needed.push_back(173_fn);
+    if (mode == QLatin1Char('Y')) needed.push_back(172_fn);
+
+    forEachLine(needed, [&](const QStringList &items) {
         const int d = index(yearCode(items, yearKind));
         const int q = StrToIntSafe(column(items, 180));
         const double value = StrToFloatSafe(column(items, 177));
-        switch (mode.unicode()) {
-        case 'A':
-        case 'V':
-            values[d] += q * value;
-            break;
-        case 'B':
-            values[d] += q;
-            break;
-        case 'W':
-            values[d] += 1;
-            break;
-        case 'C':
-            if (!StrSameText(column(items, 174), countryCode) && !StrSameText(column(items, 174), countryName)) return;
-            values[d] += q;
-            break;
-        case 'R':
-            if (!StrSameText(RefLookup().RefRegionName(column(items, 173)), region)) return;
-            values[d] += q;
-            break;
-        case 'Y':
-            if (!column(items, 172).contains(variety)) return;
-            values[d] += q;
-            break;
-        default:
-            break;
+        for (size_t i = 0; i < lineFilters.size(); ++i) {
+            const TLineFilter &f = lineFilters[i];
+            if (f.colourBits != 0 && f.colourBits != kColourAll &&
+                f.colourBits != IOCellarWineColourBit(column(items, 175)))
+                continue;
+            double &sum = values[i][d];
+            switch (mode.unicode()) {
+            case 'A':
+            case 'V':
+                sum += q * value;
+                break;
+            case 'B':
+                sum += q;
+                break;
+            case 'W':
+                sum += 1;
+                break;
+            case 'C':
+                if (!StrSameText(column(items, 174), f.countryCode) && !StrSameText(column(items, 174), f.countryName))
+                    continue;
+                sum += q;
+                break;
+            case 'R':
+                if (!StrSameText(RefLookup().RefRegionName(column(items, 173)), f.region)) continue;
+                sum += q;
+                break;
+            case 'Y':
+                if (!column(items, 172).contains(f.variety)) continue;
+                sum += q;
+                break;
+            default:
+                break;
+            }
+            sum = std::min(sum, kValueLimit);
+            bottles[i][d] += q;
         }
-        values[d] = std::min(values[d], kValueLimit);
-        bottles[d] += q;
     });
     if (mode == QLatin1Char('A'))
-        for (int code = -125; code <= 125; ++code)
-            if (bottles[code + 127] != 0.0) values[code + 127] /= bottles[code + 127];
+        for (size_t i = 0; i < filters.size(); ++i)
+            for (int code = -125; code <= 125; ++code)
+                if (bottles[i][code + 127] != 0.0) values[i][code + 127] /= bottles[i][code + 127];
     LogTrace(QStringLiteral("  < CellarArray"));
 }
 
@@ -191,7 +230,9 @@ void CellarArrayRWSBO(QChar mode, QChar yearKind, TColourYearTable &values, TCol
         t.fill(0.0);
     for (TYearTable &t : bottles)
         t.fill(0.0);
-    forEachLine([&](const QStringList &items) {
+    std::vector<TFieldNumber> needed{yearKind == QLatin1Char('P') ? 178_fn : 169_fn, 180_fn, 175_fn};
+    if (mode == QLatin1Char('A') || mode == QLatin1Char('V')) needed.push_back(177_fn);
+    forEachLine(needed, [&](const QStringList &items) {
         const int q = StrToIntSafe(column(items, 180));
         const int c = IOCellarColourIndex(QLatin1Char(' '), IOCellarWineColourBit(column(items, 175)));
         const int d = index(yearCode(items, yearKind));

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <span>
 
 // A wine's life in phases, as fractional years from its vintage, peak, "Hold Until" and "Drink By"; and the
 // open cellar added up by year for the graphs.
@@ -29,5 +30,8 @@ using TColourYearTable = std::array<TYearTable, 6>;
 // By filter: modes 'A' average value, 'V' value, 'B' bottles, 'W' wines, 'C' country, 'R' region,
 // 'Y' variety; year kind 'P' peak, else vintage.
 void CellarArray(QChar mode, QChar yearKind, const TWineFilter &filter, TYearTable &values, TYearTable &bottles);
+// The same for several filters in one pass over the cellar: values[i] and bottles[i] for filters[i].
+void CellarArrays(QChar mode, QChar yearKind, std::span<const TWineFilter> filters, std::span<TYearTable> values,
+                  std::span<TYearTable> bottles);
 // By colour: modes 'Y' and 'B' bottles, 'W' wines, 'V' value, 'A' average value.
 void CellarArrayRWSBO(QChar mode, QChar yearKind, TColourYearTable &values, TColourYearTable &bottles);

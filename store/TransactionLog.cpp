@@ -677,3 +677,8 @@ QStringList LogHeldLines()
 {
     return LogState().lines;
 }
+
+bool LogIsHeld()
+{
+    return !LogState().currentName.isEmpty();
+}

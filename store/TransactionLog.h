@@ -54,3 +54,5 @@ void LogConvertOldLogfile(const QString &cellarName);
 
 // The lines of the log held in memory (item 0 the column header).
 QStringList LogHeldLines();
+// A log is held: its lines were read and not yet committed (a commit whose write failed keeps them).
+bool LogIsHeld();

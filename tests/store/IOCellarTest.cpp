@@ -124,6 +124,71 @@ TEST_F(Store, ReadingNormalisesMeritAndRepairsValues)
     }
 }
 
+// The value estimate's pass reads only some columns: what it reads must be what the whole read gives.
+TEST_F(Store, TheFiguresReadAsTheWholeRecordGivesThem)
+{
+    const struct {
+        const char *name;
+        const char *dataYear, *vintage, *country, *type, *merit, *value, *peak, *stock, *broskId;
+        bool pending;
+    } rows[] = {
+        {"a full line", "2019", "2015", "AUS", "Red", "9", "20", "2020", "6", "AUS123", false},
+        {"a value out of range", "2019", "2012", "NZ", "White", "90", "0.05", "2018", "2", "", false},
+        {"no data year", "", "2016", "FR", "Port", "0", "35", "", "1", "77", false},
+        {"a Brosk id of another country", "2020", "2018", "NZ", "Blush", "88", "12.5", "2021", "3", "AUS55", false},
+        {"the pending record", "2019", "2015", "AUS", "Sparkling", "7", "40", "2019", "4", "AUS9", true},
+    };
+    for (const auto &row : rows) {
+        const auto reset = [&row] {
+            IOCellarCellarLines().clear();
+            IOCellarDropPendingRecord();
+            IOCellarSetOpen(true);
+            IOCellarSetRead(true);
+            IOCellarSetTitleLine(QString());
+            QStringList items(kCellarFileColumnCount);
+            const QString texts[] = {QStringLiteral("1"),
+                                     QString::fromLatin1(row.dataYear),
+                                     QString::fromLatin1(row.vintage),
+                                     QStringLiteral("Alpha"),
+                                     QStringLiteral("Reserve"),
+                                     QStringLiteral("Shiraz"),
+                                     QStringLiteral("Barossa"),
+                                     QString::fromLatin1(row.country),
+                                     QString::fromLatin1(row.type),
+                                     QString::fromLatin1(row.merit),
+                                     QString::fromLatin1(row.value),
+                                     QString::fromLatin1(row.peak),
+                                     QStringLiteral("14.5"),
+                                     QString::fromLatin1(row.stock)};
+            for (int c = 0; c < int(std::size(texts)); ++c)
+                items[c] = texts[c];
+            items[24] = QStringLiteral("Notes, with a comma");
+            items[41] = QStringLiteral("4711");
+            items[49] = QStringLiteral("93");
+            items[50] = QString::fromLatin1(row.broskId);
+            IOCellarCellarLines().append(StrListToCSV(items));
+            if (row.pending) {
+                TCellar r;
+                IOCellarReadRecord(QString(), r, 1);
+                Set(r, 180, QStringLiteral("9"));
+                IOCellarWriteRecord(QString(), r, 1, true, true);
+            }
+        };
+        reset();
+        TCellar figures;
+        ASSERT_TRUE(IOCellarReadRecordFigures(QString(), figures, 1)) << row.name;
+        const int pendingAfterFigures = IOCellarPendingRow();
+        reset();
+        TCellar whole;
+        ASSERT_TRUE(IOCellarReadRecord(QString(), whole, 1)) << row.name;
+        EXPECT_EQ(figures.WineData.Wine, whole.WineData.Wine) << row.name;
+        EXPECT_EQ(figures.WineData.Vintage, whole.WineData.Vintage) << row.name;
+        EXPECT_EQ(figures.CellarData.nwQty, whole.CellarData.nwQty) << row.name;
+        EXPECT_EQ(figures.wID, whole.wID) << row.name;
+        EXPECT_EQ(pendingAfterFigures, IOCellarPendingRow()) << row.name << ": a value out of range is repaired alike";
+    }
+}
+
 TEST_F(Store, ReadsMirrorTheRecordIdIntoTheTextPosition)
 {
     AddLines({Wine(QStringLiteral("Alpha"), QStringLiteral("Reserve"), QStringLiteral("Shiraz")),

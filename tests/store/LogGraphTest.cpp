@@ -3,6 +3,10 @@
 #include "store/IOCellarInternal.h"
 #include "store/LogGraph.h"
 
+#include <QFile>
+
+#include <functional>
+
 namespace
 {
 
@@ -99,6 +103,47 @@ TEST_F(LogGraphTest, AnUnknownModeLeavesTheTableClearedAndNoCellarLeavesItAlone)
     TLogGraphTable untouched = filled(7);
     LogGraph('B', u("+"), untouched);
     EXPECT_EQ(untouched, filled(7));
+}
+
+// The graphs keep what they read of the log; every change of the log after a graph shows in the next one.
+TEST_F(LogGraphTest, AChangedLogShowsInTheNextGraph)
+{
+    const QString name = LogFilename(QString());
+    struct Row {
+        const char *shows;
+        std::function<void()> change;
+        float row12Red;
+    };
+    const Row rows[] = {
+        {"a line the store adds", [] { LogAddLine(QString(), u("2021,3,7,R,,New,L,V,0,5,0,10,30,15,0,0,11,56,0")); },
+         5},
+        {"the file rewritten with the same size and time",
+         [&name] {
+             QFile file(name);
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             const QDateTime time = file.fileTime(QFileDevice::FileModificationTime);
+             QByteArray bytes = file.readAll();
+             file.close();
+             bytes.replace("2021,3,2,R,,Out,L,V,5,3", "2021,3,2,R,,Out,L,V,3,5");
+             WriteFileBytes(name, bytes);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+         },
+         2},
+    };
+    QFile log(name);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray original = log.readAll();
+    log.close();
+    for (const Row &row : rows) {
+        WriteFileBytes(name, original);
+        TLogGraphTable table{};
+        LogGraph('B', u("+"), table);
+        ASSERT_EQ(table[12][1], 0) << row.shows;
+        row.change();
+        LogGraph('B', u("+"), table);
+        EXPECT_EQ(table[12][1], row.row12Red) << row.shows;
+    }
 }
 
 } // namespace
