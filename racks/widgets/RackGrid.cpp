@@ -9,7 +9,9 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -58,9 +60,9 @@ public:
         const QStaticText &laid = laidOut(text, font, points);
         const QSizeF size = laid.size();
         const QPointF offset((rect.width() - size.width()) / 2, (rect.height() - size.height()) / 2);
-        if (const QPixmap *picture =
+        if (const QImage *picture =
                 cellPicture(painter, rect.size(), colour, pen, textColour, text, font, points, offset, laid)) {
-            painter->drawPixmap(rect.topLeft(), *picture);
+            painter->drawImage(rect.topLeft(), *picture);
             return;
         }
         painter->drawStaticText(rect.topLeft() + offset, laid);
@@ -104,9 +106,9 @@ private:
     // own (background and glyph, the glyph at the same offset) and copied from then on. Only where the
     // copy is the same pixels: an opaque background, a painter moved by whole pixels at scale 1, and the
     // glyph's ink (with its antialiased edge) well inside the cell.
-    const QPixmap *cellPicture(QPainter *painter, const QSize &size, quint32 colour, quint32 pen,
-                               const QColor &textColour, const QString &text, const QFont &font, int points,
-                               const QPointF &offset, const QStaticText &laid) const
+    const QImage *cellPicture(QPainter *painter, const QSize &size, quint32 colour, quint32 pen,
+                              const QColor &textColour, const QString &text, const QFont &font, int points,
+                              const QPointF &offset, const QStaticText &laid) const
     {
         if (qAlpha(colour) != 255 || size.isEmpty()) return nullptr;
         const QTransform &transform = painter->deviceTransform();
@@ -115,20 +117,29 @@ private:
             painter->compositionMode() != QPainter::CompositionMode_SourceOver || painter->opacity() != 1 ||
             painter->hasClipping())
             return nullptr;
+        // The glyph's edge is blended by the target's pixel format: the picture is made in the same one.
+        const QPaintDevice *target = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
+        QImage::Format format = QImage::Format_Invalid;
+        if (target && target->devType() == QInternal::Image)
+            format = static_cast<const QImage *>(target)->format();
+        else if (target && target->devType() == QInternal::Pixmap && target->depth() == 32)
+            format = static_cast<const QPixmap *>(target)->hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                             : QImage::Format_RGB32;
+        if (format == QImage::Format_Invalid) return nullptr;
         const QColor ink = pen != 0 ? QColor::fromRgba(pen) : textColour;
         const QPaintDevice &device = *painter->device();
         const TPictureKey key{
-            text, points, size, colour, ink.rgba(), offset, device.logicalDpiX(), device.logicalDpiY()};
+            text, points, size, colour, ink.rgba(), offset, device.logicalDpiX(), device.logicalDpiY(), format};
         auto found = pictures_.find(key);
         if (found != pictures_.end()) return found->isNull() ? nullptr : &*found;
         if (pictures_.size() >= kMostPictures) pictures_.clear();
-        QPixmap picture(size);
+        QImage picture(size, format);
         const QFontMetricsF metrics(font, &picture);
         const QRectF inkRect = metrics.tightBoundingRect(text).translated(offset + QPointF(0, metrics.ascent()));
         // The glyph's size follows the device's resolution: a picture of another resolution is not copied.
         if (picture.logicalDpiX() != key.dpiX || picture.logicalDpiY() != key.dpiY ||
             !QRectF(2, 2, size.width() - 4, size.height() - 4).contains(inkRect)) {
-            picture = QPixmap();
+            picture = QImage();
         } else {
             picture.fill(QColor::fromRgba(colour));
             QPainter p(&picture);
@@ -150,19 +161,20 @@ private:
         QPointF offset;
         int dpiX;
         int dpiY;
+        QImage::Format format;
         bool operator==(const TPictureKey &other) const = default;
     };
     friend size_t qHash(const TPictureKey &key, size_t seed = 0)
     {
         return qHashMulti(seed, key.text, key.points, key.size.width(), key.size.height(), key.colour, key.ink,
-                          key.offset.x(), key.offset.y(), key.dpiX, key.dpiY);
+                          key.offset.x(), key.offset.y(), key.dpiX, key.dpiY, int(key.format));
     }
 
     // Racks of other sizes leave their pictures behind: the store starts again past this many.
     static constexpr qsizetype kMostPictures = 1024;
 
     TRack &view_;
-    mutable QHash<TPictureKey, QPixmap> pictures_;
+    mutable QHash<TPictureKey, QImage> pictures_;
     mutable QFont base_;
     mutable QHash<int, QFont> fonts_;
     mutable QHash<std::pair<QString, int>, QStaticText> texts_;
