@@ -6,14 +6,20 @@
 #include "racks/RackView.h"
 #include "racks/TagRackPointer.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStaticText>
 #include <QStyledItemDelegate>
+
+#include <cmath>
 
 // Paints a rack cell: its background and a centred bold glyph or label in the display's size.
 class TRackCellDelegate : public QStyledItemDelegate
@@ -39,7 +45,8 @@ public:
     {
         const platform::TGridBuffer &cells = RackGridOf(view_).cells();
         const QRect rect = cellRect.adjusted(0, 0, -1, -1);
-        if (const quint32 colour = cells.CellColor(column, row)) painter->fillRect(rect, QColor::fromRgba(colour));
+        const quint32 colour = cells.CellColor(column, row);
+        if (colour != 0) painter->fillRect(rect, QColor::fromRgba(colour));
         const QString text = cells.Cell(column, row);
         if (text.isEmpty()) return;
         const int points = RackCellFontSize(view_, column, row);
@@ -52,9 +59,13 @@ public:
         lastPen_ = pen;
         const QStaticText &laid = laidOut(text, font, points);
         const QSizeF size = laid.size();
-        painter->drawStaticText(
-            QPointF(rect.left() + (rect.width() - size.width()) / 2, rect.top() + (rect.height() - size.height()) / 2),
-            laid);
+        const QPointF offset((rect.width() - size.width()) / 2, (rect.height() - size.height()) / 2);
+        if (const QImage *picture =
+                cellPicture(painter, rect.size(), colour, pen, textColour, text, font, points, offset, laid)) {
+            painter->drawImage(rect.topLeft(), *picture);
+            return;
+        }
+        painter->drawStaticText(rect.topLeft() + offset, laid);
     }
 
 private:
@@ -65,6 +76,7 @@ private:
             base_ = base;
             fonts_.clear();
             texts_.clear();
+            pictures_.clear();
         }
         auto found = fonts_.find(points);
         if (found == fonts_.end()) {
@@ -90,7 +102,79 @@ private:
         return *found;
     }
 
+    // A rack repeats a handful of filled cells thousands of times: each is drawn once into a picture of its
+    // own (background and glyph, the glyph at the same offset) and copied from then on. Only where the
+    // copy is the same pixels: an opaque background, a painter moved by whole pixels at scale 1, and the
+    // glyph's ink (with its antialiased edge) well inside the cell.
+    const QImage *cellPicture(QPainter *painter, const QSize &size, quint32 colour, quint32 pen,
+                              const QColor &textColour, const QString &text, const QFont &font, int points,
+                              const QPointF &offset, const QStaticText &laid) const
+    {
+        if (qAlpha(colour) != 255 || size.isEmpty()) return nullptr;
+        const QTransform &transform = painter->deviceTransform();
+        if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+            transform.dy() != std::floor(transform.dy()) || painter->device()->devicePixelRatio() != 1 ||
+            painter->compositionMode() != QPainter::CompositionMode_SourceOver || painter->opacity() != 1 ||
+            painter->hasClipping())
+            return nullptr;
+        // The glyph's edge is blended by the target's pixel format: the picture is made in the same one.
+        const QPaintDevice *target = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
+        QImage::Format format = QImage::Format_Invalid;
+        if (target && target->devType() == QInternal::Image)
+            format = static_cast<const QImage *>(target)->format();
+        else if (target && target->devType() == QInternal::Pixmap && target->depth() == 32)
+            format = static_cast<const QPixmap *>(target)->hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                             : QImage::Format_RGB32;
+        if (format == QImage::Format_Invalid) return nullptr;
+        const QColor ink = pen != 0 ? QColor::fromRgba(pen) : textColour;
+        const QPaintDevice &device = *painter->device();
+        const TPictureKey key{
+            text, points, size, colour, ink.rgba(), offset, device.logicalDpiX(), device.logicalDpiY(), format};
+        auto found = pictures_.find(key);
+        if (found != pictures_.end()) return found->isNull() ? nullptr : &*found;
+        if (pictures_.size() >= kMostPictures) pictures_.clear();
+        QImage picture(size, format);
+        const QFontMetricsF metrics(font, &picture);
+        const QRectF inkRect = metrics.tightBoundingRect(text).translated(offset + QPointF(0, metrics.ascent()));
+        // The glyph's size follows the device's resolution: a picture of another resolution is not copied.
+        if (picture.logicalDpiX() != key.dpiX || picture.logicalDpiY() != key.dpiY ||
+            !QRectF(2, 2, size.width() - 4, size.height() - 4).contains(inkRect)) {
+            picture = QImage();
+        } else {
+            picture.fill(QColor::fromRgba(colour));
+            QPainter p(&picture);
+            p.setRenderHints(painter->renderHints());
+            p.setFont(font);
+            p.setPen(ink);
+            p.drawStaticText(offset, laid);
+        }
+        found = pictures_.insert(key, picture);
+        return found->isNull() ? nullptr : &*found;
+    }
+
+    struct TPictureKey {
+        QString text;
+        int points;
+        QSize size;
+        quint32 colour;
+        QRgb ink;
+        QPointF offset;
+        int dpiX;
+        int dpiY;
+        QImage::Format format;
+        bool operator==(const TPictureKey &other) const = default;
+    };
+    friend size_t qHash(const TPictureKey &key, size_t seed = 0)
+    {
+        return qHashMulti(seed, key.text, key.points, key.size.width(), key.size.height(), key.colour, key.ink,
+                          key.offset.x(), key.offset.y(), key.dpiX, key.dpiY, int(key.format));
+    }
+
+    // Racks of other sizes leave their pictures behind: the store starts again past this many.
+    static constexpr qsizetype kMostPictures = 1024;
+
     TRack &view_;
+    mutable QHash<TPictureKey, QImage> pictures_;
     mutable QFont base_;
     mutable QHash<int, QFont> fonts_;
     mutable QHash<std::pair<QString, int>, QStaticText> texts_;
