@@ -8,8 +8,10 @@
 #include "ui_PreviewForm.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTimer>
 
 namespace
@@ -165,5 +167,20 @@ void TPreviewService::ShowReport(const TReport &report, const QString &title)
     // Owned by the window it was opened from, so no preview outlives the program's windows.
     auto *form = new TPreviewForm(report, title, QApplication::activeWindow());
     form->setAttribute(Qt::WA_DeleteOnClose);
+    PreviewPlaceOnScreen(*form);
     form->show();
+}
+
+void PreviewPlaceOnScreen(QWidget &form)
+{
+    QScreen *screen = form.parentWidget() ? form.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect available = screen->availableGeometry();
+    // Until the window manager frames the window its title bar and borders are a guess.
+    const QSize frame(2 * kPreviewBorderAllowance, kPreviewTitleAllowance + kPreviewBorderAllowance);
+    const QSize size = form.size().boundedTo(available.size() - frame).expandedTo(form.minimumSize());
+    form.resize(size);
+    // Centred on its screen, so a page taller than the room left below the main window stays in sight.
+    form.move(available.left() + (available.width() - size.width() - frame.width()) / 2,
+              available.top() + (available.height() - size.height() - frame.height()) / 2);
 }

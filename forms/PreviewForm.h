@@ -63,3 +63,9 @@ class TPreviewService : public TReportPreviewService
 public:
     void ShowReport(const TReport &report, const QString &title) override;
 };
+
+// Room for the window manager's title bar and borders around a window it has not framed yet.
+constexpr int kPreviewTitleAllowance = 32;
+constexpr int kPreviewBorderAllowance = 4;
+// Sizes a preview to the available room of its screen (the parent's) and centres it there.
+void PreviewPlaceOnScreen(QWidget &form);

@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,22 @@ TEST(PreviewFormTest, ClosesAfterAPrintButNotAfterACancel)
     QFile printed(out);
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     EXPECT_EQ(printed.readAll().count("/Type /Page\n") + 0, 3);
+}
+
+TEST(PreviewFormTest, APreviewOpenedBelowItsWindowIsPlacedWithinTheScreen)
+{
+    // A main window near the screen's bottom: the preview, taller than the room below it, stays in sight.
+    QWidget main;
+    main.setGeometry(400, 600, 600, 200);
+    TPreviewForm form(ThreePageReport(), QStringLiteral("Preview"), &main);
+    form.resize(976, 2000);
+    PreviewPlaceOnScreen(form);
+    const QRect available = main.screen()->availableGeometry();
+    // A window's position is its frame's top left corner.
+    const QRect framed(
+        form.pos(), form.size() + QSize(2 * kPreviewBorderAllowance, kPreviewTitleAllowance + kPreviewBorderAllowance));
+    EXPECT_TRUE(available.contains(framed)) << framed.y() << " " << framed.height();
+    EXPECT_EQ(form.width(), 976);
 }
 
 } // namespace
