@@ -58,11 +58,6 @@ QStringList fileItems(const QString &text)
     return items;
 }
 
-QString itemOf(const QStringList &list, int i)
-{
-    return i >= 0 && i < list.size() ? list.at(i) : QString();
-}
-
 } // namespace
 
 void RackGridDblClick(TRack &view)
@@ -136,8 +131,8 @@ void RackScrollToWine(TRack &view, const TCellar &record)
     int minColumn = 0, maxColumn = 0, minRow = 0, maxRow = 0;
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (!StrSameText(platform::Trim(names.at(i)), view.RackName)) continue;
-        const int c = RackLabelToIndex(itemOf(columns, int(i)));
-        const int r = RackLabelToIndex(itemOf(rows, int(i)));
+        const int c = RackLabelToIndex(columns.value(int(i)));
+        const int r = RackLabelToIndex(rows.value(int(i)));
         if (c < 1 || r < 1) continue;
         minColumn = minColumn == 0 ? c : std::min(minColumn, c);
         minRow = minRow == 0 ? r : std::min(minRow, r);
@@ -176,8 +171,8 @@ void RackCheckDuplicateLocations(TRack &view)
         const QStringList rows = fileItems(items.at(2));
         for (qsizetype i = 0; i < names.size(); ++i) {
             if (!StrSameText(platform::Trim(names.at(i)), view.RackName)) continue;
-            const int c = RackLabelToIndex(itemOf(columns, int(i)));
-            const int r = RackLabelToIndex(itemOf(rows, int(i)));
+            const int c = RackLabelToIndex(columns.value(int(i)));
+            const int r = RackLabelToIndex(rows.value(int(i)));
             if (c < 1 || r < 1) continue;
             const QString key = QString::number(c) + QLatin1Char(';') + QString::number(r);
             if (seen.contains(key))

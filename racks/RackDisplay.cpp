@@ -52,11 +52,6 @@ QStringList splitStored(const QString &text)
     return items;
 }
 
-QString itemOf(const QStringList &list, int i)
-{
-    return i >= 0 && i < list.size() ? list.at(i) : QString();
-}
-
 // The items of a bottle list in its file form (";" between them).
 QStringList fileItems(const QString &text)
 {
@@ -345,9 +340,9 @@ void RackDisplayRack(TRack &view, const QString &rackName, bool writeBackFirst)
             cellColour = IOCellarCellColour(record, thisWine ? kRackColourThisWine : kRackColourOtherWine);
         }
         for (int l = 0; l < stock; ++l) {
-            if (!sameRack(platform::Trim(itemOf(names, l)), view.RackName)) continue;
-            int column = RackLabelToIndex(itemOf(columns, l));
-            int row = RackLabelToIndex(itemOf(places, l));
+            if (!sameRack(platform::Trim(names.value(l)), view.RackName)) continue;
+            int column = RackLabelToIndex(columns.value(l));
+            int row = RackLabelToIndex(places.value(l));
             if (column > kRackMaxColumn) column = 0;
             if (row > kRackMaxRow) row = 0;
             largestColumn = std::max(largestColumn, column);
@@ -421,9 +416,9 @@ void RackMarkThisWine(TRack &view)
     const QStringList columns = splitStored(record.CellarData.sRackColCSV);
     const QStringList rows = splitStored(record.CellarData.sRackRowCSV);
     for (int i = 0; i < std::max<int>(record.CellarData.nwQty, 0); ++i) {
-        if (!sameRack(itemOf(names, i), view.RackName)) continue;
-        const int column = RackLabelToIndex(itemOf(columns, i));
-        const int row = RackLabelToIndex(itemOf(rows, i));
+        if (!sameRack(names.value(i), view.RackName)) continue;
+        const int column = RackLabelToIndex(columns.value(i));
+        const int row = RackLabelToIndex(rows.value(i));
         if (column < 1 || row < 1 || column > kRackMaxColumn || row > kRackMaxRow) continue;
         growGrid(view, column + 1, row + 1);
         RackGridOf(view).cells().SetCell(column, row, QStringLiteral("O"));
@@ -442,9 +437,9 @@ void emptyEntryPlaces(TRack &view, quint32 colour)
     const QStringList columns = splitStored(entry.CellarData.sRackColCSV);
     const QStringList rows = splitStored(entry.CellarData.sRackRowCSV);
     for (int i = 0; i < std::max<int>(entry.CellarData.nwQty, 0); ++i) {
-        if (!sameRack(itemOf(names, i), view.RackName)) continue;
-        const int column = RackLabelToIndex(itemOf(columns, i));
-        const int row = RackLabelToIndex(itemOf(rows, i));
+        if (!sameRack(names.value(i), view.RackName)) continue;
+        const int column = RackLabelToIndex(columns.value(i));
+        const int row = RackLabelToIndex(rows.value(i));
         RackSetCellIdAndColor(view, column, row, kRackCellEmpty, kRackColourEmpty, 0);
         if (colour != kRackColourEmpty && column >= 1 && row >= 1)
             RackGridOf(view).cells().SetCellColor(column, row, colour);
@@ -522,15 +517,15 @@ void TagShowTags(TRack &view, const TCellar &record, bool all)
     for (int i = 0; i < 4; ++i)
         grid.SetCell(i + 1, 0, QString::fromLatin1(headings[i]));
     for (int i = 0; i < stock; ++i) {
-        const QString rack = StrProperCase(itemOf(names, i));
+        const QString rack = StrProperCase(names.value(i));
         grid.SetCell(0, i + 1, QString::number(i + 1));
-        grid.SetCell(1, i + 1, itemOf(tags, i));
+        grid.SetCell(1, i + 1, tags.value(i));
         grid.SetCell(2, i + 1, rack);
-        grid.SetCell(3, i + 1, itemOf(columns, i));
-        grid.SetCell(4, i + 1, itemOf(rows, i));
+        grid.SetCell(3, i + 1, columns.value(i));
+        grid.SetCell(4, i + 1, rows.value(i));
         if ((all || i == stock - 1) && sameRack(rack, view.RackName)) {
-            const int column = RackLabelToIndex(itemOf(columns, i));
-            const int row = RackLabelToIndex(itemOf(rows, i));
+            const int column = RackLabelToIndex(columns.value(i));
+            const int row = RackLabelToIndex(rows.value(i));
             RackSetCellIdAndColor(view, column, row, record.wID, kRackColourThisWine, IOCellarWineColour(record));
         }
     }
