@@ -19,8 +19,9 @@ constexpr int kMaxWordDepth = 11;
 constexpr int kMaxReferenceDepth = 16;
 // Tokens one decode may read in all, back-references included.
 constexpr int kMaxTokens = 200000;
-// Characters one decode may produce in all: far beyond any note, far below what a damaged file could ask.
-constexpr qsizetype kMaxTextChars = 1024 * 1024;
+// Characters one decode may produce in all: six times the longest notes a record keeps, so a damaged or
+// hostile file costs milliseconds, never seconds.
+constexpr qsizetype kMaxTextChars = 64 * 1024;
 
 struct TextState {
     QString path;

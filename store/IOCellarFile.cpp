@@ -18,6 +18,7 @@
 #include "web/WebCellar.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <exception>
 
@@ -65,10 +66,18 @@ QStringList headerItems(const QString &text)
 }
 
 // A password item of a header: its stored form. A plain text (a file edited by hand) is the password.
+// Hashing takes a fifth of a second, and one open reads the header several times: a text is hashed once
+// and its stored form kept for the next reads.
 QString storedPassword(const QString &item)
 {
     if (item.isEmpty() || IniPasswordIsStoredForm(item)) return item;
-    return IniPasswordToStored(item);
+    static QHash<QString, QString> hashed;
+    const auto found = hashed.constFind(item);
+    if (found != hashed.constEnd()) return *found;
+    const QString stored = IniPasswordToStored(item);
+    if (hashed.size() >= 8) hashed.clear();
+    hashed.insert(item, stored);
+    return stored;
 }
 
 // Start and end (exclusive) of item n of a CSV line as the CSV splitter finds it; false when the line

@@ -39,8 +39,8 @@ TEST(RefHostile, DecodedTextsAreBounded)
     RefInitData(QStringLiteral("TST"));
     RefOpenTextFile(CountryState().InitRefFiles.Hxt);
     const QString text = RefTextDecode(1, 9999, 0, QStringLiteral("TST"));
-    EXPECT_GT(text.size(), 100000) << "the text is read up to its bound";
-    EXPECT_LE(text.size(), 1024 * 1024);
+    EXPECT_GT(text.size(), 50000) << "the text is read up to its bound";
+    EXPECT_LE(text.size(), 64 * 1024) << "no stored text is longer than a record's notes by far";
     EXPECT_TRUE(env.trace().contains(QStringLiteral("RefTextDecode: text too long"))) << env.trace().toStdString();
     // The next decode starts afresh.
     EXPECT_EQ(RefTextDecode(1 + 800 * 5 + 1 + 1, 3, 0, QStringLiteral("TST")).size(), 3 * 9001);

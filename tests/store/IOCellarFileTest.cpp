@@ -64,6 +64,10 @@ TEST(IOCellarHeader, APasswordWrittenAsTextIsTakenAsThePassword)
     const TCellarFileHeader header = IOCellarHeaderFromLine(QStringLiteral("BroskCellar,2021,202108231,\"ro,acc\","));
     EXPECT_TRUE(IniPasswordMatches(header.readOnlyPassword, QStringLiteral("ro")));
     EXPECT_TRUE(IniPasswordMatches(header.accessPassword, QStringLiteral("ACC")));
+    // An open reads the header several times; the text is hashed on the first read only.
+    const TCellarFileHeader again = IOCellarHeaderFromLine(QStringLiteral("BroskCellar,2021,202108231,\"ro,acc\","));
+    EXPECT_EQ(again.readOnlyPassword, header.readOnlyPassword);
+    EXPECT_EQ(again.accessPassword, header.accessPassword);
 }
 
 TEST(IOCellarBarcode, ApostrophesOnlyInTheFile)
