@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +94,19 @@ bool isWorkSuffix(QStringView suffix)
     return true;
 }
 
+// A writer of any process holds a lock on its work file until it ends; a killed writer's lock is gone
+// with it. A file just made by mkstemp and not yet locked is empty and new: it is left alone too.
+void removeIfWriterGone(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat info {};
+    const bool justMade = ::fstat(fd, &info) == 0 && info.st_size == 0 && ::time(nullptr) - info.st_mtime < 5;
+    if (!justMade && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(name.constData());
+    ::close(fd);
+}
+
 // A work file a killed writer left: ".<name>.XXXXXX" beside the file <name> (or the target now written).
 void removeLeftWorkFiles(const QString &folder, const QString &targetName)
 {
@@ -105,7 +120,7 @@ void removeLeftWorkFiles(const QString &folder, const QString &targetName)
         if (name != targetName && !QFileInfo(dir.filePath(name)).isFile()) continue;
         const QString path = dir.filePath(entry);
         if (isLive(path)) continue;
-        ::unlink(QFile::encodeName(path).constData());
+        removeIfWriterGone(path);
     }
 }
 
@@ -166,6 +181,8 @@ bool AtomicWriter::open()
     if (fd_ < 0) return fail();
     workPath_ = QFile::decodeName(work);
     setLive(workPath_, true);
+    // Other programs' clean-ups see by this lock that the work file is still being written.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
     // mkstemp makes 0600; an ordinary file gets the usual mode unless the umask says otherwise.
     if (!ownerOnly_) {
         const mode_t mask = ::umask(0);

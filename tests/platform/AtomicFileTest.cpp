@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -136,4 +139,22 @@ TEST_F(AtomicFileTest, OpeningAWriterRemovesWorkFilesKilledWritersLeftAndNothing
     EXPECT_TRUE(left.contains(runningWork)) << "a writer still running keeps its work file";
     EXPECT_TRUE(running.commit());
     EXPECT_EQ(readAll(dir.path() + QStringLiteral("/other.log")), QByteArray());
+}
+
+TEST_F(AtomicFileTest, AWorkFileAnotherProgramIsWritingIsLeftAlone)
+{
+    // Another program's writer: its work file is locked while it is written (a lock on another open
+    // file description blocks ours as a second process's would).
+    const QString work = dir.path() + QStringLiteral("/.cellar.clr.Q1w2E3");
+    writeAll(work, "half a cellar");
+    const int fd = ::open(QFile::encodeName(work).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    ASSERT_TRUE(WriteFileAtomically(target, "the new text"));
+    EXPECT_TRUE(QFile::exists(work)) << "a live writer of another program keeps its work file";
+
+    ::close(fd); // the other writer is killed: its lock goes with it
+    ASSERT_TRUE(WriteFileAtomically(target, "the newer text"));
+    EXPECT_FALSE(QFile::exists(work));
 }
