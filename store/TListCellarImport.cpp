@@ -25,6 +25,7 @@
 #include "store/IOCellarFile.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
+#include "store/IOCellarProgress.h"
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarWinery.h"
 #include "store/TListCellarNeighbours.h"
@@ -45,6 +46,7 @@ namespace
 {
 
 constexpr int kProcImport = 3115;
+constexpr int kProgressImport = 3;
 constexpr int kMaxImportColumns = 123;
 constexpr int kErrorHeadingUnknown = 324;
 constexpr int kLastStoredIndex = 52;
@@ -626,10 +628,13 @@ bool TListCellarImporter::run()
     if (flagIs(items_, 1, false)) {
         usable = matchHeadings(lines.at(0));
         if (usable) {
+            const TIOCellarProgress progress(kProgressImport, 0, int(lines.size()), QStringLiteral("Importing"),
+                                             QStringLiteral("Importing Records"));
             if (!displayOnly_)
                 MainUpdateStatus(QStringLiteral("Please wait... Importing ") + QString::number(lines.size() - 1) +
                                  QStringLiteral(" wines"));
             for (qsizetype n = 1; n < lines.size() && !full_ && !MainIsTerminated(); ++n) {
+                if (!displayOnly_) progress.step(int(n));
                 const QString &line = lines.at(n);
                 const QString first = StrCSVItem(0, line);
                 if (!isCellarFile && first == kEof) break;

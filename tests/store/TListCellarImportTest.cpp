@@ -1,3 +1,4 @@
+#include "ProgressRecorder.h"
 #include "StoreFileTestSupport.h"
 
 #include "foundation/StrListFile.h"
@@ -273,3 +274,19 @@ TEST_F(TListCellarImportTest, TheCellarLimitStopsTheImportWithError322)
 }
 
 } // namespace
+
+TEST_F(TListCellarImportTest, AnImportShowsItsProgressLineByLine)
+{
+    TIOCellarOpenNeighbours neighbours;
+    TIOCellarOpenSeam::Scoped scoped{&neighbours};
+    ProgressRecorder progress;
+    progress.attach(neighbours);
+    ASSERT_TRUE(import(fixture("three.csv", {u("Winery,Label,Qty"), u("A,L,1"), u("B,L,2"), u("C,L,3")})));
+    ASSERT_EQ(progress.displays.size(), 1);
+    const TProgressDisplay &shown = progress.displays.first();
+    EXPECT_EQ(shown.id, 3);
+    EXPECT_EQ(shown.caption, u("Importing"));
+    EXPECT_EQ(shown.hint, u("Importing Records"));
+    EXPECT_EQ(shown.steps, (QList<int>{1, 2, 3}));
+    EXPECT_TRUE(shown.ended);
+}
