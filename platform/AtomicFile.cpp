@@ -101,7 +101,8 @@ void removeIfWriterGone(const QString &path)
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;
-    struct stat info {};
+    struct stat info {
+    };
     const bool justMade = ::fstat(fd, &info) == 0 && info.st_size == 0 && ::time(nullptr) - info.st_mtime < 5;
     if (!justMade && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(name.constData());
     ::close(fd);
