@@ -4,6 +4,7 @@
 #include "store/TListCellar.h"
 
 #include "foundation/Confirm.h"
+#include "foundation/Country.h"
 #include "foundation/FieldNames.h"
 #include "foundation/FileSafe.h"
 #include "foundation/Ini.h"
@@ -23,11 +24,13 @@
 #include "reference/RefMatch.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFile.h"
+#include "store/IOCellarFind.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarProgress.h"
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarWinery.h"
+#include "store/Search.h"
 #include "store/TListCellarNeighbours.h"
 #include "store/TransactionLog.h"
 #include "store/Undo.h"
@@ -195,6 +198,8 @@ private:
     bool matchHeadings(const QString &headingLine);
     bool processLine(const QString &line);
     void parseLine(const QString &line, TListRecord &record);
+    int barcodeLookup(const QString &barcode);
+    void completeFromReference(TListRecord &record);
     bool addNew(TListRecord &record);
     void mergeIntoExisting(TListRecord &record, TListRecord &existing, int position);
     void restoreSections(const TCellarFile &file);
@@ -364,8 +369,7 @@ void TListCellarImporter::parseLine(const QString &line, TListRecord &record)
         RefMatchServices &match = TRefMatchSeam::Get();
         int found = -1;
         if (record.iVrlID() != 0) found = match.RefIndexOfVRLID(qint32(record.iVrlID()));
-        if (found <= 0 && StrDigitsToInt64(record.sBarcode()) != 0)
-            found = match.RefIndexOfBarcode(StrTrimLeadingZeros(record.sBarcode()));
+        if (found <= 0 && StrDigitsToInt64(record.sBarcode()) != 0) found = barcodeLookup(record.sBarcode());
         if (found > 0) {
             ++ListCellarState().barcodesFound;
             TListRecord reference;
@@ -409,6 +413,36 @@ void TListCellarImporter::parseLine(const QString &line, TListRecord &record)
         if (IOCellarVarietyOf(after) != IOCellarVarietyOf(before))
             record.Set_sVariety(StrDecodeIfAny(IOCellarVarietyOf(after)));
     }
+}
+
+// The reference wine of a barcode: in the loaded country first, then in each country whose barcode list
+// holds it, switching the reference to that country.
+int TListCellarImporter::barcodeLookup(const QString &barcode)
+{
+    RefMatchServices &match = TRefMatchSeam::Get();
+    const QString code = StrTrimLeadingZeros(barcode);
+    int found = match.RefIndexOfBarcode(code);
+    if (found > 0) return found;
+    const QString countries = SearchBarcodeCountries(code);
+    for (const QString &country : countries.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        InitRefSelectCountry(country);
+        if (IniReference().Country != country) continue;
+        found = match.RefIndexOfBarcode(code);
+        if (found > 0) return found;
+    }
+    return -1;
+}
+
+// The reference follows the wine's country, and an empty region is taken from the first reference wine of
+// the wine's winery.
+void TListCellarImporter::completeFromReference(TListRecord &record)
+{
+    InitRefSelectCountry(InitCountryNameOfCode(record.sCountry()));
+    if (!record.sRegion().isEmpty() || record.sWinery().isEmpty()) return;
+    RefFindServices &reference = TRefFindSeam::Get();
+    bool exact = false;
+    const int first = reference.RefFirstWineOfWinery(StrEscapeIfNeeded(record.sWinery()), exact);
+    if (first > 0 && exact) record.Set_sRegion(StrDecodeIfAny(reference.ID2Record(first, 0).WineData.Text.sRegion));
 }
 
 bool TListCellarImporter::addNew(TListRecord &record)
@@ -462,6 +496,7 @@ bool TListCellarImporter::processLine(const QString &line)
     bool hasName = !(record.sWinery() + record.sVariety() + record.sLabel()).isEmpty();
     if (stock == 0 && !keepZeroStock_) hasName = false;
 
+    if (hasName && !displayOnly_) completeFromReference(record);
     TListRecord existing;
     int existingPosition = -1;
     if (hasName && flagIs(items_, 9, false)) {
@@ -628,6 +663,8 @@ bool TListCellarImporter::run()
     if (flagIs(items_, 1, false)) {
         usable = matchHeadings(lines.at(0));
         if (usable) {
+            // Lines switch the reference to their wines' countries; the user's country comes back after.
+            const QString country = IniReference().Country;
             const TIOCellarProgress progress(kProgressImport, 0, int(lines.size()), QStringLiteral("Importing"),
                                              QStringLiteral("Importing Records"));
             if (!displayOnly_)
@@ -647,6 +684,7 @@ bool TListCellarImporter::run()
                     continue;
                 if (!processLine(line)) break;
             }
+            InitRefSelectCountry(country);
         }
     }
     if (usable && !full_ && isCellarFile) restoreSections(file);

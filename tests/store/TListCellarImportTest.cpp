@@ -1,10 +1,17 @@
 #include "ProgressRecorder.h"
 #include "StoreFileTestSupport.h"
 
+#include "foundation/Country.h"
+#include "foundation/Init.h"
+#include "foundation/Logger.h"
 #include "foundation/StrListFile.h"
+#include "reference/RefMatch.h"
+#include "store/IOCellarFind.h"
 #include "store/TListCellar.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace
 {
@@ -289,4 +296,94 @@ TEST_F(TListCellarImportTest, AnImportShowsItsProgressLineByLine)
     EXPECT_EQ(shown.hint, u("Importing Records"));
     EXPECT_EQ(shown.steps, (QList<int>{1, 2, 3}));
     EXPECT_TRUE(shown.ended);
+}
+
+namespace
+{
+
+// The reference as an import sees it: which countries were loaded, one winery's first wine, and barcodes
+// that only the French data know.
+class ImportReference : public RefFindServices, public RefMatchServices
+{
+public:
+    ImportReference()
+    {
+        saved_ = {CountryState().InitCountryNames, CountryState().InitCountryCodes, IniReference().Country};
+        CountryState().InitCountryNames = {u("Australia"), u("New Zealand"), u("France"), u("Other")};
+        CountryState().InitCountryCodes = {u("AUS"), u("NZ"), u("FR"), u("ZZ")};
+        IniReference().Country = u("AUS");
+        neighbours_.LoadReferenceData = [this](const QString &code) {
+            loaded << code;
+            IniReference().Country = code;
+        };
+    }
+    ~ImportReference() override
+    {
+        std::tie(CountryState().InitCountryNames, CountryState().InitCountryCodes, IniReference().Country) = saved_;
+    }
+
+    int RefFirstWineOfWinery(const QString &winery, bool &exact) override
+    {
+        exact = winery == u("Hill Estate");
+        return exact ? 7 : 0;
+    }
+    TCellar ID2Record(int index, int) override
+    {
+        TCellar r = BlankCellarRecord();
+        if (index == 7) r.WineData.Text.sRegion = u("Barossa Valley");
+        return r;
+    }
+    int RefIndexOfBarcode(const QString &barcode) override
+    {
+        return IniReference().Country == u("FR") && barcode == u("3012345678901") ? 5 : -1;
+    }
+    int RefIndexOfVRLID(qint32) override { return -1; }
+
+    QStringList loaded;
+
+private:
+    std::tuple<QStringList, QStringList, QString> saved_;
+    TInitNeighbours neighbours_;
+    TInitNeighboursSeam::Scoped scopedNeighbours_{&neighbours_};
+    TRefFindSeam::Scoped scopedFind_{this};
+    TRefMatchSeam::Scoped scopedMatch_{this};
+};
+
+} // namespace
+
+TEST_F(TListCellarImportTest, EachLineSwitchesTheReferenceToItsCountryAndTheUsersComesBack)
+{
+    ImportReference reference;
+    ASSERT_TRUE(import(fixture("countries.csv", {u("Winery,Label,Country,Region,Qty"), u("Hill Estate,Shiraz,NZ,,1"),
+                                                 u("Hill Estate,Merlot,FR,Bordeaux,1"), u("Unknown,Red,,,1")})));
+    EXPECT_EQ(reference.loaded, (QStringList{u("NZ"), u("FR"), u("AUS")}));
+    EXPECT_EQ(IniReference().Country, u("AUS"));
+
+    // An empty region comes from the winery's first reference wine; a given one, or an unknown winery's, stays.
+    const auto wine = [this](const char *label) {
+        for (int i = 1; i < cellar.Count(); ++i)
+            if (cellar.SelectRecord(i).sLabel() == u(label)) return cellar.SelectRecord(i);
+        return TListRecord();
+    };
+    const auto regionOf = [&wine](const char *label) { return wine(label).sRegion(); };
+    EXPECT_EQ(regionOf("Shiraz"), u("Barossa Valley"));
+    EXPECT_EQ(regionOf("Merlot"), u("Bordeaux"));
+    EXPECT_EQ(regionOf("Red"), QString());
+    // The wine keeps the country it was given.
+    EXPECT_EQ(wine("Shiraz").sCountry(), u("NZ"));
+}
+
+TEST_F(TListCellarImportTest, ABarcodeUnknownHereIsFoundInTheCountryWhoseListHoldsIt)
+{
+    ImportReference reference;
+    WriteFileBytes(UtilFolders().RefDir + u("NZbarc.dat"), "9300000000017\r\n");
+    WriteFileBytes(UtilFolders().RefDir + u("FRbarc.dat"), "3012345678901\r\n3000000000002\r\n");
+    ASSERT_TRUE(import(fixture("barcodes.csv", {u("Winery,Label,Barcode,Qty"), u("Some,Wine,0003012345678901,1")}),
+                       "CSV", "YNNNNNNNNNY"));
+    EXPECT_EQ(reference.loaded.value(0), u("FR")) << reference.loaded.join(u(",")).toStdString();
+    LogTraceAndFlush(QString());
+    QString trace;
+    for (const QFileInfo &file : QDir(UtilFolders().LogDir).entryInfoList({u("Brosk *.log")}))
+        trace += QString::fromUtf8(ReadFileBytes(file.filePath()));
+    EXPECT_TRUE(trace.contains(u("Barcodes Found = 1")));
 }
