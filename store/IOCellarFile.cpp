@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <cstring>
 #include <exception>
 
 namespace
@@ -124,6 +125,22 @@ bool csvItemSpan(const QString &line, int n, qsizetype &start, qsizetype &end)
 void plusFromFileForm(QString &line)
 {
     if (line.contains(QLatin1String("&#43;"))) line.replace(QLatin1String("&#43;"), QLatin1String("+"));
+}
+
+// Blank lines mean nothing in a cellar file (a few may sit in its copied settings), yet each costs a line of
+// its own in memory: a file made of them is damage, and reading it would take minutes and gigabytes.
+constexpr qsizetype kMaxBlankLines = 100000;
+
+qsizetype blankLinesOf(const QByteArray &bytes)
+{
+    qsizetype blank = 0;
+    const char *p = bytes.constData();
+    const char *end = p + bytes.size();
+    while ((p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))) != nullptr) {
+        ++p;
+        if (p < end && (*p == '\n' || (*p == '\r' && p + 1 < end && p[1] == '\n'))) ++blank;
+    }
+    return blank;
 }
 
 void traceTooLarge(const QString &fileName, qint64 size)
@@ -412,6 +429,11 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
         const qint64 got = source.read(bytes.data(), bytes.size());
         if (got >= 0 && !source.atEnd()) return TCellarFileStatus::Unreadable;
         bytes.truncate(std::max<qint64>(got, 0));
+        if (const qsizetype blank = blankLinesOf(bytes); blank > kMaxBlankLines) {
+            LogTraceAndFlush(QStringLiteral("Cellar file damaged: ") + fileName + QStringLiteral(" holds ") +
+                             QString::number(blank) + QStringLiteral(" blank lines"));
+            return TCellarFileStatus::Unreadable;
+        }
         if (got >= 0 && readCellarBytes(std::move(bytes), file)) return TCellarFileStatus::Ok;
         file = TCellarFile();
     }

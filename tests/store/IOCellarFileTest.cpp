@@ -206,6 +206,31 @@ TEST_F(IOCellarFileTest, AnOversizedFileIsRefusedUnread)
     EXPECT_EQ(IOCellarReadCellarFile(cellarPath(QStringLiteral("None.clr")), file), TCellarFileStatus::Missing);
 }
 
+TEST_F(IOCellarFileTest, AFileOfBlankLinesIsRefusedAsDamagedWithoutFillingMemory)
+{
+    const QByteArray header = "BroskCellar,2021,202108231,,\r\nTitles\r\n1,2015,W\r\n";
+    const struct {
+        const char *shows;
+        QByteArray blank;
+        TCellarFileStatus status;
+    } rows[] = {
+        {"a few blank lines, as copied settings hold", QByteArray(40, '\n'), TCellarFileStatus::Ok},
+        {"line breaks by the megabyte", QByteArray(4 * 1024 * 1024, '\n'), TCellarFileStatus::Unreadable},
+        {"CR LF pairs by the megabyte", QByteArray(2 * 1024 * 1024, '\r').replace("\r", "\r\n"),
+         TCellarFileStatus::Unreadable},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.shows);
+        const QString path = cellarPath(QStringLiteral("Blank.clr"));
+        WriteFileBytes(path, header + row.blank);
+        TCellarFile file;
+        EXPECT_EQ(IOCellarReadCellarFile(path, file), row.status);
+        if (row.status != TCellarFileStatus::Ok) {
+            EXPECT_TRUE(file.recordLines.isEmpty());
+        }
+    }
+}
+
 // The Config section of a written file: the line after the heading "Config".
 QByteArray configSection(const QByteArray &bytes)
 {
