@@ -18,6 +18,7 @@
 #include "platform/ModuleState.h"
 #include "platform/widgets/StringGrid.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarDisplay.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarFile.h"
 #include "store/IOCellarLineCodec.h"
@@ -118,6 +119,12 @@ struct TWindow {
     platform::TStringGrid *grid() { return child<platform::TStringGrid>("StringGridCellarWines"); }
     int shownRows() { return grid()->Buffer().RowCount() - 1; }
 };
+
+// The rows the grid shows of a cellar of this many wines: an open lists at most the display's limit.
+int shown(int wines)
+{
+    return std::min(wines, kDisplayMaxRows);
+}
 
 bool quiet()
 {
@@ -227,7 +234,8 @@ void BM_WindowOpen(benchmark::State &state)
             const auto start = TClock::now();
             const double cpuStart = threadCpuMs();
             openInWindow(w, wines);
-            if (!settle([&] { return w.shownRows() == wines; })) state.SkipWithError("the grid never showed the wines");
+            if (!settle([&] { return w.shownRows() == shown(wines); }))
+                state.SkipWithError("the grid never showed the wines");
             rounds.push_back(msSince(start));
             cpu.push_back(threadCpuMs() - cpuStart);
         }
@@ -253,7 +261,7 @@ void BM_WindowSearchEveryWine(benchmark::State &state)
     TWindow &w = window();
     const int wines = int(state.range(0));
     openInWindow(w, wines);
-    settle([&] { return w.shownRows() == wines; });
+    settle([&] { return w.shownRows() == shown(wines); });
     auto *box = w.child<QLineEdit>("sFieldCellarSearch");
     std::vector<double> rounds;
     std::vector<double> cpu;
@@ -290,7 +298,7 @@ void BM_WindowSortByColumn(benchmark::State &state)
     TWindow &w = window();
     const int wines = int(state.range(0));
     openInWindow(w, wines);
-    settle([&] { return w.shownRows() == wines; });
+    settle([&] { return w.shownRows() == shown(wines); });
     platform::TStringGrid *g = w.grid();
     const int column = std::max(0, columnHeaded(g, QStringLiteral("Winery")));
     std::vector<double> rounds;
@@ -306,7 +314,7 @@ void BM_WindowSortByColumn(benchmark::State &state)
             const auto start = TClock::now();
             const double cpuStart = threadCpuMs();
             QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-            if (!settle([&] { return w.shownRows() == wines && g->Buffer().Cell(column, 1) != firstBefore; }))
+            if (!settle([&] { return w.shownRows() == shown(wines) && g->Buffer().Cell(column, 1) != firstBefore; }))
                 state.SkipWithError("the sort did not change the first row");
             rounds.push_back(msSince(start));
             cpu.push_back(threadCpuMs() - cpuStart);
@@ -323,12 +331,12 @@ void BM_WindowTakeOutAndUndo(benchmark::State &state)
     TWindow &w = window();
     const int wines = int(state.range(0));
     openInWindow(w, wines);
-    settle([&] { return w.shownRows() == wines; });
+    settle([&] { return w.shownRows() == shown(wines); });
     platform::TStringGrid *g = w.grid();
     const int stock = columnHeaded(g, QStringLiteral("Stock"));
     // The Cellar page blank, so that it shows no wine of the cellar opened before.
     QTest::mouseClick(w.child<QAbstractButton>("SpeedButtonClearAll"), Qt::LeftButton);
-    settle([&] { return w.shownRows() == wines; });
+    settle([&] { return w.shownRows() == shown(wines); });
     std::vector<double> takeOut;
     std::vector<double> undo;
     std::vector<double> takeOutCpu;
