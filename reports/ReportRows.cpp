@@ -311,31 +311,6 @@ bool ReportCellarNeedData(TReportDriverState &state)
     return true;
 }
 
-// The menu order, or the first four keys of the definition's sort list; false when the order stays.
-bool ReportSetAccessOrder(const TReportDriverState &state)
-{
-    TSortFields fields;
-    QString directions;
-    if (state.Kind == kReportCodeCellarMenu) {
-        fields.fill(-1);
-        QStringList names{QStringLiteral("Wine Type")};
-        const QString groupBy = IniProgram().ReportMenuGroupBy;
-        if (groupBy == QLatin1String("Country")) names << QStringLiteral("Country");
-        if (groupBy == QLatin1String("Country Plus Region")) names << QStringLiteral("Country+Region");
-        names << QStringLiteral("First Varietal") << QStringLiteral("Variety") << QStringLiteral("Winery")
-              << QStringLiteral("Label") << QStringLiteral("Vintage") << QStringLiteral("Value");
-        for (int k = 0; k < names.size() && k < int(fields.size()); ++k)
-            fields[k] = FieldOfName(names.at(k));
-    } else if (state.Kind == kReportCodeCellarContents) {
-        SortKeysOf(SortListOf(state.Definition), 4, fields, directions);
-        if (fields[0] < 0) return false;
-    } else {
-        return false;
-    }
-    IOCellarAccessSETSortOrder(QString(), directions, fields);
-    return true;
-}
-
 } // namespace
 
 const TReportTotals &ReportTotals()
@@ -398,6 +373,30 @@ QString ReportHeaderSlotText(const QString &item, const QString &reportName, int
     default:
         return QString();
     }
+}
+
+bool ReportSetAccessOrder(int kind, const QString &definition)
+{
+    TSortFields fields;
+    QString directions;
+    if (kind == kReportCodeCellarMenu) {
+        fields.fill(-1);
+        QStringList names{QStringLiteral("Wine Type")};
+        const QString groupBy = IniProgram().ReportMenuGroupBy;
+        if (groupBy == QLatin1String("Country")) names << QStringLiteral("Country");
+        if (groupBy == QLatin1String("Country Plus Region")) names << QStringLiteral("Country+Region");
+        names << QStringLiteral("First Varietal") << QStringLiteral("Variety") << QStringLiteral("Winery")
+              << QStringLiteral("Label") << QStringLiteral("Vintage") << QStringLiteral("Value");
+        for (int k = 0; k < names.size() && k < int(fields.size()); ++k)
+            fields[k] = FieldOfName(names.at(k));
+    } else if (kind == kReportCodeCellarContents) {
+        SortKeysOf(SortListOf(definition), 4, fields, directions);
+        if (fields[0] < 0) return false;
+    } else {
+        return false;
+    }
+    IOCellarAccessSETSortOrder(QString(), directions, fields);
+    return true;
 }
 
 void ReportRackLines(TReportDriverState &state)
@@ -479,7 +478,7 @@ void ReportCollectRows(TReportDriverState &state)
     state.GroupHeadings.clear();
     if (state.Kind == kReportCodeWineTags || state.Kind == kReportCodeRecordLabels) return;
     if (state.Kind == kReportCodeCellarPageView) state.Filter = IOCellarCellarGridFilter();
-    const bool ordered = ReportSetAccessOrder(state);
+    const bool ordered = ReportSetAccessOrder(state.Kind, state.Definition);
     IOCellarFindReset(state.Filter);
     while (DoReportNeedData(state)) {
         state.RowValues << StrListToCSV(r.values);

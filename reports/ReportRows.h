@@ -39,6 +39,10 @@ void ReportRackLines(TReportDriverState &state);
 void ReportTagLines(TReportDriverState &state);
 const QStringList &ReportLineList();
 
+// Sets the open cellar's access order for a report: the menu order for a menu, else the first four keys
+// of the definition's sort list; false when the order was left alone.
+bool ReportSetAccessOrder(int kind, const QString &definition);
+
 // Produces the next row into the row being built; false when there is none.
 bool DoReportNeedData(TReportDriverState &state);
 // Totals, line lists and row counters back to their start (at every report's setup).
