@@ -60,6 +60,7 @@ constexpr int kMaxBottleRows = 20000;
 constexpr int kMaxRecordRows = 4000;
 constexpr int kMessageClearFields = 25;
 constexpr int kMessageMaximum = 26;
+constexpr std::size_t kAddWinePage = 2;
 
 struct TRowsState {
     QStringList lines;
@@ -477,7 +478,9 @@ void ReportCollectRows(TReportDriverState &state)
     state.TextBelow.clear();
     state.GroupHeadings.clear();
     if (state.Kind == kReportCodeWineTags || state.Kind == kReportCodeRecordLabels) return;
+    // A page view lists what its page searches for: the cellar grid's wines, or the Add-Wine page's.
     if (state.Kind == kReportCodeCellarPageView) state.Filter = IOCellarCellarGridFilter();
+    if (state.Kind == kReportCodeAddWinePageView) state.Filter = IOCellarFilterSlots().PageFilters[kAddWinePage];
     const bool ordered = ReportSetAccessOrder(state.Kind, state.Definition);
     IOCellarFindReset(state.Filter);
     while (DoReportNeedData(state)) {

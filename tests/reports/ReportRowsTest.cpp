@@ -11,6 +11,8 @@
 #include "reports/ReportRows.h"
 #include "reports/RuleItems.h"
 #include "reports/TRuleOrReportClass.h"
+#include "store/IOCellarFilter.h"
+#include "store/IOCellarFind.h"
 #include "store/IOCellarTexts.h"
 #include "store/TransactionLog.h"
 
@@ -315,6 +317,46 @@ TEST_F(ReportRowsTest, APageNumberSlotPrintsTheNumberOfItsPage)
     const QStringList texts = Texts(preview.documents.last());
     EXPECT_TRUE(texts.contains(u("Page 1")));
     EXPECT_TRUE(texts.contains(u("Cellar: ") + IOCellarCaptionText()));
+}
+
+// Two reference wines of one vintage each.
+class TwoReferenceWines : public RefFindServices
+{
+public:
+    int RefWineCount() override { return 2; }
+    TCellar ID2Record(int index, int) override
+    {
+        TCellar r = BlankCellarRecord();
+        if (index < 1 || index > 2) return r;
+        r.WineData.Text = {index == 1 ? u("Alpha") : u("Beta"), u("Reserve"), u("Shiraz"), QString()};
+        r.WineData.Wine.nbVintages = 1;
+        r.WineData.Wine.bRedOrWhite = 1;
+        return r;
+    }
+    TVintage RefVintageOf(const TWine &, int) override
+    {
+        TVintage v = BlankVintage();
+        v.iVintage = IOCellarYearToShortInt(2016);
+        return v;
+    }
+    int RefFirstWineOfWinery(const QString &winery, bool &exact) override
+    {
+        const int index = winery == QLatin1String("Alpha") ? 1 : winery == QLatin1String("Beta") ? 2 : 0;
+        exact = index > 0;
+        return index;
+    }
+};
+
+TEST_F(ReportRowsTest, TheAddWinePageViewListsTheReferenceWinesItsPageSearchesFor)
+{
+    TwoReferenceWines reference;
+    TRefFindSeam::Scoped scoped(&reference);
+    addRecord(wine("Cellar Wine", "R", "Shiraz", 1));
+    IOCellarFilterSlots().PageFilters[2].Text.sWinery = u("Beta");
+    const auto rows = print(Definition(u("1"), QStringLiteral("YNNNNNN"), {u("Winery,200"), u("Vintage,60")}));
+    EXPECT_EQ(ReportDriverState().Kind, kReportCodeAddWinePageView);
+    EXPECT_EQ(rows, (QList<QStringList>{{u("Beta"), u("2016")}}));
+    EXPECT_TRUE(Texts(preview.documents.last()).contains(u("Beta")));
 }
 
 // Every factory list report of one small cellar and its log, written as HTML.
