@@ -101,6 +101,7 @@ TRuleDialog::TRuleDialog(const TRuleDialogModel &model, QWidget *parent)
         connect(box, &QCheckBox::clicked, this, [this] { Step([](TRuleDialogModel &m) { RuleDialogUpdate(m); }); });
     connect(ui->ReportSortButton, &QPushButton::clicked, this, [this] { Step(ReportEditorSort); });
     connect(ui->ReportPrintPreviewButton, &QPushButton::clicked, this, [this] { Step(ReportEditorPrintPreview); });
+    connect(ui->ReportTagLayoutButton, &QPushButton::clicked, this, [this] { Step(ReportEditorTagLayout); });
     connect(ui->RuleResetButton, &QPushButton::clicked, this, [this] {
         if (model_.reports) Step(ReportEditorReset);
     });

@@ -362,6 +362,26 @@ void ReportEditorPrintPreview(TRuleDialogModel &m)
     UndoClear();
     LogCommit();
     const bool tags = m.report.type == kWineTags;
+    if (tags && ReportEditorNeighbours().TagLayout) return ReportEditorTagLayout(m);
     ReportPrintReport(QString(), BlankCellarRecord(), line, nullptr, tags, true, tags);
     LogCommit();
+}
+
+void ReportEditorTagLayout(TRuleDialogModel &m)
+{
+    if (!HaveDefinition()) return;
+    const QString line = RuleCurrentLine();
+    LogTrace(QStringLiteral("==="));
+    LogTrace(RuleCsvGetItem(line, RuleItem::ReportCsv));
+    const QStringList items = split(line);
+    for (int n = 0; n < items.size(); ++n)
+        LogTrace(QString::number(n) + QStringLiteral(": ") + items.at(n));
+    LogTrace(QStringLiteral("----"));
+    if (!ReportEditorNeighbours().TagLayout) return;
+    QString shown = line;
+    shown.replace(QLatin1String("[Last-Tag-Printed]"), IniProgram().PreviousPrintedTag);
+    const QString designed = ReportEditorNeighbours().TagLayout(shown);
+    if (designed.isEmpty()) return;
+    // The designer's layout (setup, columns) comes back; the definition keeps its own name and filter.
+    RuleDialogStoreLine(m, RuleCsvSetItem(line, RuleItem::ReportCsv, RuleCsvGetItem(designed, RuleItem::ReportCsv)));
 }

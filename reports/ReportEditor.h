@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/Seam.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 // The report editor of the rules and reports dialog: the report part of a definition (type, font size,
 // options, columns, sort list) as controls, and a preview grid of the open cellar's wines under the
@@ -77,3 +80,16 @@ void ReportEditorSort(TRuleDialogModel &m);
 void ReportEditorPrintPreview(TRuleDialogModel &m);
 // Enabled states and the option boxes the type allows.
 void ReportEditorEnableControls(TReportEditorModel &m);
+void ReportEditorTagLayout(TRuleDialogModel &m);
+
+// What the editor needs of the tag and label designer, which fills the slot when it is built: the designer
+// opened on a definition line, giving back the line as the designer left it (empty: nothing changed).
+// While the slot is empty, the preview of a tag report goes to the report driver as it is.
+struct TReportEditorNeighbours {
+    std::function<QString(const QString &definition)> TagLayout;
+};
+using TReportEditorSeam = platform::TSeam<const TReportEditorNeighbours>;
+inline const TReportEditorNeighbours &ReportEditorNeighbours()
+{
+    return TReportEditorSeam::Get();
+}

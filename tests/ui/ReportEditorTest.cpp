@@ -59,6 +59,10 @@ protected:
             Report(u("Notes"), kReportTypeCellarContents, u("NY"), {u("Winery,200"), u("Stock,50")}),
             Report(u("Single"), kReportTypeCellarContents, u("NNNNNN"), {u("Winery,200")}),
             Report(u("[ Inventory Check ]"), kReportTypeCellarContents, u("NNNNNN"), {u("Winery,120")}),
+            StrListToCSV(
+                {u("Tags"), u("Y"), StrListToCSV({u("Tag,>,[Last-Tag-Printed],And")}), QString(), QString(), QString(),
+                 u("---"),
+                 StrListToCSV({kReportTypeWineTags, QString(), QString(), u("NNNNNY"), u("Tag,100"), QString()})}),
             Report(u("Places"), kReportTypeRackContents, u("NNNNNN"),
                    {u("Tag,100,,L,0,0,Barcode:,10,"), u("Winery,200")}, {u("Row")}),
         };
@@ -192,6 +196,29 @@ TEST_F(ReportEditorTest, RackContentsSortedByRowPresetsRowByRow)
     ASSERT_GE(offered->itemIndex, 0);
     EXPECT_EQ(offered->items.value(offered->itemIndex), u("Row by Row"));
     EXPECT_EQ(RuleCsvGetItem(RuleCurrentLine(), 10 + ReportItem::SortCsv), u("Column"));
+}
+
+TEST_F(ReportEditorTest, ATagReportsPreviewOpensTheDesignerAndTakesItsLayoutBack)
+{
+    IniProgram().PreviousPrintedTag = u("1041");
+    QStringList handed;
+    TReportEditorNeighbours designer;
+    designer.TagLayout = [&handed](const QString &line) {
+        handed << line;
+        return RuleCsvSetItem(line, 10 + ReportItem::FieldListCsv, StrListToCSV({u("Tag,60"), u("Vintage,40")}));
+    };
+    TReportEditorSeam::Scoped installed(&designer);
+    auto form = openForm(u("Tags"));
+    Child<QPushButton>(form.get(), "ReportPrintPreviewButton")->click();
+    ASSERT_EQ(handed.size(), 1);
+    auto firstTest = [](const QString &line) {
+        QStringList tests;
+        StrListFromCSV(RuleCsvGetItem(line, RuleItem::FilterCsv), tests);
+        return tests.value(0).toStdString();
+    };
+    EXPECT_EQ(firstTest(handed.first()), "Tag,>,1041,And");
+    EXPECT_EQ(firstTest(RuleCurrentLine()), "Tag,>,[Last-Tag-Printed],And") << "the stored definition keeps its marker";
+    EXPECT_EQ(headings(*form), (QStringList{u("Tag"), u("Vintage")}));
 }
 
 } // namespace
