@@ -7,6 +7,7 @@
 #include "foundation/Main.h"
 #include "foundation/StrCsv.h"
 #include "platform/ModuleState.h"
+#include "reports/ReportBarcode.h"
 #include "reports/ReportRows.h"
 #include "reports/RuleItems.h"
 #include "reports/TRuleOrReportClass.h"
@@ -59,6 +60,7 @@ int FieldOf(const QString &name)
 }
 
 const QColor kShadedRow(255, 255, 234);
+constexpr double kBarcodeHeight = 18;
 constexpr double kHeadingGap = 4;
 
 // A length setting in millimetres, truncated to whole tenths.
@@ -293,6 +295,7 @@ void DoReportSetRowLayout()
         column.Field = FieldOf(column.Name);
         column.Width = ReadDecimal(items.value(FieldItem::Width));
         column.Top = ReadDecimal(items.value(FieldItem::Top));
+        if (!items.value(FieldItem::Fontname).isEmpty()) column.FontName = items.value(FieldItem::Fontname);
         if (s.Kind == kReportCodeWineTags) {
             column.FontSize = ReadDecimal(items.value(FieldItem::Fontsize));
             column.Height = ReportTextHeight(column.FontSize);
@@ -527,6 +530,7 @@ TReport ReportMakeReport()
         return b;
     };
     TReportBand row;
+    int barcodeColumn = -1;
     row.Name = QStringLiteral("QRRow");
     row.Height = s.RowHeight;
     TReportObject background;
@@ -545,8 +549,24 @@ TReport ReportMakeReport()
         label.FontStyle = column.FontStyle;
         label.Align = column.Align == QLatin1Char('?') ? QLatin1Char('L') : column.Align;
         label.Visible = i < s.ColumnCount && column.Width > 0;
+        // A "Barcode:" column prints its value as the row's one barcode (the last such column's); its text
+        // cell stays hidden.
+        if (label.Visible && column.FontName.startsWith(QLatin1String("Barcode:"))) {
+            barcodeColumn = i;
+            label.Visible = false;
+        }
         row.Objects.append(label);
     }
+    if (barcodeColumn >= 0) {
+        const auto &column = s.Columns[barcodeColumn];
+        TReportObject barcode;
+        barcode.Name = QStringLiteral("QRBarcode2");
+        barcode.Kind = TReportObjectKind::Barcode;
+        barcode.Text = QStringLiteral("[QRLabel%1]").arg(barcodeColumn);
+        barcode.Rect = QRectF(column.Left, column.Top, column.Width, kBarcodeHeight);
+        row.Objects.append(barcode);
+    }
+    row.Height = qMax(row.Height, barcodeColumn >= 0 ? kBarcodeHeight : 0.0);
     // A group heading prints at half as large again as the rows, from the left edge.
     TReportBand menuBand = textBand(QStringLiteral("QRMenuBand"), QStringLiteral("QRMenuLabel"), true);
     const double menuSize = s.FontSize * 3 / 2;
@@ -582,9 +602,18 @@ TReport ReportMakeReport()
     };
     ReportPlaceSummaries(report);
     const bool shade = OptionOn(s.Options, ReportOption::ShadeAltLines);
-    report.Prepare = [shade](TReportBand &band, int r) {
+    const double barcodeLeft = barcodeColumn >= 0 ? s.Columns[barcodeColumn].Left : 0;
+    report.Prepare = [shade, rows, barcodeColumn, barcodeLeft](TReportBand &band, int r) {
         if (auto *bg = band.Find(QStringLiteral("QRRowBgColor")))
             bg->Fill = shade && r % 2 == 1 ? kShadedRow : QColor(Qt::white);
+        // The barcode is as wide as its bars and centred on its column's left edge, never left of the page.
+        if (auto *barcode = barcodeColumn >= 0 ? band.Find(QStringLiteral("QRBarcode2")) : nullptr) {
+            const QString value = DoFmxReportGetValue(*rows, QStringLiteral("QRLabel%1").arg(barcodeColumn), r);
+            const double bars = std::round(ReportBarcodeImage(value).width());
+            barcode->Visible = !value.isEmpty();
+            barcode->Rect.setLeft(qMax(0.0, barcodeLeft - std::round(bars / 2)));
+            barcode->Rect.setWidth(bars);
+        }
     };
     return report;
 }

@@ -319,6 +319,35 @@ TEST_F(ReportRowsTest, APageNumberSlotPrintsTheNumberOfItsPage)
     EXPECT_TRUE(texts.contains(u("Cellar: ") + IOCellarCaptionText()));
 }
 
+TEST_F(ReportRowsTest, ABarcodeColumnPrintsItsValueAsABarcodeCentredOnTheColumnsLeftEdge)
+{
+    TCellar a = wine("Alpha", "R", "Shiraz", 1);
+    IOCellarSetFieldText(QString(), a, TFieldNumber(23), 0, u("100123"));
+    place(a, 0, "Main", "1", "1");
+    addRecord(a);
+    TCellar b = wine("Beta", "R", "Shiraz", 1);
+    place(b, 0, "Main", "2", "1");
+    addRecord(b);
+    // The first column starts at the left edge: its barcode may not reach past it.
+    print(Definition(kReportTypeRackContents, QStringLiteral("NNNNNN"),
+                     {u("Tag,100,,L,0,0,Barcode:,10,"), u("Winery,200")}));
+    const auto &page = preview.documents.last().Pages.first();
+    const double pageLeft = preview.documents.last().Page.PrintableRect().left();
+    QList<TReportObject> barcodes;
+    QStringList texts;
+    for (const auto &object : page.Objects) {
+        if (object.Kind == TReportObjectKind::Barcode && object.Visible) barcodes << object;
+        if (object.Kind == TReportObjectKind::Memo && object.Visible) texts << object.Text;
+    }
+    ASSERT_EQ(barcodes.size(), 1) << "one barcode per row, none for an empty tag";
+    EXPECT_EQ(barcodes[0].Text, u("100123"));
+    EXPECT_DOUBLE_EQ(barcodes[0].Rect.height(), 18);
+    EXPECT_DOUBLE_EQ(barcodes[0].Rect.left(), pageLeft);
+    EXPECT_GT(barcodes[0].Rect.width(), 0);
+    EXPECT_FALSE(texts.contains(u("100123"))) << "the barcode's cell stays hidden";
+    EXPECT_TRUE(texts.contains(u("Alpha")));
+}
+
 // Two reference wines of one vintage each.
 class TwoReferenceWines : public RefFindServices
 {
