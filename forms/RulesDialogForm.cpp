@@ -117,8 +117,12 @@ TRuleDialog::TRuleDialog(const TRuleDialogModel &model, QWidget *parent)
         if (index.isValid()) model_.report.selectedColumn = index.column();
         Step(ReportEditorColumnCommand);
     });
-    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this] { Step([](TRuleDialogModel &m) { RuleDialogUpdate(m); }); });
+    // A column dragged wider or narrower changes the definition; the grid already shows it.
+    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (filling_) return;
+        model_ = Model();
+        RuleDialogUpdate(model_);
+    });
     connect(ui->RuleListRuleNames, &QListWidget::itemClicked, this, [this] { Step(RuleListClick); });
     connect(ui->RuleNewButton, &QPushButton::clicked, this, [this] { Step(RuleDialogNew); });
     connect(ui->RuleDeleteButton, &QPushButton::clicked, this, [this] { Step(RuleDialogDelete); });

@@ -133,8 +133,9 @@ void ReportEditorEnableControls(TReportEditorModel &m)
 
 void ReportEditorShow(TReportEditorModel &m, const QString &line)
 {
-    LogTrace(QStringLiteral("Report= ") + RuleReportCsvOf(line));
-    QStringList items = split(RuleReportCsvOf(line));
+    const QString report = RuleReportCsvOf(line);
+    LogTrace(QStringLiteral("Report= ") + report);
+    QStringList items = split(report);
     while (items.size() < ReportItem::Count)
         items << QString();
     m.type = ShownType(items.at(ReportItem::Type));

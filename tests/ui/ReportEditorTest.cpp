@@ -159,6 +159,15 @@ TEST_F(ReportEditorTest, RemovingAColumnTakesItOutOfTheDefinition)
     EXPECT_EQ(columns, QStringList{u("Stock,50")});
 }
 
+TEST_F(ReportEditorTest, AColumnDraggedWiderIsWrittenWithItsNewWidth)
+{
+    auto form = openForm(u("Notes"));
+    grid(*form)->setColumnWidth(1, 150);
+    QStringList columns;
+    StrListFromCSV(RuleCsvGetItem(RuleCurrentLine(), 10 + ReportItem::FieldListCsv), columns);
+    EXPECT_EQ(columns, (QStringList{u("Winery,200"), u("Stock,150")}));
+}
+
 TEST_F(ReportEditorTest, ResetPutsBackTheFactoryLine)
 {
     auto form = openForm(u("[ Inventory Check ]"));
