@@ -256,6 +256,22 @@ TEST_F(ReportRowsTest, ATransactionsReportWithoutALogHasNoRowsAndGivesTheHint)
     EXPECT_TRUE(asked(25));
 }
 
+TEST_F(ReportRowsTest, ALogBeyondTheRecordLimitStopsAtItWithTheMaximumMessage)
+{
+    QStringList lines{u("Cellar Log,2021"), LogColumnHeader()};
+    for (int i = 0; i < 4001; ++i)
+        lines << u("2021,1,12,R,2015,Alpha,Label,Shiraz,0,1,0,20,0,0,0,0,0,20,0");
+    WriteFileBytes(LogFilename(QString()), (lines.join(u("\r\n")) + u("\r\n")).toLatin1());
+    const auto rows = print(Definition(kReportTypeCellarTransactions, QStringLiteral("NNNNNN"), {u("Stock,50")}));
+    EXPECT_EQ(rows.size(), 4000);
+    QStringList texts;
+    for (const auto &request : dialogs.asked())
+        if (request.number == 26) texts << request.text;
+    EXPECT_EQ(texts, QStringList{u("Maximum of 4000 wines per report")});
+    EXPECT_FALSE(asked(25));
+    EXPECT_EQ(ReportTotals().Bottles, 4000);
+}
+
 TEST_F(ReportRowsTest, ValueRequestsAnswerByNameWithoutRegardToCase)
 {
     addRecord(wine("Alpha", "R", "Shiraz", 1));
