@@ -1,12 +1,15 @@
 #include "forms/RulesDialogForm.h"
 
+#include "foundation/DoPref.h"
 #include "foundation/Logger.h"
 #include "mainwindow/MainPageServices.h"
 #include "platform/Clock.h"
 #include "platform/widgets/QtDialogService.h"
 #include "ui_RulesDialog.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableWidget>
 
 namespace
 {
@@ -45,6 +48,12 @@ void showText(QComboBox *box, const QString &text)
         box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
 }
 
+std::array<QCheckBox *, kReportEditorOptions> optionBoxes(Ui::TRuleDialog &ui)
+{
+    return {ui.ReportColoredBackground, ui.ReportWineNotes, ui.ReportWineryDetails,
+            ui.ReportShadeAltLines,     ui.ReportWrapText,  ui.ReportOneLinePerBottle};
+}
+
 } // namespace
 
 TRuleDialog::TRuleDialog(const TRuleDialogModel &model, QWidget *parent)
@@ -73,14 +82,47 @@ TRuleDialog::TRuleDialog(const TRuleDialogModel &model, QWidget *parent)
     ui->RuleFilterAnd1->setVisible(false);
     ui->sRuleEvent->addItems(kRuleEventItems);
     ui->sRuleAction->addItems(kRuleActionItems);
-    // What the reports mode shows in their place belongs to the report editor.
-    ui->RuleReportSetupButton->setVisible(false);
+    ui->RuleReportSetupButton->setVisible(model.reports);
+    ui->PrintStyleBox->setVisible(model.reports);
+    ui->PrintPreviewReportGrid->setVisible(model.reports);
+    ui->ReportTagLayoutButton->setVisible(false);
+    ui->sReportType->addItems(kReportEditorTypes);
+    ui->sReportFontSize->addItems(kReportEditorFontSizes);
     ui->RuleResetButton->setVisible(model.reports);
     ui->RuleRefreshButton->setVisible(model.reports);
     ui->RuleEventBox->setVisible(!model.reports);
     ui->RuleActionBox->setVisible(!model.reports);
     filling_ = false;
 
+    connect(ui->sReportType, &QComboBox::activated, this, [this] { Step(ReportEditorTypeChanged); });
+    connect(ui->sReportFontSize, &QComboBox::activated, this,
+            [this] { Step([](TRuleDialogModel &m) { RuleDialogUpdate(m); }); });
+    for (QCheckBox *box : optionBoxes(*ui))
+        connect(box, &QCheckBox::clicked, this, [this] { Step([](TRuleDialogModel &m) { RuleDialogUpdate(m); }); });
+    connect(ui->ReportSortButton, &QPushButton::clicked, this, [this] { Step(ReportEditorSort); });
+    connect(ui->ReportPrintPreviewButton, &QPushButton::clicked, this, [this] { Step(ReportEditorPrintPreview); });
+    connect(ui->ReportTagLayoutButton, &QPushButton::clicked, this, [this] { Step(ReportEditorTagLayout); });
+    connect(ui->RuleResetButton, &QPushButton::clicked, this, [this] {
+        if (model_.reports) Step(ReportEditorReset);
+    });
+    connect(ui->RuleReportSetupButton, &QPushButton::clicked, this, [] { PrefShowDialog(2); });
+    QTableWidget *grid = ui->PrintPreviewReportGrid;
+    connect(grid, &QTableWidget::cellPressed, this, [this](int row, int column) {
+        model_.report.selectedRow = row;
+        model_.report.selectedColumn = column;
+    });
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { Step(ReportEditorColumnCommand); });
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &at) {
+        const QModelIndex index = grid->indexAt(at);
+        if (index.isValid()) model_.report.selectedColumn = index.column();
+        Step(ReportEditorColumnCommand);
+    });
+    // A column dragged wider or narrower changes the definition; the grid already shows it.
+    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (filling_) return;
+        model_ = Model();
+        RuleDialogUpdate(model_);
+    });
     connect(ui->RuleListRuleNames, &QListWidget::itemClicked, this, [this] { Step(RuleListClick); });
     connect(ui->RuleNewButton, &QPushButton::clicked, this, [this] { Step(RuleDialogNew); });
     connect(ui->RuleDeleteButton, &QPushButton::clicked, this, [this] { Step(RuleDialogDelete); });
@@ -148,7 +190,49 @@ void TRuleDialog::Fill(const TRuleDialogModel &model)
     ui->RuleEnabledCheckBox->setText(model.enabledCaption);
     for (QPushButton *button : {ui->RuleDeleteButton, ui->RuleRenameButton, ui->RuleCopyButton, ui->RuleSaveButton})
         button->setEnabled(model.listCommandsEnabled);
+    if (model.reports) FillReport(model.report);
     filling_ = false;
+}
+
+void TRuleDialog::FillReport(const TReportEditorModel &report)
+{
+    showText(ui->sReportType, report.type);
+    showText(ui->sReportFontSize, report.fontSize);
+    ui->sReportFontSize->setEnabled(report.fontEnabled);
+    ui->ReportSortButton->setEnabled(report.sortEnabled);
+    ui->RuleReportSetupButton->setEnabled(report.setupEnabled);
+    const auto boxes = optionBoxes(*ui);
+    for (int i = 0; i < kReportEditorOptions; ++i) {
+        boxes[i]->setChecked(report.optionChecked[i]);
+        boxes[i]->setEnabled(report.optionEnabled[i]);
+        boxes[i]->setVisible(report.optionVisible[i]);
+    }
+    QTableWidget *grid = ui->PrintPreviewReportGrid;
+    bool ok = false;
+    int size = report.fontSize.toInt(&ok);
+    if (!ok || size == 0) size = 10;
+    if (size <= 5) size = 6;
+    QFont font = grid->font();
+    font.setPointSize(size);
+    grid->setFont(font);
+    grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+    grid->clear();
+    grid->setColumnCount(int(report.columns.size()));
+    grid->setRowCount(int(report.cells.size()));
+    QStringList headings;
+    for (const TReportEditorColumn &column : report.columns)
+        headings << column.heading;
+    grid->setHorizontalHeaderLabels(headings);
+    for (int c = 0; c < report.columns.size(); ++c) {
+        grid->setColumnWidth(c, report.columns.at(c).width);
+        const Qt::Alignment align =
+            (report.columns.at(c).align == QLatin1Char('L') ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+        for (int r = 0; r < report.cells.size(); ++r) {
+            auto *item = new QTableWidgetItem(report.cells.at(r).value(c));
+            item->setTextAlignment(align);
+            grid->setItem(r, c, item);
+        }
+    }
 }
 
 TRuleDialogModel TRuleDialog::Model() const
@@ -169,6 +253,17 @@ TRuleDialogModel TRuleDialog::Model() const
     m.action = ui->sRuleAction->currentText();
     m.actionCellar = ui->sRuleActionCellar->text();
     m.enabled = ui->RuleEnabledCheckBox->isChecked();
+    if (m.reports) {
+        TReportEditorModel &r = m.report;
+        r.type = ui->sReportType->currentText();
+        r.fontSize = ui->sReportFontSize->currentText();
+        const auto boxes = optionBoxes(*ui);
+        for (int i = 0; i < kReportEditorOptions; ++i)
+            r.optionChecked[i] = boxes[i]->isChecked();
+        const QTableWidget *grid = ui->PrintPreviewReportGrid;
+        for (int c = 0; c < r.columns.size() && c < grid->columnCount(); ++c)
+            r.columns[c].width = grid->columnWidth(c);
+    }
     return m;
 }
 

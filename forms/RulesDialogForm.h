@@ -17,7 +17,8 @@ class QtDialogService;
 }
 
 // The rules and reports dialog: the list of names with its commands and the rule editor. It shows a
-// TRuleDialogModel and hands every event to reports/RulesDialog; the report editor's page is not here.
+// TRuleDialogModel and hands every event to reports/RulesDialog, and in reports mode to the report
+// editor (reports/ReportEditor): the print style box and the preview grid.
 class TRuleDialog : public QDialog
 {
     Q_OBJECT
@@ -35,6 +36,7 @@ public:
 
 private:
     void Fill(const TRuleDialogModel &model);
+    void FillReport(const TReportEditorModel &report);
     // Runs a logic step on the controls' model and shows its result; nothing while the form fills itself.
     void Step(void (*step)(TRuleDialogModel &));
 

@@ -7,6 +7,8 @@
 #include "foundation/Main.h"
 #include "foundation/StrCsv.h"
 #include "platform/ModuleState.h"
+#include "reports/ReportBarcode.h"
+#include "reports/ReportRows.h"
 #include "reports/RuleItems.h"
 #include "reports/TRuleOrReportClass.h"
 #include "reports/Units.h"
@@ -58,6 +60,7 @@ int FieldOf(const QString &name)
 }
 
 const QColor kShadedRow(255, 255, 234);
+constexpr double kBarcodeHeight = 18;
 constexpr double kHeadingGap = 4;
 
 // A length setting in millimetres, truncated to whole tenths.
@@ -292,6 +295,7 @@ void DoReportSetRowLayout()
         column.Field = FieldOf(column.Name);
         column.Width = ReadDecimal(items.value(FieldItem::Width));
         column.Top = ReadDecimal(items.value(FieldItem::Top));
+        if (!items.value(FieldItem::Fontname).isEmpty()) column.FontName = items.value(FieldItem::Fontname);
         if (s.Kind == kReportCodeWineTags) {
             column.FontSize = ReadDecimal(items.value(FieldItem::Fontsize));
             column.Height = ReportTextHeight(column.FontSize);
@@ -344,7 +348,72 @@ void ReportSetupGlobalVars(const QString &definition, const TWineFilter &filter)
     s.Filter = filter;
     ReportSetKind(s.Definition);
     DoReportSetRowLayout();
+    ReportResetRows();
 }
+
+namespace
+{
+// The totals under the columns of their fields, in the reports of cellar records and transactions that
+// print a summary.
+void ReportPlaceSummaries(TReport &report)
+{
+    const auto &s = DriverState();
+    const TReportTotals &totals = ReportTotals();
+    const bool shown = s.Kind == kReportCodeCellarContents || s.Kind == kReportCodeCellarTransactions || s.Kind == -8 ||
+                       s.Kind == kReportCodeCellarPageView;
+    report.Summary = TReportBand{};
+    report.Summary.Name = QStringLiteral("QRSummary");
+    report.Summary.Visible = false;
+    if (!shown) return;
+    const QString bottles =
+        (s.Kind == kReportCodeCellarTransactions && totals.Bottles > 0 ? QStringLiteral("+") : QString()) +
+        QString::number(totals.Bottles);
+    auto money = [](float amount) { return QString::number(double(amount), 'f', 2); };
+    for (int n = 0; n < s.ColumnCount; ++n) {
+        const auto &column = s.Columns[n];
+        int summary = 0;
+        QString text;
+        switch (column.Field) {
+        case 3:
+        case 163:
+            summary = 1, text = money(totals.Value);
+            break;
+        case 18:
+            summary = 2, text = money(totals.Price);
+            break;
+        case 8:
+            summary = 3, text = bottles;
+            break;
+        case 28:
+            summary = 4, text = money(totals.Price);
+            break;
+        case 29:
+            summary = 5, text = money(totals.Value);
+            break;
+        case 30:
+            summary = 6, text = money(totals.Gain);
+            break;
+        case 212:
+            summary = 7, text = money(totals.ActualCost);
+            break;
+        default:
+            continue;
+        }
+        TReportObject object;
+        object.Name = QStringLiteral("QRSummary%1").arg(summary);
+        object.Text = text;
+        object.Literal = true;
+        object.Rect = QRectF(column.Left, 4, column.Width, column.Height);
+        object.FontSize = column.FontSize;
+        object.FontStyle = QStringLiteral("B");
+        object.Align = column.Align == QLatin1Char('?') ? QLatin1Char('L') : column.Align;
+        object.Visible = column.Width > 0 && column.FontSize <= column.Width;
+        report.Summary.Objects.append(object);
+        report.Summary.Visible = true;
+        report.Summary.Height = qMax(report.Summary.Height, column.Height + 8);
+    }
+}
+} // namespace
 
 TReport ReportMakeReport()
 {
@@ -365,22 +434,79 @@ TReport ReportMakeReport()
         return object;
     };
 
-    // Page header: the report's name, then the column headings over an underline.
+    // Page header: the logo top left, the seven header slots, then the column headings over an underline.
     const bool tags = s.Kind == kReportCodeWineTags || s.Kind == kReportCodeRecordLabels;
     report.PageHeader.Visible = !tags;
-    TReportObject title = memo(QStringLiteral("QRTitle"), RuleCsvGetItem(s.Definition, RuleItem::Name),
-                               QRectF(0, 0, width, ReportTextHeight(14)), 14);
-    title.Align = QLatin1Char('C');
-    title.FontStyle = QStringLiteral("B");
-    report.PageHeader.Objects.append(title);
-    const double headingTop = title.Rect.bottom() + 6;
+    double logoHeight = 0;
+    const QImage logo = IniProgram().ReportLogo.isEmpty() ? QImage() : QImage(IniProgram().ReportLogo);
+    if (!logo.isNull()) {
+        TReportObject picture;
+        picture.Name = QStringLiteral("ReportHeaderImage");
+        picture.Kind = TReportObjectKind::Picture;
+        picture.Picture = logo;
+        picture.Rect = QRectF(0, 0, logo.width(), logo.height());
+        report.PageHeader.Objects.append(picture);
+        logoHeight = logo.height();
+    }
+    const double slotHeight = ReportTextHeight(s.FontSize);
+    // The bottom row sits under the logo; without one, a row below the top row.
+    const double bottomLine = std::trunc(qMax(logoHeight, slotHeight)) + 10;
+    const double midLine = std::nearbyint(bottomLine / 2);
+    const auto &ini = IniProgram();
+    const struct {
+        const char *name;
+        const QString &setting;
+        double top;
+        QChar across;
+    } headerSlots[] = {
+        {"QRHdTopMid", ini.ReportHeaderTopCentre, 0, QLatin1Char('M')},
+        {"QRHdTopRH", ini.ReportHeaderTopRight, 0, QLatin1Char('R')},
+        {"QRHdBotLH", ini.ReportHeaderBottomLeft, bottomLine, QLatin1Char('L')},
+        {"QRHdBotMid", ini.ReportHeaderBottomCentre, bottomLine, QLatin1Char('M')},
+        {"QRHdBotRH", ini.ReportHeaderBottomRight, bottomLine, QLatin1Char('R')},
+        {"QRHdMidMid", ini.ReportHeaderMidCentre, midLine, QLatin1Char('M')},
+        {"QRHdMidRH", ini.ReportHeaderMidRight, midLine, QLatin1Char('R')},
+    };
+    const QString reportName = RuleCsvGetItem(s.Definition, RuleItem::Name);
+    const double slotWidth = width / 3;
+    for (const auto &slot : headerSlots) {
+        bool known = false;
+        const QString text = ReportHeaderSlotText(slot.setting, reportName, s.Kind, &known);
+        const bool custom = slot.setting.compare(QLatin1String("Custom Text"), Qt::CaseInsensitive) == 0;
+        const double size =
+            custom && ReadWhole(ini.ReportHeaderFontSize) > 0 ? ReadWhole(ini.ReportHeaderFontSize) : s.FontSize;
+        const double left = slot.across == QLatin1Char('L')   ? 0
+                            : slot.across == QLatin1Char('M') ? (width - slotWidth) / 2
+                                                              : width - slotWidth - 10;
+        TReportObject object =
+            memo(QString::fromLatin1(slot.name), text, QRectF(left, slot.top, slotWidth, ReportTextHeight(size)), size);
+        object.FontName = QStringLiteral("Arial");
+        object.Align = slot.across == QLatin1Char('M') ? QLatin1Char('C') : slot.across;
+        // "[page]" is the engine's page number; any other text prints as it is.
+        object.Literal = text != QLatin1String("Page [page]");
+        if (custom) {
+            if (!ini.ReportHeaderFontName.isEmpty()) object.FontName = ini.ReportHeaderFontName;
+            object.Color = QColor::fromRgba(ini.ReportHeaderFontColor | 0xFF000000u);
+            if (ini.ReportHeaderFontBold == QLatin1String("Y")) object.FontStyle += QLatin1Char('B');
+            if (ini.ReportHeaderFontItalic == QLatin1String("Y")) object.FontStyle += QLatin1Char('I');
+        }
+        object.Visible = known && !text.isEmpty();
+        report.PageHeader.Objects.append(object);
+    }
+    const double headingTop = bottomLine + slotHeight + 6;
     for (int i = 0; i < kReportColumnCount; ++i) {
         const auto &column = s.Columns[i];
-        TReportObject heading = memo(QStringLiteral("QRHd%1").arg(i), column.Name,
+        // A column of a field is headed by the field's caption (the user's own for user fields).
+        QString caption = column.Name;
+        if (column.Field >= 0 && !column.FontName.startsWith(QLatin1String("Barcode:"))) {
+            const QString fieldCaption = InitFieldCaptionOfIndex(TFieldNumber(column.Field));
+            if (!fieldCaption.isEmpty()) caption = fieldCaption;
+        }
+        TReportObject heading = memo(QStringLiteral("QRHead%1").arg(i), caption,
                                      QRectF(column.Left, headingTop, column.Width, headingHeight), s.FontSize);
         heading.Align = column.Align == QLatin1Char('?') ? QLatin1Char('L') : column.Align;
         heading.FontStyle = QStringLiteral("B");
-        heading.Visible = i < s.ColumnCount && column.Width > 0;
+        heading.Visible = i < s.ColumnCount && column.Width > 0 && !caption.isEmpty();
         report.PageHeader.Objects.append(heading);
     }
     TReportObject underline;
@@ -404,6 +530,7 @@ TReport ReportMakeReport()
         return b;
     };
     TReportBand row;
+    int barcodeColumn = -1;
     row.Name = QStringLiteral("QRRow");
     row.Height = s.RowHeight;
     TReportObject background;
@@ -422,50 +549,71 @@ TReport ReportMakeReport()
         label.FontStyle = column.FontStyle;
         label.Align = column.Align == QLatin1Char('?') ? QLatin1Char('L') : column.Align;
         label.Visible = i < s.ColumnCount && column.Width > 0;
+        // A "Barcode:" column prints its value as the row's one barcode (the last such column's); its text
+        // cell stays hidden.
+        if (label.Visible && column.FontName.startsWith(QLatin1String("Barcode:"))) {
+            barcodeColumn = i;
+            label.Visible = false;
+        }
         row.Objects.append(label);
     }
-    report.RowBands = {textBand(QStringLiteral("QRMenuBand"), QStringLiteral("QRMenuLabel"), true),
-                       textBand(QStringLiteral("QRMemoAboveBand1"), QStringLiteral("QRMemoAbove"), false), row,
-                       textBand(QStringLiteral("QRMemoBelowBand"), QStringLiteral("QRMemoBelow"), false)};
+    if (barcodeColumn >= 0) {
+        const auto &column = s.Columns[barcodeColumn];
+        TReportObject barcode;
+        barcode.Name = QStringLiteral("QRBarcode2");
+        barcode.Kind = TReportObjectKind::Barcode;
+        barcode.Text = QStringLiteral("[QRLabel%1]").arg(barcodeColumn);
+        barcode.Rect = QRectF(column.Left, column.Top, column.Width, kBarcodeHeight);
+        row.Objects.append(barcode);
+    }
+    row.Height = qMax(row.Height, barcodeColumn >= 0 ? kBarcodeHeight : 0.0);
+    // A group heading prints at half as large again as the rows, from the left edge.
+    TReportBand menuBand = textBand(QStringLiteral("QRMenuBand"), QStringLiteral("QRMenuLabel"), true);
+    const double menuSize = s.FontSize * 3 / 2;
+    menuBand.Height = std::round(ReportTextHeight(menuSize)) + 4;
+    menuBand.Objects.first().FontSize = menuSize;
+    menuBand.Objects.first().Rect = QRectF(0, 4, width, menuBand.Height - 4);
+    report.RowBands = {menuBand, textBand(QStringLiteral("QRMemoAboveBand1"), QStringLiteral("QRMemoAbove"), false),
+                       row, textBand(QStringLiteral("QRMemoBelowBand"), QStringLiteral("QRMemoBelow"), false)};
 
-    // Page footer: the footer text ("\n" marks a line break) and the page number.
+    // Page footer: the footer text ("\n" marks a line break); the page number is a header slot's.
     QString footerText = IniProgram().ReportFooterText;
     footerText.replace(QLatin1String("\\n"), QLatin1String("\n"));
     const double footerLines = footerText.count(QLatin1Char('\n')) + 1;
     report.PageFooter.Visible = !tags;
     report.PageFooter.Height = headingHeight * footerLines + 4;
-    report.PageFooter.Objects.append(memo(QStringLiteral("QRFooterMemo"), footerText,
-                                          QRectF(0, 4, width * 0.75, headingHeight * footerLines), s.FontSize));
-    TReportObject pageNumber = memo(QStringLiteral("QRPageNumber"), QStringLiteral("Page [page]"),
-                                    QRectF(width * 0.75, 4, width * 0.25, headingHeight), s.FontSize);
-    pageNumber.Align = QLatin1Char('R');
-    pageNumber.Literal = false;
-    report.PageFooter.Objects.append(pageNumber);
+    report.PageFooter.Objects.append(
+        memo(QStringLiteral("QRFooterMemo"), footerText, QRectF(0, 4, width, headingHeight * footerLines), s.FontSize));
     report.PageFooter.Objects.first().WordWrap = true;
 
     report.RowCount = int(s.RowValues.size());
-    const QStringList values = s.RowValues, above = s.TextAbove, below = s.TextBelow, groups = s.GroupHeadings;
+    auto rows = std::make_shared<const TReportDriverState>(s);
     // The 21 labels of a row ask one after another: its comma text is split once.
     auto split = std::make_shared<std::pair<int, QStringList>>(-1, QStringList());
-    report.Value = [values, above, below, groups, split](const QString &name, int r) -> QString {
-        if (r < 0) return {};
-        if (name.startsWith(QLatin1String("QRLabel"))) {
-            if (split->first != r) {
-                split->second.clear();
-                StrListFromCSV(values.value(r), split->second);
-                split->first = r;
-            }
-            return split->second.value(name.mid(7).toInt());
+    report.Value = [rows, split](const QString &name, int r) -> QString {
+        const int n = ReportLabelIndexOf(name);
+        if (n < 0 || n >= kReportColumnCount || r < 0) return DoFmxReportGetValue(*rows, name, r);
+        if (split->first != r) {
+            split->second.clear();
+            StrListFromCSV(rows->RowValues.value(r), split->second);
+            split->first = r;
         }
-        if (name == QLatin1String("QRMemoAbove")) return above.value(r);
-        if (name == QLatin1String("QRMemoBelow")) return below.value(r);
-        if (name == QLatin1String("QRMenuLabel")) return groups.value(r);
-        return {};
+        return split->second.value(n);
     };
+    ReportPlaceSummaries(report);
     const bool shade = OptionOn(s.Options, ReportOption::ShadeAltLines);
-    report.Prepare = [shade](TReportBand &band, int r) {
+    const double barcodeLeft = barcodeColumn >= 0 ? s.Columns[barcodeColumn].Left : 0;
+    report.Prepare = [shade, rows, barcodeColumn, barcodeLeft](TReportBand &band, int r) {
         if (auto *bg = band.Find(QStringLiteral("QRRowBgColor")))
             bg->Fill = shade && r % 2 == 1 ? kShadedRow : QColor(Qt::white);
+        // The barcode is as wide as its bars and centred on its column's left edge, never left of the page.
+        if (auto *barcode = barcodeColumn >= 0 ? band.Find(QStringLiteral("QRBarcode2")) : nullptr) {
+            const QString value = DoFmxReportGetValue(*rows, QStringLiteral("QRLabel%1").arg(barcodeColumn), r);
+            const double bars = std::round(ReportBarcodeImage(value).width());
+            barcode->Visible = !value.isEmpty();
+            barcode->Rect.setLeft(qMax(0.0, barcodeLeft - std::round(bars / 2)));
+            barcode->Rect.setWidth(bars);
+        }
     };
     return report;
 }
@@ -483,13 +631,15 @@ void ReportPrintReport(const QString &title, const TCellar &record, const QStrin
     if (definition.isEmpty()) return;
     ReportSetupGlobalVars(definition);
     LogTrace(QStringLiteral(" main: QRepsetup"));
-    // Only a list report has its rows now; the other kinds show their layout with no rows until the
-    // rows are produced from the cellar.
-    if (s.Kind != kReportCodeListReport) s.RowValues.clear();
-    const int count = int(s.RowValues.size());
-    s.TextAbove = QStringList(count);
-    s.TextBelow = QStringList(count);
-    s.GroupHeadings = QStringList(count);
+    // A list report prints the lines it was given; every other kind asks the cellar for its rows.
+    if (s.Kind == kReportCodeListReport) {
+        const int count = int(s.RowValues.size());
+        s.TextAbove = QStringList(count);
+        s.TextBelow = QStringList(count);
+        s.GroupHeadings = QStringList(count);
+    } else {
+        ReportCollectRows(s);
+    }
     ReportPreviewer().ShowReport(ReportMakeReport(), RuleCsvGetItem(s.Definition, RuleItem::Name));
     LogTrace(QStringLiteral(" main: QPreview"));
     MainUpdateStatus(QString());

@@ -131,6 +131,7 @@ void showRule(TRuleDialogModel &m, const QString &line)
     m.actionCellar = StrListItem(1, action);
     RuleShowFilterFields(m);
     m.selectedName = RuleNameOf(line);
+    if (DialogState().reports) ReportEditorShow(m.report, line);
 }
 
 void clearFields(TRuleDialogModel &m)
@@ -275,9 +276,20 @@ QString RuleLineFromDialog(const TRuleDialogModel &m, const QString &name)
         const bool empty = row.field.isEmpty() && row.test.isEmpty() && row.value.isEmpty();
         filter << StrListToCSV({row.field, row.test, row.value, empty ? QString() : joiner});
     }
+    const QString report = DialogState().reports ? RuleReportPartFromDialog(m.report) : QString();
     return StrListToCSV({name, m.enabled ? QStringLiteral("Y") : QStringLiteral("N"), StrListToCSV(filter),
                          StrListToCSV({m.event, m.eventCellar}), StrListToCSV({m.action, m.actionCellar}), QString(),
-                         QStringLiteral("---"), QString()});
+                         QStringLiteral("---"), report});
+}
+
+void RuleDialogStoreLine(TRuleDialogModel &m, const QString &line)
+{
+    RuleUpdateRule(m, line);
+}
+
+void RuleDialogShowNoSelection()
+{
+    showNoSelection();
 }
 
 void RuleShowFilterFields(TRuleDialogModel &m)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DialogService.h"
+#include "reports/ReportEditor.h"
 
 #include <QDate>
 #include <QString>
@@ -48,6 +49,7 @@ struct TRuleDialogModel {
     bool enabled = false;
     QString enabledCaption;
     bool listCommandsEnabled = false; // "Delete", "Rename", "Copy" and "Save"
+    TReportEditorModel report;        // the report editor's controls (reports mode)
 };
 
 // The form of the dialog; its payload says whether it edits the reports.
@@ -81,5 +83,9 @@ void DoRuleSaveRuleOrReport(TRuleDialogModel &m, bool showMessage);
 
 // The line the controls describe under the name.
 QString RuleLineFromDialog(const TRuleDialogModel &m, const QString &name);
+// Stores the line in place of the last line of its name and shows it; the no-selection message.
+void RuleDialogStoreLine(TRuleDialogModel &m, const QString &line);
+void RuleDialogShowNoSelection();
+
 // Shows the filter rows' field lists, date pickers and enabled states.
 void RuleShowFilterFields(TRuleDialogModel &m);

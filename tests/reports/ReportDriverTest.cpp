@@ -98,6 +98,8 @@ protected:
             *margin = QStringLiteral("10.0");
         ini.PrinterLeftIndentMm = QStringLiteral("5");
         ini.PrinterRightIndentMm = QStringLiteral("0");
+        ini.ReportHeaderMidRight = QStringLiteral("Report Name");
+        ini.ReportHeaderBottomRight = QStringLiteral("Page Number");
     }
 };
 
@@ -230,7 +232,8 @@ TEST_F(ReportLayoutDriverTest, ListReportShowsItsRowsInThePreview)
     ASSERT_EQ(preview.documents.size(), 1);
     EXPECT_EQ(preview.titles.value(0), QStringLiteral("Rack Summary"));
     const QStringList texts = Texts(preview.documents[0]);
-    for (const char *text : {"Rack Summary", "Rack Name", "Capacity", "Main Rack", "48", "Rack, two", "23", "Page 1"})
+    for (const char *text :
+         {"Report: Rack Summary", "Rack Name", "Capacity", "Main Rack", "48", "Rack, two", "23", "Page 1"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(text))) << text;
     EXPECT_FALSE(texts.join(QLatin1Char(' ')).contains(QStringLiteral("[QR")));
     // Right-aligned figures end at their column's right edge.
@@ -239,7 +242,7 @@ TEST_F(ReportLayoutDriverTest, ListReportShowsItsRowsInThePreview)
     EXPECT_EQ(s.Columns[1].Align, QLatin1Char('R'));
 }
 
-TEST_F(ReportLayoutDriverTest, OtherKindsShowTheirLayoutWithNoRowsYet)
+TEST_F(ReportLayoutDriverTest, OtherKindsLeaveTheRowsTheyAreGiven)
 {
     RecordingPreview preview;
     TReportPreviewSeam::Scoped installed(&preview);
@@ -321,7 +324,7 @@ TEST_F(ReportLayoutDriverTest, PrintCommandsFindTheirReportByName)
     preview.documents.clear();
     ReportPrintByName(factory);
     ASSERT_EQ(preview.documents.size(), 1);
-    EXPECT_TRUE(Texts(preview.documents[0]).contains(factory)) << factory.toStdString();
+    EXPECT_TRUE(Texts(preview.documents[0]).contains(QStringLiteral("Report: ") + factory)) << factory.toStdString();
 
     preview.titles.clear();
     ReportPrintByName(QStringLiteral("No Such Report"));
