@@ -7,6 +7,8 @@
 #include "foundation/Main.h"
 #include "foundation/StrCsv.h"
 #include "platform/ModuleState.h"
+#include "reports/DoLblReport.h"
+#include "reports/ReportTags.h"
 #include "reports/RuleItems.h"
 #include "reports/TRuleOrReportClass.h"
 #include "reports/Units.h"
@@ -475,7 +477,6 @@ void ReportPrintReport(const QString &title, const TCellar &record, const QStrin
 {
     Q_UNUSED(title);
     Q_UNUSED(print); // every report opens in the preview, from which the user prints
-    Q_UNUSED(ask);   // the label report dialog is not built yet: tag reports go to the preview as they are
     auto &s = DriverState();
     s.TagsFlag = tags;
     s.Record = record;
@@ -483,6 +484,12 @@ void ReportPrintReport(const QString &title, const TCellar &record, const QStrin
     if (definition.isEmpty()) return;
     ReportSetupGlobalVars(definition);
     LogTrace(QStringLiteral(" main: QRepsetup"));
+    if (s.Kind == kReportCodeWineTags || s.Kind == kReportCodeRecordLabels) {
+        // Tags and labels go to their own sheet report, from the position the label dialog chose.
+        const QString line = ask ? DoLblReportDialog(s.Definition) : s.Definition;
+        if (!line.isEmpty()) DoFmxReportTagsShow(line, record, tags);
+        return;
+    }
     // Only a list report has its rows now; the other kinds show their layout with no rows until the
     // rows are produced from the cellar.
     if (s.Kind != kReportCodeListReport) s.RowValues.clear();
