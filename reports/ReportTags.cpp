@@ -34,6 +34,7 @@ constexpr double kBarcodeHeight = 18;
 constexpr double kBarcodeDrop = 9;
 const QString kBarcodeFont = QStringLiteral("Barcode:");
 const QString kTextColumn = QStringLiteral("Text:");
+const QColor kBorderColour(96, 96, 96);
 
 QStringList SplitCsv(const QString &text)
 {
@@ -193,6 +194,7 @@ TReport ReportTagsMakeReport(const QString &definition, const TTagPlan &plan)
         border.Name = QStringLiteral("QRLabelBorder") + at;
         border.Kind = TReportObjectKind::Shape;
         border.Rect = QRectF(x, 0, sheet.TagWidth, sheet.TagHeight);
+        border.Color = kBorderColour;
         border.Visible = ReportTagsShowBorders();
         row.Objects.append(border);
         for (int i = 0; i < columns.size(); ++i) {
