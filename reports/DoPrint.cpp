@@ -21,6 +21,7 @@
 #include "store/TListCellar.h"
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -49,8 +50,11 @@ QString Shown(const TPrintDialogModel &model, const QString &mm)
     return model.Millimetres ? mm : StrMmToInches(mm);
 }
 
-QString ToMm(const TPrintDialogModel &model, const QString &shown)
+// A shown length back in millimetres. A length shown as it was stored is kept as stored: inches with two
+// decimals would otherwise move every margin a little at each close of the dialog (10 mm to 9.91 mm).
+QString ToMm(const TPrintDialogModel &model, const QString &shown, const QString &stored)
 {
+    if (shown == Shown(model, stored)) return stored;
     return model.Millimetres ? shown : StrInchesToMm(shown);
 }
 
@@ -331,8 +335,8 @@ void ReportSetup(TPrintDialogModel &model)
     LogTrace(QStringLiteral("ReportSetup: Save selected printer, Orientation and Papersize"));
     auto &ini = IniProgram();
     if (model.Paper == QLatin1String("Default")) SelectPaper(model, QStringLiteral("A4"));
-    ini.PrinterCustomWidthMm = ToMm(model, model.CustomWidth);
-    ini.PrinterCustomHeightMm = ToMm(model, model.CustomHeight);
+    ini.PrinterCustomWidthMm = ToMm(model, model.CustomWidth, ini.PrinterCustomWidthMm);
+    ini.PrinterCustomHeightMm = ToMm(model, model.CustomHeight, ini.PrinterCustomHeightMm);
     ini.PrinterMmOrInches = model.Millimetres ? kMm : QString();
     if (model.TagReport) {
         ini.TagPageOrientation = model.Orientation;
@@ -341,10 +345,14 @@ void ReportSetup(TPrintDialogModel &model)
     }
     ini.PrinterPageSize = model.Paper;
     const bool custom = model.Paper == kCustomPaper;
-    (custom ? ini.PrinterCustomTopMarginMm : ini.PrinterTopMarginMm) = ToMm(model, model.Top);
-    (custom ? ini.PrinterCustomBottomMarginMm : ini.PrinterBottomMarginMm) = ToMm(model, model.Bottom);
-    (custom ? ini.PrinterCustomLeftMarginMm : ini.PrinterLeftMarginMm) = ToMm(model, model.Left);
-    (custom ? ini.PrinterCustomRightMarginMm : ini.PrinterRightMarginMm) = ToMm(model, model.Right);
+    const std::pair<QString *, const QString *> margins[] = {
+        {&(custom ? ini.PrinterCustomTopMarginMm : ini.PrinterTopMarginMm), &model.Top},
+        {&(custom ? ini.PrinterCustomBottomMarginMm : ini.PrinterBottomMarginMm), &model.Bottom},
+        {&(custom ? ini.PrinterCustomLeftMarginMm : ini.PrinterLeftMarginMm), &model.Left},
+        {&(custom ? ini.PrinterCustomRightMarginMm : ini.PrinterRightMarginMm), &model.Right},
+    };
+    for (const auto &[stored, shown] : margins)
+        *stored = ToMm(model, *shown, *stored);
     ini.PrinterOrientation = model.Orientation == kLandscape ? 1 : 0;
     if (!PrintIsCustomReport(model.ReportName)) PrintState().LastChosen = model.ReportName;
     PrintState().Current.Set_sReportSetupStartlabel(QString::number(model.FirstTag()));

@@ -139,13 +139,35 @@ TEST_F(DoPrintTest, MarginsSwitchBetweenMillimetresAndInchesAndAreStoredInMillim
     EXPECT_EQ(model.Left, QStringLiteral("1.00"));
     DoPrintUnitChange(model, false);
     EXPECT_EQ(model.Left, QStringLiteral("1.00")) << "the unit already shown changes nothing";
+    model.Right = QStringLiteral("2.00");
     ReportSetup(model);
-    EXPECT_EQ(IniProgram().PrinterLeftMarginMm, QStringLiteral("25.40"));
+    EXPECT_EQ(IniProgram().PrinterRightMarginMm, QStringLiteral("50.80"));
+    EXPECT_EQ(IniProgram().PrinterLeftMarginMm, QStringLiteral("25.4")) << "an untouched length keeps its text";
     EXPECT_EQ(IniProgram().PrinterMmOrInches, QString());
     DoPrintUnitChange(model, true);
     EXPECT_EQ(model.Left, QStringLiteral("25.40"));
     ReportSetup(model);
     EXPECT_EQ(IniProgram().PrinterMmOrInches, QStringLiteral("mm"));
+}
+
+TEST_F(DoPrintTest, ClosingTheDialogInInchesLeavesTheStoredLengthsAlone)
+{
+    auto &ini = IniProgram();
+    ini.PrinterMmOrInches.clear();
+    ini.PrinterTopMarginMm = ini.PrinterBottomMarginMm = ini.PrinterLeftMarginMm = ini.PrinterRightMarginMm =
+        QStringLiteral("10");
+    ini.PrinterCustomWidthMm = QStringLiteral("150");
+    ini.PrinterCustomHeightMm = QStringLiteral("250");
+    for (int close = 0; close < 3; ++close) {
+        TPrintDialogModel model = DoPrintOpenModel(kReportCellarSummary);
+        EXPECT_EQ(model.Top, QStringLiteral("0.39"));
+        ReportSetup(model);
+    }
+    for (const QString *length :
+         {&ini.PrinterTopMarginMm, &ini.PrinterBottomMarginMm, &ini.PrinterLeftMarginMm, &ini.PrinterRightMarginMm})
+        EXPECT_EQ(*length, QStringLiteral("10"));
+    EXPECT_EQ(ini.PrinterCustomWidthMm, QStringLiteral("150"));
+    EXPECT_EQ(ini.PrinterCustomHeightMm, QStringLiteral("250"));
 }
 
 TEST_F(DoPrintTest, DefaultPaperIsStoredAsA4AndFactoryMarginsAsTen)
