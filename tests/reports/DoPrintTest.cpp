@@ -10,6 +10,7 @@
 #include "reports/ReportDriver.h"
 #include "reports/ReportRender.h"
 #include "reports/TRuleOrReportClass.h"
+#include "store/IOCellarFields.h"
 #include "store/TListCellar.h"
 
 #include <QProcess>
@@ -263,6 +264,29 @@ TEST_F(DoPrintTest, BarcodedTagsCountOnFromTheStartingTag)
     dialogs.answer(platform::mrOk, QStringLiteral("0"));
     DoPrintButtonClick(model, true);
     EXPECT_TRUE(preview.documents.isEmpty()) << "no tags, nothing printed";
+}
+
+TEST_F(DoPrintTest, AStoredTagReportPrintsATagForEachBottleItsFilterPasses)
+{
+    TRuleOrReport inventory;
+    inventory.Set_IsReport(true);
+    inventory.DefaultReport(QStringLiteral("[ Tag Inventory ]"));
+    inventory.SaveReport(QStringLiteral("[ Tag Inventory ]"));
+    TCellar tagged = wine("Merlot", 2, "10", "12");
+    IOCellarSetFieldText(QString(), tagged, TFieldNumber(203), 0, QStringLiteral("5001;5002"));
+    addRecord(tagged);
+    addRecord(wine("Shiraz", 0, "10", "12"));
+    TCellar more = wine("Grenache", 1, "10", "12");
+    IOCellarSetFieldText(QString(), more, TFieldNumber(203), 0, QStringLiteral("5003"));
+    addRecord(more);
+
+    TPrintDialogModel model = DoPrintOpenModel(QStringLiteral("[ Tag Inventory ]"));
+    ASSERT_TRUE(model.TagReport);
+    DoPrintButtonClick(model, true);
+    ASSERT_EQ(preview.documents.size(), 1);
+    QStringList barcodes = Texts(preview.documents[0], TReportObjectKind::Barcode);
+    barcodes.sort();
+    EXPECT_EQ(barcodes, (QStringList{"5001", "5002", "5003"}));
 }
 
 TEST_F(DoPrintTest, ThreeBottlesOfASelectedWinePrintAsThreeTagsWhoseBarcodesReadBack)
