@@ -17,6 +17,7 @@
 #include "reports/TRuleOrReportClass.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarOpen.h"
+#include "store/IOCellarProgress.h"
 #include "store/IOCellarTexts.h"
 #include "store/TListCellar.h"
 
@@ -43,6 +44,7 @@ const QString kYes = QStringLiteral("Y");
 const QString kCustomPaper = QStringLiteral("Custom");
 const QString kPortrait = QStringLiteral("Portrait");
 const QString kLandscape = QStringLiteral("Landscape");
+constexpr int kSummaryProgress = 14;
 
 // A length as the dialog shows it: stored millimetres, divided when the dialog shows inches.
 QString Shown(const TPrintDialogModel &model, const QString &mm)
@@ -439,7 +441,7 @@ bool DoPrintButtonClick(TPrintDialogModel &model, bool preview)
     return !preview || name == kReportSelectedTags;
 }
 
-void DoPrintReportDialog(const QString &reportName, const TListCellar *selection)
+void DoPrintReportDialog(const QString &reportName, TListCellar *selection)
 {
     auto &state = PrintState();
     TMainBusyGuard guard(state.Reentry);
@@ -447,7 +449,7 @@ void DoPrintReportDialog(const QString &reportName, const TListCellar *selection
     TPrintDialogModel model = DoPrintOpenModel(reportName);
     if (selection) {
         state.Selection = std::make_unique<TListCellar>();
-        const_cast<TListCellar *>(selection)->CopyTo(*state.Selection);
+        selection->CopyTo(*state.Selection);
     }
     platform::DialogRequest request;
     request.caption = QStringLiteral("Print");
@@ -458,7 +460,7 @@ void DoPrintReportDialog(const QString &reportName, const TListCellar *selection
     state.Current = TRuleOrReport();
 }
 
-void DoPrintDialogSelectedTags(const TListCellar &selection)
+void DoPrintDialogSelectedTags(TListCellar &selection)
 {
     DoPrintReportDialog(kReportSelectedTags, &selection);
 }
@@ -528,7 +530,10 @@ QString DoPrintCellarSummary()
     TListCellar cellar;
     cellar.StringlistToListCellar(IOCellarRecordLines().toStringList(), false);
     QList<TPrintSummaryWine> wines;
+    const TIOCellarProgress progress(kSummaryProgress, 0, qMax(0, cellar.Count() - 1), QStringLiteral("Computing"),
+                                     QStringLiteral("Computing Values"));
     for (int i = 1; i < cellar.Count(); ++i) {
+        progress.step(i);
         TListRecord &record = cellar.SelectRecord(i);
         wines.append({record.sVariety(), IOCellarColourName(QChar(), record.bRedOrWhite()), record.nwQty(),
                       record.rPrice(), record.rValue()});

@@ -78,8 +78,8 @@ bool DoPrintButtonClick(TPrintDialogModel &model, bool preview);
 
 // The dialog, modal; a second opening while it is open does nothing. A selection is copied and kept for
 // "( Selected Tags )".
-void DoPrintReportDialog(const QString &reportName, const TListCellar *selection = nullptr);
-void DoPrintDialogSelectedTags(const TListCellar &selection);
+void DoPrintReportDialog(const QString &reportName, TListCellar *selection = nullptr);
+void DoPrintDialogSelectedTags(TListCellar &selection);
 
 // The tag and label designer on a report's line, for printable tags or adhesive labels; gives back the
 // line as designed.
