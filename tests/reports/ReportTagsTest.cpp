@@ -6,7 +6,9 @@
 #include "Code128Reader.h"
 #include "foundation/IniSettings.h"
 #include "foundation/StrCsv.h"
+#include "reports/DoLblReport.h"
 #include "reports/ReportBarcode.h"
+#include "reports/ReportDriver.h"
 #include "reports/ReportRender.h"
 #include "reports/ReportTags.h"
 #include "reports/RuleItems.h"
@@ -148,6 +150,40 @@ TEST_F(ReportTagsTest, ABarcodeHalfItsWidthLeftOfTheColumnStaysOnItsTag)
     ASSERT_EQ(second.size(), 1);
     EXPECT_EQ(second[0].Kind, TReportObjectKind::Barcode);
     EXPECT_NEAR(second[0].Rect.left(), left + sheet.TagWidth + sheet.GapWidth, 1e-6);
+}
+
+TEST_F(ReportTagsTest, TheDriverAsksForTheFirstTagWhenToldAndACancelPrintsNothing)
+{
+    struct Recording : TReportPreviewService {
+        void ShowReport(const TReport &report, const QString &) override { documents << ReportLayoutAll(report); }
+        QList<TReportDocument> documents;
+    } preview;
+    TReportPreviewSeam::Scoped installed(&preview);
+    const QString line = tagLayout(0);
+    const TCellar three = wine({"1001", "1002", "1003"});
+
+    TLblReportModel sheet;
+    ASSERT_TRUE(LblReportModel(line, sheet));
+    dialogs.answerForm(kLblReportForm, platform::mrCancel, sheet);
+    ReportPrintReport(QString(), three, line, nullptr, true, false, true);
+    EXPECT_TRUE(preview.documents.isEmpty());
+
+    DoLblReportGridClick(sheet, (sheet.ColumnWidth + 1) + 2, (sheet.RowHeight + 1) + 2);
+    ASSERT_EQ(sheet.Chosen, 4);
+    dialogs.answerForm(kLblReportForm, platform::mrOk, sheet);
+    ReportPrintReport(QString(), three, line, nullptr, true, false, true);
+    ASSERT_EQ(preview.documents.size(), 1);
+    const TTagSheet geometry = ReportTagsSheet(line);
+    const auto first = placed(preview.documents[0], QStringLiteral("1001"));
+    ASSERT_FALSE(first.isEmpty());
+    // Position 4 of three across: the middle of the second row.
+    EXPECT_NEAR(first[0].Rect.top() - preview.documents[0].Page.PrintableRect().top(), geometry.TagHeight + 247 + 9,
+                1e-6);
+
+    const int asked = int(dialogs.asked().size());
+    ReportPrintReport(QString(), three, line, nullptr, true, false, false);
+    EXPECT_EQ(dialogs.asked().size(), asked) << "not asked: no dialog";
+    EXPECT_EQ(preview.documents.size(), 2);
 }
 
 TEST_F(ReportTagsTest, TagsThatSubsetCCannotHoldStillEncodeAndReadBack)
