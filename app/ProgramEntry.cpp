@@ -5,6 +5,7 @@
 #include "forms/DoStartup.h"
 #include "forms/FldSelect.h"
 #include "forms/Graph1.h"
+#include "forms/LblReport.h"
 #include "forms/PreviewForm.h"
 #include "forms/RulesDialogForm.h"
 #include "forms/TDlgUpdate.h"
@@ -14,6 +15,7 @@
 #include "forms/fFontDlg.h"
 #include "forms/fMatchFood.h"
 #include "forms/fPref.h"
+#include "forms/fPrint.h"
 #include "forms/fSortDialog.h"
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
@@ -162,6 +164,8 @@ int BroskRun(int argc, char **argv)
     TfMatchFood::Register(dialogs);
     TFormGraph1::Register(dialogs);
     TRuleDialog::Register(dialogs);
+    TFormPrint::Register(dialogs);
+    TLabelReportDlg::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
     // Every report the driver prepares opens in a preview window.
     TPreviewService previews;

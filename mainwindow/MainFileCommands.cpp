@@ -15,6 +15,7 @@
 #include "mainwindow/TMainForm.h"
 #include "platform/DialogService.h"
 #include "platform/RtlText.h"
+#include "reports/DoPrint.h"
 #include "reports/ReportDriver.h"
 #include "reports/RulesDialog.h"
 #include "store/IOCellar.h"
@@ -199,11 +200,10 @@ TMainOperation importing(const char *title, const QString &filter, const char *e
 
 void MainPrintReportDialog(const QString &reportName)
 {
-    // Until the print dialog is built, the command prints the named report through the report driver.
     if (const auto &print = MainFileNeighbours().DoPrintReportDialog)
         print(reportName);
     else
-        ReportPrintByName(reportName);
+        DoPrintReportDialog(reportName);
 }
 
 TCellarNameCheck MainNewCellarPath(const QString &chosen, const QString &prefix)

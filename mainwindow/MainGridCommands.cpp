@@ -21,6 +21,7 @@
 #include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/MainPrintCommands.h"
 #include "mainwindow/MainRecordCommands.h"
 #include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainWindowState.h"
@@ -245,7 +246,11 @@ void changeColumn()
 
 void printSelectedTags()
 {
-    if (MainMultiSelect().Count() > 0) MainPrintReportDialog(kReportSelectedTags);
+    if (MainMultiSelect().Count() == 0) return;
+    if (MainFileNeighbours().DoPrintReportDialog)
+        MainPrintReportDialog(kReportSelectedTags);
+    else
+        MainPrintSelectedTags();
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include "foundation/Main.h"
 #include "foundation/StrCsv.h"
 #include "platform/ModuleState.h"
+#include "reports/DoLblReport.h"
 #include "reports/ReportBarcode.h"
 #include "reports/ReportRows.h"
+#include "reports/ReportTags.h"
 #include "reports/RuleItems.h"
 #include "reports/TRuleOrReportClass.h"
 #include "reports/Units.h"
@@ -623,7 +625,6 @@ void ReportPrintReport(const QString &title, const TCellar &record, const QStrin
 {
     Q_UNUSED(title);
     Q_UNUSED(print); // every report opens in the preview, from which the user prints
-    Q_UNUSED(ask);   // the label report dialog is not built yet: tag reports go to the preview as they are
     auto &s = DriverState();
     s.TagsFlag = tags;
     s.Record = record;
@@ -631,6 +632,12 @@ void ReportPrintReport(const QString &title, const TCellar &record, const QStrin
     if (definition.isEmpty()) return;
     ReportSetupGlobalVars(definition);
     LogTrace(QStringLiteral(" main: QRepsetup"));
+    if (s.Kind == kReportCodeWineTags || s.Kind == kReportCodeRecordLabels) {
+        // Tags and labels go to their own sheet report, from the position the label dialog chose.
+        const QString line = ask ? DoLblReportDialog(s.Definition) : s.Definition;
+        if (!line.isEmpty()) DoFmxReportTagsShow(line, record, tags);
+        return;
+    }
     // A list report prints the lines it was given; every other kind asks the cellar for its rows.
     if (s.Kind == kReportCodeListReport) {
         const int count = int(s.RowValues.size());

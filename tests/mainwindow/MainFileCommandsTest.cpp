@@ -14,6 +14,7 @@
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/UrlOpener.h"
+#include "reports/DoPrint.h"
 #include "reports/ReportDriver.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
@@ -480,34 +481,23 @@ TEST_F(MainFileCommandsTest, EachPrintCommandOpensThePrintDialogOnItsReport)
     EXPECT_TRUE(traceWritten(QStringLiteral("> DoMainPrint")));
     EXPECT_TRUE(traceWritten(QStringLiteral("< DoMainPrint")));
 
-    // Without the print dialog every print command reaches the report driver, which opens the preview.
-    struct RecordingPreviews : TReportPreviewService {
-        void ShowReport(const TReport &report, const QString &title) override
-        {
-            titles << title;
-            pages << int(ReportLayoutAll(report).Pages.size());
-        }
-        QStringList titles;
-        QList<int> pages;
-    } previews;
-    TReportPreviewSeam::Scoped scopedPreviews{&previews};
+    // Without a fake every print command opens the print dialog itself, on its report; an empty name
+    // offers the report printed last.
     file.DoPrintReportDialog = nullptr;
+    IniProgram().ReportName.clear();
     for (const Case &c : cases) {
-        previews.titles.clear();
+        dialogs.clear();
         MainState().PendingStatusText.clear();
         MainSetCurrentPageIndex(c.page);
+        const QString offered = c.report.isEmpty() ? PrintLastChosenReport() : c.report;
         run(c.operation);
-        ASSERT_EQ(previews.titles.size(), 1) << c.operation;
-        EXPECT_FALSE(previews.titles[0].isEmpty()) << c.operation;
-        if (!c.report.isEmpty() && c.report != QLatin1String("( Cellar Summary )")) {
-            EXPECT_EQ(previews.titles[0], c.report) << c.operation;
-        }
+        const TPrintDialogModel *shown = nullptr;
+        for (const platform::DialogRequest &r : dialogs.asked())
+            if (const auto *model = platform::FormPayload(kPrintForm, r)) shown = model;
+        ASSERT_NE(shown, nullptr) << c.operation;
+        EXPECT_EQ(shown->ReportName, offered) << c.operation;
         EXPECT_FALSE(MainState().PendingStatusText.contains(QStringLiteral("not available"))) << c.operation;
     }
-    previews.titles.clear();
-    run("DoMainMenuCellarSummaryClick");
-    EXPECT_EQ(previews.titles, QStringList{QStringLiteral("Cellar Summary")});
-    EXPECT_EQ(previews.pages.last(), 1);
 }
 
 TEST_F(MainFileCommandsTest, EachHelpCommandOpensItsPageOfTheHelpArchive)

@@ -11,6 +11,7 @@
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainRecordServices.h"
 #include "platform/widgets/StringGrid.h"
+#include "reports/DoPrint.h"
 #include "reports/ReportDriver.h"
 #include "store/SortBy.h"
 #include "support/FieldPickAnswer.h"
@@ -290,17 +291,30 @@ TEST_F(MainGridCommandsTest, PrintingTheSelectedRowsTagsReachesTheReports)
     openCellar(3);
     MainState().PendingStatusText.clear();
     clickRow(2);
-    // Without the print dialog the tag report goes to the report driver and its preview.
+    // The print dialog opens on the selected wines' tags and keeps them for its print buttons.
+    popUp("MenuPrintBottleTags");
+    const TPrintDialogModel *shown = nullptr;
+    for (const platform::DialogRequest &r : dialogs.asked())
+        if (const auto *model = platform::FormPayload(kPrintForm, r)) shown = model;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->ReportName, QStringLiteral("( Selected Tags )"));
+    EXPECT_FALSE(MainState().PendingStatusText.contains(QStringLiteral("not available")));
     struct RecordingPreviews : TReportPreviewService {
-        void ShowReport(const TReport &, const QString &title) override { titles << title; }
-        QStringList titles;
+        void ShowReport(const TReport &report, const QString &) override
+        {
+            for (const auto &page : ReportLayoutAll(report).Pages)
+                for (const auto &object : page.Objects)
+                    texts << object.Text;
+        }
+        QStringList texts;
     } previews;
     {
         TReportPreviewSeam::Scoped scopedPreviews{&previews};
-        popUp("MenuPrintBottleTags");
+        TPrintDialogModel model = DoPrintOpenModel(QStringLiteral("( Selected Tags )"));
+        DoPrintButtonClick(model, true);
     }
-    EXPECT_EQ(previews.titles, QStringList{QStringLiteral("( Selected Tags )")});
-    EXPECT_FALSE(MainState().PendingStatusText.contains(QStringLiteral("not available")));
+    EXPECT_TRUE(previews.texts.contains(wineryOfRow(2)));
+    EXPECT_FALSE(previews.texts.contains(wineryOfRow(1)));
 
     QString printed;
     TMainFileNeighbours reports;

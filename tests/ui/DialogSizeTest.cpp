@@ -1,6 +1,7 @@
 #include "forms/About.h"
 #include "forms/FldSelect.h"
 #include "forms/Graph1.h"
+#include "forms/LblReport.h"
 #include "forms/OKBottomDlg1.h"
 #include "forms/PreviewForm.h"
 #include "forms/RulesDialogForm.h"
@@ -12,6 +13,7 @@
 #include "forms/fMatchFood.h"
 #include "forms/fMsgForm.h"
 #include "forms/fPref.h"
+#include "forms/fPrint.h"
 #include "forms/fSortDialog.h"
 #include "forms/fStartup.h"
 
@@ -66,10 +68,12 @@ const std::vector<FormCase> &forms()
         {"FldSelect.ui", [] { return std::make_unique<TDlgFieldSelect>(TFieldSelectModel{}); }},
         {"FontDlg.ui", [] { return std::make_unique<TFontDialog>(); }},
         {"Graph1.ui", [] { return std::make_unique<TFormGraph1>(); }},
+        {"LblReport.ui", [] { return std::make_unique<TLabelReportDlg>(TLblReportModel{}); }},
         {"MatchFood.ui", [] { return std::make_unique<TfMatchFood>(TMatchFoodModel{}); }},
         {"MsgForm.ui", [] { return std::make_unique<TMsgForm>(longMessage()); }},
         {"OKBottomDlg1.ui", [] { return std::make_unique<TOKBottomDlg1>(longMessage()); }},
         {"PrefDialog.ui", [] { return std::make_unique<TPrefDialog>(prefWithLongNames()); }},
+        {"Print.ui", [] { return std::make_unique<TFormPrint>(TPrintDialogModel{}); }},
         {"PreviewForm.ui", [] { return std::make_unique<TPreviewForm>(TReport{}, QStringLiteral("Preview")); }},
         {"RulesDialog.ui", [] { return std::make_unique<TRuleDialog>(TRuleDialogModel{}); }},
         {"SortDialog.ui", [] { return std::make_unique<TSortDialog>(TSortDialogModel{}); }},
