@@ -12,6 +12,7 @@
 #include "forms/fColor.h"
 #include "forms/fDlgRestore.h"
 #include "forms/fFontDlg.h"
+#include "forms/fLblDialog.h"
 #include "forms/fMatchFood.h"
 #include "forms/fPref.h"
 #include "forms/fSortDialog.h"
@@ -162,6 +163,7 @@ int BroskRun(int argc, char **argv)
     TfMatchFood::Register(dialogs);
     TFormGraph1::Register(dialogs);
     TRuleDialog::Register(dialogs);
+    TLabelDlg::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
     // Every report the driver prepares opens in a preview window.
     TPreviewService previews;
