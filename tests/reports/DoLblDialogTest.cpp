@@ -158,6 +158,44 @@ TEST_F(DoLblDialogTest, NewTagBuildsTheBuiltInTagWithTheBarcodeAboveTheBottom)
     EXPECT_EQ(IniProgram().TagDefaultFieldsPrintable, LblDialogState().Definition.ToCsv());
 }
 
+TEST_F(DoLblDialogTest, ASizeOfZeroGetsTheTagPageAndNewTagHalfASecondLater)
+{
+    setSetup(QStringLiteral("I"), QStringLiteral("0"), QStringLiteral("2.13"));
+    IniProgram().TagDefaultFieldsPrintable.clear();
+    LblDialogShow();
+    EXPECT_TRUE(LblDialogState().Model.millimeters);
+    EXPECT_EQ(LblDialogState().Definition.sReportSetupHeight(), QStringLiteral("72.00"));
+    EXPECT_EQ(LblDialogState().Model.canvasWidth, 204);
+    EXPECT_TRUE(LblDialogState().PendingNewTag);
+    EXPECT_EQ(LblDialogFieldCount(), 0);
+    LblDialogTimerTick();
+    EXPECT_FALSE(LblDialogState().PendingNewTag);
+    EXPECT_EQ(LblDialogFieldCount(), 7);
+}
+
+TEST_F(DoLblDialogTest, NewTagTakesTheUsersDefaultWithTheReportsOwnFilter)
+{
+    TRuleOrReport mine;
+    mine.Set_sName(QStringLiteral("Mine"));
+    mine.Set_sFilterCsv(QStringLiteral("Winery,=,Elsewhere,And"));
+    mine.Set_sReportSetup(QStringLiteral("M,30.00,40.00"));
+    mine.Set_sReportFieldListCsv(StrListToCSV({QStringLiteral("Vintage,40,20,L,5,5,,12,B")}));
+    IniProgram().TagDefaultFieldsPrintable = mine.ToCsv();
+    setSetup(QStringLiteral("M"), QStringLiteral("72.00"), QStringLiteral("54.00"));
+    LblDialogState().Definition.Set_sFilterCsv(QStringLiteral("Stock,>,0,And"));
+    LblDialogState().OneRecordOnly = true;
+    LblDialogNewTag();
+    const TRuleOrReport &d = LblDialogState().Definition;
+    EXPECT_EQ(d.sReportSetupWidth(), QStringLiteral("40.00"));
+    EXPECT_EQ(d.sFilterCsv(), QStringLiteral("Stock,>,0,And"));
+    EXPECT_EQ(d.sReportOptionOneRecordOnly(), QStringLiteral("Y"));
+    EXPECT_EQ(field(0, FieldItem::Name), QStringLiteral("Vintage"));
+    // The layout becomes the default again, with the report's filter.
+    TRuleOrReport stored;
+    stored.FromCsv(IniProgram().TagDefaultFieldsPrintable);
+    EXPECT_EQ(stored.sFilterCsv(), QStringLiteral("Stock,>,0,And"));
+}
+
 TEST_F(DoLblDialogTest, DefaultLayoutFillsAnEmptySettingAndLeavesTheDesignerAlone)
 {
     LblDialogState().LastField = 3;
