@@ -13,6 +13,7 @@
 #include "forms/fColor.h"
 #include "forms/fDlgRestore.h"
 #include "forms/fFontDlg.h"
+#include "forms/fLblDialog.h"
 #include "forms/fMatchFood.h"
 #include "forms/fPref.h"
 #include "forms/fPrint.h"
@@ -166,6 +167,7 @@ int BroskRun(int argc, char **argv)
     TRuleDialog::Register(dialogs);
     TFormPrint::Register(dialogs);
     TLabelReportDlg::Register(dialogs);
+    TLabelDlg::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
     // Every report the driver prepares opens in a preview window.
     TPreviewService previews;

@@ -131,6 +131,7 @@ TIniKeyTable IniTagPrintingKeys()
         IniTextKey(s, QStringLiteral("Tag Page Left Offset Printable"), p.TagPageLeftOffsetPrintable),
         IniTextKey(s, QStringLiteral("Tag Page Top Offset Adhesive"), p.TagPageTopOffsetAdhesive),
         IniTextKey(s, QStringLiteral("Tag Page Left Offset Adhesive"), p.TagPageLeftOffsetAdhesive),
+        IniTextKey(s, QStringLiteral("Tag Shop Address"), p.TagShopAddress),
     };
 }
 

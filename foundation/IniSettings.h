@@ -82,6 +82,8 @@ struct TIniProgram {
     QString TagPageLeftOffsetPrintable;
     QString TagPageTopOffsetAdhesive;
     QString TagPageLeftOffsetAdhesive;
+    // The address of a shop selling printable tags, shown in the tag designer; empty: no link.
+    QString TagShopAddress;
     quint32 CellarColor = 0;
     quint32 AlternateCellarColor = 0;
     quint32 ReferenceColor = 0;

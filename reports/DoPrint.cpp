@@ -9,6 +9,7 @@
 #include "foundation/StrUtil.h"
 #include "platform/ModuleState.h"
 #include "racks/RackView.h"
+#include "reports/DoLblDialog.h"
 #include "reports/ReportDriver.h"
 #include "reports/ReportTags.h"
 #include "reports/RuleItems.h"
@@ -386,11 +387,12 @@ void DoPrintTagLayout(TPrintDialogModel &model)
     DoPrintShowSettings(model);
 }
 
-QString PrintOpenTagDesigner(const TCellar &, const QString &line, bool label)
+QString PrintOpenTagDesigner(const TCellar &sample, const QString &line, bool label)
 {
     LogTrace(QStringLiteral("PrintOpenTagDesigner ") + (label ? QStringLiteral("label ") : QStringLiteral("tag ")) +
              line);
-    return line;
+    QString edited = line;
+    return LblDialogEdit(sample, edited, !label) ? edited : line;
 }
 
 bool DoPrintButtonClick(TPrintDialogModel &model, bool preview)

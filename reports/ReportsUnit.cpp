@@ -1,7 +1,11 @@
 #include "reports/ReportsUnit.h"
 
+#include "foundation/CellarRecord.h"
 #include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "platform/ModuleState.h"
+#include "reports/DoLblDialog.h"
+#include "reports/ReportEditor.h"
 #include "reports/RulesEngine.h"
 #include "reports/TRuleOrReportClass.h"
 
@@ -11,6 +15,8 @@ namespace
 struct TReportsUnitState {
     // The configuration's neighbours as installed at start, with the reports' slot filled.
     TIniNeighbours ini;
+    // The report editor's tag layout opens the designer.
+    TReportEditorNeighbours editor;
     bool installed = false;
 };
 
@@ -29,6 +35,13 @@ void ReportsUnitInit()
     s.ini.CompleteReportTemplates = ReportCompleteReportTemplates;
     s.ini.CreatePreviousWinesRule = RuleCreatePreviousWinesRule;
     TIniNeighboursSeam::Install(&s.ini);
+    s.editor.TagLayout = [](const QString &definition) {
+        QString line = definition;
+        return LblDialogEdit(BlankCellarRecord(), line, IniProgram().PrintTagsByDefault == QLatin1String("Y"))
+                   ? line
+                   : QString();
+    };
+    if (!TReportEditorSeam::IsInstalled()) TReportEditorSeam::Install(&s.editor);
     s.installed = true;
     RulesEngineInit();
 }
@@ -39,5 +52,7 @@ void ReportsUnitFinal()
     TReportsUnitState &s = UnitState();
     if (s.installed && TIniNeighboursSeam::IsInstalled() && &TIniNeighboursSeam::Get() == &s.ini)
         TIniNeighboursSeam::Install(nullptr);
+    if (s.installed && TReportEditorSeam::IsInstalled() && &TReportEditorSeam::Get() == &s.editor)
+        TReportEditorSeam::Install(nullptr);
     s.installed = false;
 }

@@ -66,6 +66,7 @@ const char *const kProgramKeys[] = {
     "Tag Page Left Offset Printable",
     "Tag Page Top Offset Adhesive",
     "Tag Page Left Offset Adhesive",
+    "Tag Shop Address",
     "Cellar Color",
     "Alternate Cellar Color",
     "Reference Color",

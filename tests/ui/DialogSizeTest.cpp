@@ -10,6 +10,7 @@
 #include "forms/fColor.h"
 #include "forms/fDlgRestore.h"
 #include "forms/fFontDlg.h"
+#include "forms/fLblDialog.h"
 #include "forms/fMatchFood.h"
 #include "forms/fMsgForm.h"
 #include "forms/fPref.h"
@@ -69,6 +70,7 @@ const std::vector<FormCase> &forms()
         {"FontDlg.ui", [] { return std::make_unique<TFontDialog>(); }},
         {"Graph1.ui", [] { return std::make_unique<TFormGraph1>(); }},
         {"LblReport.ui", [] { return std::make_unique<TLabelReportDlg>(TLblReportModel{}); }},
+        {"LblDialog.ui", [] { return std::make_unique<TLabelDlg>(); }},
         {"MatchFood.ui", [] { return std::make_unique<TfMatchFood>(TMatchFoodModel{}); }},
         {"MsgForm.ui", [] { return std::make_unique<TMsgForm>(longMessage()); }},
         {"OKBottomDlg1.ui", [] { return std::make_unique<TOKBottomDlg1>(longMessage()); }},
