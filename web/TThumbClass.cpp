@@ -52,6 +52,13 @@ struct TFetchThreads {
     std::mutex mutex;
     std::vector<std::pair<std::shared_ptr<TThumbJob>, std::thread>> threads;
     std::atomic<int> running{0};
+    // A run that ends without ThumbFinal still waits for its fetches, which give up their hand-overs.
+    ~TFetchThreads()
+    {
+        WineImageSetStopping(true);
+        for (auto &entry : threads)
+            if (entry.second.joinable()) entry.second.join();
+    }
 };
 
 TFetchThreads &fetchThreads()
@@ -248,6 +255,10 @@ void TThumb::Show(const TListRecord &ListRecord, bool IsPromptIfDiffereent)
         if (_sNextImageToDisplay.isEmpty()) {
             if (view.TagWizardOpen()) {
                 _sNextImageToDisplay = ThumbProgramPicture(QLatin1String(kThumbBlankPicture));
+            } else if (WebCurrentSettings().serviceAddress.isEmpty() && !IsThisGetMulti && !IsThisGetLarge) {
+                // No picture service configured: nothing to fetch, the user may add a picture.
+                _sNextImageToDisplay = ThumbProgramPicture(QLatin1String(kThumbUploadPicture));
+                _IsImageAdd = true;
             } else {
                 _sNextImageToDisplay = ThumbProgramPicture(QLatin1String(kThumbWaitPicture));
                 _IsImageWait = true;

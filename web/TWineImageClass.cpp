@@ -131,6 +131,12 @@ struct THandOver {
 // ---- the upload thread ----
 
 struct TUploadThread {
+    ~TUploadThread()
+    {
+        stop = true;
+        wake.notify_all();
+        if (thread.joinable()) thread.join();
+    }
     std::thread thread;
     std::atomic<bool> stop{false};
     std::atomic<bool> active{true};

@@ -9,6 +9,8 @@
 #include "forms/fColor.h"
 #include "forms/fDlgRestore.h"
 #include "forms/fFontDlg.h"
+#include "forms/fImage.h"
+#include "forms/fImageSelect.h"
 #include "forms/fMatchFood.h"
 #include "forms/fMsgForm.h"
 #include "forms/fPref.h"
@@ -66,6 +68,8 @@ const std::vector<FormCase> &forms()
         {"FldSelect.ui", [] { return std::make_unique<TDlgFieldSelect>(TFieldSelectModel{}); }},
         {"FontDlg.ui", [] { return std::make_unique<TFontDialog>(); }},
         {"Graph1.ui", [] { return std::make_unique<TFormGraph1>(); }},
+        {"Image.ui", [] { return std::make_unique<TImageForm>(); }},
+        {"ImageSelect.ui", [] { return std::make_unique<TFormImageSelect>(); }},
         {"MatchFood.ui", [] { return std::make_unique<TfMatchFood>(TMatchFoodModel{}); }},
         {"MsgForm.ui", [] { return std::make_unique<TMsgForm>(longMessage()); }},
         {"OKBottomDlg1.ui", [] { return std::make_unique<TOKBottomDlg1>(longMessage()); }},
