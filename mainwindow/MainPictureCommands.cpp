@@ -169,5 +169,8 @@ bool MainPictureLinkLabel(const QString &chosen, int row)
     image.ListRecord().FromOldRecord(record);
     image.ListRecord().Set_sImage(chosen);
     MainState().MainCurrentRecordRow = row;
-    return image.UploadExistingImageFile(true, true);
+    if (!image.UploadExistingImageFile(true, true)) return false;
+    // The page shows the same wine: only a refresh puts its new picture on screen.
+    ThumbCellarPage().Refresh(true);
+    return true;
 }
