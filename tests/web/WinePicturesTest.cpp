@@ -447,3 +447,56 @@ TEST_F(WinePicturesTest, AFailedUploadKeepsTheOldPictureAndASuccessReplacesIt)
     EXPECT_EQ(QFileInfo(pictureOfRow(1)).fileName(), QStringLiteral("AU123.png"));
     EXPECT_EQ(pictureOfRow(1), MainState().MainCellarPageRecord.CellarData.sImageFilename);
 }
+
+namespace
+{
+
+// Runs the selection dialog as its form would: on screen it fetches the candidates; the test then acts
+// while it is open. Messages are recorded.
+struct SelectionDialogRunner : platform::DialogService {
+    std::function<void()> whileOpen;
+    QStringList messages;
+    bool ShowsEarlyMessages() const override { return true; }
+    platform::DialogAnswer Run(const platform::DialogRequest &request) override
+    {
+        if (request.formName == QLatin1String(kImageSelectForm.name)) {
+            DoImageSelectFormShown();
+            whileOpen();
+        } else {
+            messages << request.text;
+        }
+        return platform::DialogAnswer{};
+    }
+};
+
+} // namespace
+
+TEST_F(WinePicturesTest, TheDialogShowsTheCandidatePicturesAndAPickBecomesTheWinesPicture)
+{
+    const QString key = QStringLiteral("AUS/AU7");
+    ASSERT_TRUE(server.putPicture(key, QStringLiteral("front.png"), pngBytes(40, 60)));
+    ASSERT_TRUE(server.putPicture(key, QStringLiteral("error.png"), "<html><body>Server Error</body></html>"));
+    ASSERT_TRUE(server.putPicture(key, QStringLiteral("BACK.JPG"), pngBytes(60, 40)));
+    view.page = kThumbAddWinePage;
+    SelectionDialogRunner runner;
+    runner.whileOpen = [this, &runner] {
+        DoImageSelectPick(1);
+        EXPECT_EQ(runner.messages, QStringList{QStringLiteral("Please wait for images to be loaded")});
+        ASSERT_TRUE(WaitUntil([this] { return view.tilesShown; }));
+        EXPECT_EQ(view.tiles, (QStringList{UtilFolders().TempDir + QStringLiteral("wine image 1.png"),
+                                           UtilFolders().TempDir + QStringLiteral("wine image 2.jpg")}))
+            << "the error page is no candidate";
+        DoImageSelectPick(3);
+    };
+    platform::TDialogSeam::Scoped scoped(&runner);
+    DoImageSelectShowDialog(wineRecord(QStringLiteral("Hill"), QStringLiteral("Australia"), QStringLiteral("7")));
+    ASSERT_TRUE(fetchesDone());
+    EXPECT_EQ(requestsOf(QStringLiteral("IMAGEGETANDSELECT-1")), 0) << "no pick while the candidates load";
+    EXPECT_EQ(requestsOf(QStringLiteral("IMAGEGETANDSELECT-3")), 1);
+    const QString picked = UtilFolders().WineImageDir + QStringLiteral("au7-std.jpg");
+    EXPECT_TRUE(QFile::exists(picked));
+    TListRecord page;
+    TCellar record = MainState().MainAddWinePageRecord;
+    page.FromOldRecord(record);
+    EXPECT_EQ(page.sImage(), picked);
+}
