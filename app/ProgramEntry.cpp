@@ -13,6 +13,8 @@
 #include "forms/fColor.h"
 #include "forms/fDlgRestore.h"
 #include "forms/fFontDlg.h"
+#include "forms/fImage.h"
+#include "forms/fImageSelect.h"
 #include "forms/fLblDialog.h"
 #include "forms/fMatchFood.h"
 #include "forms/fPref.h"
@@ -25,6 +27,7 @@
 #include "foundation/TConfirm.h"
 #include "foundation/Util.h"
 #include "mainwindow/DoMain.h"
+#include "mainwindow/MainPictureCommands.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/DialogService.h"
 #include "platform/widgets/QtDialogService.h"
@@ -100,11 +103,14 @@ void ModulesStart()
     ReportsUnitInit();
     InitStartUp();
     DoMainInitialization();
+    // The pictures draw into the main window; their upload thread waits until it is ready.
+    MainPicturesStart();
 }
 
 // Module finalisation, in reverse order.
 void ModulesStop()
 {
+    MainPicturesStop();
     DoMainFinalization();
     ReportsUnitFinal();
     WebFinal();
@@ -168,6 +174,8 @@ int BroskRun(int argc, char **argv)
     TFormPrint::Register(dialogs);
     TLabelReportDlg::Register(dialogs);
     TLabelDlg::Register(dialogs);
+    TFormImageSelect::Register(dialogs);
+    TImageForm::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
     // Every report the driver prepares opens in a preview window.
     TPreviewService previews;

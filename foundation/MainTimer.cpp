@@ -276,7 +276,12 @@ void MainContributeCheck()
 
 bool MainInfoContribute()
 {
-    if (IniProgram().ContributeWineNames != QLatin1String("Y") || ContributionState().address.isEmpty()) {
+    if (IniProgram().ContributeWineNames != QLatin1String("Y")) {
+        LogTrace(QStringLiteral("Contribution not sent: not allowed or no address configured"));
+        return false;
+    }
+    duties().ContributePictures();
+    if (ContributionState().address.isEmpty()) {
         LogTrace(QStringLiteral("Contribution not sent: not allowed or no address configured"));
         return false;
     }

@@ -68,6 +68,8 @@ public:
         Q_UNUSED(address);
         return false;
     }
+    // Queues the cellar's pictures not sent before for the picture service, without waiting.
+    virtual void ContributePictures() {}
 };
 using TMainTimerDutiesSeam = platform::TSeam<MainTimerDuties>;
 

@@ -31,6 +31,7 @@
 #include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/MainPictureCommands.h"
 #include "mainwindow/MainPrefCommand.h"
 #include "mainwindow/MainRecordCommands.h"
 #include "mainwindow/MainRecordServices.h"
@@ -104,6 +105,7 @@ public:
     void StoreAutosaveTick() override { IOCellarAutosaveTick(); }
     void TagDelayedCallback() override { TagRunDelayedCallback(); }
     bool ContributeWines(const QString &address) override { return MainContributeWines(address); }
+    void ContributePictures() override { MainPictureContribute(); }
 };
 
 // Where the page layout puts the wine picture thumbnails and how wide the notes and search controls

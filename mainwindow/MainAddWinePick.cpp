@@ -7,6 +7,7 @@
 #include "foundation/StrUtil.h"
 #include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/MainPictureCommands.h"
 #include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TFieldClass.h"
@@ -349,6 +350,7 @@ void AddWineLookUpTheWine(int row, const QString &barcode)
         }
         if (showAgain) MainDisplayAddWinePageRecord();
         MainShowAddWineMaturity(page);
+        MainPictureShowAddWine(page);
     }
     MainUpdateStatus(QString());
     m.MainAddWinePageState = 1;

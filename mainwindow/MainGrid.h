@@ -49,7 +49,11 @@ struct TMainPictureNeighbours {
     std::function<QString(const QString &path, bool cellarPage)> AddPicture;
     std::function<void()> RunLinkedToLabelRules;
 };
-using TMainPictureSeam = platform::TSeam<const TMainPictureNeighbours>;
+// The program's own: a picture is added through the wine pictures (mainwindow/MainPictureCommands).
+struct TMainPictureDefaults : TMainPictureNeighbours {
+    TMainPictureDefaults();
+};
+using TMainPictureSeam = platform::TSeam<const TMainPictureNeighbours, const TMainPictureDefaults>;
 inline const TMainPictureNeighbours &MainPictureNeighbours()
 {
     return TMainPictureSeam::Get();

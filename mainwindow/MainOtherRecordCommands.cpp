@@ -19,6 +19,7 @@
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/MainPictureCommands.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TFieldClass.h"
 #include "mainwindow/TMainForm.h"
@@ -96,9 +97,8 @@ void MainLinkLabelPicture()
     if (!IOCellarReadRecord(QString(), record, row)) return;
     if (!chosen.isEmpty()) {
         UndoClear();
-        if (const auto &add = MainPictureNeighbours().AddPicture) {
-            add(chosen, true);
-        } else {
+        // A label is copied under the wine's picture name; one that already bears it is linked as it is.
+        if (!MainPictureLinkLabel(chosen, row)) {
             record.CellarData.sImageFilename = chosen;
             IOCellarStampModified(record);
             IOCellarModifyRecordSameWine(QString(), record, row);

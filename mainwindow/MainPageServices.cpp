@@ -1,4 +1,5 @@
 #include "mainwindow/MainPageServices.h"
+#include "mainwindow/MainPictureCommands.h"
 
 #include "foundation/Confirm.h"
 #include "foundation/Country.h"
@@ -85,6 +86,7 @@ TMainPageDefaults::TMainPageDefaults()
         const QString cellar = IOCellarFileName();
         return LoadWinemakerNotes(cellar, IOCellarWineFilterOfRecord(cellar, record));
     };
+    ShowPicture = MainPictureShowOnPage;
 }
 
 QString MainPageWebLink(int page)

@@ -26,6 +26,7 @@
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainPages.h"
+#include "mainwindow/MainPictureCommands.h"
 #include "mainwindow/MainRecordCommands.h"
 #include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainWindowState.h"
@@ -281,7 +282,7 @@ void hideAllReminders()
                    QStringLiteral("         'Tools, Show All Optional Reminders'"));
 }
 
-// A label picture: with no wine shown the about box; the pictures themselves are not built yet.
+// A label picture: with no wine shown the about box, else the wine's pictures.
 void labelImageMouseDown(TMainEvent &event)
 {
     const int page = MainCurrentPageIndex();
@@ -291,7 +292,7 @@ void labelImageMouseDown(TMainEvent &event)
         DoAboutShow(MainForm());
         return;
     }
-    if (shown) MainCommandNotAvailable(QStringLiteral("Wine pictures"));
+    if (shown) MainPictureLabelClick(event.button);
 }
 
 // The maker's site is a setting, empty unless configured.

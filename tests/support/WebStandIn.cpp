@@ -239,3 +239,13 @@ int WebStandIn::resets() const
 {
     return admin(QStringLiteral("resets")).toInt();
 }
+
+bool WebStandIn::putPicture(const QString &key, const QString &name, const QByteArray &bytes) const
+{
+    platform::HttpOptions options;
+    options.authorityFile = authorityFile();
+    const QString address = base() + QStringLiteral("/admin/put-picture?key=%1&name=%2")
+                                         .arg(QString::fromLatin1(QUrl::toPercentEncoding(key)),
+                                              QString::fromLatin1(QUrl::toPercentEncoding(name)));
+    return platform::HttpPostMultipart(address, {{"bytes", bytes, QString()}}, options).transferred;
+}

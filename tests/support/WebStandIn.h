@@ -56,6 +56,8 @@ public:
     QByteArray file(const QString &name) const;
     bool putFile(const QString &name, const QByteArray &text) const;
     int resets() const;
+    // A picture the service keeps for a wine, under "cc/id" (or "cc/searchfor") with the service's name.
+    bool putPicture(const QString &key, const QString &name, const QByteArray &bytes) const;
 
 private:
     bool start(int port);

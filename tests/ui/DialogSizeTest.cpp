@@ -10,6 +10,8 @@
 #include "forms/fColor.h"
 #include "forms/fDlgRestore.h"
 #include "forms/fFontDlg.h"
+#include "forms/fImage.h"
+#include "forms/fImageSelect.h"
 #include "forms/fLblDialog.h"
 #include "forms/fMatchFood.h"
 #include "forms/fMsgForm.h"
@@ -71,6 +73,8 @@ const std::vector<FormCase> &forms()
         {"Graph1.ui", [] { return std::make_unique<TFormGraph1>(); }},
         {"LblReport.ui", [] { return std::make_unique<TLabelReportDlg>(TLblReportModel{}); }},
         {"LblDialog.ui", [] { return std::make_unique<TLabelDlg>(); }},
+        {"Image.ui", [] { return std::make_unique<TImageForm>(); }},
+        {"ImageSelect.ui", [] { return std::make_unique<TFormImageSelect>(); }},
         {"MatchFood.ui", [] { return std::make_unique<TfMatchFood>(TMatchFoodModel{}); }},
         {"MsgForm.ui", [] { return std::make_unique<TMsgForm>(longMessage()); }},
         {"OKBottomDlg1.ui", [] { return std::make_unique<TOKBottomDlg1>(longMessage()); }},

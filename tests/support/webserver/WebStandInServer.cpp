@@ -394,7 +394,10 @@ std::string runPagePost(State &s, const std::vector<Field> &fields)
         return reply("0", "", "", "", "", names + "\"", hexes + "\"");
     }
     if (base == "IMAGEGET" || base == "IMAGEGETANDSELECT") {
-        const Picture &p = it->second.front();
+        // A page names the candidate (from 1); without one the first picture answers.
+        const size_t dash = command.find('-');
+        const size_t page = dash == std::string::npos ? 0 : std::stoul("0" + command.substr(dash + 1));
+        const Picture &p = page >= 1 && page <= it->second.size() ? it->second[page - 1] : it->second.front();
         return reply("0", "", "", "", "", safe(p.name), toHex(p.bytes));
     }
     return reply("5", "", "", "", "", "Unknown command");
@@ -521,6 +524,10 @@ void handleAdmin(const httplib::Request &req, httplib::Response &res)
     } else if (what == "put-file") {
         const std::string text = req.has_file("text") ? req.get_file_value("text").content : req.body;
         s.files[lower(param("account"))][param("name")] = {text, ++s.clock};
+    } else if (what == "put-picture") {
+        // A picture the service keeps for a wine: key "cc/id" (or "cc/searchfor"), the service's name, bytes.
+        const std::string bytes = req.has_file("bytes") ? req.get_file_value("bytes").content : req.body;
+        s.pictures[param("key")].push_back({param("name"), bytes});
     } else if (what == "resets") {
         res.set_content(std::to_string(s.resets), "text/plain");
     } else {
