@@ -712,6 +712,8 @@ bool DoMainCloseRequest()
             LogTraceAndFlush(QStringLiteral("< Close Query refused: changes not saved"));
             return false;
         }
+        // The user has heard why the save failed and chose to lose the changes: the close does not try again.
+        if (IOCellarIsDirty() && !MainState().MainEndBySignal) IOCellarDropUnsavedChanges();
     }
     MainState().MainClosing = true;
     MainTimerState().MainStopSearchRequest = true;

@@ -233,6 +233,14 @@ void IOCellarClearDirty()
 {
     StoreState().dirty = false;
 }
+void IOCellarDropUnsavedChanges()
+{
+    LogTraceAndFlush(QStringLiteral("IOCellarDropUnsavedChanges: the unsaved changes of ") + IOCellarFileName() +
+                     QStringLiteral(" are dropped"));
+    IOCellarFlushPendingRecord();
+    LogDropPending();
+    StoreState().dirty = false;
+}
 void IOCellarSuspendDirtyMarking(bool suspend)
 {
     StoreState().dirtySuspended = suspend;

@@ -52,6 +52,8 @@ bool IOCellarClipboardChanged();
 // Unsaved changes. Marking is suspended while lines are parsed (a repair made by reading is no change).
 bool IOCellarIsDirty();
 void IOCellarSetDirty();
+// The user chose to lose changes that could not be saved: nothing tries to write them again.
+void IOCellarDropUnsavedChanges();
 bool IOCellarDirtyMarkingSuspended();
 
 // Passwords of the open cellar: the read-only and the access password as the open returned them

@@ -151,6 +151,24 @@ TEST_F(MainCellarWebCommandsTest, AFailedSaveNeverSaysSavedAndTheCloseKeepsTheWi
     IOCellarSetForcedReadOnly(false);
 }
 
+TEST_F(MainCellarWebCommandsTest, ClosingAnywayAfterAFailedSaveAsksOnceAndTriesNoMoreSaves)
+{
+    const QByteArray before = ReadFileBytes(path);
+    TCellar r;
+    ASSERT_TRUE(IOCellarReadRecord(QString(), r, 1));
+    r.CellarData.nwQty = 11;
+    IOCellarWriteRecord(QString(), r, 1, false, false);
+    FileSizeLimit full(100);
+    dialogs.clear();
+    dialogs.answer(platform::mrOk);  // the failed save's message
+    dialogs.answer(platform::mrYes); // close anyway
+    EXPECT_TRUE(DoMainCloseRequest());
+    ASSERT_EQ(dialogs.asked().size(), 2) << dialogs.asked().last().text.left(200).toStdString();
+    EXPECT_TRUE(dialogs.asked().at(1).text.contains(QStringLiteral("Close anyway and lose them?")));
+    EXPECT_FALSE(IOCellarIsOpen());
+    EXPECT_EQ(ReadFileBytes(path), before) << "the stored cellar is as it was";
+}
+
 TEST_F(MainCellarWebCommandsTest, ClearingTheCellarHistoryKeepsOnlyTheOpenCellar)
 {
     IniProgram().RecentCellars = {QStringLiteral("/elsewhere/old.clr"), path};
