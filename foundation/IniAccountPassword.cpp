@@ -16,7 +16,6 @@ const QString kPlaceKey = QStringLiteral("Raz Idiriz Account Password Kept");
 struct TAccountPasswordState {
     QString place;       // the marker: where the password is kept now
     QString fileText;    // the password key's text as the last read found it
-    QString keptSecret;  // what the secret store holds for us (so an unchanged password is not written again)
     bool unread = false; // the marker names the secret store, which did not answer: its entry stays as it is
 };
 
@@ -58,16 +57,14 @@ void writeFileNow(const QString &passwordText, const QString &place)
 QString keep(const QString &password)
 {
     TAccountPasswordState &s = state();
-    const bool alreadyKept = s.place == kPasswordKeptInSecretStore && s.keptSecret == password;
-    if (alreadyKept || SecretStore().Write(IniAccountPasswordSecretKey(), password)) {
+    // Asked every time: a store that went away since must not be taken to hold the password.
+    if (SecretStore().Write(IniAccountPasswordSecretKey(), password)) {
         s.place = kPasswordKeptInSecretStore;
-        s.keptSecret = password;
         s.unread = false;
         return QString();
     }
     LogTrace(QStringLiteral("IniAccountPassword: no secret store answered; kept in the settings file"));
     s.place = kPasswordKeptInIniFile;
-    s.keptSecret.clear();
     s.unread = false;
     return password;
 }
@@ -82,7 +79,6 @@ QString passwordTextToWrite()
     if (s.unread) return QString();
     if (s.place == kPasswordKeptInSecretStore) SecretStore().Remove(IniAccountPasswordSecretKey());
     s.place.clear();
-    s.keptSecret.clear();
     return QString();
 }
 
@@ -92,7 +88,6 @@ void resolveRead()
     TAccountPasswordState &s = state();
     QString &password = IniProgram().RazIdirizAccountPassword;
     s.unread = false;
-    s.keptSecret.clear();
     if (s.place != kPasswordKeptInSecretStore) {
         password = s.fileText;
         return;
@@ -106,7 +101,6 @@ void resolveRead()
         password = s.fileText;
     } else {
         password = *secret;
-        s.keptSecret = *secret;
     }
 }
 
@@ -139,13 +133,11 @@ void IniAccountPasswordForget()
 {
     TAccountPasswordState &s = state();
     SecretStore().Remove(IniAccountPasswordSecretKey());
-    const bool wasKept = !s.place.isEmpty();
     s.place.clear();
-    s.keptSecret.clear();
     s.fileText.clear();
     s.unread = false;
     // The marker goes too: the next password's place is told again.
-    if (wasKept || QFileInfo::exists(IniState().IniConfigPath)) writeFileNow(QString(), QString());
+    writeFileNow(QString(), QString());
 }
 
 TIniKeyTable IniAccountPasswordKeys()
