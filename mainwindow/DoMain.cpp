@@ -37,6 +37,7 @@
 #include "mainwindow/MainSampleCellar.h"
 #include "mainwindow/MainTagCommands.h"
 #include "mainwindow/MainToolCommands.h"
+#include "mainwindow/MainWebAccounts.h"
 #include "mainwindow/MainWebSearch.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TAddWineGridDisplay.h"
@@ -353,6 +354,7 @@ void DoMainInitialization()
     TMainTimerDutiesSeam::Install(&s.duties);
     BgndInstall();
     MainInstallWindowStateNeighbours();
+    MainInstallWebAccountNeighbours();
 }
 
 bool DoMainPagesReady()
@@ -377,6 +379,7 @@ void DoMainFinalization()
     TMainTimerDutiesSeam::Install(nullptr);
     BgndRemove();
     MainRemoveWindowStateNeighbours();
+    MainRemoveWebAccountNeighbours();
     s.initialized = 0;
 }
 

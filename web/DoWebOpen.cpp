@@ -204,6 +204,8 @@ void DoWebOpenShowDialog()
 
 QString DoWebOpenLogin(bool askFirst)
 {
+    // Without a configured service there are no web cellars to offer: a new cellar is a local one.
+    if (IniProgram().WebServiceAddress.isEmpty()) return QString();
     if (askFirst) {
         const int answer = ConfirmYesNo(76, QString(), false);
         if (answer == platform::mrNo) return QString();
