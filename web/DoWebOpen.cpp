@@ -261,11 +261,8 @@ void DoWebOpenCreateAccountClick(TWebOpenModel &m)
 {
     const TMainBusyGuard busy(state().busy);
     if (!busy.entered()) return;
-    QString reply;
-    {
-        const TWaitCursor wait;
-        reply = DoWebNewAccount();
-    }
+    // No wait cursor over a form being typed into: the account's own send shows one.
+    const QString reply = DoWebNewAccount();
     // A created account answers "1": the fields keep what they show.
     if (StrCSVItem(0, reply) != QLatin1String("0")) return;
     const TIniProgram &p = IniProgram();
