@@ -403,10 +403,11 @@ void DoWebOpenDeleteClick(TWebOpenModel &m)
                        QStringLiteral("It is the current open cellar"));
         return;
     }
-    if (holdsPath(name) || !DoWebOpenIsSafeCellarName(name)) {
+    if (holdsPath(name)) {
         ConfirmMsgText(kPathInName);
         return;
     }
+    if (DoWebOpenCheckCellarName(name).isEmpty()) return;
     if (IniProgram().RazIdirizAccountName.isEmpty()) {
         ConfirmMsg(79, QString());
         return;
