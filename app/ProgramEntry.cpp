@@ -8,8 +8,10 @@
 #include "forms/LblReport.h"
 #include "forms/PreviewForm.h"
 #include "forms/RulesDialogForm.h"
+#include "forms/TDlgOpenWebCellar.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
+#include "forms/TWebNewWebAccountDialog.h"
 #include "forms/fColor.h"
 #include "forms/fDlgRestore.h"
 #include "forms/fFontDlg.h"
@@ -37,6 +39,7 @@
 #include "store/IOCellarSave.h"
 #include "store/IOCellarTick.h"
 #include "web/WebQueue.h"
+#include "web/WebSecretStore.h"
 
 #include <QApplication>
 #include <QFile>
@@ -97,6 +100,8 @@ void ModulesStart()
     IOCellarInit();
     // The web layer serves the store's web cellars; its thread starts after the background start-up.
     WebInit();
+    // The web account password goes to the desktop's secret store when one answers; the settings read next.
+    WebSecretStoreInstall();
     RefUnitInit();
     RefInstallLoader();
     // Before the configuration is read: its pass completes the reports list.
@@ -176,6 +181,8 @@ int BroskRun(int argc, char **argv)
     TLabelDlg::Register(dialogs);
     TFormImageSelect::Register(dialogs);
     TImageForm::Register(dialogs);
+    TDlgOpenWebCellar::Register(dialogs);
+    TWebNewWebAccountDialog::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
     // Every report the driver prepares opens in a preview window.
     TPreviewService previews;

@@ -1,5 +1,6 @@
 #include "foundation/Confirm.h"
 #include "foundation/Ini.h"
+#include "foundation/IniAccountPassword.h"
 #include "foundation/IniKeys.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
@@ -69,21 +70,25 @@ TIniKeyTable IniAccountKeys()
 {
     TIniProgram &p = IniProgram();
     const QString &s = kIniSectionProgram;
-    return {
+    TIniKeyTable table{
         // Contribution is the user's choice: off until the user ticks it.
         IniTextKey(s, QStringLiteral("Contribute Wine Names"), p.ContributeWineNames, QStringLiteral("N")),
         localPasswordKey(QStringLiteral("Password"), p.Password),
         localPasswordKey(QStringLiteral("Access Password"), p.AccessPassword),
         localPasswordKey(QStringLiteral("Record Deletion Password"), p.RecordDeletionPassword),
-        // Kept exactly as typed: the service compares it as it is.
-        IniTextKey(s, QStringLiteral("Raz Idiriz Account Password"), p.RazIdirizAccountPassword),
-        IniTextKey(s, QStringLiteral("Raz Idiriz Account Name"), p.RazIdirizAccountName),
-        IniTextKey(s, QStringLiteral("Raz Idiriz Account Email"), p.RazIdirizAccountEmail),
-        IniTextKey(s, QStringLiteral("Web Service Address"), p.WebServiceAddress),
-        IniTextKey(s, QStringLiteral("Web Reset Address"), p.WebResetAddress),
-        IniTextKey(s, QStringLiteral("Web Reset Password"), p.WebResetPassword),
-        IniTextKey(s, QStringLiteral("Web Authority File"), p.WebAuthorityFile),
     };
+    // Kept exactly as typed (the service compares it as it is), in the secret store when one answers.
+    for (TIniKey &key : IniAccountPasswordKeys())
+        table.push_back(std::move(key));
+    table.insert(table.end(), {
+                                  IniTextKey(s, QStringLiteral("Raz Idiriz Account Name"), p.RazIdirizAccountName),
+                                  IniTextKey(s, QStringLiteral("Raz Idiriz Account Email"), p.RazIdirizAccountEmail),
+                                  IniTextKey(s, QStringLiteral("Web Service Address"), p.WebServiceAddress),
+                                  IniTextKey(s, QStringLiteral("Web Reset Address"), p.WebResetAddress),
+                                  IniTextKey(s, QStringLiteral("Web Reset Password"), p.WebResetPassword),
+                                  IniTextKey(s, QStringLiteral("Web Authority File"), p.WebAuthorityFile),
+                              });
+    return table;
 }
 
 TIniKeyTable IniUpdateKeys()

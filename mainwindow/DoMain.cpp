@@ -38,6 +38,7 @@
 #include "mainwindow/MainSampleCellar.h"
 #include "mainwindow/MainTagCommands.h"
 #include "mainwindow/MainToolCommands.h"
+#include "mainwindow/MainWebAccounts.h"
 #include "mainwindow/MainWebSearch.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TAddWineGridDisplay.h"
@@ -355,6 +356,7 @@ void DoMainInitialization()
     TMainTimerDutiesSeam::Install(&s.duties);
     BgndInstall();
     MainInstallWindowStateNeighbours();
+    MainInstallWebAccountNeighbours();
 }
 
 bool DoMainPagesReady()
@@ -379,6 +381,7 @@ void DoMainFinalization()
     TMainTimerDutiesSeam::Install(nullptr);
     BgndRemove();
     MainRemoveWindowStateNeighbours();
+    MainRemoveWebAccountNeighbours();
     s.initialized = 0;
 }
 

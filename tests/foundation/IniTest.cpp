@@ -103,6 +103,7 @@ const char *const kProgramKeys[] = {
     "Access Password",
     "Record Deletion Password",
     "Raz Idiriz Account Password",
+    "Raz Idiriz Account Password Kept",
     "Raz Idiriz Account Name",
     "Raz Idiriz Account Email",
     "Web Service Address",

@@ -414,22 +414,27 @@ TEST_F(MainPageServicesFormTest, AHelpPageThatNoProgramOpensIsNamedWithItsPath)
 }
 
 // The web cellar service is not built: its menu item and tool button say so, and ask nothing first.
-TEST_F(MainPageServicesFormTest, TheWebCellarCommandsSayTheServiceIsNotAvailableYetWhileItIsNotBuilt)
+// The menu item and the open dialog's button reach the web cellar dialog, after the question about the
+// Cellar page's unsaved changes.
+TEST_F(MainPageServicesFormTest, TheWebCellarCommandsOpenTheWebCellarDialog)
 {
     neighbours.ShowWebCellarsDialog = nullptr;
     create();
     IniProgram().CreateSampleCellar = QStringLiteral("N");
-    MainState().MainCellarPageState = 2;
     for (const char *command : {"MenuCellarWeb", "SpeedButtonWebCellar"}) {
+        MainState().MainCellarPageState = 2;
         MainState().PendingStatusText.clear();
+        dialogs.clear();
+        dialogs.answer(platform::mrNo);
         if (auto *item = form->findChild<QAction *>(QLatin1String(command)))
             item->trigger();
         else
             child<QAbstractButton>(QLatin1String(command))->click();
-        EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Raz Idiriz\" is not available yet")) << command;
+        ASSERT_EQ(dialogs.asked().size(), 2) << command;
+        EXPECT_EQ(dialogs.asked().last().formName, QStringLiteral("TDlgOpenWebCellar")) << command;
+        EXPECT_EQ(dialogs.asked().last().caption, QStringLiteral("Open or Create a Raz Idiriz")) << command;
+        EXPECT_FALSE(MainState().PendingStatusText.contains(QStringLiteral("not available"))) << command;
     }
-    EXPECT_TRUE(dialogs.asked().isEmpty()) << "no question about unsaved changes for a command that does nothing";
-    EXPECT_EQ(MainOpenWebCellarDialog(true), QStringLiteral("CANCEL"));
 }
 
 TEST_F(MainPageServicesFormTest, AHelpTopicOpensItsPageInTheLocalHelpFolder)

@@ -950,8 +950,7 @@ TEST_F(TMainFormTest, NoMessageOfACommandNotBuiltNamesAWidget)
         if (binding.event == TMainForm::TEvent::Click && !DoMainHasOperation(operation))
             items << child(binding.control);
     }
-    for (const char *name :
-         {"WatchtheVideo", "MenuCellarWeb", "SpeedButtonWebCellar", "SpeedButtonBroskWww", "SpeedButtonEmail"})
+    for (const char *name : {"WatchtheVideo", "SpeedButtonBroskWww", "SpeedButtonEmail"})
         items << child(QLatin1String(name));
     ASSERT_GT(items.size(), 10); // fewer as the commands still to come are built
 

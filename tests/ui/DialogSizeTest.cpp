@@ -5,8 +5,10 @@
 #include "forms/OKBottomDlg1.h"
 #include "forms/PreviewForm.h"
 #include "forms/RulesDialogForm.h"
+#include "forms/TDlgOpenWebCellar.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
+#include "forms/TWebNewWebAccountDialog.h"
 #include "forms/fColor.h"
 #include "forms/fDlgRestore.h"
 #include "forms/fFontDlg.h"
@@ -85,6 +87,8 @@ const std::vector<FormCase> &forms()
         {"SortDialog.ui", [] { return std::make_unique<TSortDialog>(TSortDialogModel{}); }},
         {"TDlgUpdate.ui", [] { return std::make_unique<TDlgUpdate>(TDlgUpdateModel{}); }},
         {"TLoadCountryDlg.ui", [] { return std::make_unique<TLoadCountryDlg>(TLoadCountryModel{}); }},
+        {"TDlgOpenWebCellar.ui", [] { return std::make_unique<TDlgOpenWebCellar>(TWebOpenModel{}); }},
+        {"TWebNewWebAccountDialog.ui", [] { return std::make_unique<TWebNewWebAccountDialog>(); }},
         {"fStartup.ui", [] { return std::make_unique<TFormStartup>(); }},
     };
     return all;
