@@ -239,3 +239,8 @@ int WebStandIn::resets() const
 {
     return admin(QStringLiteral("resets")).toInt();
 }
+
+qint64 WebStandIn::receivedBytes() const
+{
+    return admin(QStringLiteral("bytes")).toLongLong();
+}

@@ -56,6 +56,8 @@ public:
     QByteArray file(const QString &name) const;
     bool putFile(const QString &name, const QByteArray &text) const;
     int resets() const;
+    // Bytes of the names and values of the fields of the command posts since the record was cleared.
+    qint64 receivedBytes() const;
 
 private:
     bool start(int port);
