@@ -15,6 +15,7 @@
 #include "forms/fMatchFood.h"
 #include "forms/fPref.h"
 #include "forms/fSortDialog.h"
+#include "forms/fWebUploadDialog.h"
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
@@ -91,6 +92,8 @@ void ModulesStart()
     IOCellarInit();
     // The web layer serves the store's web cellars; its thread starts after the background start-up.
     WebInit();
+    // The web transfer dialog lives from here to the end of the run.
+    DoWebUploadDialogInit();
     RefUnitInit();
     RefInstallLoader();
     // Before the configuration is read: its pass completes the reports list.
@@ -104,6 +107,7 @@ void ModulesStop()
 {
     DoMainFinalization();
     ReportsUnitFinal();
+    DoWebUploadDialogFinal();
     WebFinal();
     IOCellarFinal();
     TConfirmShutDown();

@@ -14,6 +14,7 @@
 #include "forms/fPref.h"
 #include "forms/fSortDialog.h"
 #include "forms/fStartup.h"
+#include "forms/fWebUploadDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +77,7 @@ const std::vector<FormCase> &forms()
         {"TDlgUpdate.ui", [] { return std::make_unique<TDlgUpdate>(TDlgUpdateModel{}); }},
         {"TLoadCountryDlg.ui", [] { return std::make_unique<TLoadCountryDlg>(TLoadCountryModel{}); }},
         {"fStartup.ui", [] { return std::make_unique<TFormStartup>(); }},
+        {"fWebUploadDialog.ui", [] { return std::make_unique<TfWebUploadDialog>(); }},
     };
     return all;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/StrCsv.h"
 #include "foundation/StrUtil.h"
+#include "web/DoWebUpload.h"
 #include "web/WebSync.h"
 
 namespace
@@ -221,4 +222,43 @@ TEST_F(WebSyncTest, OpeningLocksAndComparesTheTimes)
                                              QStringLiteral("LOCK,") + log + QLatin1Char(','),
                                              QStringLiteral("UPLOAD,") + log + QLatin1Char(','),
                                              QStringLiteral("UNLOCK,") + log + QLatin1Char(',')}));
+}
+
+namespace
+{
+
+class RecordingUploadView : public TWebUploadView
+{
+public:
+    bool Exists() const override { return true; }
+    bool IsVisible() const override { return visible; }
+    void SetVisible(bool on) override { visible = on; }
+    bool visible = false;
+};
+
+} // namespace
+
+// The transfer dialog is hidden while the web thread runs a queued line and is no longer wanted once the
+// queue is empty.
+TEST_F(WebTest, TheTransferDialogHidesWhileTheWebThreadRunsALine)
+{
+    RecordingUploadView view;
+    TWebUploadViewSeam::Scoped scoped(&view);
+    const QString file = webCellar(QStringLiteral("www.Busy.clr"), "BroskCellar\r\nEOF\r\n");
+    ASSERT_EQ(StrCSVItem(0, WebImmediateLogin()), QStringLiteral("0"));
+    ASSERT_TRUE(server.set(QStringLiteral("delayMs=600&delayCommand=SYNC")));
+    DoWebShowUpload();
+    DoWebAnimationTick();
+    EXPECT_TRUE(view.visible);
+
+    WebStartThread();
+    WebQueueCommand(QStringLiteral("SYNC"), file, QString());
+    ASSERT_TRUE(WaitUntil([] { return DoWebSuspended(); }));
+    DoWebAnimationTick();
+    EXPECT_FALSE(view.visible) << "hidden while the line runs";
+
+    ASSERT_TRUE(WaitUntil([] { return WebQueuedLines().isEmpty() && !DoWebShowFlag(); }));
+    DoWebAnimationTick();
+    EXPECT_FALSE(view.visible);
+    WebStopThread(true);
 }
