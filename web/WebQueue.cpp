@@ -145,14 +145,7 @@ QString fileNameOf(const QString &path)
 
 bool isWebCellarFor(const QString &file, const TWebSettings &settings)
 {
-    if (settings.accountName.isEmpty() || settings.password.isEmpty()) return false;
-    QStringView name(file);
-    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    if (name.startsWith(QLatin1Char('['))) {
-        const qsizetype close = name.indexOf(QLatin1Char(']'));
-        if (close > 0) name = name.mid(close + 1);
-    }
-    return name.startsWith(QLatin1String("www."), Qt::CaseInsensitive);
+    return WebIsWebCellarFor(file, settings.accountName, settings.password);
 }
 
 bool sameLine(const QString &a, const QString &b)

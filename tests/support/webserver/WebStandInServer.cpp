@@ -277,6 +277,13 @@ std::string runCommand(State &s, const std::vector<Field> &fields)
 
     if (base == "SYNC") {
         if (!exists) return reply("7", nick, check, "", "", "No such file");
+        // A transaction log goes with its cellar: the cellar's lock covers it, and it takes none of its own.
+        if (webName.size() > 4 && webName.compare(webName.size() - 4, 4, ".log") == 0) {
+            const auto cellarLock = s.locks.find(lockKey.substr(0, lockKey.size() - 4) + ".clr");
+            if (cellarLock != s.locks.end() && cellarLock->second.nickname != sessionNick && !sessionNick.empty())
+                return reply("8", nick, check, fileDate, lockDate, safe(cellarLock->second.pcname));
+            return reply("0", nick, check, fileDate, lockDate);
+        }
         if (lock != s.locks.end() && lock->second.nickname != sessionNick && !sessionNick.empty())
             return reply("8", nick, check, fileDate, lockDate, safe(lock->second.pcname));
         s.locks[lockKey] = {sessionNick, pcname, ++s.clock};
