@@ -51,6 +51,16 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return false;
 }
 
+// Work files are replaced whole but not synced, which would cost an upload more than its post: an image
+// lost to a crash only makes the next upload send more, and a stamp lost makes the next open take the
+// service's copy, which the service already has.
+bool writeWorkBytes(const QString &path, const QByteArray &bytes)
+{
+    if (platform::WriteFileAtomicallyUnsynced(path, bytes)) return true;
+    LogTrace(QStringLiteral("Web: cannot write ") + path);
+    return false;
+}
+
 // The lines of a text, without their line ends; the empty piece after a last line end is no line.
 QList<QByteArray> linesOf(const QByteArray &bytes)
 {
@@ -103,7 +113,7 @@ void refreshImage(const QString &file)
 {
     bool ok = false;
     const QByteArray bytes = readBytes(file, &ok);
-    if (ok) writeBytes(WebImageFile(file), bytes);
+    if (ok) writeWorkBytes(WebImageFile(file), bytes);
 }
 
 QString send(const QString &command, QString &nickname, QString &check, const QString &accountName,
@@ -168,7 +178,7 @@ void WebSaveWebStampCSVFile(const QString &file, const QString &stamp)
     QByteArray text;
     for (int i = 0; i < kStampItems; ++i)
         text += StrCSVItem(i, stamp).toUtf8() + "\r\n";
-    writeBytes(WebStampFile(file), text);
+    writeWorkBytes(WebStampFile(file), text);
 }
 
 void WebDeleteStampFile(const QString &file)
@@ -256,7 +266,7 @@ QString WebUploadChangedLines(QString &nickname, QString &check, const QString &
     const QString lineFile = WebWorkFile(file, QStringLiteral("-WebLine"));
     for (int i = 0; i < changed.size() && isOk(reply); ++i) {
         const QByteArray &text = lines[changed[i]];
-        if (!writeBytes(lineFile, text + "\r\n")) return WebFailureReply(QStringLiteral("98"), lineFile);
+        if (!writeWorkBytes(lineFile, text + "\r\n")) return WebFailureReply(QStringLiteral("98"), lineFile);
         LogTrace(QStringLiteral("WebUploadChangedLines Line ") + QString::number(i) + QStringLiteral(": ") +
                  QString::fromLatin1(text));
         reply = send(QStringLiteral("UPLOADLINE-") + QString::number(changed[i] + 1), nickname, check, accountName,
@@ -293,7 +303,7 @@ QString WebUploadAppend(QString &nickname, QString &check, const QString &accoun
     const QByteArray tail = bytes.mid(at);
     if (tail.isEmpty() || tail.size() >= kWebAppendLimit) return QString();
     const QString appendFile = WebWorkFile(file, QStringLiteral("-WebAppend.") + suffix);
-    if (!writeBytes(appendFile, tail)) return QString();
+    if (!writeWorkBytes(appendFile, tail)) return QString();
     const QString command = QStringLiteral("APPEND-") + QString::number(same);
     const QString reply =
         WebDoCommand(command, nickname, check, accountName, password, appendFile, webFileName, email, charSum(tail));
@@ -320,7 +330,7 @@ QString WebUploadLargeFile(QString &nickname, QString &check, const QString &acc
         end = end < 0 ? bytes.size() : end + 1;
         const QByteArray part = bytes.mid(from, end - from);
         from = end;
-        if (!writeBytes(partFile, part)) return WebFailureReply(QStringLiteral("98"), partFile);
+        if (!writeWorkBytes(partFile, part)) return WebFailureReply(QStringLiteral("98"), partFile);
         reply = send(QStringLiteral("UPLOADNEXT"), nickname, check, accountName, password, partFile, webFileName, email,
                      charSum(part));
     }
@@ -389,7 +399,7 @@ QString WebDoDownload(const QString &command, QString &nickname, QString &check,
     if (verified) {
         const QByteArray bytes = readBytes(work);
         if (writeBytes(localFile, bytes)) {
-            writeBytes(WebImageFile(localFile), bytes);
+            writeWorkBytes(WebImageFile(localFile), bytes);
             QFile::remove(work);
             WebSaveWebStampCSVFile(localFile, WebStampFromReply(localFile, reply, WebLinesBeforeEof(localFile)));
         } else {
