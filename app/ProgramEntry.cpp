@@ -22,6 +22,7 @@
 #include "forms/fPref.h"
 #include "forms/fPrint.h"
 #include "forms/fSortDialog.h"
+#include "forms/fWebUploadDialog.h"
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
@@ -102,6 +103,8 @@ void ModulesStart()
     WebInit();
     // The web account password goes to the desktop's secret store when one answers; the settings read next.
     WebSecretStoreInstall();
+    // The web transfer dialog lives from here to the end of the run.
+    DoWebUploadDialogInit();
     RefUnitInit();
     RefInstallLoader();
     // Before the configuration is read: its pass completes the reports list.
@@ -118,6 +121,7 @@ void ModulesStop()
     MainPicturesStop();
     DoMainFinalization();
     ReportsUnitFinal();
+    DoWebUploadDialogFinal();
     WebFinal();
     IOCellarFinal();
     TConfirmShutDown();

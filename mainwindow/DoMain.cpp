@@ -55,6 +55,7 @@
 #include "store/IOCellarTick.h"
 #include "store/IOCellarWinery.h"
 #include "ui_MainForm.h"
+#include "web/DoWebUpload.h"
 #include "web/WebQueue.h"
 
 #include <QAction>
@@ -103,6 +104,8 @@ public:
     void BuildStartupPages() override { MainBuildStartupPages(); }
     void StoreRecordTick() override { IOCellarTick(); }
     void WebStartThread() override { ::WebStartThread(); }
+    void WebAnimationTick() override { DoWebAnimationTick(); }
+    void WebProgressTick() override { DoWebProgressTick(); }
     void StoreAutosaveTick() override { IOCellarAutosaveTick(); }
     void TagDelayedCallback() override { TagRunDelayedCallback(); }
     bool ContributeWines(const QString &address) override { return MainContributeWines(address); }

@@ -15,7 +15,12 @@ const QString kNoService = QStringLiteral("98,,,,,The cellar web service is not 
 
 bool WebIsWebCellar(const QString &fileName)
 {
-    if (IniProgram().RazIdirizAccountName.isEmpty() || IniProgram().RazIdirizAccountPassword.isEmpty()) return false;
+    return WebIsWebCellarFor(fileName, IniProgram().RazIdirizAccountName, IniProgram().RazIdirizAccountPassword);
+}
+
+bool WebIsWebCellarFor(const QString &fileName, const QString &accountName, const QString &password)
+{
+    if (accountName.isEmpty() || password.isEmpty()) return false;
     QStringView name(fileName);
     name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
     if (name.startsWith(QLatin1Char('['))) {

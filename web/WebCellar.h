@@ -21,6 +21,8 @@ inline constexpr const char *kWebReplyUnreachable = "98";
 // file whose name, after an optional "[...]" prefix, starts with "www." while the account's name and
 // password are set.
 bool WebIsWebCellar(const QString &fileName);
+// The same test with the account's name and password given (the web thread's copy of the settings).
+bool WebIsWebCellarFor(const QString &fileName, const QString &accountName, const QString &password);
 
 class TWebCellarLayer
 {

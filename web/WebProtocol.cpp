@@ -1,6 +1,7 @@
 #include "web/WebProtocol.h"
 
 #include "web/WebState.h"
+#include "web/WebSync.h"
 
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
@@ -358,11 +359,18 @@ QString WebDoCommand(const QString &command, QString &nickname, QString &check, 
                      const QString &email, const QString &checksum)
 {
     LogTrace(QStringLiteral("Web ") + command + QLatin1Char(':') + localFile);
+    if (command.compare(QLatin1String("UPLOAD"), Qt::CaseInsensitive) == 0)
+        return WebDoUpload(command, nickname, check, accountName, password, localFile, webFileName, email, checksum);
+    if (command.compare(QLatin1String("DOWNLOAD"), Qt::CaseInsensitive) == 0)
+        return WebDoDownload(command, nickname, check, accountName, password, localFile, webFileName, email, checksum);
     QString reply =
         WebDoSendHttpCommand(command, nickname, check, accountName, password, localFile, webFileName, email, checksum);
     if (command.startsWith(QLatin1String("APPEND"), Qt::CaseInsensitive) && StrCSVItem(0, reply) == QLatin1String("7"))
         reply = WebDoSendHttpCommand(command, nickname, check, accountName, password, localFile, webFileName, email,
                                      checksum);
+    // A lock refreshed tells the service's times of the file and of the lock.
+    if (command.compare(QLatin1String("SYNC"), Qt::CaseInsensitive) == 0 && StrCSVItem(0, reply) == QLatin1String("0"))
+        WebSyncWebStampCSVFile(localFile, reply);
     return reply;
 }
 

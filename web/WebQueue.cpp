@@ -1,8 +1,10 @@
 #include "web/WebQueue.h"
 
+#include "web/DoWebUpload.h"
 #include "web/WebCellar.h"
 #include "web/WebProtocol.h"
 #include "web/WebState.h"
+#include "web/WebSync.h"
 
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
@@ -35,6 +37,8 @@ namespace
 // The guard number the queue's "LOCK" holds the store's save-or-sort guard under.
 constexpr int kProcWebQueueLock = 7102;
 const QString kCannotConnect = QStringLiteral("Cannot Connect to Brosk Server");
+// Passes of the wait for the queue between two ticks of the transfer dialog it runs itself.
+constexpr int kDialogTickPasses = 10;
 
 // The thread's flags and the hand-over queue live beside the state: a reset must not touch them while the
 // thread runs, so the reset stops the thread first.
@@ -141,14 +145,7 @@ QString fileNameOf(const QString &path)
 
 bool isWebCellarFor(const QString &file, const TWebSettings &settings)
 {
-    if (settings.accountName.isEmpty() || settings.password.isEmpty()) return false;
-    QStringView name(file);
-    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    if (name.startsWith(QLatin1Char('['))) {
-        const qsizetype close = name.indexOf(QLatin1Char(']'));
-        if (close > 0) name = name.mid(close + 1);
-    }
-    return name.startsWith(QLatin1String("www."), Qt::CaseInsensitive);
+    return WebIsWebCellarFor(file, settings.accountName, settings.password);
 }
 
 bool sameLine(const QString &a, const QString &b)
@@ -177,18 +174,14 @@ class TWebServiceLayer : public TWebCellarLayer
 public:
     QString ImmediateCellarLock(const QString &fileName) override
     {
-        return WebIsWebCellar(fileName) ? WebImmediateSimpleLock(fileName) : QString::fromLatin1(kWebReplyDone);
+        return WebIsWebCellar(fileName) ? WebSyncImmediateCellarLock(fileName) : QString::fromLatin1(kWebReplyDone);
     }
     QString ImmediateForceLogout() override;
     QString ImmediateUpload(const QString &fileName) override;
-    // The verified download comes with the synchronisation of web cellars; until then nothing is
-    // downloaded over a local cellar.
-    QString ImmediateDownloadFile(const QString &) override
+    QString ImmediateDownloadFile(const QString &fileName) override { return WebSyncImmediateDownloadFile(fileName); }
+    void QueueUploadCellar(const QString &fileName, const QString &extra, bool flag) override
     {
-        return WebFailureReply(QStringLiteral("98"), QStringLiteral("The verified download is not available"));
-    }
-    void QueueUploadCellar(const QString &fileName, const QString &extra, bool) override
-    {
+        if (flag) WebStampRaisePcTime(fileName);
         const QString upload = WebMakeQueueLine(QStringLiteral("UPLOAD"), fileName, extra);
         const QStringList queue = WebQueuedLines();
         const qsizetype at = indexOfLine(queue, upload);
@@ -200,10 +193,11 @@ public:
     }
     void QueueCommand(const QString &command, const QString &fileName, const QString &extra) override;
     QStringList QueuedLines() const override { return WebQueuedLines(); }
-    void DeleteWebStamp(const QString &) override {}
+    void DeleteWebStamp(const QString &fileName) override { WebDeleteStampFile(fileName); }
     void AlwaysDoWebThreadTick(bool flag) override;
     void WaitWhileQueued() override { WebWaitWhileQueued(); }
-    void ShowUpload() override {}
+    void ShowUpload() override { DoWebSetShowFlag(true); }
+    // The dialog hides through the step that finds the queue empty.
     void HideUpload() override {}
 };
 
@@ -439,7 +433,6 @@ QString processLine(const QString &line, const TStepGate &gate)
 // One step on the calling thread, with the gate the user-interface thread answered.
 void doStep(bool hideDialog, const TStepGate &gate)
 {
-    Q_UNUSED(hideDialog);
     if (gate.terminating) return;
     QString line;
     {
@@ -448,11 +441,24 @@ void doStep(bool hideDialog, const TStepGate &gate)
         if (s.immediateCount > 0 || s.stepRunning) return;
         if (s.queue.isEmpty()) {
             s.currentCaption.clear();
+            DoWebSetShowFlag(false);
             return;
         }
         s.stepRunning = true;
         line = s.queue.first();
     }
+    // The transfer dialog is hidden while the line runs; it shows again between lines.
+    struct TSuspended {
+        bool on;
+        explicit TSuspended(bool hide) : on(hide)
+        {
+            if (on) DoWebSetSuspended(true);
+        }
+        ~TSuspended()
+        {
+            if (on) DoWebSetSuspended(false);
+        }
+    } suspended(hideDialog);
     // Steps run one at a time: what a wait at close ended has ended by now.
     WebCancelTransfers(false);
     LogTrace(QStringLiteral(">  WebAlwaysDoWebThreadTick ") + line);
@@ -506,7 +512,12 @@ void WebThreadTick()
     {
         const TWebLock lock;
         const TWebState &s = WebState();
-        if (s.stepRunning || s.immediateCount > 0 || s.queue.isEmpty()) return;
+        if (s.stepRunning || s.immediateCount > 0) return;
+        if (s.queue.isEmpty()) {
+            // Nothing left to wait for: the transfer dialog is no longer wanted.
+            DoWebSetShowFlag(false);
+            return;
+        }
     }
     const TStepGate gate = gateFromUiThread();
     if (gate.storeBusy || control().stop) return;
@@ -676,6 +687,7 @@ QString WebImmediateSimpleLock(const QString &file)
 
 QString TWebServiceLayer::ImmediateUpload(const QString &file)
 {
+    WebStampRaisePcTime(file);
     const TIOCellarSaveOrSortGuard guard(kProcWebQueueLock, TIOCellarSaveOrSortGuard::Plain);
     return WebImmediate(QStringLiteral("UPLOAD"), file, fileNameOf(file));
 }
@@ -724,8 +736,18 @@ void WebWaitWhileQueued()
     waited.start();
     // A step this thread runs itself cannot be interrupted by the bound: its posts end at it instead.
     WebSetTransferDeadline(QDateTime::currentMSecsSinceEpoch() + WebWaits().closeWaitMs);
+    // The dialog timer cannot fire while this loop runs: every tenth pass without a new frame ticks it here.
+    int framePasses = 0;
+    int lastFrame = DoWebFrame();
     while (!WebQueuedLines().isEmpty() && !UtilAppTerminating()) {
         WebRunHandedOverWork();
+        DoWebListQueue();
+        if (DoWebFrame() == lastFrame && ++framePasses % kDialogTickPasses == 0) {
+            DoWebAnimationTick();
+            DoWebProgressTick();
+        }
+        lastFrame = DoWebFrame();
+        if (!TWebUploadViewSeam::Get().IsVisible()) DoWebSetShowFlag(true);
         if (!c.running) serviceLayer().AlwaysDoWebThreadTick(true);
         if (waited.elapsed() > WebWaits().closeWaitMs) {
             for (const QString &line : WebQueuedLines())

@@ -249,3 +249,8 @@ bool WebStandIn::putPicture(const QString &key, const QString &name, const QByte
                                               QString::fromLatin1(QUrl::toPercentEncoding(name)));
     return platform::HttpPostMultipart(address, {{"bytes", bytes, QString()}}, options).transferred;
 }
+
+qint64 WebStandIn::receivedBytes() const
+{
+    return admin(QStringLiteral("bytes")).toLongLong();
+}

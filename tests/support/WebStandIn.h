@@ -58,6 +58,8 @@ public:
     int resets() const;
     // A picture the service keeps for a wine, under "cc/id" (or "cc/searchfor") with the service's name.
     bool putPicture(const QString &key, const QString &name, const QByteArray &bytes) const;
+    // Bytes of the names and values of the fields of the command posts since the record was cleared.
+    qint64 receivedBytes() const;
 
 private:
     bool start(int port);

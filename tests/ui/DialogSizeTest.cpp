@@ -21,6 +21,7 @@
 #include "forms/fPrint.h"
 #include "forms/fSortDialog.h"
 #include "forms/fStartup.h"
+#include "forms/fWebUploadDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,7 @@ const std::vector<FormCase> &forms()
         {"TDlgOpenWebCellar.ui", [] { return std::make_unique<TDlgOpenWebCellar>(TWebOpenModel{}); }},
         {"TWebNewWebAccountDialog.ui", [] { return std::make_unique<TWebNewWebAccountDialog>(); }},
         {"fStartup.ui", [] { return std::make_unique<TFormStartup>(); }},
+        {"fWebUploadDialog.ui", [] { return std::make_unique<TfWebUploadDialog>(); }},
     };
     return all;
 }

@@ -141,14 +141,15 @@ TEST_F(WebTest, ADamagedPostIsSentOnceMore)
 
 TEST_F(WebTest, ADownloadedFileIsStoredWithCrLfAndLeavesTheSession)
 {
+    // The post itself: the dispatcher sends a download through its verification.
     ASSERT_TRUE(WebImmediateLogin().startsWith(QLatin1String("0,")));
     ASSERT_TRUE(server.putFile(QStringLiteral("home.clr"), "line one\nline two\n"));
     QString nickname = WebLoginNickname();
     QString check = WebLoginCheck();
     const QString work = UtilFolders().TempDir + QStringLiteral("www.Home.clr-WebTemp");
-    const QString reply = WebDoCommand(QStringLiteral("DOWNLOAD"), nickname, check,
-                                       QString::fromLatin1(kWebTestAccount), QString::fromLatin1(kWebTestPassword),
-                                       work, QStringLiteral("www.Home.clr"), QString(), QStringLiteral("-1"));
+    const QString reply = WebDoSendHttpCommand(
+        QStringLiteral("DOWNLOAD"), nickname, check, QString::fromLatin1(kWebTestAccount),
+        QString::fromLatin1(kWebTestPassword), work, QStringLiteral("www.Home.clr"), QString(), QStringLiteral("-1"));
     EXPECT_EQ(reply, QStringLiteral("0,,,"));
     EXPECT_EQ(ReadFileBytes(work), QByteArray("line one\r\nline two\r\n"));
     EXPECT_EQ(nickname, WebLoginNickname()) << "the reply made here is no session reply";
@@ -156,9 +157,9 @@ TEST_F(WebTest, ADownloadedFileIsStoredWithCrLfAndLeavesTheSession)
 
     // A failure reply with a two-digit status is a reply, not file text.
     ASSERT_TRUE(server.set(QStringLiteral("replyStatus=15")));
-    const QString failed = WebDoCommand(QStringLiteral("DOWNLOAD"), nickname, check,
-                                        QString::fromLatin1(kWebTestAccount), QString::fromLatin1(kWebTestPassword),
-                                        work, QStringLiteral("www.Home.clr"), QString(), QStringLiteral("-1"));
+    const QString failed = WebDoSendHttpCommand(
+        QStringLiteral("DOWNLOAD"), nickname, check, QString::fromLatin1(kWebTestAccount),
+        QString::fromLatin1(kWebTestPassword), work, QStringLiteral("www.Home.clr"), QString(), QStringLiteral("-1"));
     EXPECT_EQ(item(0, failed), QStringLiteral("15"));
     EXPECT_EQ(ReadFileBytes(work), QByteArray("line one\r\nline two\r\n"));
 }

@@ -81,6 +81,8 @@ struct State {
     std::map<std::string, std::map<std::string, WebFile>> files; // account -> web file name -> file
     std::map<std::string, Lock> locks;                           // account + "/" + web file name
     std::map<std::string, std::vector<std::string>> uploads;     // upload sessions: lines being built
+    std::map<std::string, std::string> partUploads;              // upload sessions in parts: bytes as they came
+    long long receivedBytes = 0;                                 // of the fields of command posts
     std::map<std::string, std::vector<Picture>> pictures;        // by cc + "/" + id or searchfor
     std::vector<std::string> record;
     Switches sw;
@@ -275,6 +277,13 @@ std::string runCommand(State &s, const std::vector<Field> &fields)
 
     if (base == "SYNC") {
         if (!exists) return reply("7", nick, check, "", "", "No such file");
+        // A transaction log goes with its cellar: the cellar's lock covers it, and it takes none of its own.
+        if (webName.size() > 4 && webName.compare(webName.size() - 4, 4, ".log") == 0) {
+            const auto cellarLock = s.locks.find(lockKey.substr(0, lockKey.size() - 4) + ".clr");
+            if (cellarLock != s.locks.end() && cellarLock->second.nickname != sessionNick && !sessionNick.empty())
+                return reply("8", nick, check, fileDate, lockDate, safe(cellarLock->second.pcname));
+            return reply("0", nick, check, fileDate, lockDate);
+        }
         if (lock != s.locks.end() && lock->second.nickname != sessionNick && !sessionNick.empty())
             return reply("8", nick, check, fileDate, lockDate, safe(lock->second.pcname));
         s.locks[lockKey] = {sessionNick, pcname, ++s.clock};
@@ -314,6 +323,7 @@ std::string runCommand(State &s, const std::vector<Field> &fields)
     if (base == "UPLOAD") return part ? commit(part->value) : reply("17", nick, check, "", "", "No file");
     if (base == "UPLOADOPEN") {
         s.uploads[lockKey].clear();
+        s.partUploads.erase(lockKey);
         return reply("0", nick, check);
     }
     if (base == "UPLOADCOPY") {
@@ -331,14 +341,17 @@ std::string runCommand(State &s, const std::vector<Field> &fields)
         return reply("0", nick, check);
     }
     if (base == "UPLOADNEXT") {
+        // Parts are kept byte for byte, one after the other.
         if (part == nullptr) return reply("17", nick, check, "", "", "No file");
-        for (const std::string &line : splitLines(part->value))
-            s.uploads[lockKey].push_back(line);
+        s.partUploads[lockKey] += part->value;
         return reply("0", nick, check);
     }
     if (base == "UPLOADLINECLOSE" || base == "UPLOADCLOSE") {
-        const std::string text = joinLines(s.uploads[lockKey]);
+        const auto parts = s.partUploads.find(lockKey);
+        const std::string text =
+            base == "UPLOADCLOSE" && parts != s.partUploads.end() ? parts->second : joinLines(s.uploads[lockKey]);
         s.uploads.erase(lockKey);
+        s.partUploads.erase(lockKey);
         return commit(text);
     }
     if (base == "APPEND") {
@@ -467,6 +480,8 @@ void handlePost(const httplib::Request &req, httplib::Response &res, const httpl
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         recordRequest("POST", req.path, fields);
+        for (const Field &f : fields)
+            s.receivedBytes += static_cast<long long>(f.name.size() + f.value.size());
         std::string command = upper(field(fields, "command"));
         faulted = applyFaults(s, command, res, delayMs);
     }
@@ -505,6 +520,9 @@ void handleAdmin(const httplib::Request &req, httplib::Response &res)
         res.set_content(text, "text/plain");
     } else if (what == "clear") {
         s.record.clear();
+        s.receivedBytes = 0;
+    } else if (what == "bytes") {
+        res.set_content(std::to_string(s.receivedBytes), "text/plain");
     } else if (what == "set") {
         if (req.has_param("bootstrap")) s.sw.bootstrap = param("bootstrap");
         if (req.has_param("httpStatus"))
