@@ -31,6 +31,7 @@
 #include "store/IOCellarSave.h"
 #include "store/IOCellarTick.h"
 #include "web/WebQueue.h"
+#include "web/WebUpdate.h"
 
 #include <QApplication>
 #include <QFile>
@@ -91,6 +92,8 @@ void ModulesStart()
     IOCellarInit();
     // The web layer serves the store's web cellars; its thread starts after the background start-up.
     WebInit();
+    // The update check's due test runs after every read of the configuration.
+    WebUpdateInit();
     RefUnitInit();
     RefInstallLoader();
     // Before the configuration is read: its pass completes the reports list.
@@ -104,6 +107,7 @@ void ModulesStop()
 {
     DoMainFinalization();
     ReportsUnitFinal();
+    WebUpdateFinal();
     WebFinal();
     IOCellarFinal();
     TConfirmShutDown();

@@ -27,6 +27,7 @@
 #include "mainwindow/MainFileCommands.h"
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainGridCommands.h"
+#include "mainwindow/MainMakerCommands.h"
 #include "mainwindow/MainNumberFields.h"
 #include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
@@ -54,6 +55,7 @@
 #include "store/IOCellarWinery.h"
 #include "ui_MainForm.h"
 #include "web/WebQueue.h"
+#include "web/WebUpdate.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -101,6 +103,7 @@ public:
     void BuildStartupPages() override { MainBuildStartupPages(); }
     void StoreRecordTick() override { IOCellarTick(); }
     void WebStartThread() override { ::WebStartThread(); }
+    void WebUpdateCheckTick() override { ::WebUpdateCheckTick(); }
     void StoreAutosaveTick() override { IOCellarAutosaveTick(); }
     void TagDelayedCallback() override { TagRunDelayedCallback(); }
     bool ContributeWines(const QString &address) override { return MainContributeWines(address); }
@@ -165,6 +168,7 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
         MainGridCommandOperations,
         MainAddWineCommandOperations,
         MainPrefOperations,
+        MainMakerOperations,
     };
     // clang-format on
     return all;
@@ -353,6 +357,7 @@ void DoMainInitialization()
     TMainTimerDutiesSeam::Install(&s.duties);
     BgndInstall();
     MainInstallWindowStateNeighbours();
+    MainMakerInstall();
 }
 
 bool DoMainPagesReady()

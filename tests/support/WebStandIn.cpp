@@ -239,3 +239,12 @@ int WebStandIn::resets() const
 {
     return admin(QStringLiteral("resets")).toInt();
 }
+
+bool WebStandIn::putUpdatePage(const QByteArray &html) const
+{
+    platform::HttpOptions options;
+    options.authorityFile = authorityFile();
+    return platform::HttpPostMultipart(base() + QStringLiteral("/admin/update-page"), {{"text", html, QString()}},
+                                       options)
+        .transferred;
+}

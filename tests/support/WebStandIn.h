@@ -56,6 +56,8 @@ public:
     QByteArray file(const QString &name) const;
     bool putFile(const QString &name, const QByteArray &text) const;
     int resets() const;
+    // The text served as the update page ("/latest_....htm"); empty gives the sample page back.
+    bool putUpdatePage(const QByteArray &html) const;
 
 private:
     bool start(int port);
