@@ -41,6 +41,7 @@
 #include "store/IOCellarTick.h"
 #include "web/WebQueue.h"
 #include "web/WebSecretStore.h"
+#include "web/WebUpdate.h"
 
 #include <QApplication>
 #include <QFile>
@@ -105,6 +106,8 @@ void ModulesStart()
     WebSecretStoreInstall();
     // The web transfer dialog lives from here to the end of the run.
     DoWebUploadDialogInit();
+    // The update check's due test runs after every read of the configuration.
+    WebUpdateInit();
     RefUnitInit();
     RefInstallLoader();
     // Before the configuration is read: its pass completes the reports list.
@@ -122,6 +125,7 @@ void ModulesStop()
     DoMainFinalization();
     ReportsUnitFinal();
     DoWebUploadDialogFinal();
+    WebUpdateFinal();
     WebFinal();
     IOCellarFinal();
     TConfirmShutDown();

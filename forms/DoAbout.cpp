@@ -9,6 +9,7 @@
 #include "foundation/Util.h"
 #include "platform/RtlText.h"
 #include "ui_About.h"
+#include "web/WebUpdate.h"
 
 #include <QFile>
 #include <QPixmap>
@@ -102,5 +103,5 @@ void DoAboutLabelEmailClick()
 
 void DoAboutButtonCheckForUpdateClick()
 {
-    ConfirmMsgText(QStringLiteral("Checking for an updated version is not available yet."));
+    WebCheckForUpdateNow();
 }

@@ -460,9 +460,9 @@ void HtmlDefaultTemplateFiles()
 
 void IniReadReseller()
 {
-    // There is no maker's service: the addresses stay empty and the features that use them say so.
-    IniState().IniMakerWebAddress.clear();
-    IniState().IniSupportMailAddress.clear();
+    // The maker's addresses are settings, empty unless configured: the features that use them say so.
+    IniState().IniMakerWebAddress = platform::Trim(IniProgram().MakerWebAddress);
+    IniState().IniSupportMailAddress = platform::Trim(IniProgram().SupportMailAddress);
     IniState().IniResellerName.clear();
     IniState().IniResellerAddress.clear();
 }

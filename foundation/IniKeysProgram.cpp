@@ -104,6 +104,10 @@ TIniKeyTable IniUpdateKeys()
                               p.UpdateState == QLatin1String("Installing New Version"))
                               p.UpdateState.clear();
                       }),
+        // The maker's web site (also its update and information pages) and support mail address: empty
+        // unless configured, and then the features that use them say they are unavailable.
+        IniTextKey(s, QStringLiteral("Maker Web Address"), p.MakerWebAddress),
+        IniTextKey(s, QStringLiteral("Support Mail Address"), p.SupportMailAddress),
         IniStep([] {
             if (IniNeighbours().CompleteReportTemplates) IniNeighbours().CompleteReportTemplates();
             LogTrace(QStringLiteral("Init InitRules "));

@@ -154,6 +154,8 @@ struct TIniProgram {
     QString DateCheckedForUpdate;
     QString DateCheckedForContribute;
     QString UpdateState;
+    QString MakerWebAddress;
+    QString SupportMailAddress;
     QString RestorePlusCodedCellar;
     QStringList ShowFields;
     int FormState = 0;

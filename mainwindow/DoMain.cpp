@@ -27,6 +27,7 @@
 #include "mainwindow/MainFileCommands.h"
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainGridCommands.h"
+#include "mainwindow/MainMakerCommands.h"
 #include "mainwindow/MainNumberFields.h"
 #include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
@@ -57,6 +58,7 @@
 #include "ui_MainForm.h"
 #include "web/DoWebUpload.h"
 #include "web/WebQueue.h"
+#include "web/WebUpdate.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -106,6 +108,7 @@ public:
     void WebStartThread() override { ::WebStartThread(); }
     void WebAnimationTick() override { DoWebAnimationTick(); }
     void WebProgressTick() override { DoWebProgressTick(); }
+    void WebUpdateCheckTick() override { ::WebUpdateCheckTick(); }
     void StoreAutosaveTick() override { IOCellarAutosaveTick(); }
     void TagDelayedCallback() override { TagRunDelayedCallback(); }
     bool ContributeWines(const QString &address) override { return MainContributeWines(address); }
@@ -171,6 +174,7 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
         MainGridCommandOperations,
         MainAddWineCommandOperations,
         MainPrefOperations,
+        MainMakerOperations,
     };
     // clang-format on
     return all;
@@ -360,6 +364,7 @@ void DoMainInitialization()
     BgndInstall();
     MainInstallWindowStateNeighbours();
     MainInstallWebAccountNeighbours();
+    MainMakerInstall();
 }
 
 bool DoMainPagesReady()

@@ -11,6 +11,7 @@
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainCellarAccess.h"
 #include "mainwindow/MainClearSearch.h"
+#include "mainwindow/MainMakerCommands.h"
 #include "mainwindow/MainNumberFields.h"
 #include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
@@ -197,7 +198,7 @@ void recalculateValues()
 void watchVideo()
 {
     if (IniState().IniMakerWebAddress.isEmpty()) {
-        MainCommandNotAvailable(QStringLiteral("Watch The Video"));
+        MainMakerAddressMissing(QStringLiteral("Watch The Video"));
         return;
     }
     QString site = IniState().IniMakerWebAddress;

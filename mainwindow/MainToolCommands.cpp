@@ -22,6 +22,7 @@
 #include "mainwindow/MainClearSearch.h"
 #include "mainwindow/MainFileCommands.h"
 #include "mainwindow/MainGridCommands.h"
+#include "mainwindow/MainMakerCommands.h"
 #include "mainwindow/MainOtherRecordCommands.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPageServices.h"
@@ -299,7 +300,7 @@ void labelImageMouseDown(TMainEvent &event)
 void openMakerSite()
 {
     if (IniState().IniMakerWebAddress.isEmpty()) {
-        MainCommandNotAvailable(QStringLiteral("The maker's web site"));
+        MainMakerAddressMissing(QStringLiteral("The maker's web site"));
         return;
     }
     MainOpenUrl(IniState().IniMakerWebAddress);
@@ -321,7 +322,7 @@ void sendEmail()
     if (c == nullptr) return;
     const QString address = HintText(c->SpeedButtonEmail);
     if (!address.contains(QLatin1Char('@'))) {
-        MainCommandNotAvailable(QStringLiteral("Send an email"));
+        MainMakerAddressMissing(QStringLiteral("Send an email"));
         return;
     }
     SendEmail(address, QString(), QString(), QString());

@@ -26,7 +26,43 @@ QByteArray chainedBackReferences(int lines)
     return bytes + "EOF\r\n";
 }
 
+// A base line of `width` characters, then `copies` five-byte lines that each copy it and add one: the
+// file expands about (width + 1) / 5 times.
+QByteArray copiesOfOneLine(int width, int copies)
+{
+    QByteArray bytes = "Header\r\n" + QByteArray(width, 'w') + "\r\n";
+    for (int n = 0; n < copies; ++n)
+        bytes += QByteArray("\x80\0y\r\n", 5);
+    return bytes + "EOF\r\n";
+}
+
 } // namespace
+
+// The limit is sixteen times the file's size: a file of 100 KB that expands about 20 times is refused,
+// one that expands about 12 times is read whole.
+TEST_F(HostileFilesTest, BackReferencesMayExpandAFileSixteenTimes)
+{
+    platform::ScriptedDialogs dialogs;
+    platform::TDialogSeam::Scoped scope(&dialogs);
+    const QString file = path(QStringLiteral("copies.clr"));
+    const struct {
+        int width;
+        bool refused;
+    } cases[] = {{100, true}, {60, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        writeBytes(file, copiesOfOneLine(c.width, 20000));
+        QString header;
+        QStringList list;
+        bool failed = false;
+        StrListLoad(file, {{&header, &list}}, nullptr, nullptr, 0, true, false, &failed);
+        EXPECT_EQ(failed, c.refused);
+        EXPECT_EQ(list.size(), c.refused ? 0 : 20001);
+        if (!c.refused) {
+            EXPECT_EQ(list.last(), QString(c.width, QLatin1Char('w')) + QLatin1Char('y'));
+        }
+    }
+}
 
 TEST_F(HostileFilesTest, BackReferencesExpandingFarBeyondTheFileAreRefused)
 {

@@ -133,6 +133,8 @@ const char *const kProgramKeys[] = {
     "Date Checked For Update",
     "Date Checked For Contribute",
     "Update State",
+    "Maker Web Address",
+    "Support Mail Address",
     "Restore Plus Coded Cellar",
     "Show Fields",
     "Form State",
@@ -419,6 +421,18 @@ TEST_F(IniTest, AChosenContributionIsKeptAndAnEmptyOneIsOff)
     EXPECT_EQ(IniProgram().ContributeWineNames, QStringLiteral("Y"));
     startWith("[Program]\nCreate Sample Cellar=N\nContribute Wine Names=\n");
     EXPECT_EQ(IniProgram().ContributeWineNames, QStringLiteral("N"));
+}
+
+// The maker's addresses come only from the settings: empty unless configured.
+TEST_F(IniTest, TheMakersAddressesAreSettingsEmptyByDefault)
+{
+    startWith("[Program]\nCreate Sample Cellar=N\n");
+    EXPECT_EQ(IniState().IniMakerWebAddress, QString());
+    EXPECT_EQ(IniState().IniSupportMailAddress, QString());
+    startWith("[Program]\nCreate Sample Cellar=N\nMaker Web Address= https://maker.example/\n"
+              "Support Mail Address=help@maker.example\n");
+    EXPECT_EQ(IniState().IniMakerWebAddress, QStringLiteral("https://maker.example/"));
+    EXPECT_EQ(IniState().IniSupportMailAddress, QStringLiteral("help@maker.example"));
 }
 
 TEST_F(IniTest, SecondStartRewritesOnlyWhatChanged)

@@ -19,6 +19,7 @@
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarDisplay.h"
+#include "store/IOCellarFile.h"
 #include "store/IOCellarSave.h"
 #include "store/TransactionLog.h"
 
@@ -432,6 +433,18 @@ TEST_F(MainFileCommandsTest, ABackupOverAnExistingFileIsWrittenOnlyAfterOk)
     EXPECT_TRUE(ReadFileBytes(backup).contains("Winery 2"));
     EXPECT_EQ(MainState().PendingStatusText, backup.toUpper() + QStringLiteral(" exported"));
     EXPECT_EQ(IOCellarFileName(), homeCellar);
+}
+
+// The backup command writes the cellar's transaction log into the backup, not the note that points to it.
+TEST_F(MainFileCommandsTest, TheBackupCommandCarriesTheTransactionLog)
+{
+    ASSERT_TRUE(WriteFileBytes(LogFilename(QString()), "Cellar Log,2021\r\nYear,Month,Day\r\n2021,3,5\r\n"));
+    const QString backup = UtilFolders().BackupDir + QStringLiteral("Logged.csv");
+    dialogs.answer(platform::mrOk, backup);
+    DoMainBackupCellar();
+    TCellarFile written;
+    ASSERT_EQ(IOCellarReadCellarFile(backup, written), TCellarFileStatus::Ok);
+    EXPECT_TRUE(written.cellarLog.contains(QStringLiteral("2021,3,5"))) << written.cellarLog.join('|').toStdString();
 }
 
 TEST_F(MainFileCommandsTest, ImportAndRestoreAskForTheirFileUnlessTheCellarIsReadOnly)

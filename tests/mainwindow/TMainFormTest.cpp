@@ -2,6 +2,7 @@
 #include "foundation/Grid.h"
 #include "foundation/Ini.h"
 #include "foundation/Main.h"
+#include "foundation/MainTimer.h"
 #include "foundation/widgets/HintCallout.h"
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainPageSelect.h"
@@ -9,6 +10,7 @@
 #include "platform/UrlOpener.h"
 #include "platform/widgets/StringGrid.h"
 #include "support/TraceCapture.h"
+#include "web/WebUpdate.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -588,11 +590,52 @@ TEST_F(TMainFormTest, HandlersForwardTheirFixedArgumentsToTheSharedOperation)
     EXPECT_EQ(reached, expected);
 }
 
+// The maker's addresses are settings, empty by default: their commands say so and open nothing.
+TEST_F(TMainFormTest, CommandsWithoutTheMakersAddressesSaySoAndOpenNothing)
+{
+    platform::RecordingOpener opener;
+    platform::TOpenerSeam::Scoped scopedOpener{&opener};
+    create();
+    IniState().IniMakerWebAddress.clear();
+    IniState().IniSupportMailAddress.clear();
+    const struct {
+        const char *control;
+        const char *told;
+    } cases[] = {
+        {"WatchtheVideo", "\"Watch The Video\" is unavailable: no address is configured"},
+        {"SpeedButtonBroskWww", "\"The maker's web site\" is unavailable: no address is configured"},
+        {"SpeedButtonEmail", "\"Send an email\" is unavailable: no address is configured"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control);
+        MainState().PendingStatusText.clear();
+        if (auto *action = child<QAction>(QLatin1String(c.control)))
+            action->trigger();
+        else
+            child<QAbstractButton>(QLatin1String(c.control))->click();
+        EXPECT_EQ(MainState().PendingStatusText, QString::fromUtf8(c.told));
+    }
+    EXPECT_TRUE(opener.opened.isEmpty());
+}
+
+// The menu's update check arms the timer's check, which then runs at once.
+TEST_F(TMainFormTest, CheckForUpdatedVersionArmsTheCheck)
+{
+    create();
+    IniState().IniMakerWebAddress = QStringLiteral("https://maker.example");
+    WebCheckIfUpdateToday(); // the start's due test: checked today, so nothing waits
+    MainTimerState().TimerUpdateCheckCountdown = 0;
+    child<QAction>("Checkwebforversionupdates")->trigger();
+    EXPECT_EQ(MainTimerState().TimerUpdateCheckCountdown, 5);
+    EXPECT_TRUE(WebUpdateState().manual);
+    EXPECT_FALSE(WebUpdateState().periodic);
+}
+
 TEST_F(TMainFormTest, ACommandOfALaterPartSaysItIsNotAvailableYet)
 {
     create();
-    child<QAction>("Checkwebforversionupdates")->trigger();
-    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Check for Updated Version\" is not available yet"));
+    child<QAction>("BarcodeWizard")->trigger();
+    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Barcode Wizard\" is not available yet"));
     child<QAbstractButton>("SpeedButtonTags")->click();
     EXPECT_TRUE(MainState().PendingStatusText.endsWith(QStringLiteral("is not available yet")));
     EXPECT_TRUE(trace.contains(QStringLiteral("TMainForm.SpeedButtonTagsClick")));
@@ -731,9 +774,7 @@ TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
                                                "DoMainSpeedButtonBarcodeClick",
                                                "DoMainCellarBarcodeImageClick",
                                                "DoMainImage2Click",
-                                               "DoMainAddWineBarcodeImageClick",
-
-                                               "DoMainCheckwebforversionupdatesClick"};
+                                               "DoMainAddWineBarcodeImageClick"};
 
     // Buttons with no click of their own: the country button opens its list, and the winery browser's
     // buttons belong to the web pages, still to come.
@@ -950,8 +991,6 @@ TEST_F(TMainFormTest, NoMessageOfACommandNotBuiltNamesAWidget)
         if (binding.event == TMainForm::TEvent::Click && !DoMainHasOperation(operation))
             items << child(binding.control);
     }
-    for (const char *name : {"WatchtheVideo", "SpeedButtonBroskWww", "SpeedButtonEmail"})
-        items << child(QLatin1String(name));
     ASSERT_GT(items.size(), 10); // fewer as the commands still to come are built
 
     QStringList told;

@@ -72,6 +72,32 @@ TEST(Zip, DamagedArchiveIsAnError)
     EXPECT_FALSE(ZipExtractAll(dir.path() + "/missing.zip", dir.path() + "/out", &why));
 }
 
+// Sizes in an archive may lie: one that declares a few bytes but holds many is stopped by the count of the
+// bytes actually read, before its file is written out.
+TEST(Zip, AnArchiveWhoseDataOutgrowsItsDeclaredSizesIsRefused)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.path() + "/lying.zip";
+    ASSERT_TRUE(ZipCreate(zip, {{"big.txt", QByteArray(50000, 'a')}}));
+    QByteArray bytes = ReadFileBytes(zip);
+    // The uncompressed size of the local header (offset 22) and of the central directory entry (offset 24).
+    const auto declare = [&bytes](const QByteArray &signature, int offset) {
+        const qsizetype at = bytes.indexOf(signature);
+        ASSERT_GE(at, 0);
+        const char small[4] = {100, 0, 0, 0};
+        bytes.replace(at + offset, 4, small, 4);
+    };
+    declare(QByteArray("PK\x03\x04"), 22);
+    declare(QByteArray("PK\x01\x02"), 24);
+    ASSERT_TRUE(WriteFileBytes(zip, bytes));
+    platform::ZipLimits limits;
+    limits.maxTotalBytes = 10000;
+    QString why;
+    EXPECT_FALSE(ZipExtractAll(zip, dir.path() + "/out", &why, limits));
+    EXPECT_EQ(why, QStringLiteral("the archive expands to more than 10000 bytes"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/out/big.txt"));
+}
+
 // An unzip killed part-way leaves its work folders; the next extraction into that folder's parent removes
 // them once they are older than any unzip takes, and leaves a young one (another program's, still running).
 TEST(Zip, WorkFoldersAKilledUnzipLeftAreSweptByTheNextOne)

@@ -193,6 +193,41 @@ TEST_F(IOCellarFileTest, AFileThatEndsEarlyLeavesTheRestEmpty)
     EXPECT_FALSE(file.withConfig);
 }
 
+// The fast byte reader hands a line that refers back to an earlier one to the general reader, which
+// expands it; an encoded "+" is read back also as the last thing on a line.
+TEST_F(IOCellarFileTest, BackReferencesExpandAndAPlusAtALinesEndReadsBack)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QStringList records;
+        QStringList log;
+    } cases[] = {
+        {"plus at the very end",
+         "BroskCellar,2021,202108231,,\r\nTitles\r\n1,Alpha&#43;\r\nEOF\r\n",
+         {"Titles", "1,Alpha+"},
+         {}},
+        {"a record line starting with byte 0x80",
+         QByteArray("BroskCellar,2021,202108231,,\r\nTitles\r\n1,Alpha\r\n\x80\x01,Beta\r\nEOF\r\n"),
+         {"Titles", "1,Alpha", "1,Alpha,Beta"},
+         {}},
+        {"a section line starting with byte 0x80",
+         QByteArray("BroskCellar,2021,202108231,,\r\nTitles\r\n1,A\r\nEOF\r\nCellar Log\r\nzero\r\nfirst\r\n"
+                    "\x80\x01 more\r\nEOF\r\n"),
+         {"Titles", "1,A"},
+         {"zero", "first", "first more"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = cellarPath(QStringLiteral("Refers.clr"));
+        WriteFileBytes(path, c.bytes);
+        TCellarFile file;
+        ASSERT_EQ(IOCellarReadCellarFile(path, file), TCellarFileStatus::Ok);
+        EXPECT_EQ(file.recordLines, c.records);
+        EXPECT_EQ(file.cellarLog, c.log);
+    }
+}
+
 TEST_F(IOCellarFileTest, AnOversizedFileIsRefusedUnread)
 {
     const QString path = cellarPath(QStringLiteral("Huge.clr"));

@@ -254,3 +254,12 @@ qint64 WebStandIn::receivedBytes() const
 {
     return admin(QStringLiteral("bytes")).toLongLong();
 }
+
+bool WebStandIn::putUpdatePage(const QByteArray &html) const
+{
+    platform::HttpOptions options;
+    options.authorityFile = authorityFile();
+    return platform::HttpPostMultipart(base() + QStringLiteral("/admin/update-page"), {{"text", html, QString()}},
+                                       options)
+        .transferred;
+}

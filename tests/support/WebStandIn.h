@@ -60,6 +60,8 @@ public:
     bool putPicture(const QString &key, const QString &name, const QByteArray &bytes) const;
     // Bytes of the names and values of the fields of the command posts since the record was cleared.
     qint64 receivedBytes() const;
+    // The text served as the update page ("/latest_....htm"); empty gives the sample page back.
+    bool putUpdatePage(const QByteArray &html) const;
 
 private:
     bool start(int port);

@@ -86,6 +86,7 @@ struct State {
     std::map<std::string, std::vector<Picture>> pictures;        // by cc + "/" + id or searchfor
     std::vector<std::string> record;
     Switches sw;
+    std::string updatePage; // empty: the sample page announcing a newer build
 };
 
 State &state()
@@ -546,6 +547,8 @@ void handleAdmin(const httplib::Request &req, httplib::Response &res)
         // A picture the service keeps for a wine: key "cc/id" (or "cc/searchfor"), the service's name, bytes.
         const std::string bytes = req.has_file("bytes") ? req.get_file_value("bytes").content : req.body;
         s.pictures[param("key")].push_back({param("name"), bytes});
+    } else if (what == "update-page") {
+        s.updatePage = req.has_file("text") ? req.get_file_value("text").content : req.body;
     } else if (what == "resets") {
         res.set_content(std::to_string(s.resets), "text/plain");
     } else {
@@ -619,6 +622,10 @@ int main(int argc, char **argv)
         State &st = state();
         std::lock_guard<std::mutex> lock(st.mutex);
         recordRequest("GET", req.path, {});
+        if (!st.updatePage.empty()) {
+            res.set_content(st.updatePage, "text/html");
+            return;
+        }
         res.set_content("<html><head><META name=\"mxversion\" content=\"202201011\">\n<meta name=\"downloadpage\" "
                         "content=\"https://127.0.0.1:" +
                             std::to_string(st.port) +
