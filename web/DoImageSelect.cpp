@@ -3,6 +3,7 @@
 #include "web/TThumbClass.h"
 #include "web/TWineImageClass.h"
 #include "web/WebPictures.h"
+#include "web/WebSupport.h"
 #include "web/WebProtocol.h"
 #include "web/WebState.h"
 
@@ -91,9 +92,7 @@ QString serviceOrigin()
 
 QString TPictureSupportMail::EmailSupport(const QString &subject, const QString &body)
 {
-    Q_UNUSED(subject);
-    Q_UNUSED(body);
-    return WebFailureReply(QStringLiteral("98"), QString::fromLatin1(kWebNotAvailable));
+    return WebEmailSupport(subject, body);
 }
 
 TListRecord DoImageCurrentPageRecord()

@@ -25,7 +25,7 @@ inline constexpr const char *kImageFileFilter =
     "Graphic Interchange Format (*.gif)|*.gif;|JPEG File Interchange Format (*.jpg, *.jpeg)|*.jpg;*.jpeg|"
     "Portable Network Graphics (*.png)|*.png|All Files (*.*)|*.*";
 
-// The support mail that reports a picture; the default says the service is not available.
+// The support mail that reports a picture; the default sends it to the maker's support page.
 class TPictureSupportMail
 {
 public:
