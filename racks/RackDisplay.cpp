@@ -10,6 +10,7 @@
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "racks/DoTag.h"
+#include "racks/DoTagDialog.h"
 #include "racks/Rack.h"
 #include "racks/RackView.h"
 #include "store/IOCellar.h"
@@ -290,7 +291,8 @@ void RackLayoutGrid(TRack &view)
         room.windowHeight - room.bottomPanelHeight - room.rackBottomPanelHeight - room.rackPanelTop - kRoomMargin;
     const int availableWidth =
         room.twoViews ? room.windowWidth / 2 : room.windowWidth - room.leftPanelWidth - kRoomMargin;
-    if (view.GridRowCount > kRackMaxRow) setGridSize(view, view.GridColumnCount, kRackMaxRow);
+    // The label row and at most 500 places.
+    if (view.GridRowCount > kRackMaxRow + 1) setGridSize(view, view.GridColumnCount, kRackMaxRow + 1);
     int columns = std::min(view.GridColumnCount, kRackMaxColumn);
     if (columns <= 1) columns = 2;
     const int rows = view.GridRowCount <= 1 ? 2 : view.GridRowCount;
@@ -321,6 +323,11 @@ void RackLayoutGrid(TRack &view)
     grid.scrollBars = neededHeight > availableHeight || neededWidth > availableWidth;
     grid.width = grid.scrollBars ? availableWidth : neededWidth;
     grid.height = grid.scrollBars ? availableHeight : neededHeight;
+}
+
+void RackSetGridSize(TRack &view, int columns, int rows)
+{
+    setGridSize(view, columns, rows);
 }
 
 void RackDisplayRack(TRack &view, const QString &rackName, bool writeBackFirst)
@@ -420,6 +427,12 @@ void RackDisplayRack(TRack &view, const QString &rackName, bool writeBackFirst)
             if (view.cell(c, r) == kRackCellEmpty && grid.cells().Cell(c, r) == QLatin1String("o"))
                 grid.cells().SetCell(c, r, QString());
 
+    if (&view == &RackLeftView()) {
+        TTagDialogControls &controls = TagDialogControls();
+        controls.columnsCount = view.GridColumnCount - 1;
+        controls.rowsCount = view.GridRowCount - 1;
+        controls.depthText = QString::number(view.RowDepth);
+    }
     RackLayoutGrid(view);
     TagShowTags(view, run.record, true);
     RackDisplayRackUnavailableCells(view, view.RackRowsAndCols);
