@@ -267,8 +267,10 @@ QPoint TRackGridView::PlaceCentre(int column, int row) const
 void TRackGridView::mousePressEvent(QMouseEvent *event)
 {
     const QPoint p = GridPoint(event->position().toPoint());
+    RackSetActiveView(&view_ == &RackRightView() ? 1 : 0);
     RackGridMouseDown(view_, event->buttons(), p.x(), p.y());
     viewport()->update();
+    emit acted();
 }
 
 void TRackGridView::mouseMoveEvent(QMouseEvent *event)
@@ -281,12 +283,14 @@ void TRackGridView::mouseMoveEvent(QMouseEvent *event)
     if (grid.LeftCol != leftCol || grid.TopRow != topRow) ApplyScrolling();
     setCursor(TagHints().handCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
     viewport()->update();
+    emit acted();
 }
 
 void TRackGridView::mouseReleaseEvent(QMouseEvent *)
 {
-    TagRun().dragState = -1;
-    TagRun().movingBottle = -1;
+    TagRackMouseUp(view_);
+    viewport()->update();
+    emit acted();
 }
 
 void TRackGridView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -294,8 +298,9 @@ void TRackGridView::mouseDoubleClickEvent(QMouseEvent *event)
     const QPoint p = GridPoint(event->position().toPoint());
     TagRun().pointerX = p.x();
     TagRun().pointerY = p.y();
-    RackGridDblClick(view_);
+    if (TagRun().mode != kTagModeTagsOnly) RackGridDblClick(view_);
     viewport()->update();
+    emit acted();
 }
 
 void TRackGridView::paintEvent(QPaintEvent *event)
