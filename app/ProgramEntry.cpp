@@ -9,6 +9,7 @@
 #include "forms/RulesDialogForm.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
+#include "forms/fClearTags.h"
 #include "forms/fColor.h"
 #include "forms/fDlgRestore.h"
 #include "forms/fFontDlg.h"
@@ -22,6 +23,7 @@
 #include "foundation/TConfirm.h"
 #include "foundation/Util.h"
 #include "mainwindow/DoMain.h"
+#include "mainwindow/MainRackCommands.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/DialogService.h"
 #include "platform/widgets/QtDialogService.h"
@@ -97,6 +99,8 @@ void ModulesStart()
     ReportsUnitInit();
     InitStartUp();
     DoMainInitialization();
+    // The tag and rack wizard's window and the rack tools' ways into the main window.
+    MainRackInstall();
 }
 
 // Module finalisation, in reverse order.
@@ -162,6 +166,7 @@ int BroskRun(int argc, char **argv)
     TfMatchFood::Register(dialogs);
     TFormGraph1::Register(dialogs);
     TRuleDialog::Register(dialogs);
+    TFormClearTagsOrRacks::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
     // Every report the driver prepares opens in a preview window.
     TPreviewService previews;

@@ -32,6 +32,7 @@
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainPrefCommand.h"
+#include "mainwindow/MainRackCommands.h"
 #include "mainwindow/MainRecordCommands.h"
 #include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainSampleCellar.h"
@@ -165,6 +166,7 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
         MainGridCommandOperations,
         MainAddWineCommandOperations,
         MainPrefOperations,
+        MainRackOperations,
     };
     // clang-format on
     return all;

@@ -6,6 +6,7 @@
 #include "forms/RulesDialogForm.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
+#include "forms/fClearTags.h"
 #include "forms/fColor.h"
 #include "forms/fDlgRestore.h"
 #include "forms/fFontDlg.h"
@@ -14,6 +15,7 @@
 #include "forms/fPref.h"
 #include "forms/fSortDialog.h"
 #include "forms/fStartup.h"
+#include "forms/fTag.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +63,8 @@ const std::vector<FormCase> &forms()
 {
     static const std::vector<FormCase> all = {
         {"About.ui", [] { return std::make_unique<TAboutBox>(); }},
+        {"ClearTags.ui", [] { return std::make_unique<TFormClearTagsOrRacks>(TClearTagsModel{}); }},
+        {"TagDialog.ui", [] { return std::make_unique<TTagDialog>(TTagWizardCall{}); }},
         {"Color.ui", [] { return std::make_unique<TFormColorPicker>(0xFF800000u); }},
         {"DlgRestore.ui", [] { return std::make_unique<TDlgRestore>(TDlgRestoreModel{}); }},
         {"FldSelect.ui", [] { return std::make_unique<TDlgFieldSelect>(TFieldSelectModel{}); }},
