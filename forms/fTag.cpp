@@ -69,6 +69,13 @@ TTagDialog::TTagDialog(const TTagWizardCall &call, QWidget *parent)
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         connect(grid, &TRackGridView::acted, this, &TTagDialog::Sync);
     }
+    // The views were drawn before the window existed: drawn again into the grids that show them.
+    for (TRack *view : {&RackLeftView(), &RackRightView()}) {
+        if (!view->Visible) continue;
+        const bool modified = view->Modified;
+        RackDisplayRack(*view, view->RackName, false);
+        view->Modified = modified;
+    }
     ui->MemoWineDescription->raise();
     ui->MemoRackHelp->setPlainText(QString::fromLatin1(kRackHelp));
     ui->TagAndRackGrid->setSelectionMode(QAbstractItemView::NoSelection);
