@@ -12,6 +12,7 @@
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
 #include "forms/TWebNewWebAccountDialog.h"
+#include "forms/fClearTags.h"
 #include "forms/fColor.h"
 #include "forms/fDlgRestore.h"
 #include "forms/fFontDlg.h"
@@ -31,6 +32,7 @@
 #include "foundation/Util.h"
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainPictureCommands.h"
+#include "mainwindow/MainRackCommands.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/DialogService.h"
 #include "platform/widgets/QtDialogService.h"
@@ -116,6 +118,8 @@ void ModulesStart()
     DoMainInitialization();
     // The pictures draw into the main window; their upload thread waits until it is ready.
     MainPicturesStart();
+    // The tag and rack wizard's window and the rack tools' ways into the main window.
+    MainRackInstall();
 }
 
 // Module finalisation, in reverse order.
@@ -191,6 +195,7 @@ int BroskRun(int argc, char **argv)
     TImageForm::Register(dialogs);
     TDlgOpenWebCellar::Register(dialogs);
     TWebNewWebAccountDialog::Register(dialogs);
+    TFormClearTagsOrRacks::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
     // Every report the driver prepares opens in a preview window.
     TPreviewService previews;

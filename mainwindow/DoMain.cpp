@@ -34,6 +34,7 @@
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainPictureCommands.h"
 #include "mainwindow/MainPrefCommand.h"
+#include "mainwindow/MainRackCommands.h"
 #include "mainwindow/MainRecordCommands.h"
 #include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainSampleCellar.h"
@@ -175,6 +176,7 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
         MainAddWineCommandOperations,
         MainPrefOperations,
         MainMakerOperations,
+        MainRackOperations,
     };
     // clang-format on
     return all;

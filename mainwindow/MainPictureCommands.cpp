@@ -10,6 +10,7 @@
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainRecordServices.h"
 #include "mainwindow/TMainForm.h"
+#include "racks/DoTag.h"
 #include "store/IOCellar.h"
 #include "ui_MainForm.h"
 #include "web/DoImageSelect.h"
@@ -43,6 +44,7 @@ class TMainPictureView : public TPictureView
 {
 public:
     int CurrentPageIndex() override { return MainCurrentPageIndex(); }
+    bool TagWizardOpen() override { return TagRun().running; }
     bool LaidOut() override { return DoMainPagesReady(); }
     bool WideLayout() override { return MainForm() == nullptr || MainForm()->width() >= kWideWindow; }
     QSize ThumbSize() override { return boxOf(pageLabel(kThumbCellarPage)); }

@@ -113,6 +113,8 @@ void TagResetRunPointer()
     run.pointerCrossedViews = false;
     run.duplicatesHighlighted = false;
     run.emptyHighlighted = false;
+    run.makeUnavailable = false;
+    run.makeEmpty = false;
 }
 
 const QStringList &TagCellarTagList()

@@ -78,6 +78,8 @@ struct TTagRun {
     int pointerY = 0;
     bool pointerCrossedViews = false; // the last position was carried over into the other view
     bool duplicatesHighlighted = false;
+    bool makeUnavailable = false; // a press makes an empty place unavailable
+    bool makeEmpty = false;       // a press makes an unavailable place empty
     bool emptyHighlighted = false;
     bool showDialog = true; // false when scanning asked for no dialog
     bool relayoutRequested = false;

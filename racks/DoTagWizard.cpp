@@ -7,7 +7,10 @@
 #include "foundation/StrCase.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrUtil.h"
+#include "racks/DoTagDialog.h"
 #include "racks/Rack.h"
+#include "racks/RackActions.h"
+#include "racks/RackDisplay.h"
 #include "racks/RackView.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
@@ -28,8 +31,8 @@ constexpr qint16 kOtherWineCell = 32767;
 const QString kTooManyToAllocate = QStringLiteral("You cannot auto-allocate more than 150 bottles per record");
 const QString kPickTheBottle =
     QStringLiteral("The bottles of this wine have rack places: the bottle to brosk is picked on its rack in the "
-                   "Tag and Rack Wizard, which is not available yet.\r\n\r\nPlease type the tag of the bottle, or "
-                   "lower \"Total Bottles\" by one and save the wine.");
+                   "Tag and Rack Wizard.\r\n\r\nPlease type the tag of the bottle, or lower \"Total Bottles\" by "
+                   "one and save the wine.");
 
 // Clears the run's guard and what belongs to one run only, however the run ends.
 class TRunScope
@@ -150,6 +153,31 @@ bool answerWithoutDialog(const TTagRun &run)
     }
 }
 
+// The views as the dialog opens on them: the rack shown first (or the allocation rack the bottles went to)
+// drawn in the left view, and on the Cellar page's wine the two racks side by side when the settings ask.
+void prepareViews(TTagRun &run, const QString &shownRack)
+{
+    TagResetDialogControls();
+    TagShowSplitView(true);
+    TRack &left = RackLeftView();
+    TRack &right = RackRightView();
+    right.LeftRack = false;
+    const bool modified = left.Modified;
+    RackDisplayRack(left, shownRack, false);
+    left.Modified = modified;
+    const TIniProgram &p = IniProgram();
+    if (run.mode == kTagModeCellarPage && p.RackDualView == QLatin1String("Y") && RackNameChoices().size() >= 2) {
+        TagShowSplitView(false);
+        RackDisplayRack(right, p.RackRightRack, false);
+        if (StrSameText(shownRack, p.RackRightRack)) {
+            RackDisplayRack(left, p.RackAllocationName, false);
+            RackSetActiveView(1);
+        }
+    }
+    RackScrollToWine(left, run.record);
+    if (right.Visible) RackScrollToWine(right, run.record);
+}
+
 } // namespace
 
 void TagLoadWizardSettings()
@@ -222,11 +250,14 @@ bool TagEditTags(const QString &cellarName, TCellar &record, int id, int reminde
         allocationPass(run, shownRack, false);
         MainWaitCursorOff();
         run.starting = false;
-        if (const auto &dialog = TagWizardDialog(); dialog.ShowDialog) {
+        if (const auto &dialog = TagWizardDialog(); dialog.ShowDialog && run.showDialog) {
+            prepareViews(run, shownRack);
             LogTrace(QStringLiteral("Rack: Opening Dialog"));
             ok = dialog.ShowDialog({cellarName, run.recordId, run.reminder, message, mode, added, caption}) &&
                  !run.cancelled;
             LogTrace(QStringLiteral("Rack: Back from Dialog"));
+        } else if (!run.showDialog) {
+            MainBeepAdd();
         } else {
             ok = answerWithoutDialog(run);
         }
@@ -234,6 +265,8 @@ bool TagEditTags(const QString &cellarName, TCellar &record, int id, int reminde
             if (bottleListsDiffer(run.record, run.entry) &&
                 run.record.WineData.Text.sWinery == run.entry.WineData.Text.sWinery)
                 record = run.record;
+            if (run.reminder > 0 && TagDialogControls().reminderTicked)
+                ConfirmSetReminderFlag(run.reminder, QLatin1Char('N'));
             LogTrace(QStringLiteral("Rack: RackWriteDisplayedRack - Left"));
             RackWriteDisplayedRack(RackLeftView());
             LogTrace(QStringLiteral("Rack: RackWriteDisplayedRack - Right"));

@@ -10,6 +10,7 @@
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "racks/DoTag.h"
+#include "racks/DoTagDialog.h"
 #include "racks/Rack.h"
 #include "racks/RackView.h"
 #include "store/IOCellar.h"
@@ -30,6 +31,21 @@ constexpr int kDeepLabelColumnWidth = 56; // labels such as "12.3/4"
 constexpr int kDeepRows = 4;
 constexpr int kRoomMargin = 24;
 
+// What a drawing takes of one record line, kept under the line's id: a line not set since is not split
+// again when the next rack is drawn.
+struct TLinePlaces {
+    quint64 lineId = 0;
+    int stock = 0;
+    quint32 fontColour = 0;
+    // One per bottle of the stock: its trimmed rack name and its place's indexes.
+    struct TBottle {
+        QString rack;
+        int column = 0;
+        int row = 0;
+    };
+    std::vector<TBottle> bottles;
+};
+
 struct TRackDisplayState {
     TRackGrid left;
     TRackGrid right;
@@ -37,6 +53,7 @@ struct TRackDisplayState {
     platform::TGridBuffer bottleGrid;
     QString caption;
     std::function<void()> delayed;
+    std::vector<TLinePlaces> linePlaces;
 };
 
 TRackDisplayState &RackDisplayState()
@@ -102,6 +119,44 @@ quint32 typeLetterColour(const QString &type)
 bool isPlace(QChar c)
 {
     return c != kRackPlaceNone;
+}
+
+// The bottles of a record's lists in their file form (";" between items): stock, rack names, columns,
+// rows and type, as the rack display reads them.
+void readPlaces(const QStringList &items, TLinePlaces &places)
+{
+    const QStringList names = fileItems(items.at(0));
+    const QStringList columns = fileItems(items.at(1));
+    const QStringList rows = fileItems(items.at(2));
+    places.stock = StrToIntSafe(items.at(3));
+    places.fontColour = typeLetterColour(items.at(4));
+    places.bottles.clear();
+    // Rack names are few: each bottle shares the text of the bottle before it when the names agree.
+    QString lastRack;
+    for (int l = 0; l < places.stock; ++l) {
+        QString rack = platform::Trim(names.value(l));
+        if (rack == lastRack) rack = lastRack;
+        lastRack = rack;
+        places.bottles.push_back({rack, RackLabelToIndex(columns.value(l)), RackLabelToIndex(rows.value(l))});
+    }
+}
+
+constexpr std::array<TFieldNumber, 5> kPlaceFields = {TFieldNumber(204), TFieldNumber(205), TFieldNumber(206),
+                                                      TFieldNumber(180), TFieldNumber(175)};
+
+// The places of record line k as last read, read again when the line was set since.
+const TLinePlaces &linePlacesOf(int k)
+{
+    const TCellarLines &lines = IOCellarRecordLines();
+    std::vector<TLinePlaces> &kept = RackDisplayState().linePlaces;
+    if (kept.size() < std::size_t(lines.size())) kept.resize(std::size_t(lines.size()));
+    TLinePlaces &places = kept[std::size_t(k)];
+    const quint64 id = lines.lineId(k);
+    if (places.lineId != id || id == 0) {
+        readPlaces(IOCellarRecordLineItems(k, kPlaceFields), places);
+        places.lineId = id;
+    }
+    return places;
 }
 
 } // namespace
@@ -236,7 +291,8 @@ void RackLayoutGrid(TRack &view)
         room.windowHeight - room.bottomPanelHeight - room.rackBottomPanelHeight - room.rackPanelTop - kRoomMargin;
     const int availableWidth =
         room.twoViews ? room.windowWidth / 2 : room.windowWidth - room.leftPanelWidth - kRoomMargin;
-    if (view.GridRowCount > kRackMaxRow) setGridSize(view, view.GridColumnCount, kRackMaxRow);
+    // The label row and at most 500 places.
+    if (view.GridRowCount > kRackMaxRow + 1) setGridSize(view, view.GridColumnCount, kRackMaxRow + 1);
     int columns = std::min(view.GridColumnCount, kRackMaxColumn);
     if (columns <= 1) columns = 2;
     const int rows = view.GridRowCount <= 1 ? 2 : view.GridRowCount;
@@ -267,6 +323,11 @@ void RackLayoutGrid(TRack &view)
     grid.scrollBars = neededHeight > availableHeight || neededWidth > availableWidth;
     grid.width = grid.scrollBars ? availableWidth : neededWidth;
     grid.height = grid.scrollBars ? availableHeight : neededHeight;
+}
+
+void RackSetGridSize(TRack &view, int columns, int rows)
+{
+    setGridSize(view, columns, rows);
 }
 
 void RackDisplayRack(TRack &view, const QString &rackName, bool writeBackFirst)
@@ -305,49 +366,42 @@ void RackDisplayRack(TRack &view, const QString &rackName, bool writeBackFirst)
     const TTagRun &run = TagRun();
     const bool maturity = RackShowsMaturity();
     const int count = IOCellarRecordCount(QString(), BlankCellarRecord());
-    static constexpr std::array<TFieldNumber, 5> kFields = {TFieldNumber(204), TFieldNumber(205), TFieldNumber(206),
-                                                            TFieldNumber(180), TFieldNumber(175)};
+    const int lineCount = int(IOCellarRecordLines().size());
     int largestColumn = 0;
     int largestRow = 0;
+    TLinePlaces wizardPlaces;
     for (int k = 1; k <= count; ++k) {
         const bool thisWine = k == run.record.wID;
-        QStringList items;
+        if (!thisWine && k >= lineCount) break;
+        const TLinePlaces *places = nullptr;
         if (thisWine) {
             TCellar copy = run.record;
-            for (TFieldNumber f : kFields)
+            QStringList items;
+            for (TFieldNumber f : kPlaceFields)
                 items.append(IOCellarGetFieldText(QString(), copy, f, 0));
+            readPlaces(items, wizardPlaces);
+            places = &wizardPlaces;
         } else {
-            items = IOCellarRecordLineItems(k, kFields);
+            places = &linePlacesOf(k);
         }
-        if (items.size() < int(kFields.size())) break;
-        const QStringList names = fileItems(items.at(0));
-        if (!view.RackName.isEmpty()) {
-            bool named = false;
-            for (const QString &n : names)
-                named = named || sameRack(platform::Trim(n), view.RackName);
-            if (!named) continue;
-        }
-        const QStringList columns = fileItems(items.at(1));
-        const QStringList places = fileItems(items.at(2));
-        const int stock = StrToIntSafe(items.at(3));
         quint32 cellColour = kRackColourOtherWine;
-        if (maturity) {
-            TCellar record;
-            if (thisWine)
-                record = run.record;
-            else
-                IOCellarReadRecord(QString(), record, k);
-            cellColour = IOCellarCellColour(record, thisWine ? kRackColourThisWine : kRackColourOtherWine);
-        }
-        for (int l = 0; l < stock; ++l) {
-            if (!sameRack(platform::Trim(names.value(l)), view.RackName)) continue;
-            int column = RackLabelToIndex(columns.value(l));
-            int row = RackLabelToIndex(places.value(l));
-            if (column > kRackMaxColumn) column = 0;
-            if (row > kRackMaxRow) row = 0;
+        bool coloured = false;
+        for (const TLinePlaces::TBottle &bottle : places->bottles) {
+            if (!sameRack(bottle.rack, view.RackName)) continue;
+            const int column = bottle.column > kRackMaxColumn ? 0 : bottle.column;
+            const int row = bottle.row > kRackMaxRow ? 0 : bottle.row;
             largestColumn = std::max(largestColumn, column);
             largestRow = std::max(largestRow, row);
             if (column < 1 || row < 1) continue;
+            if (maturity && !coloured) {
+                TCellar record;
+                if (thisWine)
+                    record = run.record;
+                else
+                    IOCellarReadRecord(QString(), record, k);
+                cellColour = IOCellarCellColour(record, thisWine ? kRackColourThisWine : kRackColourOtherWine);
+                coloured = true;
+            }
             view.setCell(column, row, qint16(k));
             if (thisWine) {
                 RackSetCellIdAndColor(view, column, row, run.record.wID, maturity ? cellColour : kRackColourThisWine,
@@ -355,7 +409,7 @@ void RackDisplayRack(TRack &view, const QString &rackName, bool writeBackFirst)
             } else {
                 grid.cells().SetCell(column, row, QStringLiteral("o"));
                 RackSetCellIdAndColor(view, column, row, k, maturity ? cellColour : kRackColourOtherWine,
-                                      typeLetterColour(items.at(4)));
+                                      places->fontColour);
             }
         }
     }
@@ -373,6 +427,12 @@ void RackDisplayRack(TRack &view, const QString &rackName, bool writeBackFirst)
             if (view.cell(c, r) == kRackCellEmpty && grid.cells().Cell(c, r) == QLatin1String("o"))
                 grid.cells().SetCell(c, r, QString());
 
+    if (&view == &RackLeftView()) {
+        TTagDialogControls &controls = TagDialogControls();
+        controls.columnsCount = view.GridColumnCount - 1;
+        controls.rowsCount = view.GridRowCount - 1;
+        controls.depthText = QString::number(view.RowDepth);
+    }
     RackLayoutGrid(view);
     TagShowTags(view, run.record, true);
     RackDisplayRackUnavailableCells(view, view.RackRowsAndCols);

@@ -75,6 +75,8 @@ quint32 RackCellColour(const TRack &view, int column, int row);
 // The glyph's points in a cell: large for this wine, small for another, 0 for a cell without one.
 int RackCellFontSize(const TRack &view, int column, int row);
 void RackLayoutGrid(TRack &view);
+// The grid of the view takes this many columns and rows, label column and row included.
+void RackSetGridSize(TRack &view, int columns, int rows);
 
 void RackDisplayRack(TRack &view, const QString &rackName, bool writeBackFirst);
 void RackDisplayRackUnavailableCells(TRack &view, const QString &rowsText);

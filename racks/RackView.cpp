@@ -189,7 +189,8 @@ void RackViewInit(TRack &view)
 
 void RackReadRackByIndex(TRack &view, int n)
 {
-    RackViewInit(view);
+    // No places array: a view without one reads as all empty, and the rack read is copied cheaply.
+    view = TRack{};
     const QStringList lines = rackLines();
     view.sRackCSV = itemOf(lines, n);
     QStringList fields;

@@ -13,6 +13,7 @@
 #include "racks/Rack.h"
 #include "racks/RackActions.h"
 #include "racks/RackDisplay.h"
+#include "racks/RackEditing.h"
 #include "racks/RackView.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
@@ -98,6 +99,7 @@ void RackGridMouseDown(TRack &view, Qt::MouseButtons buttons, int x, int y)
     const int column = RackColAt(x, grid);
     const int row = RackRowAt(y, grid);
     const int id = view.cell(column, row);
+    if (run.makeUnavailable || run.makeEmpty || run.brush == RackUnavailableColour()) view.Modified = true;
     if (buttons & Qt::LeftButton) {
         TCellar &record = run.record;
         for (int i = 0; i < record.CellarData.nwQty; ++i)
@@ -108,6 +110,12 @@ void RackGridMouseDown(TRack &view, Qt::MouseButtons buttons, int x, int y)
             }
         if (id < 0) run.dragState = 0;
         TagSelectCellWine(view);
+        // Places holding a bottle are never switched here.
+        constexpr quint32 kBlackGlyph = 0xFF000000u;
+        if (run.makeEmpty && id == kRackCellUnavailable)
+            RackSetCellIdAndColor(view, column, row, kRackCellEmpty, kRackColourEmpty, kBlackGlyph);
+        else if (run.makeUnavailable && id == kRackCellEmpty)
+            RackSetCellIdAndColor(view, column, row, kRackCellUnavailable, RackUnavailableColour(), kBlackGlyph);
     } else if (buttons & Qt::RightButton) {
         const QString hint = TagCellHintText(view, x, y);
         if (!hint.isEmpty()) {
@@ -168,6 +176,15 @@ void TagRackMouseMove(TRack &view, Qt::MouseButtons buttons, int x, int y)
             ++grid.TopRow;
     }
     hints.handCursor = x > cells.ColWidth(0) && y > cells.RowHeight(0);
+}
+
+void TagRackMouseUp(TRack &view)
+{
+    TTagRun &run = TagRun();
+    TRack &other = &view == &RackLeftView() ? RackRightView() : RackLeftView();
+    RackMoveBottleOnMouseUp(view, run.pointerCrossedViews ? other : view);
+    run.dragState = -1;
+    run.movingBottle = -1;
 }
 
 void TagSelectCellWine(TRack &view)

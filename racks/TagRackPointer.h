@@ -34,6 +34,9 @@ TTagHints &TagHints();
 // (TagSelectCellWine); with the right button the cell's hint is shown.
 void RackGridMouseDown(TRack &view, Qt::MouseButtons buttons, int x, int y);
 void TagRackMouseMove(TRack &view, Qt::MouseButtons buttons, int x, int y);
+// The button released over a rack grid: a bottle taken up moves to the place under the pointer (in the other
+// view when the pointer crossed into it), and the drag ends.
+void TagRackMouseUp(TRack &view);
 void TagSelectCellWine(TRack &view);
 // The wine in the cell under a point (with the bottle's tag), shown at the bottom and, unless "Rack Show
 // Wine Names" is "N", in the pop-up; empty over the label row and column.

@@ -30,14 +30,21 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         painter->save();
-        BeginPass();
+        BeginPass(painter);
         PaintCell(painter, option.rect, option.font, option.palette.color(QPalette::Text), index.column(),
                   index.row() + 1);
         painter->restore();
     }
 
-    // The painter's font and pen are set again only when a cell needs others than the cell before it.
-    void BeginPass() const { passStarted_ = false; }
+    // The painter's font and pen are set again only when a cell needs others than the cell before it, and
+    // whether its device takes copied pictures is asked once per pass.
+    void BeginPass(QPainter *painter) const
+    {
+        passStarted_ = false;
+        pictureFormat_ = pictureFormatOf(painter);
+        dpiX_ = painter->device()->logicalDpiX();
+        dpiY_ = painter->device()->logicalDpiY();
+    }
 
     // A cell of the buffer in its rectangle (the grid's line on its last pixel column and row left alone).
     void PaintCell(QPainter *painter, const QRect &cellRect, const QFont &baseFont, const QColor &textColour,
@@ -46,25 +53,29 @@ public:
         const platform::TGridBuffer &cells = RackGridOf(view_).cells();
         const QRect rect = cellRect.adjusted(0, 0, -1, -1);
         const quint32 colour = cells.CellColor(column, row);
-        if (colour != 0) painter->fillRect(rect, QColor::fromRgba(colour));
         const QString text = cells.Cell(column, row);
-        if (text.isEmpty()) return;
+        if (text.isEmpty()) {
+            if (colour != 0) painter->fillRect(rect, QColor::fromRgba(colour));
+            return;
+        }
         const int points = RackCellFontSize(view_, column, row);
         const quint32 pen = cells.CellFontColor(column, row);
         const QFont &font = fontOf(baseFont, points);
-        if (!passStarted_ || points != lastPoints_) painter->setFont(font);
-        if (!passStarted_ || pen != lastPen_) painter->setPen(pen != 0 ? QColor::fromRgba(pen) : textColour);
-        passStarted_ = true;
-        lastPoints_ = points;
-        lastPen_ = pen;
         const QStaticText &laid = laidOut(text, font, points);
         const QSizeF size = laid.size();
         const QPointF offset((rect.width() - size.width()) / 2, (rect.height() - size.height()) / 2);
+        // The picture holds the background too: the cell is one copy.
         if (const QImage *picture =
                 cellPicture(painter, rect.size(), colour, pen, textColour, text, font, points, offset, laid)) {
             painter->drawImage(rect.topLeft(), *picture);
             return;
         }
+        if (colour != 0) painter->fillRect(rect, QColor::fromRgba(colour));
+        if (!passStarted_ || points != lastPoints_) painter->setFont(font);
+        if (!passStarted_ || pen != lastPen_) painter->setPen(pen != 0 ? QColor::fromRgba(pen) : textColour);
+        passStarted_ = true;
+        lastPoints_ = points;
+        lastPen_ = pen;
         painter->drawStaticText(rect.topLeft() + offset, laid);
     }
 
@@ -102,6 +113,25 @@ private:
         return *found;
     }
 
+    // The pixel format a cell picture is made in for the painter's device, or none where a copy would not be
+    // the same pixels: a painter moved by other than whole pixels, at another scale, or blending or clipping.
+    static QImage::Format pictureFormatOf(QPainter *painter)
+    {
+        const QTransform &transform = painter->deviceTransform();
+        if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+            transform.dy() != std::floor(transform.dy()) || painter->device()->devicePixelRatio() != 1 ||
+            painter->compositionMode() != QPainter::CompositionMode_SourceOver || painter->opacity() != 1 ||
+            painter->hasClipping())
+            return QImage::Format_Invalid;
+        // The glyph's edge is blended by the target's pixel format: the picture is made in the same one.
+        const QPaintDevice *target = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
+        if (target && target->devType() == QInternal::Image) return static_cast<const QImage *>(target)->format();
+        if (target && target->devType() == QInternal::Pixmap && target->depth() == 32)
+            return static_cast<const QPixmap *>(target)->hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                           : QImage::Format_RGB32;
+        return QImage::Format_Invalid;
+    }
+
     // A rack repeats a handful of filled cells thousands of times: each is drawn once into a picture of its
     // own (background and glyph, the glyph at the same offset) and copied from then on. Only where the
     // copy is the same pixels: an opaque background, a painter moved by whole pixels at scale 1, and the
@@ -110,26 +140,10 @@ private:
                               const QColor &textColour, const QString &text, const QFont &font, int points,
                               const QPointF &offset, const QStaticText &laid) const
     {
-        if (qAlpha(colour) != 255 || size.isEmpty()) return nullptr;
-        const QTransform &transform = painter->deviceTransform();
-        if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
-            transform.dy() != std::floor(transform.dy()) || painter->device()->devicePixelRatio() != 1 ||
-            painter->compositionMode() != QPainter::CompositionMode_SourceOver || painter->opacity() != 1 ||
-            painter->hasClipping())
-            return nullptr;
-        // The glyph's edge is blended by the target's pixel format: the picture is made in the same one.
-        const QPaintDevice *target = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
-        QImage::Format format = QImage::Format_Invalid;
-        if (target && target->devType() == QInternal::Image)
-            format = static_cast<const QImage *>(target)->format();
-        else if (target && target->devType() == QInternal::Pixmap && target->depth() == 32)
-            format = static_cast<const QPixmap *>(target)->hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                             : QImage::Format_RGB32;
-        if (format == QImage::Format_Invalid) return nullptr;
+        const QImage::Format format = pictureFormat_;
+        if (format == QImage::Format_Invalid || qAlpha(colour) != 255 || size.isEmpty()) return nullptr;
         const QColor ink = pen != 0 ? QColor::fromRgba(pen) : textColour;
-        const QPaintDevice &device = *painter->device();
-        const TPictureKey key{
-            text, points, size, colour, ink.rgba(), offset, device.logicalDpiX(), device.logicalDpiY(), format};
+        const TPictureKey key{text, points, size, colour, ink.rgba(), offset, dpiX_, dpiY_, format};
         auto found = pictures_.find(key);
         if (found != pictures_.end()) return found->isNull() ? nullptr : &*found;
         if (pictures_.size() >= kMostPictures) pictures_.clear();
@@ -179,6 +193,9 @@ private:
     mutable QHash<int, QFont> fonts_;
     mutable QHash<std::pair<QString, int>, QStaticText> texts_;
     mutable bool passStarted_ = false;
+    mutable QImage::Format pictureFormat_ = QImage::Format_Invalid;
+    mutable int dpiX_ = 0;
+    mutable int dpiY_ = 0;
     mutable int lastPoints_ = 0;
     mutable quint32 lastPen_ = 0;
 };
@@ -250,8 +267,10 @@ QPoint TRackGridView::PlaceCentre(int column, int row) const
 void TRackGridView::mousePressEvent(QMouseEvent *event)
 {
     const QPoint p = GridPoint(event->position().toPoint());
+    RackSetActiveView(&view_ == &RackRightView() ? 1 : 0);
     RackGridMouseDown(view_, event->buttons(), p.x(), p.y());
     viewport()->update();
+    emit acted();
 }
 
 void TRackGridView::mouseMoveEvent(QMouseEvent *event)
@@ -264,12 +283,14 @@ void TRackGridView::mouseMoveEvent(QMouseEvent *event)
     if (grid.LeftCol != leftCol || grid.TopRow != topRow) ApplyScrolling();
     setCursor(TagHints().handCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
     viewport()->update();
+    emit acted();
 }
 
 void TRackGridView::mouseReleaseEvent(QMouseEvent *)
 {
-    TagRun().dragState = -1;
-    TagRun().movingBottle = -1;
+    TagRackMouseUp(view_);
+    viewport()->update();
+    emit acted();
 }
 
 void TRackGridView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -277,8 +298,9 @@ void TRackGridView::mouseDoubleClickEvent(QMouseEvent *event)
     const QPoint p = GridPoint(event->position().toPoint());
     TagRun().pointerX = p.x();
     TagRun().pointerY = p.y();
-    RackGridDblClick(view_);
+    if (TagRun().mode != kTagModeTagsOnly) RackGridDblClick(view_);
     viewport()->update();
+    emit acted();
 }
 
 void TRackGridView::paintEvent(QPaintEvent *event)
@@ -298,7 +320,7 @@ void TRackGridView::paintEvent(QPaintEvent *event)
     if (lastColumn < 0) lastColumn = columns - 1;
     const QFont base = font();
     const QColor text = palette().color(QPalette::Text);
-    delegate_->BeginPass();
+    delegate_->BeginPass(&painter);
     for (int row = firstRow; row <= lastRow; ++row) {
         const int y = rowViewportPosition(row);
         const int height = rowHeight(row);

@@ -27,6 +27,10 @@ public:
     // Scrolls to the first row and column in sight that the display holds (after an automatic scroll).
     void ApplyScrolling();
 
+signals:
+    // A press, movement, release or double click was handed to the wizard: what it shows may have changed.
+    void acted();
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

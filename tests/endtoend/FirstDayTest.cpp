@@ -27,6 +27,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -85,12 +89,20 @@ TShippedWine shippedWine()
 class FirstDayTest : public ::testing::Test
 {
 protected:
+    QTimer wizardWatch;
     void SetUp() override
     {
         savedResources_ = qgetenv("BROSK_RESOURCE_DIR");
         qputenv("BROSK_RESOURCE_DIR", QByteArrayLiteral(BROSK_BINARY_DIR "/Resources"));
         // As the program's own dialogs, information before the main window runs goes to the status line.
         dialogs.setEarlyMessages(false);
+        // The tag and rack wizard opens when a wine is added with tags on: the user takes what it allocated.
+        QObject::connect(&wizardWatch, &QTimer::timeout, [] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal->objectName() != QLatin1String("TTagDialog")) return;
+            if (auto *ok = modal->findChild<QPushButton *>(QStringLiteral("OKBtn"))) ok->click();
+        });
+        wizardWatch.start(20);
     }
     void TearDown() override
     {

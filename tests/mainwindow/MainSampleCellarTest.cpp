@@ -1,6 +1,7 @@
 // The sample cellar on the main window: the first run's build and the Help menu's command.
 #include "mainwindow/MainSampleCellar.h"
 
+#include "forms/fTag.h"
 #include "foundation/Confirm.h"
 #include "foundation/Country.h"
 #include "foundation/Ini.h"
@@ -11,21 +12,31 @@
 #include "foundation/Util.h"
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainRackCommands.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/UrlOpener.h"
 #include "platform/widgets/StringGrid.h"
+#include "racks/RackView.h"
+#include "racks/widgets/RackGrid.h"
 #include "reference/RefFind.h"
 #include "reference/RefGenerated.h"
 #include "reference/RefInit.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarBackup.h"
+#include "store/IOCellarFields.h"
 #include "store/IOCellarFile.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarSave.h"
 #include "store/SampleCellar.h"
+#include "ui/ModalDriver.h"
+
 #include "support/TestHome.h"
+#include <QAbstractButton>
+#include <QImage>
+#include <QPushButton>
+#include <QSet>
 
 #include <QAction>
 #include <QDir>
@@ -258,6 +269,39 @@ TEST_F(MainSampleCellarTest, AnOldSampleCellarThatCannotBeDeletedIsKeptAndTheReq
     EXPECT_TRUE(QFileInfo(sample()).isDir()) << "left as it was";
     EXPECT_FALSE(IOCellarIsOpen());
     EXPECT_EQ(IniProgram().CreateSampleCellar, QStringLiteral("N")) << "not asked for again at every start";
+}
+
+// The wizard opened from the Tags button on a wine of the sample cellar, grabbed to a picture.
+TEST_F(MainSampleCellarTest, TheTagsButtonOpensTheWizardOnTheCellarPagesWine)
+{
+    IniProgram().CreateSampleCellar = QStringLiteral("Y");
+    IniState().IniFirstRun = true;
+    IniCreateSampleCellar();
+    ASSERT_GE(wines(), 1);
+    MainRackInstall();
+    MainSelectPage(child(QStringLiteral("TabSheetCellar")), false);
+    TCellar wine;
+    ASSERT_TRUE(IOCellarReadRecord(QString(), wine, 1));
+    MainState().MainCellarPageRecord = wine;
+    MainState().MainCellarPageState = 1;
+    const QString path = QStringLiteral(BROSK_BINARY_DIR "/tag-wizard.png");
+    QFile::remove(path);
+    QString rack;
+    WhenModal([&](QWidget *dialog) {
+        rack = RackLeftView().RackName;
+        ASSERT_TRUE(dialog->grab().toImage().save(path));
+        Child<QPushButton>(dialog, "OKBtn")->click();
+    });
+    child<QAbstractButton>(QStringLiteral("SpeedButtonTags"))->click();
+
+    EXPECT_EQ(rack, IOCellarGetFieldText(QString(), wine, TFieldNumber(216), 0)) << "the rack of its first bottle";
+    const QImage saved(path);
+    ASSERT_FALSE(saved.isNull());
+    QSet<QRgb> colours;
+    for (int y = 0; y < saved.height(); y += 3)
+        for (int x = 0; x < saved.width(); x += 3)
+            colours.insert(saved.pixel(x, y));
+    EXPECT_GT(colours.size(), 8) << "not blank";
 }
 
 } // namespace

@@ -636,9 +636,10 @@ TEST_F(TMainFormTest, ACommandOfALaterPartSaysItIsNotAvailableYet)
     create();
     child<QAction>("BarcodeWizard")->trigger();
     EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Barcode Wizard\" is not available yet"));
-    child<QAbstractButton>("SpeedButtonTags")->click();
+    MainState().PendingStatusText.clear();
+    child<QAbstractButton>("SpeedButtonBarcode")->click();
     EXPECT_TRUE(MainState().PendingStatusText.endsWith(QStringLiteral("is not available yet")));
-    EXPECT_TRUE(trace.contains(QStringLiteral("TMainForm.SpeedButtonTagsClick")));
+    EXPECT_TRUE(trace.contains(QStringLiteral("TMainForm.SpeedButtonBarcodeClick")));
 }
 
 TEST_F(TMainFormTest, ResizingAColumnOfAMainGridKeepsItsWidthInTheSettings)
@@ -763,14 +764,8 @@ TEST(TMainFormArrayDSTest, TheFormAnswersOnlyItsTwoNamesWithTheRecordNumber)
 // missing are those whose subsystem is still to come (they say "not available yet").
 TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
 {
-    // Commands of subsystems still to come: the rack display and wizard (with the scanning dialogs),
-    // reports and rules, and the web service.
-    const std::set<QString> notAvailableYet = {"DoMainSpeedButtonTagsClick",
-                                               "DoMainTagsRacks1Click",
-                                               "DoMainAllocateaUniqueRackLocationtoEveryBottle1Click",
-                                               "DoMainClearAllTagNumbers1Click",
-                                               "ClearTagsShowDialog",
-                                               "DoMainBarcodeWizardClick",
+    // Commands of subsystems still to come: the scanning dialogs, reports and rules, and the web service.
+    const std::set<QString> notAvailableYet = {"DoMainBarcodeWizardClick",
                                                "DoMainSpeedButtonBarcodeClick",
                                                "DoMainCellarBarcodeImageClick",
                                                "DoMainImage2Click",

@@ -95,6 +95,26 @@ TEST_F(RackDisplay, TheUnnamedRackShowsTheBottlesThatNameNoRack)
     EXPECT_EQ(view().cell(1, 1), kRackCellEmpty) << "a bottle of another rack";
 }
 
+TEST_F(RackDisplay, ABottleMovedSinceTheLastDrawingShowsAtItsNewPlace)
+{
+    setLines({QStringLiteral("Main,\"ooo,ooo\"")});
+    const int row = placed(QStringLiteral("Alpha"), QStringLiteral("Main"), QStringLiteral("1"), QStringLiteral("1"));
+    RackDisplayRack(view(), QStringLiteral("Main"), false);
+    ASSERT_EQ(view().cell(1, 1), row);
+
+    TCellar r;
+    IOCellarReadRecord(QString(), r, row);
+    IOCellarSetFieldText(QString(), r, 205_fn, 0, QStringLiteral("3"));
+    IOCellarSetFieldText(QString(), r, 206_fn, 0, QStringLiteral("2"));
+    IOCellarWriteRecord(QString(), r, row, false, false);
+    IOCellarFlushPendingRecord();
+    RackDisplayRack(view(), QStringLiteral("Main"), false);
+
+    EXPECT_EQ(view().cell(1, 1), kRackCellEmpty) << "the old place";
+    EXPECT_EQ(view().cell(3, 2), row);
+    EXPECT_EQ(cellText(3, 2), QStringLiteral("o"));
+}
+
 TEST_F(RackDisplay, TheColourHandedInSelectsThePlacesState)
 {
     setLines({QStringLiteral("Main,\"ooo,ooo\"")});

@@ -9,6 +9,7 @@
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
 #include "forms/TWebNewWebAccountDialog.h"
+#include "forms/fClearTags.h"
 #include "forms/fColor.h"
 #include "forms/fDlgRestore.h"
 #include "forms/fFontDlg.h"
@@ -21,6 +22,7 @@
 #include "forms/fPrint.h"
 #include "forms/fSortDialog.h"
 #include "forms/fStartup.h"
+#include "forms/fTag.h"
 #include "forms/fWebUploadDialog.h"
 
 #include <QDir>
@@ -69,6 +71,8 @@ const std::vector<FormCase> &forms()
 {
     static const std::vector<FormCase> all = {
         {"About.ui", [] { return std::make_unique<TAboutBox>(); }},
+        {"ClearTags.ui", [] { return std::make_unique<TFormClearTagsOrRacks>(TClearTagsModel{}); }},
+        {"TagDialog.ui", [] { return std::make_unique<TTagDialog>(TTagWizardCall{}); }},
         {"Color.ui", [] { return std::make_unique<TFormColorPicker>(0xFF800000u); }},
         {"DlgRestore.ui", [] { return std::make_unique<TDlgRestore>(TDlgRestoreModel{}); }},
         {"FldSelect.ui", [] { return std::make_unique<TDlgFieldSelect>(TFieldSelectModel{}); }},
