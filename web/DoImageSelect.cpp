@@ -3,9 +3,9 @@
 #include "web/TThumbClass.h"
 #include "web/TWineImageClass.h"
 #include "web/WebPictures.h"
-#include "web/WebSupport.h"
 #include "web/WebProtocol.h"
 #include "web/WebState.h"
+#include "web/WebSupport.h"
 
 #include "foundation/Confirm.h"
 #include "foundation/Country.h"

@@ -765,10 +765,8 @@ TEST(TMainFormArrayDSTest, TheFormAnswersOnlyItsTwoNamesWithTheRecordNumber)
 TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
 {
     // Commands of subsystems still to come: the scanning dialogs, reports and rules, and the web service.
-    const std::set<QString> notAvailableYet = {"DoMainBarcodeWizardClick",
-                                               "DoMainSpeedButtonBarcodeClick",
-                                               "DoMainCellarBarcodeImageClick",
-                                               "DoMainImage2Click",
+    const std::set<QString> notAvailableYet = {"DoMainBarcodeWizardClick", "DoMainSpeedButtonBarcodeClick",
+                                               "DoMainCellarBarcodeImageClick", "DoMainImage2Click",
                                                "DoMainAddWineBarcodeImageClick"};
 
     // Buttons with no click of their own: the country button opens its list, and the winery browser's
