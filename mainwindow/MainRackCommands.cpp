@@ -129,8 +129,9 @@ void MainRackInstall()
         },
         // The print dialog on the ticked bottles' tags.
         [](const TCellar &bottles) {
+            TCellar record = bottles;
             TListRecord wine;
-            wine.FromOldRecord(bottles);
+            wine.FromOldRecord(record);
             TListCellar selection;
             selection.Add(wine, bottles.wID, QStringLiteral("*"));
             DoPrintDialogSelectedTags(selection);
