@@ -984,7 +984,7 @@ TEST_F(TMainFormTest, NoMessageOfACommandNotBuiltNamesAWidget)
         if (binding.event == TMainForm::TEvent::Click && !DoMainHasOperation(operation))
             items << child(binding.control);
     }
-    ASSERT_GT(items.size(), 10); // fewer as the commands still to come are built
+    ASSERT_FALSE(items.isEmpty()); // the scanning commands, still to come
 
     QStringList told;
     for (QObject *item : items) {
