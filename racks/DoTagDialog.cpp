@@ -240,6 +240,8 @@ void TagPrintTickedTags()
             setBottleField(copy, field, next, bottleField(run.record, field, i));
         ++next;
     }
+    // The copy holds the chosen bottles only, so the print gives one tag per chosen bottle and no blank ones.
+    copy.CellarData.nwQty = qint16(next);
     if (const auto &print = TagDialogNeighbours().PrintSelectedTags) print(copy);
     controls.printing = false;
 }

@@ -241,3 +241,18 @@ TEST_F(RackEditing, TheSummaryCountsPlacesAndBottlesPerRackAndLeavesOutTheEmptyU
 }
 
 } // namespace
+
+TEST_F(RackEditing, PrintingTheTickedBottlesHandsOnOnlyThoseBottles)
+{
+    TCellar &wizard = TagRun().record;
+    wizard = record({{170, QStringLiteral("Kelso")}, {180, QStringLiteral("4")}, {203, QStringLiteral("11;12;13;14")}});
+    TagRun().ticks = {QString(), QStringLiteral("Y"), QString(), QStringLiteral("Y")};
+    TCellar printed = BlankCellarRecord();
+    TTagDialogNeighbours neighbours;
+    neighbours.PrintSelectedTags = [&printed](const TCellar &bottles) { printed = bottles; };
+    TTagDialogNeighboursSeam::Scoped installed(&neighbours);
+    TagPrintTickedTags();
+    EXPECT_EQ(printed.CellarData.nwQty, 2);
+    EXPECT_EQ(IOCellarGetFieldText(QString(), printed, TFieldNumber(203), 0), QStringLiteral("12;14"));
+    EXPECT_EQ(wizard.CellarData.nwQty, 4) << "the wizard's own record keeps its bottles";
+}
