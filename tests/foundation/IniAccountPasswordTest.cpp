@@ -1,5 +1,6 @@
 #include "StartUpFixture.h"
 
+#include "FakeSecretStore.h"
 #include "foundation/IniAccountPassword.h"
 #include "platform/IniFile.h"
 
@@ -13,32 +14,6 @@ namespace
 const QString kPassword = QStringLiteral("Cork%Screw 77");
 const QString kPasswordKey = QStringLiteral("Raz Idiriz Account Password");
 const QString kPlaceKey = QStringLiteral("Raz Idiriz Account Password Kept");
-
-// A secret store in memory that answers or stays silent as the test says.
-class FakeSecretStore : public TSecretStore
-{
-public:
-    bool Write(const QString &key, const QString &secret) override
-    {
-        if (!answers) return false;
-        entries[key] = secret;
-        return true;
-    }
-    std::optional<QString> Read(const QString &key) override
-    {
-        if (!answers) return std::nullopt;
-        const auto it = entries.find(key);
-        return it == entries.end() ? QString() : it->second;
-    }
-    bool Remove(const QString &key) override
-    {
-        if (!answers) return false;
-        entries.erase(key);
-        return true;
-    }
-    bool answers = true;
-    std::map<QString, QString> entries;
-};
 
 class IniAccountPasswordTest : public StartUpFixture
 {
