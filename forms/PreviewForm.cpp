@@ -169,6 +169,9 @@ void TPreviewService::ShowReport(const TReport &report, const QString &title)
     form->setAttribute(Qt::WA_DeleteOnClose);
     PreviewPlaceOnScreen(*form);
     form->show();
+    // Opened from a modal dialog, the preview would otherwise come up under the windows it was asked from.
+    form->raise();
+    form->activateWindow();
 }
 
 void PreviewPlaceOnScreen(QWidget &form)
