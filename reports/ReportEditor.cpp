@@ -282,8 +282,11 @@ void ReportEditorInsertColumn(TRuleDialogModel &m, bool replace)
         return;
     }
     const int c = qBound(0, r.selectedColumn, int(r.columns.size()));
-    const QString field = FldSelectPickField(r.columns.value(c).heading, InitFieldLists().SelectableFields,
-                                             QStringLiteral("Select Field For This Column"));
+    // A transactions report shows log lines, so it offers the fields a log line carries.
+    const TFieldLists &lists = InitFieldLists();
+    const QString &offered = r.type == kCellarTransactions ? lists.FilterFields : lists.SelectableFields;
+    const QString field =
+        FldSelectPickField(r.columns.value(c).heading, offered, QStringLiteral("Select Field For This Column"));
     if (field.isEmpty()) return;
     for (const TReportEditorColumn &column : r.columns)
         if (column.heading.compare(field, Qt::CaseInsensitive) == 0) return;

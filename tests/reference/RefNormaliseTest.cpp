@@ -290,6 +290,32 @@ TEST_F(RefNormaliseHeldNamesTest, NamesAWineOfTheWineryCarriesAreNotRewritten)
     }
 }
 
+// Only names of three words or more are tried with their first two words swapped.
+TEST_F(RefNormaliseHeldNamesTest, ATwoWordWineryIsNeverTriedWithItsWordsSwapped)
+{
+    EXPECT_EQ(Normalised("Hill Quarry", "", "").sWinery, QStringLiteral("Hill Quarry"));
+    EXPECT_EQ(Normalised("Lune Chateau Mont", "", "").sWinery, QStringLiteral("Lune Chateau Mont"));
+    EXPECT_EQ(Normalised("Mont Chateau Lune", "", "").sWinery, QStringLiteral("Chateau Mont Lune"));
+}
+
+TEST_F(RefNormaliseHeldNamesTest, AWineryTypedAsTheLabelMovesOnlyWhenOneWinerysWinesCarryIt)
+{
+    const struct {
+        const char *what;
+        const char *typed;
+        const char *expected[2];
+    } cases[] = {
+        {"one winery's label", "Old Vine", {"Bodegas Sol", "Old Vine"}},
+        {"a label of several wineries", "Reserve", {"Reserve", ""}},
+        {"no label at all", "Sandy Creek", {"Sandy Creek", ""}},
+    };
+    for (const auto &c : cases) {
+        const TWineStrings n = Normalised(c.typed, "", "");
+        EXPECT_EQ(n.sWinery, QString::fromUtf8(c.expected[0])) << c.what;
+        EXPECT_EQ(n.sLabel, QString::fromUtf8(c.expected[1])) << c.what;
+    }
+}
+
 TEST_F(RefNormaliseHeldNamesTest, ALooseSpellingOfTwoWineriesNamesNeither)
 {
     const struct {

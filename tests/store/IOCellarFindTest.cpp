@@ -1,5 +1,7 @@
 #include "CellarLifeFixture.h"
 
+#include "foundation/IniSettings.h"
+#include "reference/RefValue.h"
 #include "store/IOCellarFind.h"
 #include "store/IOCellarRecords.h"
 #include "store/IOCellarSort.h"
@@ -211,6 +213,46 @@ TEST_F(IOCellarFindTest, CallbackReportsAtMostTheMaximumAndCountsThem)
     EXPECT_EQ(IOCellarFindTotals().bottles, 24);
 }
 
+// The counted value is each wine's estimate times its own stock, so wines of different stock weigh apart.
+TEST_F(IOCellarFindTest, CountedSearchValuesEachWineAtItsStockTimesItsEstimate)
+{
+    QStringList lines;
+    const struct {
+        const char *winery;
+        int stock;
+        float value;
+    } wines[] = {{"Alpha", 2, 20.0f}, {"Another", 3, 50.0f}};
+    for (const auto &w : wines) {
+        TCellar r = wine(QString::fromLatin1(w.winery), QStringLiteral("Label"), QStringLiteral("Shiraz"), w.stock);
+        r.WineData.Wine.rValue = w.value;
+        lines << line(r, int(lines.size()) + 1);
+    }
+    const QString path = writeCellarFile(QStringLiteral("find.clr"), lines);
+    LogCreateLogfile(path);
+    ASSERT_TRUE(CellarUserOpenCellar(path));
+
+    TWineFilter q = query();
+    q.Text.sWinery = QStringLiteral("A");
+    TCellar found;
+    QList<double> estimates;
+    double expected = 0;
+    IOCellarFindTotals() = TFindTotals{true, 0, 0, 0.0};
+    IOCellarFindNextMatch(
+        QString(), found,
+        [&] {
+            const double e =
+                RefEstimateWineValue(found.WineData.Wine, found.WineData.Vintage, IniCellar().ValueFactors, true);
+            estimates << e;
+            expected += found.CellarData.nwQty * e;
+        },
+        q, 0, kFindToEnd, 0, kFindCellar);
+    ASSERT_EQ(estimates.size(), 2);
+    ASSERT_GT(estimates[0], 0);
+    ASSERT_NE(estimates[0], estimates[1]);
+    EXPECT_EQ(IOCellarFindTotals().bottles, 5);
+    EXPECT_NEAR(IOCellarFindTotals().value, expected, 1e-6);
+}
+
 TEST_F(IOCellarFindTest, CallbackReportsOnlyTheAskedVintage)
 {
     open({{"A1"}, {"A2"}});
@@ -339,6 +381,54 @@ TEST_F(IOCellarFindTest, ReferenceWineIsReturnedOncePerVintageThenTheNextWine)
     latest.Text.sWinery = QStringLiteral("Other");
     EXPECT_EQ(IOCellarFindNextMatch(QString(), found, nullptr, latest, 0, kFindToEnd, 1, kFindReference), 3);
     EXPECT_EQ(IOCellarYearText(found.WineData.Vintage.iVintage), QStringLiteral("2014"));
+}
+
+// Reference wines with a value, a rating and a peak in every vintage, so each match feeds every average.
+class RatedReference : public FakeReference
+{
+public:
+    TCellar ID2Record(int index, int year) override
+    {
+        TCellar r = FakeReference::ID2Record(index, year);
+        r.WineData.Wine.rValue = 30;
+        r.WineData.Wine.bRedOrWhite = 1;
+        return r;
+    }
+    TVintage RefVintageOf(const TWine &wine, int k) override
+    {
+        TVintage v = FakeReference::RefVintageOf(wine, k);
+        v.iVR = 90;
+        v.iBest = qint8(v.iVintage + 6);
+        return v;
+    }
+};
+
+// An average of one wine is no estimate: a statistics search matching a single wine leaves every figure
+// empty, while two matches give them.
+TEST_F(IOCellarFindTest, StatisticsOfASingleMatchGiveNoEstimate)
+{
+    RatedReference reference;
+    TRefFindSeam::Scoped scoped(&reference);
+    const auto statistics = [](const char *winery) {
+        TWineFilter q = BlankWineFilter();
+        q.Text.sWinery = QString::fromLatin1(winery);
+        TCellar found;
+        IOCellarFindNextMatch(QString(), found, nullptr, q, 0, kFindToEnd, 0, kFindReferenceStatistics);
+        return q;
+    };
+
+    const TWineFilter two = statistics("Five");
+    ASSERT_EQ(IOCellarFindStatisticsCount(), 2);
+    EXPECT_GT(two.Wine.rValue, 0);
+    EXPECT_EQ(two.Vintage.iVR, 90);
+    EXPECT_EQ(two.Vintage.iBest, 6);
+
+    const TWineFilter one = statistics("Other");
+    EXPECT_EQ(IOCellarFindStatisticsCount(), 1);
+    EXPECT_EQ(one.Wine.rValue, 0);
+    EXPECT_EQ(one.Vintage.iVR, 0);
+    EXPECT_EQ(one.Wine.nbRating, 0);
+    EXPECT_EQ(one.Vintage.iBest, kNoYear);
 }
 
 // A listing of a named reference wine shows all its vintages, also when the query asks for one.

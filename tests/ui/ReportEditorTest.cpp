@@ -63,6 +63,7 @@ protected:
                 {u("Tags"), u("Y"), StrListToCSV({u("Tag,>,[Last-Tag-Printed],And")}), QString(), QString(), QString(),
                  u("---"),
                  StrListToCSV({kReportTypeWineTags, QString(), QString(), u("NNNNNY"), u("Tag,100"), QString()})}),
+            Report(u("Moves"), kReportTypeCellarTransactions, u("NNNNNN"), {u("Modified,100"), u("Winery,200")}),
             Report(u("Places"), kReportTypeRackContents, u("NNNNNN"),
                    {u("Tag,100,,L,0,0,Barcode:,10,"), u("Winery,200")}, {u("Row")}),
         };
@@ -157,6 +158,26 @@ TEST_F(ReportEditorTest, RemovingAColumnTakesItOutOfTheDefinition)
         RuleCsvGetItem(RuleLineOfName(IniProgram().ReportTemplates, u("Notes")), 10 + ReportItem::FieldListCsv),
         columns);
     EXPECT_EQ(columns, QStringList{u("Stock,50")});
+}
+
+TEST_F(ReportEditorTest, InsertingAColumnInATransactionsReportOffersTheLogsFields)
+{
+    auto form = openForm(u("Moves"));
+    emit grid(*form)->cellPressed(0, 0);
+    AnswerFieldPick(service.script, kReportEditorColumnCommands.at(0));
+    AnswerFieldPick(service.script, u("Date Added"));
+    emit grid(*form)->cellDoubleClicked(0, 0);
+    ASSERT_EQ(service.script.asked().size(), 2);
+    const TFieldSelectModel *pick = platform::FormPayload(kDlgFieldSelectForm, service.script.asked().at(1));
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->caption, u("Select Field For This Column"));
+    // The chooser shows the log's fields by caption after an empty first item; none of the record-only ones.
+    EXPECT_EQ(pick->items.size(), InitFieldLists().FilterFields.count(QLatin1Char(',')) + 1);
+    for (const QString &shown : {u("Date Added"), u("Date Zurodoz"), u("Total Value")})
+        EXPECT_TRUE(pick->items.contains(shown)) << shown.toStdString();
+    for (const QString &recordOnly : {u("Peak"), u("Price"), u("Purchased")})
+        EXPECT_FALSE(pick->items.contains(recordOnly)) << recordOnly.toStdString();
+    EXPECT_EQ(headings(*form).value(0), u("Date Added"));
 }
 
 TEST_F(ReportEditorTest, AColumnDraggedWiderIsWrittenWithItsNewWidth)
