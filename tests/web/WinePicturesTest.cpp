@@ -418,6 +418,21 @@ TEST_F(WinePicturesTest, AFileOverTheSizeLimitIsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(requestsOf(QStringLiteral("IMAGEUPLOAD")), 0);
 }
 
+TEST_F(WinePicturesTest, AFileDialogThatCannotBeShownIsReportedAndACancelIsNot)
+{
+    const QString file = UtilFolders().TempDir + QStringLiteral("label.png");
+    writeFile(file, pngBytes());
+    dialogs.answer(platform::mrNone, file);
+    DoImageAddClick(true);
+    EXPECT_EQ(askedTexts().filter(QStringLiteral("Unable to")),
+              QStringList{QStringLiteral("Unable to access ") + file});
+
+    dialogs.answer(platform::mrCancel, file);
+    DoImageAddClick(true);
+    EXPECT_EQ(askedTexts().filter(QStringLiteral("Unable to")).size(), 1) << "a cancel says nothing";
+    EXPECT_EQ(requestsOf(QStringLiteral("IMAGEUPLOAD")), 0);
+}
+
 TEST_F(WinePicturesTest, AFailedUploadKeepsTheOldPictureAndASuccessReplacesIt)
 {
     const QString folder = UtilFolders().WineImageDir;
