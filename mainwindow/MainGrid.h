@@ -47,6 +47,7 @@ struct TMainPictureNeighbours {
     // Uploads the picture for the shown wine and copies it into the wine pictures folder; the service's
     // comma reply.
     std::function<QString(const QString &path, bool cellarPage)> AddPicture;
+    // The rules of the event "Linked to a label" for the current record row.
     std::function<void()> RunLinkedToLabelRules;
 };
 // The program's own: a picture is added through the wine pictures (mainwindow/MainPictureCommands).

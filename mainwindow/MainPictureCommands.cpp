@@ -11,7 +11,9 @@
 #include "mainwindow/MainRecordServices.h"
 #include "mainwindow/TMainForm.h"
 #include "racks/DoTag.h"
+#include "reports/RulesEngine.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarFind.h"
 #include "ui_MainForm.h"
 #include "web/DoImageSelect.h"
 #include "web/TThumbClass.h"
@@ -101,7 +103,17 @@ bool wineShown(int page)
 
 TMainPictureDefaults::TMainPictureDefaults()
 {
+    FindAddWineInCellar = [] {
+        TWineFilter query = BlankWineFilter();
+        MainBuildAddWineIdentity(query);
+        IOCellarFindReset(query);
+        TCellar found = BlankCellarRecord();
+        return IOCellarFindWine(QString(), found, {}, query, 0, kFindToEnd, 0, kFindCellar) > 0;
+    };
     AddPicture = [](const QString &path, bool) { return DoImageAddFile(path); };
+    RunLinkedToLabelRules = [] {
+        RuleProcessEvent(QStringLiteral("Linked to a label"), MainState().MainCurrentRecordRow);
+    };
 }
 
 void MainPicturesStart()

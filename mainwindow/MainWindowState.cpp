@@ -40,6 +40,7 @@
 #include "store/SortBy.h"
 #include "store/Undo.h"
 #include "ui_MainForm.h"
+#include "web/TThumbClass.h"
 
 #include <QAction>
 #include <QApplication>
@@ -441,6 +442,9 @@ void MainBgndResize()
     }
     GridSaveAllColWidths(GridCellarGrid());
     GridSaveAllColWidths(GridAddWineGrid());
+    // The page pictures are drawn again at the new size (and a wide or narrow logo chosen anew).
+    ThumbCellarPage().Resize();
+    ThumbAddWinePage().Resize();
     MainLayoutPages();
     MainTimerState().TimerRelayoutCountdown = 0;
     c.SearchWWWPanel->raise();

@@ -198,8 +198,18 @@ void DoImageSelectReport()
 void DoImageAddClick(bool fromMainWindow)
 {
     TPictureView &view = PictureView();
-    const QString chosen = UtilOpenFileName(QString(), QDir::homePath() + QStringLiteral("/Documents"),
-                                            QStringLiteral("*.*"), QString::fromLatin1(kImageFileFilter));
+    platform::DialogRequest request;
+    request.kind = platform::DialogKind::OpenFile;
+    request.folder = QDir::homePath() + QStringLiteral("/Documents");
+    request.defaultExt = QStringLiteral("*.*");
+    request.filter = QString::fromLatin1(kImageFileFilter);
+    const platform::DialogAnswer answer = platform::Dialogs().Run(request);
+    // An answer without any result: the file dialog could not be shown, and says which file it held.
+    if (answer.result == platform::mrNone) {
+        ConfirmMsgText(QStringLiteral("Unable to access ") + answer.text);
+        return;
+    }
+    const QString chosen = answer.result == platform::mrOk ? answer.text : QString();
     if (chosen.isEmpty()) return;
     if (FileSizeOf(chosen) > kWineImageMaxBytes) {
         ConfirmMsgText(QStringLiteral("Please select a smaller file (less than 4Mb"));

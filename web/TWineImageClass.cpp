@@ -471,7 +471,11 @@ bool TWineImage::UploadExistingImageFile(bool IsSaveChangesToCellar, bool IsUplo
             }
         }
     }
-    if (IsUploadImageToServer && WineImageUploadAllowed()) UploadImage(target);
+    if (IsUploadImageToServer && WineImageUploadAllowed()) {
+        MainWaitCursorOn();
+        UploadImage(target);
+        MainWaitCursorOff();
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainWindowState.h"
 #include "platform/widgets/StringGrid.h"
+#include "web/TThumbClass.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <map>
 
 namespace
 {
@@ -134,6 +137,29 @@ TEST_F(MainWindowLayoutTest, EveryNotesTabCanBeReachedByClickAndKeys)
             EXPECT_EQ(notes->currentIndex(), shown.at(expected)) << page << " key " << key;
         }
     }
+}
+
+// Counts what each page's picture box is given.
+struct CountingPictureView : TPictureView {
+    std::map<int, int> draws;
+    void ShowPagePicture(int place, const QString &, const QString &) override { ++draws[place]; }
+};
+
+TEST_F(MainWindowLayoutTest, TheRelayoutDrawsBothPagePicturesAgain)
+{
+    CountingPictureView view;
+    TPictureViewSeam::Scoped scoped(&view);
+    for (TThumb *thumb : {&ThumbCellarPage(), &ThumbAddWinePage()}) {
+        thumb->Clear();
+        thumb->Show(TListRecord());
+        thumb->Show(TListRecord()); // the same wine again is not drawn again
+    }
+    ASSERT_EQ(view.draws, (std::map<int, int>{{kThumbCellarPage, 1}, {kThumbAddWinePage, 1}}));
+
+    form->resize(1100, 700);
+    settle(form.get());
+
+    EXPECT_EQ(view.draws, (std::map<int, int>{{kThumbCellarPage, 2}, {kThumbAddWinePage, 2}}));
 }
 
 } // namespace

@@ -216,6 +216,25 @@ TEST_F(WinePicturesTest, TheLocalPictureIsTheGenericNameBeforeTheRecordName)
     EXPECT_EQ(image.sExistingImageFile(), folder + generic.toUpper() + QStringLiteral(".PNG"));
 }
 
+TEST_F(WinePicturesTest, ALabelPictureTakingItsRecordNameIsUploadedUnderTheWaitCursor)
+{
+    const QString chosen = UtilFolders().TempDir + QStringLiteral("my label.png");
+    writeFile(chosen, pngBytes());
+    // The uploads the service has seen each time the cursor changes.
+    QList<int> uploadsSeen;
+    TMainHooks cursor;
+    cursor.WaitCursorOn = [&] { uploadsSeen << requestsOf(QStringLiteral("IMAGEUPLOAD")); };
+    cursor.WaitCursorOff = [&] { uploadsSeen << -requestsOf(QStringLiteral("IMAGEUPLOAD")); };
+    TMainHooksSeam::Scoped scopedCursor(&cursor);
+    TWineImage image;
+    image.ListRecord().CopyFrom(
+        wineRecord(QStringLiteral("Hill"), QStringLiteral("Australia"), QStringLiteral("123"), chosen));
+
+    ASSERT_TRUE(image.UploadExistingImageFile(false, true));
+
+    EXPECT_EQ(uploadsSeen, (QList<int>{0, -1})) << "on before the upload, off after it";
+}
+
 TEST_F(WinePicturesTest, ContributionTwiceSendsEachPictureOnce)
 {
     const QString folder = UtilFolders().WineImageDir;
@@ -415,6 +434,21 @@ TEST_F(WinePicturesTest, AFileOverTheSizeLimitIsRefusedBeforeAnythingIsSent)
         EXPECT_EQ(refused, size > kWineImageMaxBytes) << size;
         EXPECT_EQ(asked(QStringLiteral("Unable to upload ") + file), size <= kWineImageMaxBytes) << size;
     }
+    EXPECT_EQ(requestsOf(QStringLiteral("IMAGEUPLOAD")), 0);
+}
+
+TEST_F(WinePicturesTest, AFileDialogThatCannotBeShownIsReportedAndACancelIsNot)
+{
+    const QString file = UtilFolders().TempDir + QStringLiteral("label.png");
+    writeFile(file, pngBytes());
+    dialogs.answer(platform::mrNone, file);
+    DoImageAddClick(true);
+    EXPECT_EQ(askedTexts().filter(QStringLiteral("Unable to")),
+              QStringList{QStringLiteral("Unable to access ") + file});
+
+    dialogs.answer(platform::mrCancel, file);
+    DoImageAddClick(true);
+    EXPECT_EQ(askedTexts().filter(QStringLiteral("Unable to")).size(), 1) << "a cancel says nothing";
     EXPECT_EQ(requestsOf(QStringLiteral("IMAGEUPLOAD")), 0);
 }
 
