@@ -120,11 +120,13 @@ TTagDialog::TTagDialog(const TTagWizardCall &call, QWidget *parent)
     }
     connectHandlers();
     attachHints();
+    TagSetResizeRacks([this] { resizeRacks(); });
     Sync();
 }
 
 TTagDialog::~TTagDialog()
 {
+    TagSetResizeRacks(nullptr);
     TIniProgram &p = IniProgram();
     p.RackWizardState = 0;
     p.RackWizardTop = y();
@@ -276,7 +278,32 @@ void TTagDialog::showEvent(QShowEvent *event)
 void TTagDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    if (!resizing_) {
+        const QScreen *screen = this->screen();
+        const QRect to = DoTagDialogFormResize(geometry(), screen ? screen->availableGeometry().width() : 1024);
+        if (to != geometry()) {
+            resizing_ = true;
+            setGeometry(to);
+            resizing_ = false;
+        }
+    }
     layoutRacks();
+}
+
+void TTagDialog::resizeRacks()
+{
+    layoutRacks();
+    if (ui->PanelLhs->isVisible()) {
+        // The bottle grid ends above the tag buttons and tells the tick boxes where the rows are.
+        platform::TStringGrid &grid = *ui->TagAndRackGrid;
+        const int gridTop = grid.mapTo(ui->GroupBoxTags, QPoint(0, 0)).y();
+        const QWidget *below = ui->PanelBottomTagButtons->isVisible() ? ui->PanelBottomTagButtons : ui->MemoRackHelp;
+        const int room = below->mapTo(ui->GroupBoxTags, QPoint(0, 0)).y() - gridTop;
+        grid.setMaximumHeight(
+            TagFitBottleGridHeight(TagRun().record.CellarData.nwQty, std::max(grid.rowHeight(0), 1), room));
+        ui->GroupBoxTags->layout()->activate();
+        syncTickBoxes();
+    }
 }
 
 bool TTagDialog::eventFilter(QObject *watched, QEvent *event)
@@ -373,16 +400,18 @@ void TTagDialog::syncTickBoxes()
     platform::TStringGrid &grid = *ui->TagAndRackGrid;
     const int top = std::max(grid.rowAt(0), 0) + 1;
     TagDialogControls().bottleGridTop = top;
-    const int headerTop = grid.mapTo(ui->PanelTickBoxes->parentWidget(), QPoint(0, 0)).y() - ui->PanelTickBoxes->y() +
-                          grid.horizontalHeader()->height();
+    // The boxes stand in their own panel beside the grid: the grid's top and bottom in that panel's terms.
+    const int gridTop = grid.mapTo(ui->PanelTickBoxes->parentWidget(), QPoint(0, 0)).y() - ui->PanelTickBoxes->y();
+    const int gridBottom = std::min(gridTop + grid.height(), ui->PanelTickBoxes->height());
     const int rowHeight = std::max(grid.rowHeight(0), 1);
+    const int left = ticks_.first()->x();
     for (int k = 0; k < kTagTickBoxes; ++k) {
         QCheckBox *box = ticks_.at(k);
         const int bottle = top + k - 1;
-        const int y = headerTop + 2 + rowHeight * k;
-        box->move(2, y);
+        const int y = TagTickBoxTop(k, gridTop, gridBottom, rowHeight, box->height());
+        box->move(left, std::max(y, 0));
         box->setChecked(run.ticks.value(bottle) == QLatin1String("Y"));
-        box->setVisible(bottle < run.record.CellarData.nwQty && y + kTickBoxSide <= ui->PanelTickBoxes->height());
+        box->setVisible(bottle < run.record.CellarData.nwQty && y >= 0);
     }
 }
 
