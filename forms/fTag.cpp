@@ -80,6 +80,8 @@ TTagDialog::TTagDialog(const TTagWizardCall &call, QWidget *parent)
     ui->MemoRackHelp->setPlainText(QString::fromLatin1(kRackHelp));
     ui->TagAndRackGrid->setSelectionMode(QAbstractItemView::NoSelection);
     ui->TagAndRackGrid->Buffer().SetDefaultRowHeight(19);
+    // Fitted to its rows, the bottle grid stays at the top of its group.
+    ui->layoutTagGrid->setAlignment(ui->TagAndRackGrid, Qt::AlignTop);
     ui->TagAndRackGrid->viewport()->installEventFilter(this);
     ui->TagLabelAll->installEventFilter(this);
     ui->RackEmptyColor->installEventFilter(this);
@@ -361,6 +363,9 @@ void TTagDialog::layoutRacks()
     room.rackPanelTop = ui->PanelRack->mapTo(this, QPoint(0, 0)).y();
     room.leftPanelWidth = ui->PanelLhs->isVisible() ? ui->PanelLhs->width() : 0;
     room.twoViews = TagDialogControls().twoViews;
+    // The panel's size counts once the window's layout has given it one.
+    room.rackPanelWidth = isVisible() ? ui->PanelRack->width() : 0;
+    room.rackPanelHeight = isVisible() ? ui->PanelRack->height() : 0;
     RackLayoutGrid(RackLeftView());
     left_->ApplyLayout();
     left_->move(0, 0);
