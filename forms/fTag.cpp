@@ -82,6 +82,7 @@ TTagDialog::TTagDialog(const TTagWizardCall &call, QWidget *parent)
     ui->TagAndRackGrid->Buffer().SetDefaultRowHeight(19);
     // Fitted to its rows, the bottle grid stays at the top of its group.
     ui->layoutTagGrid->setAlignment(ui->TagAndRackGrid, Qt::AlignTop);
+    ui->layoutTags->setStretchFactor(ui->PanelTagGrid, 1);
     ui->TagAndRackGrid->viewport()->installEventFilter(this);
     ui->TagLabelAll->installEventFilter(this);
     ui->RackEmptyColor->installEventFilter(this);
