@@ -473,7 +473,13 @@ void TTagDialog::Sync()
     ui->MemoWineDescription->setVisible(hints.popupShown && !hints.popupText.isEmpty());
     if (ui->MemoWineDescription->isVisible()) {
         ui->MemoWineDescription->adjustSize();
-        ui->MemoWineDescription->move(std::max(hints.popupX, 0), std::max(hints.popupY + 30, 0));
+        const bool overRight = hints.popupView == &RackRightView() && controls.twoViews;
+        const TRack &view = overRight ? RackRightView() : RackLeftView();
+        const TRackGridView *over = overRight ? right_ : left_;
+        // The pop-up lives in the rack panel, so the panel's own left is not added.
+        ui->MemoWineDescription->setGeometry(
+            TagPopupPlace(hints.popupX, hints.popupY, view.iGridRowHeight, ui->MemoWineDescription->width(),
+                          ui->MemoWineDescription->height(), 0, over->x(), ui->PanelRack->width()));
     }
     ui->MemoWineDescriptionAtBottom->setText(hints.bottomText);
     ui->MemoWineDescriptionAtBottom->setVisible(hints.bottomShown);
