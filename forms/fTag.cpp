@@ -83,6 +83,9 @@ TTagDialog::TTagDialog(const TTagWizardCall &call, QWidget *parent)
     // Fitted to its rows, the bottle grid stays at the top of its group.
     ui->layoutTagGrid->setAlignment(ui->TagAndRackGrid, Qt::AlignTop);
     ui->layoutTags->setStretchFactor(ui->PanelTagGrid, 1);
+    // The wine line at the bottom takes the room it is given: a long name must not widen the window.
+    ui->MemoWineDescriptionAtBottom->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ui->layoutWinename->setStretchFactor(ui->MemoWineDescriptionAtBottom, 1);
     ui->TagAndRackGrid->viewport()->installEventFilter(this);
     ui->TagLabelAll->installEventFilter(this);
     ui->RackEmptyColor->installEventFilter(this);

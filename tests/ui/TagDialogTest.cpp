@@ -7,6 +7,7 @@
 #include "racks/RackDisplay.h"
 #include "racks/RackEditing.h"
 #include "racks/RackView.h"
+#include "racks/TagRackPointer.h"
 #include "racks/widgets/RackGrid.h"
 
 #include "store/StoreFileTestSupport.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -286,6 +288,25 @@ TEST_F(TagDialogTest, AWindowMadeSmallerThanItsLeastSizeGrowsBack)
     run(kTagModeAddOrModify, r);
     EXPECT_GE(size.height(), 570);
     EXPECT_GE(size.width(), std::min(800, QGuiApplication::primaryScreen()->availableGeometry().width()));
+}
+
+TEST_F(TagDialogTest, ALongWineLineAtTheBottomDoesNotWidenTheWindow)
+{
+    TCellar r = stored(mine);
+    int before = 0;
+    int after = 0;
+    WhenModal([&](QWidget *dialog) {
+        before = dialog->width();
+        TagHints().bottomText =
+            QStringLiteral("2019 A Winery With A Very Long Name Indeed Its Reserve Label ").repeated(4);
+        TagHints().bottomShown = true;
+        static_cast<TTagDialog *>(dialog)->Sync();
+        dialog->layout()->activate();
+        after = dialog->width();
+        Child<QPushButton>(dialog, "CancelBtn")->click();
+    });
+    run(kTagModeAddOrModify, r);
+    EXPECT_EQ(after, before);
 }
 
 } // namespace
