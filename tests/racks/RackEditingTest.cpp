@@ -286,3 +286,29 @@ TEST_F(RackEditing, TheWinerySearchHighlightsTheBottlesOfEveryMatchingWineryOnly
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(RackEditing, DuplicatingARackCopiesItsShapeButNotItsBottles)
+{
+    IOCellarSections().Racks = {QStringLiteral("Main,\"oooo,o_oo\"")};
+    const int alpha = placed(QStringLiteral("Alpha"), QStringLiteral("Main"), QStringLiteral("1"), QStringLiteral("1"));
+    RackDisplayRack(RackLeftView(), QStringLiteral("Main"), false);
+    type(QStringLiteral("copy of main"));
+
+    RackPickerCommand(QString::fromLatin1(kRackDuplicate), RackLeftView(), RackRightView());
+
+    ASSERT_TRUE(hasLine(QStringLiteral("Copy Of Main")));
+    const QStringList copy = rowsOf(QStringLiteral("Copy Of Main"));
+    ASSERT_EQ(copy.size(), 2);
+    EXPECT_EQ(copy.value(1), QStringLiteral("o_oo")) << "the unavailable place comes along";
+    EXPECT_EQ(copy.value(0).size(), 4);
+    EXPECT_EQ(RackLeftView().RackName, QStringLiteral("Copy Of Main"));
+    EXPECT_NE(RackLeftView().cell(1, 1), alpha) << "the bottle stays in its own rack";
+    EXPECT_EQ(stored(alpha, 204), QStringLiteral("Main"));
+    EXPECT_EQ(rowsOf(QStringLiteral("Main")).value(1), QStringLiteral("o_oo"));
+    EXPECT_TRUE(TagDialogControls().pickerItems.contains(QStringLiteral("Copy Of Main")));
+}
+
+} // namespace
