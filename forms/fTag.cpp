@@ -80,6 +80,12 @@ TTagDialog::TTagDialog(const TTagWizardCall &call, QWidget *parent)
     ui->MemoRackHelp->setPlainText(QString::fromLatin1(kRackHelp));
     ui->TagAndRackGrid->setSelectionMode(QAbstractItemView::NoSelection);
     ui->TagAndRackGrid->Buffer().SetDefaultRowHeight(19);
+    // Fitted to its rows, the bottle grid stays at the top of its group.
+    ui->layoutTagGrid->setAlignment(ui->TagAndRackGrid, Qt::AlignTop);
+    ui->layoutTags->setStretchFactor(ui->PanelTagGrid, 1);
+    // The wine line at the bottom takes the room it is given: a long name must not widen the window.
+    ui->MemoWineDescriptionAtBottom->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ui->layoutWinename->setStretchFactor(ui->MemoWineDescriptionAtBottom, 1);
     ui->TagAndRackGrid->viewport()->installEventFilter(this);
     ui->TagLabelAll->installEventFilter(this);
     ui->RackEmptyColor->installEventFilter(this);
@@ -120,11 +126,13 @@ TTagDialog::TTagDialog(const TTagWizardCall &call, QWidget *parent)
     }
     connectHandlers();
     attachHints();
+    TagSetResizeRacks([this] { resizeRacks(); });
     Sync();
 }
 
 TTagDialog::~TTagDialog()
 {
+    TagSetResizeRacks(nullptr);
     TIniProgram &p = IniProgram();
     p.RackWizardState = 0;
     p.RackWizardTop = y();
@@ -276,7 +284,32 @@ void TTagDialog::showEvent(QShowEvent *event)
 void TTagDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    if (!resizing_) {
+        const QScreen *screen = this->screen();
+        const QRect to = DoTagDialogFormResize(geometry(), screen ? screen->availableGeometry().width() : 1024);
+        if (to != geometry()) {
+            resizing_ = true;
+            setGeometry(to);
+            resizing_ = false;
+        }
+    }
     layoutRacks();
+}
+
+void TTagDialog::resizeRacks()
+{
+    layoutRacks();
+    if (ui->PanelLhs->isVisible()) {
+        // The bottle grid ends above the tag buttons and tells the tick boxes where the rows are.
+        platform::TStringGrid &grid = *ui->TagAndRackGrid;
+        const int gridTop = grid.mapTo(ui->GroupBoxTags, QPoint(0, 0)).y();
+        const QWidget *below = ui->PanelBottomTagButtons->isVisible() ? ui->PanelBottomTagButtons : ui->MemoRackHelp;
+        const int room = below->mapTo(ui->GroupBoxTags, QPoint(0, 0)).y() - gridTop;
+        grid.setMaximumHeight(
+            TagFitBottleGridHeight(TagRun().record.CellarData.nwQty, std::max(grid.rowHeight(0), 1), room));
+        ui->GroupBoxTags->layout()->activate();
+        syncTickBoxes();
+    }
 }
 
 bool TTagDialog::eventFilter(QObject *watched, QEvent *event)
@@ -334,6 +367,9 @@ void TTagDialog::layoutRacks()
     room.rackPanelTop = ui->PanelRack->mapTo(this, QPoint(0, 0)).y();
     room.leftPanelWidth = ui->PanelLhs->isVisible() ? ui->PanelLhs->width() : 0;
     room.twoViews = TagDialogControls().twoViews;
+    // The panel's size counts once the window's layout has given it one.
+    room.rackPanelWidth = isVisible() ? ui->PanelRack->width() : 0;
+    room.rackPanelHeight = isVisible() ? ui->PanelRack->height() : 0;
     RackLayoutGrid(RackLeftView());
     left_->ApplyLayout();
     left_->move(0, 0);
@@ -373,16 +409,18 @@ void TTagDialog::syncTickBoxes()
     platform::TStringGrid &grid = *ui->TagAndRackGrid;
     const int top = std::max(grid.rowAt(0), 0) + 1;
     TagDialogControls().bottleGridTop = top;
-    const int headerTop = grid.mapTo(ui->PanelTickBoxes->parentWidget(), QPoint(0, 0)).y() - ui->PanelTickBoxes->y() +
-                          grid.horizontalHeader()->height();
+    // The boxes stand in their own panel beside the grid: the grid's top and bottom in that panel's terms.
+    const int gridTop = grid.mapTo(ui->PanelTickBoxes->parentWidget(), QPoint(0, 0)).y() - ui->PanelTickBoxes->y();
+    const int gridBottom = std::min(gridTop + grid.height(), ui->PanelTickBoxes->height());
     const int rowHeight = std::max(grid.rowHeight(0), 1);
+    const int left = ticks_.first()->x();
     for (int k = 0; k < kTagTickBoxes; ++k) {
         QCheckBox *box = ticks_.at(k);
         const int bottle = top + k - 1;
-        const int y = headerTop + 2 + rowHeight * k;
-        box->move(2, y);
+        const int y = TagTickBoxTop(k, gridTop, gridBottom, rowHeight, box->height());
+        box->move(left, std::max(y, 0));
         box->setChecked(run.ticks.value(bottle) == QLatin1String("Y"));
-        box->setVisible(bottle < run.record.CellarData.nwQty && y + kTickBoxSide <= ui->PanelTickBoxes->height());
+        box->setVisible(bottle < run.record.CellarData.nwQty && y >= 0);
     }
 }
 
@@ -438,7 +476,13 @@ void TTagDialog::Sync()
     ui->MemoWineDescription->setVisible(hints.popupShown && !hints.popupText.isEmpty());
     if (ui->MemoWineDescription->isVisible()) {
         ui->MemoWineDescription->adjustSize();
-        ui->MemoWineDescription->move(std::max(hints.popupX, 0), std::max(hints.popupY + 30, 0));
+        const bool overRight = hints.popupView == &RackRightView() && controls.twoViews;
+        const TRack &view = overRight ? RackRightView() : RackLeftView();
+        const TRackGridView *over = overRight ? right_ : left_;
+        // The pop-up lives in the rack panel, so the panel's own left is not added.
+        ui->MemoWineDescription->setGeometry(
+            TagPopupPlace(hints.popupX, hints.popupY, view.iGridRowHeight, ui->MemoWineDescription->width(),
+                          ui->MemoWineDescription->height(), 0, over->x(), ui->PanelRack->width()));
     }
     ui->MemoWineDescriptionAtBottom->setText(hints.bottomText);
     ui->MemoWineDescriptionAtBottom->setVisible(hints.bottomShown);

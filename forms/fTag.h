@@ -47,11 +47,13 @@ private:
     void layoutRacks();
     void syncBottleGrid();
     void syncTickBoxes();
+    void resizeRacks();
 
     TTagWizardCall call_;
     TRackGridView *left_ = nullptr;
     TRackGridView *right_ = nullptr;
     QList<QCheckBox *> ticks_;
     bool syncing_ = false;
+    bool resizing_ = false;
     std::unique_ptr<Ui::TTagDialog> ui;
 };

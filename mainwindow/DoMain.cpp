@@ -49,6 +49,7 @@
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "platform/widgets/StringGrid.h"
+#include "racks/DoTagDialog.h"
 #include "racks/RackDisplay.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
@@ -112,6 +113,7 @@ public:
     void WebUpdateCheckTick() override { ::WebUpdateCheckTick(); }
     void StoreAutosaveTick() override { IOCellarAutosaveTick(); }
     void TagDelayedCallback() override { TagRunDelayedCallback(); }
+    void TagCheckResize() override { TagTimerCheckResize(); }
     bool ContributeWines(const QString &address) override { return MainContributeWines(address); }
     void ContributePictures() override { MainPictureContribute(); }
 };

@@ -31,6 +31,7 @@ constexpr int kNoOpeningMessage = 2;
 
 struct TTagDialogState {
     TTagDialogControls controls;
+    std::function<void()> resizeRacks;
 };
 
 TTagDialogState &TagDialogState()
@@ -343,9 +344,73 @@ void TagAndRackGridKeyUp(int key)
 void TagSetBottleRackFromGrid(int bottle, const QString &text)
 {
     setBottleField(TagRun().record, kRackNameField, bottle, StrProperCase(text));
+    MainRunAfterDelay(2, TagRequestResize);
 }
 
 void TagSetupTagsAndRacks()
 {
     if (const auto &show = TagDialogNeighbours().ShowTagPreferences; show && show()) TagLoadWizardSettings();
+}
+
+void TagSetResizeRacks(std::function<void()> resizeRacks)
+{
+    TagDialogState().resizeRacks = std::move(resizeRacks);
+}
+
+void TagRequestResize()
+{
+    TTagRun &run = TagRun();
+    if (run.starting) {
+        MainRunAfterDelay(2, TagRequestResize);
+        return;
+    }
+    if (TagDialogState().resizeRacks && !run.relayoutRunning) run.relayoutRequested = true;
+}
+
+void TagTimerCheckResize()
+{
+    TTagRun &run = TagRun();
+    if (!run.relayoutRequested) return;
+    run.relayoutRequested = false;
+    run.relayoutRunning = true;
+    TagTimerResizeRacks();
+    run.relayoutRunning = false;
+}
+
+void TagTimerResizeRacks()
+{
+    LogTrace(QStringLiteral("> TagTimerResizeRacks"));
+    if (const auto &resize = TagDialogState().resizeRacks) resize();
+    LogTrace(QStringLiteral("< TagTimerResizeRacks"));
+}
+
+QRect DoTagDialogFormResize(const QRect &window, int screenWidth)
+{
+    LogTrace(QStringLiteral("> DoTagDialogFormResize"));
+    QRect to = window;
+    to.setHeight(std::max(window.height(), 570));
+    if (window.width() < 800) {
+        if (screenWidth > 800) {
+            to.setWidth(800);
+        } else {
+            to.moveLeft(0);
+            to.setWidth(screenWidth);
+        }
+    }
+    MainRunAfterDelay(3, TagRequestResize);
+    LogTrace(QStringLiteral("< DoTagDialogFormResize"));
+    return to;
+}
+
+int TagFitBottleGridHeight(int stock, int rowHeight, int room)
+{
+    const int height = std::max(rowHeight, 1);
+    const int rows = std::max(std::min({37, std::max(stock, 1) + 1, room / height}), 1);
+    return rows * height + 3;
+}
+
+int TagTickBoxTop(int box, int gridTop, int gridBottom, int rowHeight, int boxHeight)
+{
+    const int top = gridTop + 2 + rowHeight * (box + 1);
+    return top > gridBottom - boxHeight ? -1 : top;
 }

@@ -3,6 +3,7 @@
 #include "foundation/CellarRecord.h"
 #include "platform/Seam.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -83,3 +84,19 @@ void DoTagDialogButtonSearchClick();
 void TagAndRackGridKeyUp(int key);
 void TagSetBottleRackFromGrid(int bottle, const QString &text);
 void TagSetupTagsAndRacks();
+
+// The window's re-layout. The form installs its re-layout while it exists; a request waits for the main
+// timer, so a burst of resizes lays the racks out once, and waits again while a run is still starting.
+void TagSetResizeRacks(std::function<void()> resizeRacks);
+void TagRequestResize();
+void TagTimerCheckResize();
+void TagTimerResizeRacks();
+// The window's geometry after a resize: at least 570 high and 800 wide, or the whole screen's width from
+// its left edge when the screen is narrower.
+QRect DoTagDialogFormResize(const QRect &window, int screenWidth);
+// The bottle grid's height: a row per bottle and one for the headings, as many as fit in the room left
+// for it, at most 37.
+int TagFitBottleGridHeight(int stock, int rowHeight, int room);
+// Where tick box k (0 based) stands beside the bottle grid whose top and bottom are given: its top, or -1
+// when it would reach past the grid's bottom.
+int TagTickBoxTop(int box, int gridTop, int gridBottom, int rowHeight, int boxHeight);

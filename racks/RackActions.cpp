@@ -7,6 +7,7 @@
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "racks/DoTag.h"
+#include "racks/DoTagDialog.h"
 #include "racks/Rack.h"
 #include "racks/RackDisplay.h"
 #include "racks/RackView.h"
@@ -123,7 +124,7 @@ void RackClickEmptyCell(TRack &view, int column, int row)
 void RackScrollToWine(TRack &view, const TCellar &record)
 {
     if (!view.Visible) return;
-    MainRunAfterDelay(2, [] { TagRun().relayoutRequested = true; });
+    MainRunAfterDelay(2, TagRequestResize);
     TCellar copy = record;
     const QStringList names = fileItems(IOCellarGetFieldText(QString(), copy, 204_fn, 0));
     const QStringList columns = fileItems(IOCellarGetFieldText(QString(), copy, 205_fn, 0));

@@ -287,10 +287,12 @@ void RackLayoutGrid(TRack &view)
     const TRackRoom &room = RackRoom();
     TRackGrid &grid = RackGridOf(view);
     platform::TGridBuffer &cells = grid.cells();
-    const int availableHeight =
+    int availableHeight =
         room.windowHeight - room.bottomPanelHeight - room.rackBottomPanelHeight - room.rackPanelTop - kRoomMargin;
-    const int availableWidth =
-        room.twoViews ? room.windowWidth / 2 : room.windowWidth - room.leftPanelWidth - kRoomMargin;
+    int availableWidth = room.twoViews ? room.windowWidth / 2 : room.windowWidth - room.leftPanelWidth - kRoomMargin;
+    if (room.rackPanelHeight > 0) availableHeight = std::min(availableHeight, room.rackPanelHeight);
+    if (room.rackPanelWidth > 0)
+        availableWidth = std::min(availableWidth, room.twoViews ? room.rackPanelWidth / 2 - 2 : room.rackPanelWidth);
     // The label row and at most 500 places.
     if (view.GridRowCount > kRackMaxRow + 1) setGridSize(view, view.GridColumnCount, kRackMaxRow + 1);
     int columns = std::min(view.GridColumnCount, kRackMaxColumn);

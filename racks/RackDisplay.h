@@ -55,6 +55,9 @@ struct TRackRoom {
     int rackPanelTop = 0;          // PanelRack's top
     int leftPanelWidth = 0;        // PanelLhs
     bool twoViews = false;         // RackRightGrid shown beside the left grid
+    // PanelRack's own size once its window has laid it out (0 before): the grids never reach past it.
+    int rackPanelWidth = 0;
+    int rackPanelHeight = 0;
 };
 TRackRoom &RackRoom();
 

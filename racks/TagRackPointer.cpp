@@ -296,6 +296,7 @@ void RackDelayedPopupWineName()
             hints.popupShown = true;
             hints.popupX = hints.pendingX;
             hints.popupY = hints.pendingY;
+            hints.popupView = hints.pendingView;
         } else {
             hints.popupShown = false;
         }

@@ -16,7 +16,8 @@ struct TTagHints {
     bool popupShown = false;
     int popupX = 0; // the pointer position the pop-up was placed from, in grid pixels
     int popupY = 0;
-    QString bottomText; // MemoWineDescriptionAtBottom
+    const TRack *popupView = nullptr; // the view whose grid the pointer was over
+    QString bottomText;               // MemoWineDescriptionAtBottom
     bool bottomShown = false;
     bool handCursor = false; // over a place of either rack grid
     // The pop-up waiting for its delayed call, and the name it showed last.

@@ -4,6 +4,7 @@
 #include "racks/DoTag.h"
 #include "racks/Rack.h"
 #include "racks/RackDisplay.h"
+#include "racks/RackEditing.h"
 #include "racks/RackView.h"
 
 #include "store/StoreFileTestSupport.h"
@@ -194,6 +195,30 @@ TEST_F(RackActions, BottlesMovedToAnotherNameGoWhateverTheLetterCaseOfTheirRack)
     EXPECT_EQ(IOCellarGetFieldText(QString(), r, 205_fn, 0), QStringLiteral("2;4;1"));
     EXPECT_EQ(IOCellarGetFieldText(QString(), r, 206_fn, 0), QStringLiteral("3;2;1"));
     EXPECT_TRUE(dialogs.asked().isEmpty());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(RackActions, TheDuplicateCheckCountsTheWizardsUnsavedPlacesAndItsButtonTakesTheHighlightAway)
+{
+    placed(QStringLiteral("Alpha"), QStringLiteral("Main"), QStringLiteral("1"), QStringLiteral("1"));
+    const int gamma = placed(QStringLiteral("Gamma"), QStringLiteral("Main"), QStringLiteral("2"), QStringLiteral("1"));
+    // Only the wizard's copy of Gamma sits on Alpha's place: the stored record is elsewhere.
+    TCellar &wizard = TagRun().record;
+    IOCellarReadRecord(QString(), wizard, gamma);
+    IOCellarSetFieldText(QString(), wizard, 205_fn, 0, QStringLiteral("1"));
+    show();
+
+    RackToggleDuplicateCheck();
+    EXPECT_EQ(RackCellColour(view(), 1, 1), RackHighlightColour());
+    EXPECT_EQ(RackHighlightMultiplesCaption(), QStringLiteral("Remove Highlight"));
+
+    RackToggleDuplicateCheck();
+    EXPECT_NE(RackCellColour(view(), 1, 1), RackHighlightColour());
+    EXPECT_EQ(RackHighlightMultiplesCaption(), QStringLiteral("Check for Duplicate Locations"));
 }
 
 } // namespace

@@ -188,6 +188,25 @@ TEST_F(RackDisplay, CellSizesAndFontsFollowTheWindow)
     }
 }
 
+TEST_F(RackDisplay, TheGridStaysInsideTheRackPanelItsWindowLaidOut)
+{
+    // The window's numbers leave more room than the panel really got (margins and spacing of its layout).
+    setLines({QStringLiteral("Main,\"") + freeRows(12, 12) + QLatin1Char('"')});
+    const struct {
+        const char *what;
+        bool twoViews;
+        int panelWidth, panelHeight;
+    } cases[] = {{"one view", false, 550, 290}, {"two views", true, 900, 400}};
+    for (const auto &c : cases) {
+        RackRoom() = {1000, 700, 0, 0, 0, 0, c.twoViews, c.panelWidth, c.panelHeight};
+        RackDisplayRack(view(), QStringLiteral("Main"), false);
+        const TRackGrid &grid = RackGridOf(view());
+        EXPECT_LE(grid.height, c.panelHeight) << c.what;
+        EXPECT_LE(grid.width, c.twoViews ? c.panelWidth / 2 : c.panelWidth) << c.what;
+        EXPECT_GT(grid.height, c.panelHeight - 30) << c.what << ": the room is used";
+    }
+}
+
 TEST_F(RackDisplay, APointMapsToTheCellUnderItAndTheLabelsToTheFirstInSight)
 {
     setLines({QStringLiteral("Main,\"") + freeRows(12, 12) + QLatin1Char('"')});

@@ -256,3 +256,59 @@ TEST_F(RackEditing, PrintingTheTickedBottlesHandsOnOnlyThoseBottles)
     EXPECT_EQ(IOCellarGetFieldText(QString(), printed, TFieldNumber(203), 0), QStringLiteral("12;14"));
     EXPECT_EQ(wizard.CellarData.nwQty, 4) << "the wizard's own record keeps its bottles";
 }
+
+namespace
+{
+
+TEST_F(RackEditing, TheWinerySearchHighlightsTheBottlesOfEveryMatchingWineryOnly)
+{
+    IOCellarSections().Racks = {QStringLiteral("Main,\"oooo,oooo\"")};
+    placed(QStringLiteral("Alpha"), QStringLiteral("Main"), QStringLiteral("1"), QStringLiteral("1"));
+    placed(QStringLiteral("Beta"), QStringLiteral("Main"), QStringLiteral("2"), QStringLiteral("1"));
+    placed(QStringLiteral("Alpine Hill"), QStringLiteral("Main"), QStringLiteral("3"), QStringLiteral("2"));
+    TRack &left = RackLeftView();
+    RackDisplayRack(left, QStringLiteral("Main"), false);
+    const platform::TGridBuffer &cells = RackGridOf(left).cells();
+    const quint32 beforeBeta = cells.CellColor(2, 1);
+
+    type(QString()); // an empty answer leaves the rack as it is
+    DoTagDialogButtonSearchClick();
+    EXPECT_NE(cells.CellColor(1, 1), RackHighlightColour());
+
+    type(QStringLiteral("alp"));
+    DoTagDialogButtonSearchClick();
+    for (const auto &[column, row] : {std::pair{1, 1}, std::pair{3, 2}}) {
+        EXPECT_EQ(cells.CellColor(column, row), RackHighlightColour()) << column << "," << row;
+        EXPECT_EQ(cells.Cell(column, row), QStringLiteral("O")) << column << "," << row;
+    }
+    EXPECT_EQ(cells.CellColor(2, 1), beforeBeta);
+    EXPECT_EQ(cells.Cell(2, 1), QStringLiteral("o"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(RackEditing, DuplicatingARackCopiesItsShapeButNotItsBottles)
+{
+    IOCellarSections().Racks = {QStringLiteral("Main,\"oooo,o_oo\"")};
+    const int alpha = placed(QStringLiteral("Alpha"), QStringLiteral("Main"), QStringLiteral("1"), QStringLiteral("1"));
+    RackDisplayRack(RackLeftView(), QStringLiteral("Main"), false);
+    type(QStringLiteral("copy of main"));
+
+    RackPickerCommand(QString::fromLatin1(kRackDuplicate), RackLeftView(), RackRightView());
+
+    ASSERT_TRUE(hasLine(QStringLiteral("Copy Of Main")));
+    const QStringList copy = rowsOf(QStringLiteral("Copy Of Main"));
+    ASSERT_EQ(copy.size(), 2);
+    EXPECT_EQ(copy.value(1), QStringLiteral("o_oo")) << "the unavailable place comes along";
+    EXPECT_EQ(copy.value(0).size(), 4);
+    EXPECT_EQ(RackLeftView().RackName, QStringLiteral("Copy Of Main"));
+    EXPECT_NE(RackLeftView().cell(1, 1), alpha) << "the bottle stays in its own rack";
+    EXPECT_EQ(stored(alpha, 204), QStringLiteral("Main"));
+    EXPECT_EQ(rowsOf(QStringLiteral("Main")).value(1), QStringLiteral("o_oo"));
+    EXPECT_TRUE(TagDialogControls().pickerItems.contains(QStringLiteral("Copy Of Main")));
+}
+
+} // namespace

@@ -180,3 +180,26 @@ TEST_F(RackPointer, OnTheCellarPagesWineCancelDiscardsThePlacementsAndSwitchesWi
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(TagPopupPlacing, ThePopupGoesBelowThePointerNearTheTopElseAboveAndShiftsLeftAcrossThePanel)
+{
+    struct Case {
+        const char *what;
+        int x, y, rowHeight, textWidth, gridLeft, panelWidth;
+        QRect expected;
+    } cases[] = {
+        {"near the top: below", 300, 10, 20, 100, 5, 600, {255, 50, 110, 16}},
+        {"lower down: above", 300, 200, 20, 100, 5, 600, {255, 140, 110, 16}},
+        {"short rows keep 30 between", 0, 100, 10, 100, 0, 600, {0, 50, 110, 16}},
+        {"tall rows keep at most 60", 0, 100, 40, 100, 0, 600, {0, 20, 110, 16}},
+        {"never left of the panel", 10, 200, 20, 100, 5, 20, {0, 140, 110, 16}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TagPopupPlace(c.x, c.y, c.rowHeight, c.textWidth, 16, 0, c.gridLeft, c.panelWidth), c.expected)
+            << c.what;
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "racks/RackDisplay.h"
 #include "racks/RackEditing.h"
 #include "racks/RackView.h"
+#include "racks/TagRackPointer.h"
 #include "racks/widgets/RackGrid.h"
 
 #include "store/StoreFileTestSupport.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -240,6 +242,71 @@ TEST_F(TagDialogTest, ABottleDraggedIntoTheOtherViewMovesToThatRack)
     EXPECT_EQ(field(r, 204).section(QLatin1Char(';'), 0, 0), QStringLiteral("Side"));
     EXPECT_EQ(field(r, 205).section(QLatin1Char(';'), 0, 0), QStringLiteral("2"));
     EXPECT_EQ(field(r, 206).section(QLatin1Char(';'), 0, 0), QStringLiteral("2"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(TagDialogTest, ATickBoxStandsBesideItsBottleAndTickingItOffersToPrintTheSelection)
+{
+    TCellar r = stored(mine);
+    WhenModal([](QWidget *dialog) {
+        auto *grid = Child<QAbstractItemView>(dialog, "TagAndRackGrid");
+        const auto bottleBeside = [grid](QCheckBox *box) {
+            const QPoint centre = grid->viewport()->mapFromGlobal(box->mapToGlobal(box->rect().center()));
+            return grid->indexAt(QPoint(5, centre.y())).siblingAtColumn(0).data().toString();
+        };
+        auto *first = Child<QCheckBox>(dialog, "ChkTag1");
+        auto *second = Child<QCheckBox>(dialog, "ChkTag2");
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_TRUE(second->isVisible());
+        EXPECT_FALSE(Child<QCheckBox>(dialog, "ChkTag3")->isVisible()) << "no third bottle";
+        EXPECT_EQ(bottleBeside(first), QStringLiteral("1"));
+        EXPECT_EQ(bottleBeside(second), QStringLiteral("2"));
+        auto *print = Child<QPushButton>(dialog, "TagPrintButton");
+        EXPECT_EQ(print->text(), QStringLiteral("&Print Tags"));
+        QTest::mouseClick(second, Qt::LeftButton);
+        EXPECT_EQ(TagRun().ticks.value(1), QStringLiteral("Y"));
+        EXPECT_TRUE(TagRun().ticks.value(0).isEmpty());
+        EXPECT_EQ(print->text(), QStringLiteral("&Print Selected Tags"));
+        Child<QPushButton>(dialog, "CancelBtn")->click();
+    });
+    run(kTagModeAddOrModify, r);
+}
+
+TEST_F(TagDialogTest, AWindowMadeSmallerThanItsLeastSizeGrowsBack)
+{
+    TCellar r = stored(mine);
+    QSize size;
+    WhenModal([&](QWidget *dialog) {
+        dialog->resize(600, 400);
+        size = dialog->size();
+        Child<QPushButton>(dialog, "CancelBtn")->click();
+    });
+    run(kTagModeAddOrModify, r);
+    EXPECT_GE(size.height(), 570);
+    EXPECT_GE(size.width(), std::min(800, QGuiApplication::primaryScreen()->availableGeometry().width()));
+}
+
+TEST_F(TagDialogTest, ALongWineLineAtTheBottomDoesNotWidenTheWindow)
+{
+    TCellar r = stored(mine);
+    int before = 0;
+    int after = 0;
+    WhenModal([&](QWidget *dialog) {
+        before = dialog->width();
+        TagHints().bottomText =
+            QStringLiteral("2019 A Winery With A Very Long Name Indeed Its Reserve Label ").repeated(4);
+        TagHints().bottomShown = true;
+        static_cast<TTagDialog *>(dialog)->Sync();
+        dialog->layout()->activate();
+        after = dialog->width();
+        Child<QPushButton>(dialog, "CancelBtn")->click();
+    });
+    run(kTagModeAddOrModify, r);
+    EXPECT_EQ(after, before);
 }
 
 } // namespace
