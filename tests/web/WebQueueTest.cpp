@@ -272,3 +272,22 @@ TEST_F(WebTest, TheWaitAtCloseEndsAtItsBoundWhileTheServiceStalls)
         EXPECT_TRUE(trace.contains(QStringLiteral("Web dropped at close ")));
     }
 }
+
+// The end of a run logs a logged-in account out after the work still queued, and sends nothing without
+// an account.
+TEST_F(WebTest, TheEndOfARunLogsOutAfterThePendingWork)
+{
+    const QString file = webCellar(QStringLiteral("www.Ending.clr"), "BroskCellar,1\r\nEOF\r\n");
+    ASSERT_EQ(StrCSVItem(0, WebImmediateLogin()), QStringLiteral("0"));
+    server.clearRecord();
+    WebQueueCommand(QStringLiteral("CLOSE"), file, QString());
+    DoWebLogoutOnClose();
+    EXPECT_TRUE(WebQueuedLines().isEmpty());
+    EXPECT_EQ(server.commands(), (QStringList{QStringLiteral("CLOSE"), QStringLiteral("LOGOUT")}));
+
+    IniProgram().RazIdirizAccountName.clear();
+    server.clearRecord();
+    DoWebLogoutOnClose();
+    EXPECT_TRUE(WebQueuedLines().isEmpty());
+    EXPECT_TRUE(server.commands().isEmpty());
+}
