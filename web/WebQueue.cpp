@@ -684,10 +684,14 @@ QString WebImmediate(const QString &command, const QString &file, const QString 
     }
     const QString trace = command + QLatin1Char(' ') + file + QStringLiteral(" www[") + settings.accountName +
                           QStringLiteral("]") + webFileName;
+    // Immediate commands run on the user-interface thread, so the display is driven directly.
+    const bool shown = upper != QLatin1String("SYNC") && WebOnUiThread();
+    if (shown) WebProgressStart(0, 100, commandCaption(command) + QLatin1Char(' ') + fileNameOf(file));
     LogTrace(QStringLiteral("Web Immediate ->") + trace);
     const QString reply =
         sendDirect(command, settings.accountName, settings.password, file, webFileName, settings.email);
     LogTrace(QStringLiteral("Web Immediate <-") + trace);
+    if (shown) WebProgressEnd();
     const TWebLock lock;
     WebState().currentCaption = previousCaption;
     return reply;

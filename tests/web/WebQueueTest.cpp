@@ -317,3 +317,19 @@ TEST_F(WebTest, TheQueueStartsAndEndsTheWebProgressDisplay)
                            QStringLiteral("end")}))
         << shown.join(QLatin1Char('|')).toStdString();
 }
+
+// An immediate transfer shows the web progress display while it is sent; an immediate sync does not.
+TEST_F(WebTest, AnImmediateTransferShowsTheWebProgressDisplayWhileItIsSent)
+{
+    const QString file = webCellar(QStringLiteral("www.Now.clr"), "BroskCellar,1\r\nEOF\r\n");
+    ASSERT_EQ(StrCSVItem(0, WebImmediateLogin()), QStringLiteral("0"));
+    QStringList shown;
+    WebProgressDisplay().Start = [&shown](int min, int max, const QString &caption) {
+        shown << QStringLiteral("start %1-%2 ").arg(min).arg(max) + caption;
+    };
+    WebProgressDisplay().End = [&shown] { shown << QStringLiteral("end"); };
+    WebImmediate(QStringLiteral("SYNC"), file, QStringLiteral("www.Now.clr"));
+    WebImmediate(QStringLiteral("UPLOAD"), file, QStringLiteral("www.Now.clr"));
+    WebProgressDisplay() = {};
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("start 0-100 Uploading www.Now.clr"), QStringLiteral("end")}));
+}
