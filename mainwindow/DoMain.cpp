@@ -59,6 +59,7 @@
 #include "store/IOCellarWinery.h"
 #include "ui_MainForm.h"
 #include "web/DoWebUpload.h"
+#include "web/WebCellar.h"
 #include "web/WebQueue.h"
 #include "web/WebUpdate.h"
 
@@ -739,6 +740,7 @@ bool DoMainCloseRequest()
         MainWaitCursorOn();
         IOCellarFlushWineClipboard();
         IOCellarCloseOnExit();
+        DoWebLogoutOnClose();
         MainState().MainUIReady = false;
         IniWrite();
         MainWaitCursorOff();

@@ -41,6 +41,7 @@
 #include "store/Undo.h"
 #include "ui_MainForm.h"
 #include "web/TThumbClass.h"
+#include "web/WebProgress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -727,6 +728,10 @@ void MainInstallWindowStateNeighbours()
     };
     n.CreateDropdownLists = MainFillIdentityDropdowns;
     TIOCellarOpenSeam::Install(&s.openNeighbours);
+    WebProgressDisplay().Start = [](int min, int max, const QString &caption) {
+        MainProgressBarInit(kWebProgressId, min, max, caption, QString(), false);
+    };
+    WebProgressDisplay().End = [] { MainProgressBarEnd(kWebProgressId, false); };
 
     s.undoNeighbours = TUndoSeam::IsInstalled() ? TUndoSeam::Get() : TUndoNeighbours{};
     s.undoNeighbours.SetUndoButton = [](bool enabled) { MainSetUndoButton(enabled, QString()); };

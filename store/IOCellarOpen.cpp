@@ -900,10 +900,14 @@ void CellarUserOpenWebCellar(const QString &fileName)
         } else if (code != QLatin1String(kWebReplyDone)) {
             ConfirmMsgText(QStringLiteral("Sorry, the web server cannot be reached - please try again later"));
         } else if (WebIsWebCellar(file)) {
-            const QString download = WebImmediateDownloadFile(file);
+            // The lock's comparison already fetches a newer service copy with its log; only what it did
+            // not bring comes down here.
+            const bool fetched = QFile::exists(file);
+            const QString download = fetched ? reply : WebImmediateDownloadFile(file);
             if (WebReplyCode(download) == QLatin1String(kWebReplyDone)) {
                 const QString log = LogFilename(file);
-                if (WebReplyCode(WebImmediateDownloadFile(log)) == QLatin1String(kWebReplyNotOnService)) {
+                if ((!fetched || !QFile::exists(log)) &&
+                    WebReplyCode(WebImmediateDownloadFile(log)) == QLatin1String(kWebReplyNotOnService)) {
                     LogCreateLogfile(file);
                     WebImmediateUpload(log);
                 }

@@ -86,6 +86,12 @@ void DoWebWaitWhileQueued()
 {
     WebCellarLayer().WaitWhileQueued();
 }
+void DoWebLogoutOnClose()
+{
+    if (IniProgram().RazIdirizAccountName.isEmpty()) return;
+    WebQueueCommand(QStringLiteral("LOGOUT"), QString(), QString());
+    DoWebWaitWhileQueued();
+}
 void DoWebShowUpload()
 {
     WebCellarLayer().ShowUpload();

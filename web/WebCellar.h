@@ -86,6 +86,9 @@ void WebQueueCommand(const QString &command, const QString &fileName, const QStr
 void WebDeleteWebStamp(const QString &fileName);
 void WebAlwaysDoWebThreadTick(bool flag);
 void DoWebWaitWhileQueued();
+// The end of a run: while an account is logged in, its logout is queued behind the pending work and the
+// queue is waited for.
+void DoWebLogoutOnClose();
 void DoWebShowUpload();
 void DoWebHideUpload();
 

@@ -2,6 +2,7 @@
 
 #include "web/DoWebUpload.h"
 #include "web/WebCellar.h"
+#include "web/WebProgress.h"
 #include "web/WebProtocol.h"
 #include "web/WebState.h"
 #include "web/WebSync.h"
@@ -430,11 +431,20 @@ QString processLine(const QString &line, const TStepGate &gate)
     return reply;
 }
 
+// Set while a queued transfer's progress display may be up: the empty queue ends it once.
+std::atomic<bool> queueProgressShown{false};
+
+void endQueueProgress()
+{
+    if (queueProgressShown.exchange(false)) WebHandOver([] { WebProgressEnd(); });
+}
+
 // One step on the calling thread, with the gate the user-interface thread answered.
 void doStep(bool hideDialog, const TStepGate &gate)
 {
     if (gate.terminating) return;
     QString line;
+    bool empty = false;
     {
         const TWebLock lock;
         TWebState &s = WebState();
@@ -442,10 +452,15 @@ void doStep(bool hideDialog, const TStepGate &gate)
         if (s.queue.isEmpty()) {
             s.currentCaption.clear();
             DoWebSetShowFlag(false);
-            return;
+            empty = true;
+        } else {
+            s.stepRunning = true;
+            line = s.queue.first();
         }
-        s.stepRunning = true;
-        line = s.queue.first();
+    }
+    if (empty) {
+        endQueueProgress();
+        return;
     }
     // The transfer dialog is hidden while the line runs; it shows again between lines.
     struct TSuspended {
@@ -463,6 +478,15 @@ void doStep(bool hideDialog, const TStepGate &gate)
     WebCancelTransfers(false);
     LogTrace(QStringLiteral(">  WebAlwaysDoWebThreadTick ") + line);
     const QString command = StrCSVItem(0, line).toUpper();
+    if (command != QLatin1String("SYNC") && command != QLatin1String("LOCK") && command != QLatin1String("UNLOCK")) {
+        const QString caption =
+            commandCaption(StrCSVItem(0, line)) + QLatin1Char(' ') + fileNameOf(StrCSVItem(1, line));
+        queueProgressShown = true;
+        WebHandOver([caption] {
+            WebProgressEnd();
+            WebProgressStart(0, 100, caption);
+        });
+    }
     if (command == QLatin1String("SYNC")) {
         WebHandOver([] {
             if (IOCellarIsOpen() && IOCellarIsDirty()) IOCellarSaveIfDirty(false);
@@ -509,6 +533,7 @@ QString WebProcessWebServerTick(const QString &line)
 
 void WebThreadTick()
 {
+    bool empty = false;
     {
         const TWebLock lock;
         const TWebState &s = WebState();
@@ -516,8 +541,12 @@ void WebThreadTick()
         if (s.queue.isEmpty()) {
             // Nothing left to wait for: the transfer dialog is no longer wanted.
             DoWebSetShowFlag(false);
-            return;
+            empty = true;
         }
+    }
+    if (empty) {
+        endQueueProgress();
+        return;
     }
     const TStepGate gate = gateFromUiThread();
     if (gate.storeBusy || control().stop) return;
@@ -655,10 +684,14 @@ QString WebImmediate(const QString &command, const QString &file, const QString 
     }
     const QString trace = command + QLatin1Char(' ') + file + QStringLiteral(" www[") + settings.accountName +
                           QStringLiteral("]") + webFileName;
+    // Immediate commands run on the user-interface thread, so the display is driven directly.
+    const bool shown = upper != QLatin1String("SYNC") && WebOnUiThread();
+    if (shown) WebProgressStart(0, 100, commandCaption(command) + QLatin1Char(' ') + fileNameOf(file));
     LogTrace(QStringLiteral("Web Immediate ->") + trace);
     const QString reply =
         sendDirect(command, settings.accountName, settings.password, file, webFileName, settings.email);
     LogTrace(QStringLiteral("Web Immediate <-") + trace);
+    if (shown) WebProgressEnd();
     const TWebLock lock;
     WebState().currentCaption = previousCaption;
     return reply;

@@ -3,6 +3,7 @@
 //
 //   make <name> <records>   a cellar of that many wines (and its transaction log) in the Cellars folder
 //   open <name>             opens it as the user does: "opened <read-only 0|1>" and the messages shown
+//   fetch <name>            opens a web cellar that may have no local copy yet; answers like open
 //   change <row> ...        a new label for each row, as a modification of the record
 //   save                    saves and waits for the web queue: "saved"
 //   label <row>             "label <text>"
@@ -143,6 +144,13 @@ int main(int argc, char **argv)
                 shown += QLatin1Char(' ') + QString(r.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
             say((opened ? QStringLiteral("opened ") : QStringLiteral("failed ")) +
                 (IOCellarIsReadOnly() ? QStringLiteral("1") : QStringLiteral("0")) + shown);
+        } else if (command == QLatin1String("fetch")) {
+            dialogs.clear();
+            const QString path = cellarPath(words.value(1));
+            CellarUserOpenWebCellar(path);
+            const bool opened = IOCellarIsOpen() && IOCellarFileName() == path;
+            say((opened ? QStringLiteral("opened ") : QStringLiteral("failed ")) +
+                (IOCellarIsReadOnly() ? QStringLiteral("1") : QStringLiteral("0")));
         } else if (command == QLatin1String("change")) {
             for (int i = 1; i < words.size(); ++i)
                 changeLabel(words[i].toInt());

@@ -16,6 +16,7 @@
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarInternal.h"
+#include "web/WebCellar.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -243,3 +244,42 @@ TEST_F(MainCellarWebCommandsTest, ValuesAreRecalculatedFromTheMenuOrThePreferenc
 }
 
 } // namespace
+
+namespace
+{
+
+// Keeps the queued commands and how many were queued when the queue was waited for.
+class RecordingWebQueue : public TLocalOnlyLayer
+{
+public:
+    void QueueCommand(const QString &command, const QString &, const QString &) override { queued << command; }
+    void WaitWhileQueued() override { queuedAtWait = queued.size(); }
+    QStringList queued;
+    qsizetype queuedAtWait = -1;
+};
+
+} // namespace
+
+// Closing the window logs a logged-in account out and waits for that to go; without an account nothing
+// is queued.
+TEST_F(MainCellarWebCommandsTest, TheCloseLogsOutALoggedInAccountAndWaitsForTheQueue)
+{
+    const struct {
+        const char *account;
+        QStringList queued;
+    } cases[] = {{"", {}}, {"someone", {QStringLiteral("LOGOUT")}}};
+    for (const auto &c : cases) {
+        if (!IOCellarIsOpen()) {
+            MainState().MainClosing = false; // the window of the case before is gone
+            ASSERT_TRUE(CellarUserOpenCellar(path));
+        }
+        IniProgram().RazIdirizAccountName = QString::fromLatin1(c.account);
+        RecordingWebQueue queue;
+        const TWebCellarSeam::Scoped scoped{&queue};
+        EXPECT_TRUE(DoMainCloseRequest());
+        EXPECT_EQ(queue.queued, c.queued) << c.account;
+        if (!c.queued.isEmpty()) {
+            EXPECT_EQ(queue.queuedAtWait, c.queued.size()) << "waited after the logout";
+        }
+    }
+}

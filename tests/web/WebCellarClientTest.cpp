@@ -133,3 +133,25 @@ TEST_F(WebTest, TwoUsersOfOneWebCellarLoseNoSave)
     EXPECT_EQ(first.ask(QStringLiteral("label 5")), QStringLiteral("label Changed 5"));
     EXPECT_EQ(first.ask(QStringLiteral("label 7")), QStringLiteral("label Changed 7"));
 }
+
+// A web cellar with no local copy comes down once, with its transaction log, and opens writable.
+TEST_F(WebTest, AWebCellarWithNoLocalCopyIsDownloadedOnce)
+{
+    {
+        WebCellarClient owner(server);
+        ASSERT_EQ(owner.ask(QStringLiteral("make www.Fresh.clr 20")), QStringLiteral("made"));
+        ASSERT_TRUE(owner.ask(QStringLiteral("open www.Fresh.clr")).startsWith(QLatin1String("opened 0")));
+        ASSERT_EQ(owner.ask(QStringLiteral("close")), QStringLiteral("closed"));
+    }
+    WebCellarClient newcomer(server);
+    server.clearRecord();
+    EXPECT_EQ(newcomer.ask(QStringLiteral("fetch www.Fresh.clr")), QStringLiteral("opened 0"));
+
+    const std::vector<WebRecordedRequest> requests = server.requests();
+    EXPECT_EQ(commandsFor(requests, QStringLiteral("fresh.clr")).count(QStringLiteral("DOWNLOAD")), 1);
+    EXPECT_EQ(commandsFor(requests, QStringLiteral("fresh.log")).count(QStringLiteral("DOWNLOAD")), 1);
+    EXPECT_TRUE(ReadFileBytes(newcomer.cellar(QStringLiteral("www.Fresh.clr"))) ==
+                server.file(QStringLiteral("fresh.clr")));
+    EXPECT_TRUE(ReadFileBytes(newcomer.cellar(QStringLiteral("www.Fresh.log"))) ==
+                server.file(QStringLiteral("fresh.log")));
+}

@@ -3,6 +3,7 @@
 #include "foundation/Main.h"
 #include "foundation/StrCsv.h"
 #include "store/IOCellar.h"
+#include "web/WebProgress.h"
 #include "web/WebState.h"
 
 namespace
@@ -271,4 +272,64 @@ TEST_F(WebTest, TheWaitAtCloseEndsAtItsBoundWhileTheServiceStalls)
         LogTraceAndFlush(QString());
         EXPECT_TRUE(trace.contains(QStringLiteral("Web dropped at close ")));
     }
+}
+
+// The end of a run logs a logged-in account out after the work still queued, and sends nothing without
+// an account.
+TEST_F(WebTest, TheEndOfARunLogsOutAfterThePendingWork)
+{
+    const QString file = webCellar(QStringLiteral("www.Ending.clr"), "BroskCellar,1\r\nEOF\r\n");
+    ASSERT_EQ(StrCSVItem(0, WebImmediateLogin()), QStringLiteral("0"));
+    server.clearRecord();
+    WebQueueCommand(QStringLiteral("CLOSE"), file, QString());
+    DoWebLogoutOnClose();
+    EXPECT_TRUE(WebQueuedLines().isEmpty());
+    EXPECT_EQ(server.commands(), (QStringList{QStringLiteral("CLOSE"), QStringLiteral("LOGOUT")}));
+
+    IniProgram().RazIdirizAccountName.clear();
+    server.clearRecord();
+    DoWebLogoutOnClose();
+    EXPECT_TRUE(WebQueuedLines().isEmpty());
+    EXPECT_TRUE(server.commands().isEmpty());
+}
+
+// Each queued transfer restarts the web progress display with its caption; the empty queue ends it. A
+// sync and the store's guard lines leave it alone.
+TEST_F(WebTest, TheQueueStartsAndEndsTheWebProgressDisplay)
+{
+    const QString file = webCellar(QStringLiteral("www.Shown.clr"), "BroskCellar,1\r\nEOF\r\n");
+    ASSERT_EQ(StrCSVItem(0, WebImmediateLogin()), QStringLiteral("0"));
+    QStringList shown;
+    WebProgressDisplay().Start = [&shown](int min, int max, const QString &caption) {
+        shown << QStringLiteral("start %1-%2 ").arg(min).arg(max) + caption;
+    };
+    WebProgressDisplay().End = [&shown] { shown << QStringLiteral("end"); };
+    const DeadlockWatchdog watchdog(60000);
+    WebStartThread();
+    WebQueueCommand(QStringLiteral("SYNC"), file, QString());
+    WebQueueUploadCellar(file, QString(), false);
+    WaitUntil([&shown] { return shown.size() > 2; });
+    WebStopThread(true);
+    WebProgressDisplay() = {};
+    ASSERT_GE(shown.size(), 3) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shown.mid(0, 3),
+              (QStringList{QStringLiteral("end"), QStringLiteral("start 0-100 Uploading www.Shown.clr"),
+                           QStringLiteral("end")}))
+        << shown.join(QLatin1Char('|')).toStdString();
+}
+
+// An immediate transfer shows the web progress display while it is sent; an immediate sync does not.
+TEST_F(WebTest, AnImmediateTransferShowsTheWebProgressDisplayWhileItIsSent)
+{
+    const QString file = webCellar(QStringLiteral("www.Now.clr"), "BroskCellar,1\r\nEOF\r\n");
+    ASSERT_EQ(StrCSVItem(0, WebImmediateLogin()), QStringLiteral("0"));
+    QStringList shown;
+    WebProgressDisplay().Start = [&shown](int min, int max, const QString &caption) {
+        shown << QStringLiteral("start %1-%2 ").arg(min).arg(max) + caption;
+    };
+    WebProgressDisplay().End = [&shown] { shown << QStringLiteral("end"); };
+    WebImmediate(QStringLiteral("SYNC"), file, QStringLiteral("www.Now.clr"));
+    WebImmediate(QStringLiteral("UPLOAD"), file, QStringLiteral("www.Now.clr"));
+    WebProgressDisplay() = {};
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("start 0-100 Uploading www.Now.clr"), QStringLiteral("end")}));
 }
