@@ -1,3 +1,4 @@
+#include "BenchApplication.h"
 #include "foundation/StrCsv.h"
 #include "platform/ModuleState.h"
 #include "reports/ReportDocument.h"
@@ -33,23 +34,13 @@ double milliseconds(TClock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "brosk_bench";
-    static char *argv[] = {name, nullptr};
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-}
-
 // The report as the driver lays it out, its rows the 4,000 wines' column texts.
 const TReport &cellarContents()
 {
     static TReport report;
     static bool made = false;
     if (made) return report;
-    ensureApplication();
+    BenchEnsureApplication();
     platform::ResetAllModules();
     TRuleOrReport definition;
     definition.Set_IsReport(true);

@@ -1,3 +1,4 @@
+#include "BenchApplication.h"
 #include "platform/ModuleState.h"
 #include "reports/ReportBarcode.h"
 #include "reports/ReportDocument.h"
@@ -34,22 +35,12 @@ double milliseconds(TClock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "brosk_bench";
-    static char *argv[] = {name, nullptr};
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-}
-
 // The tag layout, with the wines to print in the tag report's selection.
 const QString &tagLayout()
 {
     static QString line;
     if (!line.isEmpty()) return line;
-    ensureApplication();
+    BenchEnsureApplication();
     platform::ResetAllModules();
     TRuleOrReport report;
     report.ReadReport(kReportSelectedTags);
