@@ -1,0 +1,9 @@
+#include "racks/ScanModel.h"
+
+#include "platform/ModuleState.h"
+
+TScanState &ScanState()
+{
+    static platform::TModuleState<TScanState> state("DoScan");
+    return state.get();
+}
