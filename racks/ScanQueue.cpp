@@ -10,6 +10,7 @@
 #include "foundation/StrDate.h"
 #include "foundation/StrListFile.h"
 #include "platform/Clock.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "racks/DoTag.h"
 #include "racks/ScanSwitch.h"
@@ -21,7 +22,11 @@
 #include "store/IOCellarSave.h"
 #include "store/IOCellarTransfer.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <array>
 #include <cmath>
@@ -47,23 +52,45 @@ void showCellarPageRecord()
     if (ScanMainHooks().DisplayCellarPageRecord) ScanMainHooks().DisplayCellarPageRecord();
 }
 
-// The tag lines of a cellar's tag-list file; true when one equals the tag, leading zeros aside.
-bool taglistFileHasTag(const QString &fileName, const QString &tag)
+// What a cellar file looked like when its tag list was made: a later save makes the list old.
+struct TFileStamp {
+    QDateTime modified;
+    qint64 size = -1;
+    bool operator==(const TFileStamp &) const = default;
+};
+
+TFileStamp stampOf(const QString &fileName)
 {
+    const QFileInfo info(fileName);
+    return {info.lastModified(), info.exists() ? info.size() : -1};
+}
+
+// The tags of a cellar without their leading zeros, as the scan looks them up.
+struct TTagSet {
+    TFileStamp stamp;
+    QSet<QString> tags;
+};
+
+struct TScanTagListState {
+    QHash<QString, TTagSet> sets; // by cellar file
+};
+
+QHash<QString, TTagSet> &TagSets()
+{
+    static platform::TModuleState<TScanTagListState> state("ScanTagLists");
+    return state.get().sets;
+}
+
+QSet<QString> bareTagsOfFile(const QString &fileName)
+{
+    QSet<QString> tags;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
-    const QString wanted = platform::Trim(tag);
-    const QString wantedBare = StrTrimLeadingZeros(wanted);
-    bool bareMatch = false;
-    for (const QByteArray &raw : bytes.split('\n')) {
-        QByteArray line = raw;
-        if (line.endsWith('\r')) line.chop(1);
-        const QString text = QString::fromLatin1(line);
-        if (text == wanted) return true;
-        if (!bareMatch && !wantedBare.isEmpty() && StrTrimLeadingZeros(text) == wantedBare) bareMatch = true;
+    if (!file.open(QIODevice::ReadOnly)) return tags;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        const QString text = platform::Trim(QString::fromLatin1(raw));
+        if (!text.isEmpty()) tags.insert(StrTrimLeadingZeros(text));
     }
-    return bareMatch;
+    return tags;
 }
 
 // The open cellar's wine carrying the tag; 0 when none.
@@ -177,19 +204,39 @@ bool ScanTaglistHasTagOpening(const QString &cellarName, const TCellar &record, 
     openFailed = false;
     const QString file = cellarName.isEmpty() ? IOCellarFileName() : cellarName;
     if (file.isEmpty()) return false;
-    const QString list = IOCellarTaglistFileName(file);
-    if (!QFile::exists(list)) {
-        if (!cellarName.isEmpty() && !ScanSwitchToCellar(cellarName)) {
-            openFailed = true;
-            return false;
+    const QString listFile = IOCellarTaglistFileName(file);
+    QHash<QString, TTagSet> &sets = TagSets();
+    auto known = sets.find(file);
+    // A list made before the cellar file last changed is made again; the file on disk may be as old.
+    const bool current = known != sets.end() && known->stamp == stampOf(file);
+    if (!current) {
+        TTagSet made;
+        made.stamp = stampOf(file);
+        if (known == sets.end() && QFile::exists(listFile)) {
+            made.tags = bareTagsOfFile(listFile);
+        } else {
+            if (!cellarName.isEmpty() && !ScanSwitchToCellar(cellarName)) {
+                openFailed = true;
+                return false;
+            }
+            TagBuildCellarTagList(QString(), record);
+            for (const QString &line : TagCellarTagList())
+                if (!line.isEmpty()) made.tags.insert(StrTrimLeadingZeros(platform::Trim(line)));
         }
-        TagBuildCellarTagList(QString(), record);
+        known = sets.insert(file, made);
     }
-    return taglistFileHasTag(list, tag);
+    return known->tags.contains(StrTrimLeadingZeros(platform::Trim(tag)));
+}
+
+void ScanNoteSavedByScan(const QString &fileName)
+{
+    auto known = TagSets().find(fileName);
+    if (known != TagSets().end()) known->stamp = stampOf(fileName);
 }
 
 void ScanDeleteTaglistFiles()
 {
+    TagSets().clear();
     if (!IOCellarFileName().isEmpty()) FileDeleteIfExists(IOCellarTaglistFileName(IOCellarFileName()));
     for (const QString &item : multiCellarItems())
         if (!item.isEmpty()) FileDeleteIfExists(IOCellarTaglistFileName(item));
@@ -258,6 +305,7 @@ void ScanBroskByTagRecord(const QString &cellarName, const TCellar &record, bool
             if (!IOCellarSameCellarFile(startFile, IOCellarFileName())) {
                 IOCellarFlushPendingRecord();
                 IOCellarSaveIfDirty(false);
+                ScanNoteSavedByScan(IOCellarFileName());
             }
             const QString done = QStringLiteral("Tag ") + tag + QStringLiteral(" Zurodoz - ") + name;
             QStringList &log = form().Log;

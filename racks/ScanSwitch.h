@@ -16,6 +16,9 @@ bool ScanSwitchToCellar(const QString &cellarName);
 void ScanReturnToCellar(const QString &cellarName);
 // ScanTaglistHasTag, telling whether the cellar had to be opened to build its list and could not be.
 bool ScanTaglistHasTagOpening(const QString &cellarName, const TCellar &record, const QString &tag, bool &openFailed);
+// The scan saved its own take-out to the cellar file: the tag list made before stays good (a tag gone
+// from a cellar is only looked for in vain).
+void ScanNoteSavedByScan(const QString &fileName);
 
 // Remembers the current cellar and returns to it when the scope ends, on every way out.
 class TScanCellarReturn
