@@ -425,7 +425,7 @@ void ScanFormClosed()
 {
     TScanState &s = ScanState();
     MainTimerState().TimerScanCountdown = 0;
-    run(MainHooks().ClearCellarPage);
+    MainClearCellarPage();
     s.ScanShowDialogs = true;
     IniReference().MaxVintages = StrToIntSafe(s.SavedMaxVintages);
     if (!s.OpenedCellarName.isEmpty() && !ScanIsCurrentCellar(s.OpenedCellarName))

@@ -436,4 +436,37 @@ TEST_F(Scan, ABarcodeTakeOutPassesOverOtherVintagesAndSaysWhatWasNotFound)
     EXPECT_EQ(openStock(2), 2);
 }
 
+TEST_F(Scan, ClosingTheDialogPutsBackMaxVintagesAndTheCellarOpenWhenItOpened)
+{
+    IniReference().MaxVintages = 7;
+    ScanFormOpening();
+    EXPECT_EQ(IniReference().MaxVintages, 1);
+    // Something left the other cellar open while the dialog was up.
+    ASSERT_TRUE(IOCellarClose());
+    ASSERT_TRUE(IOCellarAccessOpen(other, BlankCellarRecord(), false));
+    IniCellar().Cellar = other;
+    MainTimerState().TimerScanCountdown = 3;
+
+    ScanFormClosed();
+    EXPECT_EQ(IniReference().MaxVintages, 7);
+    EXPECT_EQ(IOCellarFileName(), home);
+    EXPECT_EQ(IniCellar().Cellar, home);
+    EXPECT_EQ(MainTimerState().TimerScanCountdown, 0) << "the scan step stops with the dialog";
+    EXPECT_TRUE(ScanState().ScanShowDialogs);
+}
+
+TEST_F(Scan, ATimerStepShowsTheWineOfTheTextTypedSoFarWhileNoQueueRuns)
+{
+    setMode(1, 0);
+    ScanForm().ScanField = QStringLiteral("7");
+    ScanFieldChanged();
+    ScanTimerTick();
+    EXPECT_EQ(MainState().MainCellarPageRecord.WineData.Text.sWinery, QStringLiteral("Alpha"));
+    EXPECT_TRUE(takeOuts.isEmpty()) << "a preview takes nothing out";
+
+    MainState().MainCellarPageRecord = BlankCellarRecord();
+    ScanTimerTick();
+    EXPECT_TRUE(MainState().MainCellarPageRecord.WineData.Text.sWinery.isEmpty()) << "the same text is shown once";
+}
+
 } // namespace
