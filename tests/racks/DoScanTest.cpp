@@ -228,6 +228,9 @@ TEST_F(Scan, ATagHeldOnlyByAFurtherCellarIsTakenOutThereAndTheOpenCellarComesBac
     EXPECT_EQ(openStock(1), 2) << "the open cellar's wine kept its bottles";
     EXPECT_EQ(storedStock(other, 1), 2) << "the other cellar's take-out is on disk";
     EXPECT_FALSE(QFile::exists(IOCellarLockFileName(other))) << "the other cellar is closed";
+    EXPECT_TRUE(TagIsUnique(QString(), BlankCellarRecord(), -1, nullptr, QStringLiteral("557"), QString()))
+        << "the open cellar's tags are its own again, not those of the cellar searched";
+    EXPECT_FALSE(TagIsUnique(QString(), BlankCellarRecord(), -1, nullptr, QStringLiteral("0007"), QString()));
 }
 
 TEST_F(Scan, ACellarWithUnsavedChangesIsSavedBeforeTheScanSwitchesAway)
