@@ -112,6 +112,10 @@ protected:
 
 TEST_F(Scan, ThreeQuickTagScansQueueThreeLinesThatRunOnePerTimerStep)
 {
+    int shown = 0;
+    TScanFormHooks formHooks;
+    formHooks.ScanFormChanged = [&shown] { ++shown; };
+    TScanFormHooksSeam::Scoped scopedFormHooks(&formHooks);
     setMode(1, 0);
     scan(QStringLiteral("000123"));
     scan(QStringLiteral("0007"));
@@ -129,6 +133,9 @@ TEST_F(Scan, ThreeQuickTagScansQueueThreeLinesThatRunOnePerTimerStep)
     ScanTimerTick();
     EXPECT_EQ(log().first(), QStringLiteral("Tag 999 not found"));
     EXPECT_EQ(MainTimerState().TimerScanCountdown, 3) << "the step is armed again";
+    EXPECT_EQ(shown, 3) << "the dialog is told after each line";
+    ScanTimerTick();
+    EXPECT_EQ(shown, 3) << "a step with nothing to do leaves the dialog alone";
 
     EXPECT_EQ(openStock(1), 0);
     EXPECT_FALSE(ScanForm().ProgressVisible) << "the queue is done";
