@@ -206,6 +206,6 @@ void BM_MultiCellarScanBesideOpenAndClose(benchmark::State &state)
     state.counters["open_close_ms"] = seconds(byHand) * 1e3 / n;
     state.counters["ratio"] = seconds(byHand) > 0 ? seconds(scanning) / seconds(byHand) : 0.0;
 }
-BENCHMARK(BM_MultiCellarScanBesideOpenAndClose)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MultiCellarScanBesideOpenAndClose)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

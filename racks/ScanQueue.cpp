@@ -12,13 +12,13 @@
 #include "platform/Clock.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
-#include "racks/DoTag.h"
 #include "racks/ScanSwitch.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarBottles.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarFilter.h"
 #include "store/IOCellarFind.h"
+#include "store/IOCellarLineCodec.h"
 #include "store/IOCellarSave.h"
 #include "store/IOCellarTransfer.h"
 
@@ -39,6 +39,7 @@ constexpr std::array<TFieldNumber, 9> kQueueFields{23_fn,  182_fn, 169_fn, 180_f
                                                    170_fn, 171_fn, 172_fn, 173_fn};
 constexpr TFieldNumber kStockField = 180_fn;
 constexpr TFieldNumber kBottleTagField = 215_fn;
+constexpr TFieldNumber kTagListField = 203_fn; // the record's tags, one per bottle
 constexpr TFieldNumber kDateZurodozField = 268_fn;
 const QString kActionBrosk = QStringLiteral("Brosk");
 
@@ -81,14 +82,22 @@ QHash<QString, TTagSet> &TagSets()
     return state.get().sets;
 }
 
-QSet<QString> bareTagsOfFile(const QString &fileName)
+// Every bottle tag of the open cellar, read from its record lines (unsaved changes included).
+QSet<QString> bareTagsOfOpenCellar()
 {
     QSet<QString> tags;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return tags;
-    for (const QByteArray &raw : file.readAll().split('\n')) {
-        const QString text = platform::Trim(QString::fromLatin1(raw));
-        if (!text.isEmpty()) tags.insert(StrTrimLeadingZeros(text));
+    IOCellarFlushPendingRecord();
+    const int count = IOCellarRecordCount(QString(), BlankCellarRecord());
+    for (int row = 1; row <= count; ++row) {
+        QString column = IOCellarGetLineColumn(row, kTagListField);
+        if (column.isEmpty()) continue;
+        column.replace(QLatin1Char(','), QLatin1Char(';'));
+        QStringList items;
+        StrListFromCSV(StrTrimTrailingSeparators(column), items);
+        for (const QString &item : items) {
+            const QString bare = StrTrimLeadingZeros(platform::Trim(item));
+            if (!bare.isEmpty()) tags.insert(bare);
+        }
     }
     return tags;
 }
@@ -199,31 +208,20 @@ bool ScanTaglistHasTag(const QString &cellarName, const TCellar &record, const Q
     return ScanTaglistHasTagOpening(cellarName, record, tag, openFailed);
 }
 
-bool ScanTaglistHasTagOpening(const QString &cellarName, const TCellar &record, const QString &tag, bool &openFailed)
+bool ScanTaglistHasTagOpening(const QString &cellarName, const TCellar &, const QString &tag, bool &openFailed)
 {
     openFailed = false;
     const QString file = cellarName.isEmpty() ? IOCellarFileName() : cellarName;
     if (file.isEmpty()) return false;
-    const QString listFile = IOCellarTaglistFileName(file);
     QHash<QString, TTagSet> &sets = TagSets();
     auto known = sets.find(file);
-    // A list made before the cellar file last changed is made again; the file on disk may be as old.
-    const bool current = known != sets.end() && known->stamp == stampOf(file);
-    if (!current) {
-        TTagSet made;
-        made.stamp = stampOf(file);
-        if (known == sets.end() && QFile::exists(listFile)) {
-            made.tags = bareTagsOfFile(listFile);
-        } else {
-            if (!cellarName.isEmpty() && !ScanSwitchToCellar(cellarName)) {
-                openFailed = true;
-                return false;
-            }
-            TagBuildCellarTagList(QString(), record);
-            for (const QString &line : TagCellarTagList())
-                if (!line.isEmpty()) made.tags.insert(StrTrimLeadingZeros(platform::Trim(line)));
+    // A list made before the cellar file last changed is made again.
+    if (known == sets.end() || known->stamp != stampOf(file)) {
+        if (!cellarName.isEmpty() && !ScanSwitchToCellar(cellarName)) {
+            openFailed = true;
+            return false;
         }
-        known = sets.insert(file, made);
+        known = sets.insert(file, {stampOf(file), bareTagsOfOpenCellar()});
     }
     return known->tags.contains(StrTrimLeadingZeros(platform::Trim(tag)));
 }

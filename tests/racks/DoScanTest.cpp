@@ -7,7 +7,6 @@
 
 #include "store/CellarLifeFixture.h"
 
-#include "foundation/FileSafe.h"
 #include "foundation/IniSettings.h"
 #include "foundation/MainTimer.h"
 #include "foundation/StrDate.h"
@@ -48,6 +47,8 @@ protected:
 
         mainHooks.BroskABottle = [this](const QString &source, const TCellar &w, int row, int, bool) {
             takeOuts << QStringLiteral("%1:%2:%3").arg(IOCellarFileName()).arg(row).arg(w.CellarData.sTag);
+            if (!uniquenessProbe.isEmpty())
+                probeAnswers << TagIsUnique(QString(), BlankCellarRecord(), -1, nullptr, uniquenessProbe, QString());
             TCellar r;
             if (!IOCellarReadRecord(source, r, row)) return false;
             if (!w.CellarData.sTag.isEmpty()) TagReplaceTag(source, r, w.CellarData.sTag, QString(), QString());
@@ -106,6 +107,9 @@ protected:
     QString home;
     QString other;
     QStringList takeOuts;
+    // A tag whose uniqueness the take-out asks about in the cellar it works in.
+    QString uniquenessProbe;
+    QList<bool> probeAnswers;
     TScanMainHooks mainHooks;
     TScanMainHooksSeam::Scoped scopedMainHooks{&mainHooks};
 };
@@ -223,6 +227,8 @@ TEST_F(Scan, ATagHeldOnlyByAFurtherCellarIsTakenOutThereAndTheOpenCellarComesBac
 {
     enableMultiCellars(QStringLiteral(",,") + other + QLatin1Char(','));
     setMode(1, 0);
+    ASSERT_FALSE(TagIsUnique(QString(), BlankCellarRecord(), -1, nullptr, QStringLiteral("0007"), QString()));
+    uniquenessProbe = QStringLiteral("557");
     scan(QStringLiteral("556"));
     ScanTimerTick();
 
@@ -235,6 +241,7 @@ TEST_F(Scan, ATagHeldOnlyByAFurtherCellarIsTakenOutThereAndTheOpenCellarComesBac
     EXPECT_EQ(openStock(1), 2) << "the open cellar's wine kept its bottles";
     EXPECT_EQ(storedStock(other, 1), 2) << "the other cellar's take-out is on disk";
     EXPECT_FALSE(QFile::exists(IOCellarLockFileName(other))) << "the other cellar is closed";
+    EXPECT_EQ(probeAnswers, QList<bool>{false}) << "the other cellar's tags are checked against its own list";
     EXPECT_TRUE(TagIsUnique(QString(), BlankCellarRecord(), -1, nullptr, QStringLiteral("557"), QString()))
         << "the open cellar's tags are its own again, not those of the cellar searched";
     EXPECT_FALSE(TagIsUnique(QString(), BlankCellarRecord(), -1, nullptr, QStringLiteral("0007"), QString()));
@@ -285,9 +292,6 @@ TEST_F(Scan, AFurtherCellarThatCannotBeOpenedOrIsReadOnlyIsReportedLeftAloneAndT
     const QString missing = UtilFolders().DataDir + QStringLiteral("Gone.clr");
     const QString broken = UtilFolders().DataDir + QStringLiteral("Broken.clr");
     WriteFileBytes(broken, "not a cellar\r\n");
-    // The tag lists say the tag is there, so each cellar is opened.
-    for (const QString &path : {missing, broken})
-        Str8ListSaveToFile(IOCellarTaglistFileName(path), QString(), {QString(), QStringLiteral("555")});
 
     struct Case {
         const char *shows;
