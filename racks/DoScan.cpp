@@ -149,9 +149,7 @@ int lookupInCountries(TCellar &candidate, const QString &barcode)
         query.CellarData.sBarcode = bare;
         const int found = IOCellarFindWineByBarcode(QString(), candidate, query, 1, kFindReference);
         if (found != 0) {
-            run([&] {
-                if (hooks().SetAddWineCountry) hooks().SetAddWineCountry(InitCountryNameOfCode(code));
-            });
+            if (hooks().SetAddWineCountry) hooks().SetAddWineCountry(InitCountryNameOfCode(code));
             return found;
         }
     }
@@ -202,8 +200,10 @@ int addScannedWine(TBarcodeScan &scan)
     }
     ScanSetDialogs(false);
 
-    const bool identified =
-        !IOCellarWineName(r).isEmpty() && (!hooks().AddWineButtonEnabled || hooks().AddWineButtonEnabled());
+    // A wine is identified by its names: the vintage alone names nothing to add.
+    const TWineStrings &names = r.WineData.Text;
+    const bool identified = !(names.sWinery + names.sLabel + names.sVariety).isEmpty() &&
+                            (!hooks().AddWineButtonEnabled || hooks().AddWineButtonEnabled());
     int added = 0;
     if (identified) {
         if (!s.PriceText.isEmpty()) {

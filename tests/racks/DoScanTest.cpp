@@ -483,4 +483,19 @@ TEST_F(Scan, ATimerStepShowsTheWineOfTheTextTypedSoFarWhileNoQueueRuns)
     EXPECT_TRUE(MainState().MainCellarPageRecord.WineData.Text.sWinery.isEmpty()) << "the same text is shown once";
 }
 
+TEST_F(Scan, ABarcodeNothingIdentifiesIsToldAndOpensTheDescriptionWithoutAnAdd)
+{
+    setMode(0, 1);
+    ScanForm().VintageField = QStringLiteral("2018");
+    scan(QStringLiteral("4711"));
+
+    EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 2);
+    EXPECT_TRUE(asked(QStringLiteral("Bottle Barcode 4711 not found")));
+    EXPECT_EQ(log().value(0), QStringLiteral("Bottle Barcode 4711 not found"));
+    EXPECT_EQ(log().value(1), QStringLiteral("Manually add on the \"Add Wine to Cellar\" page"));
+    EXPECT_TRUE(ScanForm().DescriptionEnabled);
+    EXPECT_EQ(ScanForm().VintageField, QStringLiteral("2018")) << "a scan not accepted keeps the fields";
+    EXPECT_FALSE(ScanForm().UndoEnabled);
+}
+
 } // namespace
