@@ -8,7 +8,6 @@
 #include "foundation/StrCase.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrDate.h"
-#include "foundation/StrListFile.h"
 #include "platform/Clock.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
@@ -23,7 +22,6 @@
 #include "store/IOCellarTransfer.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
