@@ -132,3 +132,116 @@ TEST_F(StoreKillTest, AKilledSaveLeavesTheLastAcknowledgedStateOrTheNextAndEvery
     EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(IOCellarClose());
 }
+
+// A multi-cellar tag scan killed (SIGKILL) while it has the other cellar open: the home cellar keeps the
+// bottle taken out before the scan switched away, the other cellar has its bottle out exactly when its
+// save was done, and both open at the next start without a question about a lock.
+class ScanKillTest : public CellarLifeTest
+{
+protected:
+    struct TChildRun {
+        QStringList steps; // "<what> <path>" of each counted step (counting runs only)
+        bool paused = false;
+        bool done = false;
+    };
+
+    void writeCellars()
+    {
+        TCellar here = wine(QStringLiteral("Alpha"), QStringLiteral("Home"), QStringLiteral("Shiraz"), 2);
+        IOCellarSetFieldText(QString(), here, 203_fn, 0, QStringLiteral("0001;0002"));
+        QStringList homeLines{line(here, 1)};
+        TCellar away = wine(QStringLiteral("Beta"), QStringLiteral("Away"), QStringLiteral("Pinot"), 3);
+        IOCellarSetFieldText(QString(), away, 203_fn, 0, QStringLiteral("0501;0502;0503"));
+        QStringList otherLines{line(away, 1)};
+        // Enough wines that each save is written in several blocks.
+        for (int i = 2; i <= 400; ++i) {
+            homeLines << line(wine(QStringLiteral("Home %1").arg(i), QStringLiteral("L"), QStringLiteral("Merlot")), i);
+            otherLines << line(wine(QStringLiteral("Away %1").arg(i), QStringLiteral("L"), QStringLiteral("Merlot")),
+                               i);
+        }
+        home = writeCellarFile(QStringLiteral("ScanHome.clr"), homeLines);
+        other = writeCellarFile(QStringLiteral("ScanOther.clr"), otherLines);
+        LogCreateLogfile(home);
+        LogCreateLogfile(other);
+        for (const QString &path : {home, other}) {
+            QFile::remove(IOCellarLockFileName(path));
+            QFile::remove(IOCellarTaglistFileName(path));
+        }
+    }
+
+    TChildRun runChild(int pauseStep)
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(BROSK_BINARY_DIR "/scan_kill_child"),
+                    {home, other, QStringLiteral("2"), QStringLiteral("502"), QString::number(pauseStep)});
+        EXPECT_TRUE(child.waitForStarted(10000));
+        TChildRun run;
+        QByteArray pending;
+        const auto takeLines = [&] {
+            pending += child.readAllStandardOutput();
+            for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+                const QByteArray text = pending.left(end);
+                pending.remove(0, end + 1);
+                if (text.startsWith("step ")) run.steps << QString::fromUtf8(text.mid(text.indexOf(' ', 5) + 1));
+                if (text == "paused") run.paused = true;
+                if (text == "done") run.done = true;
+            }
+        };
+        while (!run.paused && child.state() == QProcess::Running && child.waitForReadyRead(20000))
+            takeLines();
+        if (run.paused) ::kill(pid_t(child.processId()), SIGKILL);
+        if (child.state() != QProcess::NotRunning) {
+            EXPECT_TRUE(child.waitForFinished(20000));
+        }
+        takeLines();
+        if (pauseStep >= 0) {
+            EXPECT_TRUE(run.paused) << "step " << pauseStep;
+            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        } else {
+            EXPECT_EQ(child.exitCode(), 0);
+            EXPECT_TRUE(run.done);
+        }
+        return run;
+    }
+
+    // Record 1's stock as the next start opens the cellar; no question may be asked and it must be writable.
+    int openedStock(const QString &path)
+    {
+        dialogs.clear();
+        EXPECT_TRUE(CellarUserOpenCellar(path));
+        EXPECT_TRUE(dialogs.asked().isEmpty()) << askedTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(IOCellarIsReadOnly());
+        TCellar record;
+        IOCellarReadRecord(QString(), record, 1);
+        EXPECT_TRUE(IOCellarClose());
+        EXPECT_FALSE(QFile::exists(IOCellarLockFileName(path)));
+        return record.CellarData.nwQty;
+    }
+
+    QString home;
+    QString other;
+};
+
+TEST_F(ScanKillTest, AScanKilledWithTheOtherCellarOpenLosesNoSavedTakeOutAndLeavesNoLock)
+{
+    const QDate today = QDate::currentDate();
+    setDay(today.year(), today.month(), today.day());
+    writeCellars();
+    const TChildRun census = runChild(-1);
+    ASSERT_GE(census.steps.size(), 4) << "too few steps to spread the kills over";
+    EXPECT_EQ(openedStock(home), 1);
+    EXPECT_EQ(openedStock(other), 2);
+    // The other cellar holds the bottle's take-out from the moment its file was replaced.
+    const qsizetype saved = census.steps.indexOf(QStringLiteral("rename ") + other);
+    ASSERT_GE(saved, 0) << census.steps.join(QLatin1Char('|')).toStdString();
+
+    for (int k = 0; k < census.steps.size(); ++k) {
+        SCOPED_TRACE("killed at step " + std::to_string(k) + ": " + census.steps.at(k).toStdString());
+        writeCellars();
+        const TChildRun run = runChild(k);
+        ASSERT_TRUE(run.paused);
+        EXPECT_EQ(openedStock(home), 1) << "saved before the scan switched away";
+        EXPECT_EQ(openedStock(other), k < saved ? 3 : 2);
+    }
+}
