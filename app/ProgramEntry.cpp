@@ -8,6 +8,7 @@
 #include "forms/LblReport.h"
 #include "forms/PreviewForm.h"
 #include "forms/RulesDialogForm.h"
+#include "forms/ScanMultiDialog.h"
 #include "forms/TDlgOpenWebCellar.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
@@ -196,6 +197,7 @@ int BroskRun(int argc, char **argv)
     TDlgOpenWebCellar::Register(dialogs);
     TWebNewWebAccountDialog::Register(dialogs);
     TFormClearTagsOrRacks::Register(dialogs);
+    TScanMultiDialog::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
     // Every report the driver prepares opens in a preview window.
     TPreviewService previews;
