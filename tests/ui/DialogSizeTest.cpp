@@ -5,6 +5,7 @@
 #include "forms/OKBottomDlg1.h"
 #include "forms/PreviewForm.h"
 #include "forms/RulesDialogForm.h"
+#include "forms/ScanDialog.h"
 #include "forms/ScanMultiDialog.h"
 #include "forms/TDlgOpenWebCellar.h"
 #include "forms/TDlgUpdate.h"
@@ -73,6 +74,7 @@ const std::vector<FormCase> &forms()
     static const std::vector<FormCase> all = {
         {"About.ui", [] { return std::make_unique<TAboutBox>(); }},
         {"ClearTags.ui", [] { return std::make_unique<TFormClearTagsOrRacks>(TClearTagsModel{}); }},
+        {"ScanDialog.ui", [] { return std::make_unique<TFormScan>(TScanOpenModel{}); }},
         {"ScanMultiDialog.ui", [] { return std::make_unique<TScanMultiDialog>(TScanMultiModel{}); }},
         {"TagDialog.ui", [] { return std::make_unique<TTagDialog>(TTagWizardCall{}); }},
         {"Color.ui", [] { return std::make_unique<TFormColorPicker>(0xFF800000u); }},
