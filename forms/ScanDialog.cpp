@@ -108,7 +108,10 @@ TFormScan::TFormScan(const TScanOpenModel &model, QWidget *parent)
 
     connectHandlers();
     ScanSetHints();
-    ScanForm().ScanField.clear();
+    // A new dialog's controls are as the form defines them: nothing of the last opening carries over, and
+    // the test-only state follows its unticked box.
+    ScanForm() = TScanFormModel{};
+    ScanTestOnlyChanged(false);
     if (model.tagMode == 0 && model.addMode != 0)
         ui->SpeedButtonBarcodeAdd->setChecked(true);
     else

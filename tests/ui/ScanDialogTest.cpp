@@ -214,4 +214,20 @@ TEST_F(ScanDialogTest, TheTimerStepsResultIsShown)
     EXPECT_EQ(control<QPlainTextEdit>(form, "ScanBarcodeLog")->toPlainText().section('\n', 0, 0), "Tag 4711 not found");
 }
 
+// Every opening starts from the controls as the form defines them, whatever the last one left.
+TEST_F(ScanDialogTest, EachOpeningStartsFromAFreshForm)
+{
+    {
+        TFormScan first(TScanOpenModel{1, 0});
+        QTest::keyClicks(control<QLineEdit>(first, "ScanBarcodeOrTagField"), QStringLiteral("12"));
+        control<QCheckBox>(first, "ScanTestScanOnly")->click();
+        ASSERT_TRUE(ScanState().ScanTestOnly);
+    }
+    TFormScan second(TScanOpenModel{1, 0});
+    EXPECT_EQ(control<QLineEdit>(second, "ScanBarcodeOrTagField")->text(), "");
+    EXPECT_FALSE(control<QPushButton>(second, "SpeedButtonBroskOrModify")->isEnabled());
+    EXPECT_FALSE(control<QCheckBox>(second, "ScanTestScanOnly")->isChecked());
+    EXPECT_FALSE(ScanState().ScanTestOnly) << "an unticked box never leaves scans in test mode";
+}
+
 } // namespace
