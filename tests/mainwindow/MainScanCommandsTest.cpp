@@ -5,8 +5,11 @@
 #include "forms/ScanDialog.h"
 #include "foundation/MainTimer.h"
 #include "mainwindow/MainScanCommands.h"
+#include "platform/widgets/QtDialogService.h"
 #include "racks/ScanModel.h"
+#include "racks/ScanOpen.h"
 #include "store/IOCellarRecords.h"
+#include "ui/ModalDriver.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -49,6 +52,36 @@ TEST_F(MainScanCommandsTest, AScannedTagTakesItsBottleOutThroughTheWindow)
     const QString top =
         scan.findChild<QPlainTextEdit *>(QStringLiteral("ScanBarcodeLog"))->toPlainText().section('\n', 0, 0);
     EXPECT_EQ(top, QStringLiteral("Tag 0007 Zurodoz - 1992 Winery 0002 Label Shiraz"));
+}
+
+// The first opening (no place kept) comes up 30 pixels below the window's top; the place it is closed at is
+// kept, and the next opening comes up there.
+TEST_F(MainScanCommandsTest, TheDialogComesUpBelowTheWindowsTopThenWhereItWasLeft)
+{
+    platform::QtDialogService qt;
+    TFormScan::Register(qt);
+    platform::TDialogSeam::Scoped scoped(&qt);
+    form->move(60, 70);
+    IniProgram().ScanFormTop = 0;
+    IniProgram().ScanFormLeft = 0;
+    QPoint first;
+    WhenModal([&](QWidget *dialog) {
+        first = dialog->pos();
+        dialog->move(first.x(), 140);
+        dialog->close();
+    });
+    ScanAddByBarcode();
+    EXPECT_EQ(first.y(), 70 + 30);
+    EXPECT_EQ(IniProgram().ScanFormTop, 140);
+    EXPECT_EQ(IniProgram().ScanFormLeft, first.x());
+
+    QPoint second;
+    WhenModal([&](QWidget *dialog) {
+        second = dialog->pos();
+        dialog->close();
+    });
+    ScanAddByBarcode();
+    EXPECT_EQ(second, QPoint(first.x(), 140));
 }
 
 } // namespace
