@@ -486,24 +486,27 @@ void ScanTestOnlyChanged(bool on)
 void ScanTimerTick()
 {
     TScanState &s = ScanState();
-    // The step runs again in three ticks, also when this one fails.
+    // The step runs again in three ticks, also when this one fails; the dialog is told when it changed.
     struct TRearm {
+        bool changed = false;
         ~TRearm()
         {
             MainTimerState().TimerScanCountdown = kScanStepTicks;
-            formChanged();
+            if (changed) formChanged();
         }
     } rearm;
     const QString text = form().ScanField;
     MainTimerState().TimerScanCountdown = 0;
     if (s.ScanQueue.isEmpty() && !text.isEmpty() && text != s.ScanLastPreview) {
         s.ScanLastPreview = text;
+        rearm.changed = true;
         if (s.ScanTagMode == 1)
             ScanPreviewTag(text);
         else
             ScanPreviewBarcode(text);
     }
     if (s.ScanQueueNext < s.ScanQueue.size()) {
+        rearm.changed = true;
         ScanQueueRunNext();
         run(MainHooks().ClearAll);
         ScanShowWine(BlankCellarRecord());

@@ -218,6 +218,11 @@ void TagListFirstTags(const QString &cellarName, const TCellar &record)
     s.builtFor.reset();
 }
 
+void TagForgetCellarTagList()
+{
+    DoTagState().builtFor.reset();
+}
+
 void TagListAddTagsOfText(const QString &tagText)
 {
     QStringList &list = DoTagState().cellarTags;

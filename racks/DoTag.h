@@ -21,6 +21,8 @@ void TagBuildCellarTagList(const QString &cellarName, const TCellar &record);
 void TagListFirstTags(const QString &cellarName, const TCellar &record);
 void TagListAddTagsOfText(const QString &tagText);
 const QStringList &TagCellarTagList();
+// The cellar tag list no longer stands for the open cellar (another cellar was opened): the next check builds it.
+void TagForgetCellarTagList();
 
 // True when the tag (or every tag of the list) is free; otherwise shows "Tag " + tag + messageTail
 // unless the tail is empty.

@@ -107,7 +107,8 @@ struct TScanMainHooks {
     // MainBroskABottle: one bottle of the wine out of the row of the cellar (empty: the open one); bottle -1
     // picks it by the wine's tag. False when nothing was taken out.
     std::function<bool(const QString &source, const TCellar &wine, int row, int bottle, bool quiet)> BroskABottle;
-    // MainBroskOrUpdate for the Cellar page's wine (askWizard, interactive, quiet).
+    // MainBroskOrUpdate for the Cellar page's wine (askWizard, interactive, quiet). Not called by the engine:
+    // its bottle-barcode take-out goes through BroskABottle with the row it found.
     std::function<void(bool askWizard, bool interactive, bool quiet)> BroskOrUpdate;
     // AddWineAddWine: adds the Add-Wine page's record; the row written, 0 when nothing was added.
     std::function<int(bool fromScreen)> AddWineAddWine;
@@ -138,7 +139,8 @@ struct TScanMainHooks {
     std::function<void()> ClearSome;
     // The window caption (IOCellarCaptionText) after the cellar changed.
     std::function<void()> RefreshCaption;
-    // The main window's undo (TMainForm.EditUndo).
+    // The main window's undo (TMainForm.EditUndo). This, SelectPage, AddWineCountry and ClearCurrentPage are
+    // for the dialog's own handlers; the engine does not call them.
     std::function<void()> Undo;
     // The status line text the last command set.
     std::function<QString()> StatusText;

@@ -262,7 +262,8 @@ void ScanBroskByTagRecord(const QString &cellarName, const TCellar &record, bool
         const QStringList items = multiCellarItems();
         for (const QString &item : items) {
             progressStep();
-            if (row != 0 || item.isEmpty() || ScanIsCurrentCellar(item)) continue;
+            if (row != 0 || item.isEmpty() || ScanIsCurrentCellar(item) || IOCellarSameCellarFile(item, startFile))
+                continue;
             bool openFailed = false;
             const bool listed = ScanTaglistHasTagOpening(item, s.ScanRecord, tag, openFailed);
             if (openFailed) {

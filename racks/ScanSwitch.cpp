@@ -2,6 +2,7 @@
 
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
+#include "racks/DoTag.h"
 #include "racks/ScanModel.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarSave.h"
@@ -52,6 +53,7 @@ bool ScanSwitchToCellar(const QString &cellarName)
         return false;
     }
     makeCurrent(IOCellarFileName());
+    TagForgetCellarTagList();
     refreshCaption();
     return true;
 }
@@ -80,6 +82,7 @@ void ScanReturnToCellar(const QString &cellarName)
     if (IOCellarAccessOpen(cellarName, BlankCellarRecord(), false) &&
         IOCellarSameCellarFile(cellarName, IOCellarFileName())) {
         makeCurrent(cellarName);
+        TagForgetCellarTagList();
     } else {
         ScanWarn(QStringLiteral("Cellar ") + cellarName + QStringLiteral(" could not be opened again"));
     }
