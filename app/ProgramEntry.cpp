@@ -8,6 +8,8 @@
 #include "forms/LblReport.h"
 #include "forms/PreviewForm.h"
 #include "forms/RulesDialogForm.h"
+#include "forms/ScanDialog.h"
+#include "forms/ScanMultiDialog.h"
 #include "forms/TDlgOpenWebCellar.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
@@ -33,6 +35,7 @@
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainPictureCommands.h"
 #include "mainwindow/MainRackCommands.h"
+#include "mainwindow/MainScanCommands.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/DialogService.h"
 #include "platform/widgets/QtDialogService.h"
@@ -118,8 +121,9 @@ void ModulesStart()
     DoMainInitialization();
     // The pictures draw into the main window; their upload thread waits until it is ready.
     MainPicturesStart();
-    // The tag and rack wizard's window and the rack tools' ways into the main window.
+    // The tag and rack wizard's window and the rack tools' ways into the main window; the scan engine's.
     MainRackInstall();
+    MainScanInstall();
 }
 
 // Module finalisation, in reverse order.
@@ -196,6 +200,8 @@ int BroskRun(int argc, char **argv)
     TDlgOpenWebCellar::Register(dialogs);
     TWebNewWebAccountDialog::Register(dialogs);
     TFormClearTagsOrRacks::Register(dialogs);
+    TFormScan::Register(dialogs);
+    TScanMultiDialog::Register(dialogs);
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
     // Every report the driver prepares opens in a preview window.
     TPreviewService previews;

@@ -38,6 +38,7 @@
 #include "mainwindow/MainRecordCommands.h"
 #include "mainwindow/MainRecordServices.h"
 #include "mainwindow/MainSampleCellar.h"
+#include "mainwindow/MainScanCommands.h"
 #include "mainwindow/MainTagCommands.h"
 #include "mainwindow/MainToolCommands.h"
 #include "mainwindow/MainWebAccounts.h"
@@ -51,6 +52,7 @@
 #include "platform/widgets/StringGrid.h"
 #include "racks/DoTagDialog.h"
 #include "racks/RackDisplay.h"
+#include "racks/ScanModel.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarClipboard.h"
 #include "store/IOCellarOpen.h"
@@ -115,6 +117,7 @@ public:
     void StoreAutosaveTick() override { IOCellarAutosaveTick(); }
     void TagDelayedCallback() override { TagRunDelayedCallback(); }
     void TagCheckResize() override { TagTimerCheckResize(); }
+    void ScanTick() override { ScanTimerTick(); }
     bool ContributeWines(const QString &address) override { return MainContributeWines(address); }
     void ContributePictures() override { MainPictureContribute(); }
 };
@@ -180,6 +183,7 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
         MainPrefOperations,
         MainMakerOperations,
         MainRackOperations,
+        MainScanOperations,
     };
     // clang-format on
     return all;

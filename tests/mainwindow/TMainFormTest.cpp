@@ -1,6 +1,7 @@
 #include "mainwindow/TMainForm.h"
 #include "foundation/Grid.h"
 #include "foundation/Ini.h"
+#include "foundation/IniSettings.h"
 #include "foundation/Main.h"
 #include "foundation/MainTimer.h"
 #include "foundation/widgets/HintCallout.h"
@@ -9,6 +10,7 @@
 #include "platform/DialogService.h"
 #include "platform/UrlOpener.h"
 #include "platform/widgets/StringGrid.h"
+#include "racks/ScanOpen.h"
 #include "support/TraceCapture.h"
 #include "web/WebUpdate.h"
 
@@ -631,15 +633,54 @@ TEST_F(TMainFormTest, CheckForUpdatedVersionArmsTheCheck)
     EXPECT_FALSE(WebUpdateState().periodic);
 }
 
-TEST_F(TMainFormTest, ACommandOfALaterPartSaysItIsNotAvailableYet)
+// The barcode commands open the scan dialog in the mode of their page and of "Speed Barcode"; none of them
+// says it is not available yet.
+TEST_F(TMainFormTest, TheBarcodeCommandsOpenTheScanDialogInTheirMode)
 {
+    const struct {
+        const char *control;
+        int page;
+        const char *speedBarcode;
+        TScanOpenModel mode;
+        const char *speedBarcodeAfter;
+    } cases[] = {
+        {"BarcodeWizard", kPageAddWine, "", {0, 1}, ""},
+        {"SpeedButtonBarcode", kPageSearch, "Barcode", {0, 1}, "Barcode"},
+        {"SpeedButtonBarcode", kPageCellar, "", {1, 0}, "Tag"},
+        {"SpeedButtonBarcode", kPageCellar, "Barcode", {0, 0}, "Barcode"},
+        {"CellarBarcodeImage", kPageCellar, "", {1, 0}, "Tag"},
+        {"CellarBarcodeImage", kPageCellar, "Barcode", {0, 0}, "Barcode"},
+        {"CellarBarcodeButton", kPageCellar, "Barcode", {1, 0}, "Barcode"},
+        {"AddWineBarcodeImage", kPageAddWine, "Tag", {0, 1}, "Tag"},
+    };
     create();
-    child<QAction>("BarcodeWizard")->trigger();
-    EXPECT_EQ(MainState().PendingStatusText, QStringLiteral("\"Barcode Wizard\" is not available yet"));
-    MainState().PendingStatusText.clear();
-    child<QAbstractButton>("SpeedButtonBarcode")->click();
-    EXPECT_TRUE(MainState().PendingStatusText.endsWith(QStringLiteral("is not available yet")));
-    EXPECT_TRUE(trace.contains(QStringLiteral("TMainForm.SpeedButtonBarcodeClick")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " on page " + std::to_string(c.page) + " with \"" + c.speedBarcode +
+                     "\"");
+        MainSetCurrentPageIndex(c.page);
+        IniProgram().SpeedBarcode = QString::fromLatin1(c.speedBarcode);
+        MainState().PendingStatusText.clear();
+        dialogs.clear();
+        QObject *item = child(QLatin1String(c.control));
+        if (auto *action = qobject_cast<QAction *>(item)) {
+            action->trigger();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(item)) {
+            button->setEnabled(true);
+            button->click();
+        } else {
+            auto *picture = qobject_cast<QWidget *>(item);
+            ASSERT_NE(picture, nullptr);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), picture->mapToGlobal(QPointF(1, 1)),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(picture, &release);
+        }
+        ASSERT_EQ(dialogs.asked().size(), 1);
+        const TScanOpenModel *mode = platform::FormPayload(kScanForm, dialogs.asked().first());
+        ASSERT_NE(mode, nullptr);
+        EXPECT_EQ(*mode, c.mode);
+        EXPECT_EQ(IniProgram().SpeedBarcode, QString::fromLatin1(c.speedBarcodeAfter));
+        EXPECT_FALSE(MainState().PendingStatusText.contains(QStringLiteral("not available")));
+    }
 }
 
 TEST_F(TMainFormTest, ResizingAColumnOfAMainGridKeepsItsWidthInTheSettings)
@@ -764,10 +805,8 @@ TEST(TMainFormArrayDSTest, TheFormAnswersOnlyItsTwoNamesWithTheRecordNumber)
 // missing are those whose subsystem is still to come (they say "not available yet").
 TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
 {
-    // Commands of subsystems still to come: the scanning dialogs, reports and rules, and the web service.
-    const std::set<QString> notAvailableYet = {"DoMainBarcodeWizardClick", "DoMainSpeedButtonBarcodeClick",
-                                               "DoMainCellarBarcodeImageClick", "DoMainImage2Click",
-                                               "DoMainAddWineBarcodeImageClick"};
+    // Commands of subsystems still to come: none is left.
+    const std::set<QString> notAvailableYet = {};
 
     // Buttons with no click of their own: the country button opens its list, and the winery browser's
     // buttons belong to the web pages, still to come.
@@ -963,7 +1002,8 @@ TEST_F(TMainFormShownTest, EveryControlWithAHintShowsItsCalloutOnHover)
     EXPECT_TRUE(form->rect().contains(shown));
 }
 
-// A command not built yet names itself as the user sees it, never by a name of the program's own.
+// Every command of the window is built; an operation without a body (none is bound) names the command as the
+// user sees it, never by a name of the program's own.
 TEST_F(TMainFormTest, NoMessageOfACommandNotBuiltNamesAWidget)
 {
     create();
@@ -977,30 +1017,26 @@ TEST_F(TMainFormTest, NoMessageOfACommandNotBuiltNamesAWidget)
     for (const TMainForm::TBinding &binding : TMainForm::Bindings())
         names.insert(binding.handler);
 
-    // The items and buttons of commands still to come, and those whose own operation says so.
-    QList<QObject *> items;
+    // No item or button of the window reaches an operation that is not built.
     for (const TMainForm::TBinding &binding : TMainForm::Bindings()) {
         const QString operation = binding.operation.isEmpty() ? "DoMain" + binding.handler : binding.operation;
         if (binding.event == TMainForm::TEvent::Click && !DoMainHasOperation(operation))
-            items << child(binding.control);
+            ADD_FAILURE() << binding.control.toStdString() << " -> " << operation.toStdString() << " is not built";
     }
-    ASSERT_FALSE(items.isEmpty()); // the scanning commands, still to come
 
+    // The fallback for an operation without a body, as the last commands built (the barcode ones) met it.
+    QList<QObject *> items;
+    for (const char *control :
+         {"BarcodeWizard", "SpeedButtonBarcode", "CellarBarcodeImage", "CellarBarcodeButton", "AddWineBarcodeImage"})
+        items << child(QLatin1String(control));
     QStringList told;
     for (QObject *item : items) {
         ASSERT_NE(item, nullptr);
         MainState().PendingStatusText.clear();
-        if (auto *action = qobject_cast<QAction *>(item)) {
-            action->setEnabled(true);
-            action->trigger();
-        } else if (auto *button = qobject_cast<QAbstractButton *>(item)) {
-            button->setEnabled(true);
-            button->click();
-        } else if (auto *label = qobject_cast<QWidget *>(item)) {
-            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), label->mapToGlobal(QPointF(1, 1)),
-                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(label, &release);
-        }
+        TMainEvent event;
+        event.sender = item;
+        event.command = true;
+        DoMainRun(QStringLiteral("DoMainAnOperationWithoutABody"), event);
         const QString text = MainState().PendingStatusText;
         EXPECT_TRUE(text.endsWith(QStringLiteral("is not available yet"))) << item->objectName().toStdString();
         told << text;

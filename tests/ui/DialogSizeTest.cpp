@@ -5,6 +5,8 @@
 #include "forms/OKBottomDlg1.h"
 #include "forms/PreviewForm.h"
 #include "forms/RulesDialogForm.h"
+#include "forms/ScanDialog.h"
+#include "forms/ScanMultiDialog.h"
 #include "forms/TDlgOpenWebCellar.h"
 #include "forms/TDlgUpdate.h"
 #include "forms/TLoadCountryDlg.h"
@@ -72,6 +74,8 @@ const std::vector<FormCase> &forms()
     static const std::vector<FormCase> all = {
         {"About.ui", [] { return std::make_unique<TAboutBox>(); }},
         {"ClearTags.ui", [] { return std::make_unique<TFormClearTagsOrRacks>(TClearTagsModel{}); }},
+        {"ScanDialog.ui", [] { return std::make_unique<TFormScan>(TScanOpenModel{}); }},
+        {"ScanMultiDialog.ui", [] { return std::make_unique<TScanMultiDialog>(TScanMultiModel{}); }},
         {"TagDialog.ui", [] { return std::make_unique<TTagDialog>(TTagWizardCall{}); }},
         {"Color.ui", [] { return std::make_unique<TFormColorPicker>(0xFF800000u); }},
         {"DlgRestore.ui", [] { return std::make_unique<TDlgRestore>(TDlgRestoreModel{}); }},
