@@ -406,8 +406,11 @@ void showMaturityLegend(const TCellar &record, QLabel *label, QLabel *swatch, QW
     const TMaturityLegend legend = MainMaturityLegend(IOCellarMaturityColour(record));
     button->setVisible(!legend.word.isEmpty());
     label->setText(legend.word.isEmpty() ? kNoMaturityCaption : legend.word);
-    label->setStyleSheet(QStringLiteral("color: #%1").arg(legend.fontColour & 0xFFFFFFu, 6, 16, QLatin1Char('0')));
-    swatch->setStyleSheet(QStringLiteral("background-color: ") + legend.swatch);
+    // Setting a style sheet polishes and repaints the widget again even when the sheet is the same.
+    const QString labelSheet = QStringLiteral("color: #%1").arg(legend.fontColour & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+    const QString swatchSheet = QStringLiteral("background-color: ") + legend.swatch;
+    if (label->styleSheet() != labelSheet) label->setStyleSheet(labelSheet);
+    if (swatch->styleSheet() != swatchSheet) swatch->setStyleSheet(swatchSheet);
 }
 
 } // namespace
