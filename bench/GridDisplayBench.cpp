@@ -1,3 +1,4 @@
+#include "BenchApplication.h"
 #include "foundation/CellarRecord.h"
 #include "foundation/Country.h"
 #include "foundation/FieldNames.h"
@@ -50,14 +51,7 @@ void setField(TCellar &r, int field, const QString &text)
 
 QApplication &application()
 {
-    static int argc = 1;
-    static char name[] = "brosk_bench";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: at exit the static objects of Qt it would tear down (fonts, the platform) may
-    // already be gone, and its destructor would crash after the last figure.
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
+    return BenchEnsureApplication();
 }
 
 // A full cellar written once through the store's own save; its path.

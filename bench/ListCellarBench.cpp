@@ -1,3 +1,4 @@
+#include "BenchApplication.h"
 #include "foundation/Country.h"
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
@@ -9,7 +10,6 @@
 #include "store/IOCellarLineCodec.h"
 #include "store/TListCellar.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -30,10 +30,7 @@ using TClock = std::chrono::steady_clock;
 void startModules()
 {
     // The import stops at once when no application runs (the program is ending).
-    static int argc = 1;
-    static char name[] = "brosk_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
+    BenchEnsureApplication();
     platform::ResetAllModules();
     InitStartDate();
     InitUserFieldLabels();

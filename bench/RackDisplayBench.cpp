@@ -1,3 +1,4 @@
+#include "BenchApplication.h"
 #include "foundation/CellarRecord.h"
 #include "foundation/FieldNames.h"
 #include "foundation/Ini.h"
@@ -42,12 +43,7 @@ double seconds(TClock::duration d)
 
 QApplication &application()
 {
-    static int argc = 1;
-    static char name[] = "brosk_bench";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return BenchEnsureApplication();
 }
 
 void setField(TCellar &r, int field, const QString &text)

@@ -242,10 +242,10 @@ void MainSetUserFieldCaptions()
     if (!IniCellar().UserFieldCaptions.isEmpty()) {
         const QString notes1 = InitFieldCaptionOfIndex(196_fn);
         const QString notes2 = InitFieldCaptionOfIndex(193_fn);
-        c->CellarNotesPages->setTabText(c->CellarNotesPages->indexOf(c->CellarNotes1TabSheet), notes1);
-        c->AddWineNotesPages->setTabText(c->AddWineNotesPages->indexOf(c->AddWineNotes1Tabsheet), notes1);
-        c->CellarNotesPages->setTabText(c->CellarNotesPages->indexOf(c->CellarNotes2TabSheet), notes2);
-        c->AddWineNotesPages->setTabText(c->AddWineNotesPages->indexOf(c->AddWineNotes2Tabsheet), notes2);
+        TabSetText(c->CellarNotesPages, c->CellarNotesPages->indexOf(c->CellarNotes1TabSheet), notes1);
+        TabSetText(c->AddWineNotesPages, c->AddWineNotesPages->indexOf(c->AddWineNotes1Tabsheet), notes1);
+        TabSetText(c->CellarNotesPages, c->CellarNotesPages->indexOf(c->CellarNotes2TabSheet), notes2);
+        TabSetText(c->AddWineNotesPages, c->AddWineNotesPages->indexOf(c->AddWineNotes2Tabsheet), notes2);
     }
     const QString merit =
         IniProgram().VRLRatingOrMerit.isEmpty() ? QStringLiteral("Merit") : IniProgram().VRLRatingOrMerit;

@@ -12,6 +12,7 @@
 #include "foundation/StrUtil.h"
 #include "foundation/widgets/HintCallout.h"
 #include "foundation/widgets/MenuHelpers.h"
+#include "foundation/widgets/ObjHelpers.h"
 #include "mainwindow/Bgnd.h"
 #include "mainwindow/DoMain.h"
 #include "mainwindow/MainCellarAccess.h"
@@ -252,14 +253,15 @@ void DoMainShowPageTabs(bool show)
 {
     Ui::TMainForm *c = controls();
     if (c == nullptr) return;
+    const auto hidden = [c](QWidget *page) {
+        return page == c->TabSheetWriter || page == c->TabSheetWineryBrowser || page == c->TabSheetSearchResults;
+    };
     for (int i = 0; i < c->WinePages->count(); ++i)
-        c->WinePages->setTabVisible(i, show);
-    for (QWidget *page : {c->TabSheetWriter, c->TabSheetWineryBrowser, c->TabSheetSearchResults})
-        c->WinePages->setTabVisible(c->WinePages->indexOf(page), false);
-    c->AddWineNotesPages->setTabVisible(c->AddWineNotesPages->indexOf(c->TabsheetAddwineWineryBrowser), false);
-    c->AddWineNotesPages->setTabVisible(c->AddWineNotesPages->indexOf(c->TabSheetAddwineSearchResults), false);
-    c->CellarNotesPages->setTabVisible(c->CellarNotesPages->indexOf(c->TabsheetCellarWineryBrowser), false);
-    c->CellarNotesPages->setTabVisible(c->CellarNotesPages->indexOf(c->TabSheetCellarWebSearchResults), false);
+        TabShow(c->WinePages, i, show && !hidden(c->WinePages->widget(i)));
+    TabShow(c->AddWineNotesPages, c->AddWineNotesPages->indexOf(c->TabsheetAddwineWineryBrowser), false);
+    TabShow(c->AddWineNotesPages, c->AddWineNotesPages->indexOf(c->TabSheetAddwineSearchResults), false);
+    TabShow(c->CellarNotesPages, c->CellarNotesPages->indexOf(c->TabsheetCellarWineryBrowser), false);
+    TabShow(c->CellarNotesPages, c->CellarNotesPages->indexOf(c->TabSheetCellarWebSearchResults), false);
 }
 
 void DoMainEnableBroskOrUpdateButton()
@@ -404,8 +406,11 @@ void showMaturityLegend(const TCellar &record, QLabel *label, QLabel *swatch, QW
     const TMaturityLegend legend = MainMaturityLegend(IOCellarMaturityColour(record));
     button->setVisible(!legend.word.isEmpty());
     label->setText(legend.word.isEmpty() ? kNoMaturityCaption : legend.word);
-    label->setStyleSheet(QStringLiteral("color: #%1").arg(legend.fontColour & 0xFFFFFFu, 6, 16, QLatin1Char('0')));
-    swatch->setStyleSheet(QStringLiteral("background-color: ") + legend.swatch);
+    // Setting a style sheet polishes and repaints the widget again even when the sheet is the same.
+    const QString labelSheet = QStringLiteral("color: #%1").arg(legend.fontColour & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+    const QString swatchSheet = QStringLiteral("background-color: ") + legend.swatch;
+    if (label->styleSheet() != labelSheet) label->setStyleSheet(labelSheet);
+    if (swatch->styleSheet() != swatchSheet) swatch->setStyleSheet(swatchSheet);
 }
 
 } // namespace
@@ -762,7 +767,7 @@ void MainShowCellarCaption(const QString &caption)
     WindowState().cellarCaption = caption;
     Ui::TMainForm *c = controls();
     if (c == nullptr) return;
-    c->WinePages->setTabText(c->WinePages->indexOf(c->TabSheetCellar), caption);
+    TabSetText(c->WinePages, c->WinePages->indexOf(c->TabSheetCellar), caption);
     MainForm()->setWindowTitle(MainWindowTitle());
 }
 

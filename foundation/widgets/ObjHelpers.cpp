@@ -398,7 +398,19 @@ bool TabIsVisible(QWidget *tabItem)
 void TabSetVisible(QWidget *tabItem, bool visible)
 {
     int index = -1;
-    if (QTabWidget *tabs = tabControlOf(tabItem, &index)) tabs->setTabVisible(index, visible);
+    if (QTabWidget *tabs = tabControlOf(tabItem, &index)) TabShow(tabs, index, visible);
+}
+
+void TabShow(QTabWidget *tabs, int index, bool visible)
+{
+    if (tabs != nullptr && index >= 0 && index < tabs->count() && tabs->isTabVisible(index) != visible)
+        tabs->setTabVisible(index, visible);
+}
+
+void TabSetText(QTabWidget *tabs, int index, const QString &text)
+{
+    if (tabs != nullptr && index >= 0 && index < tabs->count() && tabs->tabText(index) != text)
+        tabs->setTabText(index, text);
 }
 
 void MemoSetText(QObject *memo, const QString &text)

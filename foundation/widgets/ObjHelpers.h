@@ -49,6 +49,10 @@ QWidget *TabActiveTab(QTabWidget *tabs);
 int TabActiveIndex(QTabWidget *tabs);
 bool TabIsVisible(QWidget *tabItem);
 void TabSetVisible(QWidget *tabItem, bool visible);
+// A tab widget lays out and repaints all of itself on every change of a tab, even one that changes nothing:
+// these two change a tab only when it is not yet as asked. An index below 0 is left alone.
+void TabShow(QTabWidget *tabs, int index, bool visible);
+void TabSetText(QTabWidget *tabs, int index, const QString &text);
 
 // Memos: a QPlainTextEdit or a QTextEdit; other kinds read as empty. Line breaks are CR LF.
 void MemoSetText(QObject *memo, const QString &text);
