@@ -195,18 +195,22 @@ void GridAutosizeColumns(TGrid *grid)
     if (grid == nullptr) return;
     LogTrace(QStringLiteral("GridAutosizeColumns"));
     const QFontMetrics metrics(grid->Font());
-    // A column repeats its texts (wineries, regions, vintages): each distinct text is measured once.
+    // A column repeats its texts (wineries, regions, vintages): each distinct text is measured once. Rows
+    // not yet shown give their texts without being made.
     QHash<QString, int> measured;
-    for (int column = 0; column < grid->ColumnCount(); ++column) {
-        int widest = 0;
-        for (int row = 0; row < grid->RowCount(); ++row) {
-            const QString text = grid->Cell(column, row);
+    std::vector<int> widest(size_t(std::max(grid->ColumnCount(), 0)), 0);
+    QStringList texts;
+    for (int row = 0; row < grid->RowCount(); ++row) {
+        grid->RowTexts(row, texts);
+        for (int column = 0; column < int(widest.size()) && column < texts.size(); ++column) {
+            const QString &text = texts.at(column);
             auto known = measured.constFind(text);
             if (known == measured.cend()) known = measured.insert(text, textWidth(metrics, text));
-            widest = std::max(widest, *known);
+            widest[size_t(column)] = std::max(widest[size_t(column)], *known);
         }
-        grid->SetColWidth(column, widest + 10);
     }
+    for (int column = 0; column < int(widest.size()); ++column)
+        grid->SetColWidth(column, widest[size_t(column)] + 10);
     LogTrace(QStringLiteral("GridSaveAllColWidths"));
     GridSaveAllColWidths(grid);
 }

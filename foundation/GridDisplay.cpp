@@ -179,12 +179,21 @@ void TGridDisplay::ToGrid(TGrid *grid) const
         pattern.iGridVarietalCol = iGridVarietalCol;
         pattern.iGridMaturityCol = iGridMaturityCol;
         const int first = madeOnReadFirst_ + 1;
-        grid->SetRowFiller(first, first + madeOnReadCount_,
-                           [pattern, make = madeOnRead_, first](int row, platform::TGridBuffer::TRowCells &cells) {
-                               TGridDisplay one = pattern;
-                               make(row - first, one);
-                               one.rowToCells(cells);
-                           });
+        // The texts alone need no colours: the maturity colour, the costly one, is not asked for.
+        TGridDisplay textsPattern = pattern;
+        textsPattern.iGridMaturityCol = -1;
+        grid->SetRowFiller(
+            first, first + madeOnReadCount_,
+            [pattern, make = madeOnRead_, first](int row, platform::TGridBuffer::TRowCells &cells) {
+                TGridDisplay one = pattern;
+                make(row - first, one);
+                one.rowToCells(cells);
+            },
+            [textsPattern, make = madeOnRead_, first](int row, QStringList &texts) {
+                TGridDisplay one = textsPattern;
+                make(row - first, one);
+                texts = one.GridRowTextList.mid(0, one.iGridColCount);
+            });
     }
     grid->EndUpdate();
 }

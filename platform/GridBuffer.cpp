@@ -45,6 +45,7 @@ void TGridBuffer::SetRowCount(int count)
     waiting_.resize(size_t(count), 0);
     if (count <= 1) {
         filler_ = {};
+        rowTexts_ = {};
         waiting_.assign(size_t(count), 0);
     }
     if (focusRow_ >= count) focusRow_ = -1;
@@ -194,10 +195,11 @@ void TGridBuffer::TRowCells::SetCellFontColor(int column, quint32 color)
     if (TGridCell *cell = at(column)) cell->fontColor = color;
 }
 
-void TGridBuffer::SetRowFiller(int firstRow, int endRow, TRowFiller filler)
+void TGridBuffer::SetRowFiller(int firstRow, int endRow, TRowFiller filler, TRowTexts texts)
 {
     FillWaitingRows();
     filler_ = std::move(filler);
+    rowTexts_ = filler_ ? std::move(texts) : TRowTexts();
     firstRow = std::max(firstRow, 1);
     endRow = std::min(endRow, RowCount());
     for (int row = firstRow; row < endRow && filler_; ++row)
@@ -214,6 +216,22 @@ void TGridBuffer::FillWaitingRows()
     if (!filler_) return;
     for (int row = 1; row < RowCount(); ++row)
         fill(row);
+}
+
+void TGridBuffer::RowTexts(int row, QStringList &texts) const
+{
+    texts.clear();
+    if (row < 0 || row >= RowCount()) return;
+    if (RowWaiting(row) && rowTexts_) {
+        rowTexts_(row, texts);
+        texts.resize(columns_);
+        return;
+    }
+    texts.reserve(columns_);
+    fill(row);
+    const std::vector<TGridCell> &cells = rows_[size_t(row)];
+    for (int column = 0; column < columns_; ++column)
+        texts.append(size_t(column) < cells.size() ? cells[size_t(column)].text : QString());
 }
 
 void TGridBuffer::fill(int row) const

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -75,9 +76,15 @@ public:
         int columns_;
     };
     using TRowFiller = std::function<void(int row, TRowCells &cells)>;
-    void SetRowFiller(int firstRow, int endRow, TRowFiller filler);
+    // The texts a waiting row's cells would get (by column), made without the row: whoever fits the columns
+    // to every row's text reads them and leaves the row waiting.
+    using TRowTexts = std::function<void(int row, QStringList &texts)>;
+    void SetRowFiller(int firstRow, int endRow, TRowFiller filler, TRowTexts texts = {});
     bool RowWaiting(int row) const;
     void FillWaitingRows();
+    // The texts of a row by column, ColumnCount() of them: a waiting row's from the filler's text maker when it
+    // has one (the row stays waiting), every other row's from its cells.
+    void RowTexts(int row, QStringList &texts) const;
 
     int FocusRow() const { return focusRow_; }
     void SetFocusRow(int row);
@@ -105,6 +112,7 @@ private:
     mutable std::vector<std::vector<TGridCell>> rows_;
     mutable std::vector<char> waiting_;
     TRowFiller filler_;
+    TRowTexts rowTexts_;
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_;
     int columns_ = 0;

@@ -432,6 +432,40 @@ int FastDisplayAllWines(const std::function<void()> &callback, int limit, int le
 namespace
 {
 
+// Makes the i-th of the rows of the open cellar's lines `rows` as the display of that moment made it: the
+// record read by `read`, then shown in the cellar mode with the display's column table and row colour.
+TGridDisplay::TRowMaker cellarRowMaker(std::vector<int> rows, std::vector<quint32> colors, const QDateTime &moment,
+                                       const QString &cellarName, std::function<void(TCellar &, int)> read)
+{
+    return [rows = std::move(rows), colors = std::move(colors), columns = DisplayState().columns, moment, cellarName,
+            read = std::move(read)](int index, TGridDisplay &row) {
+        // A row read while the wine clipboard stands in for the cellar still shows the cellar's wine.
+        struct TCellarSelected {
+            const bool clipboard = IOCellarClipboardSelected();
+            TCellarSelected()
+            {
+                if (clipboard) IOCellarLeaveWineClipboard();
+            }
+            ~TCellarSelected()
+            {
+                if (clipboard) IOCellarUseWineClipboard();
+            }
+        } selected;
+        const int line = rows[size_t(index)];
+        TCellar wine;
+        if (line > IOCellarRecordCount(QString(), wine)) return;
+        const platform::FixedClock then(moment);
+        const platform::TClockSeam::Scoped pinAgain(&then);
+        // The grid may be read after another display changed the column table.
+        TDisplayState &s = DisplayState();
+        const auto shown = s.columns;
+        s.columns = columns;
+        read(wine, line);
+        IOCellarDisplayRow(cellarName, wine, nullptr, &row, kDisplayCellar, 0, colors[size_t(index)]);
+        DisplayState().columns = shown;
+    };
+}
+
 // The quick walk of the cellar grid: which wines pass and their totals come from a few columns of each
 // record; a wine's row is made only when the grid first reads it, against the display's own moment,
 // column table and row colour.
@@ -482,38 +516,32 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
 
     const bool withNotes = IOCellarDisplayColumn(196_fn) >= 0 || IOCellarDisplayColumn(193_fn) >= 0;
     const int count = int(rows.size());
-    state.mainDisplay.AddRowsMadeOnRead(count, [rows = std::move(rows), colors = std::move(colors),
-                                                columns = state.columns, moment, withNotes,
-                                                cellarName = state.cellarName](int index, TGridDisplay &row) {
-        // A row read while the wine clipboard stands in for the cellar still shows the cellar's wine.
-        struct TCellarSelected {
-            const bool clipboard = IOCellarClipboardSelected();
-            TCellarSelected()
-            {
-                if (clipboard) IOCellarLeaveWineClipboard();
-            }
-            ~TCellarSelected()
-            {
-                if (clipboard) IOCellarUseWineClipboard();
-            }
-        } selected;
-        const int line = rows[size_t(index)];
-        TCellar wine;
-        if (line > IOCellarRecordCount(QString(), wine)) return;
-        const platform::FixedClock then(moment);
-        const platform::TClockSeam::Scoped pinAgain(&then);
-        // The grid may be read after another display changed the column table.
-        TDisplayState &s = DisplayState();
-        const auto shown = s.columns;
-        s.columns = columns;
-        IOCellarReadDisplayRecord(QString(), wine, line, withNotes);
-        IOCellarDisplayRow(cellarName, wine, nullptr, &row, kDisplayCellar, 0, colors[size_t(index)]);
-        DisplayState().columns = shown;
-    });
+    state.mainDisplay.AddRowsMadeOnRead(count, cellarRowMaker(std::move(rows), std::move(colors), moment,
+                                                              state.cellarName, [withNotes](TCellar &wine, int line) {
+                                                                  IOCellarReadDisplayRecord(QString(), wine, line,
+                                                                                            withNotes);
+                                                              }));
     return count;
 }
 
 } // namespace
+
+void IOCellarAddCellarRowsMadeOnRead(const QString &cellarName, const std::vector<int> &lines, quint32 rowColor)
+{
+    TDisplayState &state = DisplayState();
+    TGridDisplay &display = state.mainDisplay;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        ++state.rowsDisplayed;
+        const int gridRow = display.iGridRowIndex + int(k) + 1;
+        if (gridRow <= kDisplayMaxRows) state.rowRecord[size_t(gridRow)] = qint16(lines[k]);
+    }
+    display.AddRowsMadeOnRead(int(lines.size()),
+                              cellarRowMaker(lines, std::vector<quint32>(lines.size(), rowColor), platform::Now(),
+                                             cellarName, [](TCellar &wine, int line) {
+                                                 wine = BlankCellarRecord();
+                                                 IOCellarReadRecord(QString(), wine, line);
+                                             }));
+}
 
 int IOCellarDisplayWines(const QString &cellarName, const TWineFilter &filter, TGrid *grid, int rowLimit,
                          const QString &headings, int mode)

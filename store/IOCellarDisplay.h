@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // Wine records shown in the main window's grids: the user's column headings mapped to field numbers,
 // one record turned into one row of the grid display buffer, the walks over the cellar, and the count
@@ -37,6 +38,9 @@ void IOCellarAddDisplayRow(const QString &cellarName, TCellar &record, TGridDisp
                            quint32 rowColor);
 // Row callback of the walks: adds the shared display record in the display's mode.
 void IOCellarDisplayRowCallback();
+// Adds rows 1, 2, ... of the open cellar's `lines` to the main buffer as IOCellarAddDisplayRow adds each line's
+// record (read whole) in the cellar mode, but each row is made only when the grid first reads it.
+void IOCellarAddCellarRowsMadeOnRead(const QString &cellarName, const std::vector<int> &lines, quint32 rowColor);
 
 // The record number shown in a grid row (0 for none); opening a cellar clears the map.
 qint16 IOCellarRowRecord(int row);

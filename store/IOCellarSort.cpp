@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -44,6 +45,9 @@ struct TAccessState {
     bool sorted = false;
     bool resetBlocked = false;
     bool sortPassRunning = false;
+    // The lines (by line id) that a sort wrote from their records: encoding such a line's record again gives
+    // the same line but for its id, so a later sort renumbers it on its bytes.
+    std::unordered_set<quint64> encodedLines;
 
     TAccessState() { identity(); }
     void identity()
@@ -174,14 +178,44 @@ QString fieldKey(const QString &text, bool descending)
 {
     QString key;
     key.reserve(text.size() * 3);
-    for (QChar ch : text)
-        key += digits(descending ? 900 - ch.unicode() : ch.unicode(), 3);
+    for (QChar ch : text) {
+        const int code = descending ? 900 - ch.unicode() : ch.unicode();
+        if (code < 0 || code > 999) {
+            key += digits(code, 3);
+            continue;
+        }
+        const char16_t three[3] = {char16_t(u'0' + code / 100), char16_t(u'0' + code / 10 % 10),
+                                   char16_t(u'0' + code % 10)};
+        key.append(reinterpret_cast<const QChar *>(three), 3);
+    }
     return key;
 }
 
+// The line with its leading id item replaced by `id`; empty when the line is wide or its first item is
+// not a plain number.
+QByteArray lineWithId(const TCellarLines &lines, int row, int id)
+{
+    if (lines.isWide(row)) return {};
+    const QByteArrayView line = lines.bytes(row);
+    const qsizetype comma = line.indexOf(',');
+    if (comma <= 0) return {};
+    for (const char c : line.first(comma))
+        if (c < '0' || c > '9') return {};
+    return QByteArray::number(id) + line.sliced(comma).toByteArray();
+}
+
+bool sameBottleLists(const TCellarData &a, const TCellarData &b)
+{
+    return a.nwQty == b.nwQty && a.sTagCSV == b.sTagCSV && a.sRackColCSV == b.sRackColCSV &&
+           a.sRackRowCSV == b.sRackRowCSV && a.sRackNameCSV == b.sRackNameCSV;
+}
+
 // What the record write and its flush make of a record that only takes its row as id: the same trace,
-// the bottle lists tidied, the line encoded and the places stamp moved when its places differ.
-void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &record, int row)
+// the bottle lists tidied, the line encoded and the places stamp moved when its places differ. A line that
+// an earlier sort encoded, whose bottle lists need no tidying, only takes the new id on its bytes: encoding
+// it again would give those very bytes. Every line this leaves is such a line; its id goes to `encoded`.
+void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &record, int row,
+                  const std::unordered_set<quint64> &known, std::unordered_set<quint64> &encoded)
 {
     const TWineStrings &names = record.WineData.Text;
     if (names.sWinery.isEmpty() && names.sLabel.isEmpty() && names.sVariety.isEmpty()) {
@@ -190,12 +224,27 @@ void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &recor
     }
     LogTrace(QStringLiteral("IOCellarWriteRecord ") + QString::number(record.wID) + QLatin1Char(' ') +
              IOCellarWineName(record));
+    const TCellarData before = record.CellarData;
     RackTrimBottleLists(cellarName, record);
+    if (known.count(lines.lineId(row)) != 0 && sameBottleLists(before, record.CellarData)) {
+        QByteArray renumbered = lineWithId(lines, row, record.wID);
+        if (!renumbered.isEmpty()) {
+            lines.replaceBytes(row, std::move(renumbered));
+            encoded.insert(lines.lineId(row));
+            return;
+        }
+    }
     const QString line = StrEscapeIfNeeded(IOCellarRecordToCsvLine(cellarName, record, IOCellarCellarFileColumns()));
     if (IOCellarLineItems(lines.at(row), kCellarPlaceFields) != IOCellarLineItems(line, kCellarPlaceFields))
         IOCellarPlacesChanged();
     lines[row] = line;
+    encoded.insert(lines.lineId(row));
 }
+
+// The order as IOCellarBuildSortOrder makes it; `records` (when given) receives every row's record as read,
+// at its row before the sort.
+void buildSortOrder(const QString &cellarName, QStringList &order, const QString &directions, const TSortFields &fields,
+                    bool bottleMode, std::vector<TCellar> *records);
 
 // One sort pass: the lines are placed in a copy that replaces them only when it is complete, then every
 // record takes its new row as its id.
@@ -203,7 +252,9 @@ void sortPass(const QString &directions, const TSortFields &fields)
 {
     IOCellarCheckConsistency(false);
     QStringList order;
-    IOCellarBuildSortOrder(QString(), order, directions, fields);
+    // Each record is read once: the keys and the renumbering below use the same reading of its line.
+    std::vector<TCellar> records;
+    buildSortOrder(QString(), order, directions, fields, false, &records);
     LogTrace(QStringLiteral("  ListSort sorted list created"));
     // The range counts three passes over the lines (copy, placing, renumbering); the first two are
     // quick, so the display steps through the third.
@@ -227,19 +278,29 @@ void sortPass(const QString &directions, const TSortFields &fields)
     TCellarLines &lines = IOCellarCellarLines();
     lines = std::move(placed);
     // A moved wine keeps its names, so the write's checks cannot refuse it: its line is encoded once here.
-    const bool direct = !IOCellarClipboardSelected() && IOCellarAccessOpen(QString(), BlankCellarRecord(), false);
+    const bool direct = !IOCellarClipboardSelected() && IOCellarAccessOpen(QString(), BlankCellarRecord(), false) &&
+                        records.size() == rows.size() + 1;
     const QString activeCellar = IniProgram().ActiveCellar;
+    TAccessState &access = AccessState();
+    std::unordered_set<quint64> encoded;
     for (int row = 1; row <= passLines; ++row) {
         progress.step(2 * passLines + row);
         TCellar record;
-        IOCellarReadRecord(QString(), record, row);
+        if (direct)
+            record = std::move(records[std::size_t(rows[std::size_t(row - 1)])]);
+        else
+            IOCellarReadRecord(QString(), record, row);
         if (record.wID == row) continue;
         record.wID = qint16(row);
         if (direct)
-            renumberLine(lines, activeCellar, record, row);
+            renumberLine(lines, activeCellar, record, row, access.encodedLines, encoded);
         else
             IOCellarWriteRecord(QString(), record, row, true, false);
     }
+    // Lines left in place keep what an earlier sort knew of them.
+    for (qsizetype row = 1; row < lines.size(); ++row)
+        if (access.encodedLines.count(lines.lineId(row)) != 0) encoded.insert(lines.lineId(row));
+    access.encodedLines = std::move(encoded);
     IOCellarFlushPendingRecord();
     IOCellarSetDirty();
 }
@@ -248,6 +309,15 @@ void sortPass(const QString &directions, const TSortFields &fields)
 
 void IOCellarBuildSortOrder(const QString &cellarName, QStringList &order, const QString &directions,
                             const TSortFields &fields, bool bottleMode)
+{
+    buildSortOrder(cellarName, order, directions, fields, bottleMode, nullptr);
+}
+
+namespace
+{
+
+void buildSortOrder(const QString &cellarName, QStringList &order, const QString &directions, const TSortFields &fields,
+                    bool bottleMode, std::vector<TCellar> *records)
 {
     LogTrace(QStringLiteral("Sort order started"));
     const QString dir = directions + QString(8, QLatin1Char(' '));
@@ -262,9 +332,15 @@ void IOCellarBuildSortOrder(const QString &cellarName, QStringList &order, const
         }
         return line;
     };
+    if (records != nullptr) {
+        records->clear();
+        records->resize(std::size_t(std::max(n, 0)) + 1);
+    }
     for (int row = 1; row <= n; ++row) {
         TCellar record;
         IOCellarReadRecord(cellarName, record, row);
+        // The keys may read through the record (texts made on demand): the kept copy is the record as read.
+        if (records != nullptr) (*records)[std::size_t(row)] = record;
         const int stock = record.CellarData.nwQty;
         if (!bottleMode || stock == 0) {
             lines.append(sortLine(record, 0) + digits(row, 4));
@@ -284,6 +360,8 @@ void IOCellarBuildSortOrder(const QString &cellarName, QStringList &order, const
     }
     LogTrace(QStringLiteral("Sort order done "));
 }
+
+} // namespace
 
 void IOCellarSort(const QString &directions, const TSortFields &fields)
 {

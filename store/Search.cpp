@@ -277,7 +277,21 @@ int Search(int mode, TGrid *grid, const QString &text, const QString &place, boo
     TGridDisplay &display = IOCellarMainGridDisplay();
     const QStringList items = SearchHitItems(hits);
     const double currency = CountryState().InitExchangeRate;
-    for (int k = 0; k < items.size() && !stopped(); ++k) {
+    // The open cellar's hits shown in a grid of their own: each row is made when the grid first shows it.
+    const bool madeOnRead = mode != kSearchReference && grid != nullptr && !appending && !isOtherCellar(place) &&
+                            !IOCellarClipboardSelected();
+    std::vector<int> hitLines;
+    for (int k = 0; madeOnRead && k < items.size() && !stopped(); ++k) {
+        const int n = StrToIntSafe(items.at(k));
+        if (n <= 0) {
+            LogTrace(QStringLiteral("Search Wineid=0:") + QString::number(k));
+            continue;
+        }
+        SearchState().lastCellarHitRow = n;
+        hitLines.push_back(n);
+    }
+    if (madeOnRead) IOCellarAddCellarRowsMadeOnRead(place, hitLines, rowColor);
+    for (int k = 0; !madeOnRead && k < items.size() && !stopped(); ++k) {
         const int n = StrToIntSafe(items.at(k));
         if (n <= 0) {
             LogTrace(QStringLiteral("Search Wineid=0:") + QString::number(k));

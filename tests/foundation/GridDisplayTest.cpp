@@ -1,5 +1,6 @@
 #include "foundation/GridDisplay.h"
 #include "foundation/FieldNames.h"
+#include "foundation/Grid.h"
 #include "foundation/IniSettings.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,49 @@ TEST_F(GridDisplayTest, RowsMadeOnReadShowWhatBufferedRowsShow)
             EXPECT_EQ(grid_.CellFontColor(column, row), buffered.CellFontColor(column, row)) << row << ',' << column;
         }
     EXPECT_EQ(made, (std::vector<int>{0, 1, 2}));
+}
+
+// Fitting the columns takes every row's text into account, the rows a view never showed included, and
+// leaves those rows unmade.
+TEST_F(GridDisplayTest, AutosizeFitsRowsMadeOnReadWithoutMakingThem)
+{
+    const QStringList headings{InitFieldNameOfIndex(1_fn), QStringLiteral("Label"), InitFieldNameOfIndex(6_fn)};
+    const std::vector<QStringList> rows = {
+        {QStringLiteral("2030"), QStringLiteral("Réserve"), QStringLiteral("Shiraz"),
+         QStringLiteral("a text past the columns")},
+        {QString(), QStringLiteral("B")},
+        {QStringLiteral("1999"), QStringLiteral("Grand Vin de Château Très Long"), QStringLiteral("Grüner Veltliner")},
+    };
+    TGrid buffered;
+    buffered.SetColumnCount(3);
+    buffer_.Init(&buffered, headings);
+    for (const QStringList &texts : rows) {
+        buffer_.RowTextList() = texts;
+        TGridDisplay::SetItem(buffer_.RowMaturityColorList(), buffer_.iGridRowIndex, QStringLiteral("Y"));
+        buffer_.RowComplete();
+    }
+    buffer_.ToGrid(&buffered);
+
+    TGridDisplay lazy;
+    lazy.Init(&grid_, headings);
+    lazy.AddRowsMadeOnRead(int(rows.size()), [&](int index, TGridDisplay &row) {
+        row.RowTextList() = rows[size_t(index)];
+        TGridDisplay::SetItem(row.RowMaturityColorList(), 0, QStringLiteral("Y"));
+    });
+    lazy.ToGrid(&grid_);
+    for (int column = 0; column < 3; ++column) {
+        buffered.SetCell(column, 0, headings.at(column));
+        grid_.SetCell(column, 0, headings.at(column));
+    }
+
+    GridAutosizeColumns(&buffered);
+    GridAutosizeColumns(&grid_);
+
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(grid_.ColWidth(column), buffered.ColWidth(column)) << column;
+    EXPECT_GT(grid_.ColWidth(1), buffered.ColWidth(0)) << "the long label of the last row counts";
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_TRUE(grid_.RowWaiting(row)) << row;
 }
 
 TEST_F(GridDisplayTest, ToGridTwiceWritesTheSameContents)

@@ -32,6 +32,44 @@ protected:
     std::vector<int> made_;
 };
 
+// A row's texts come from the text maker while the row waits (and it goes on waiting), from its cells once
+// it is made; a filler without a text maker makes the row.
+TEST_F(GridRowFillerTest, RowTextsOfAWaitingRowLeaveItWaiting)
+{
+    std::vector<int> asked;
+    grid_.SetRowFiller(
+        1, 10,
+        [this](int row, TGridBuffer::TRowCells &cells) {
+            made_.push_back(row);
+            cells.SetCell(0, QStringLiteral("r") + QString::number(row));
+        },
+        [&asked](int row, QStringList &texts) {
+            asked.push_back(row);
+            texts = {QStringLiteral("r") + QString::number(row), QString(), QString(), QStringLiteral("beyond")};
+        });
+    made_.clear(); // the fixture's filler made its rows before this one took over
+    QStringList texts;
+    grid_.RowTexts(3, texts);
+    EXPECT_EQ(texts, (QStringList{"r3", "", ""}));
+    EXPECT_TRUE(grid_.RowWaiting(3));
+    EXPECT_TRUE(made_.empty());
+    EXPECT_EQ(asked, std::vector<int>{3});
+
+    EXPECT_EQ(grid_.Cell(0, 3), QStringLiteral("r3"));
+    grid_.SetCell(1, 3, QStringLiteral("typed"));
+    grid_.RowTexts(3, texts);
+    EXPECT_EQ(texts, (QStringList{"r3", "typed", ""}));
+    EXPECT_EQ(asked, std::vector<int>{3}) << "a made row reads its own cells";
+
+    grid_.SetRowFiller(1, 10, [this](int row, TGridBuffer::TRowCells &cells) {
+        made_.push_back(row);
+        cells.SetCell(0, QStringLiteral("plain"));
+    });
+    grid_.RowTexts(5, texts);
+    EXPECT_EQ(texts, (QStringList{"plain", "", ""}));
+    EXPECT_FALSE(grid_.RowWaiting(5));
+}
+
 TEST_F(GridRowFillerTest, ARowIsMadeOnceWhenFirstReadAndOnlyThat)
 {
     EXPECT_TRUE(made_.empty());

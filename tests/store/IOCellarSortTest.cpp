@@ -120,6 +120,39 @@ TEST_F(IOCellarSortTest, TheSortShowsItsProgressAndAlwaysEndsIt)
 
 // An order that is not a reordering of every row moves no line: a bad entry would otherwise put the
 // title line, or one record twice, in place of a record.
+// A second sort renumbers the lines the first one wrote on their bytes; the lines must come out as if every
+// moved record were encoded again, also a line the first sort left in its stored (quoted) form.
+TEST_F(IOCellarSortTest, ASecondSortGivesTheLinesOfAFullReEncoding)
+{
+    QStringList lines;
+    const QStringList names{"C", "A", "B", "D"};
+    for (int row = 1; row <= names.size(); ++row) {
+        lines << line(wine(names.at(row - 1), QStringLiteral("L%1").arg(row), QStringLiteral("V"), 3), row);
+    }
+    // The stored form of D's line quotes an item the encoder leaves bare: only encoding it again drops that.
+    lines[3].replace(QStringLiteral(",L4,"), QStringLiteral(",\"L4\","));
+    ASSERT_TRUE(lines[3].contains(QStringLiteral("\"L4\"")));
+    const QString path = writeCellarFile(QStringLiteral("sort.clr"), lines);
+    LogCreateLogfile(path);
+    ASSERT_TRUE(CellarUserOpenCellar(path));
+
+    IOCellarSort(QString(), kByWinery); // A B C D: D stays where it is, as stored
+    ASSERT_TRUE(IOCellarRecordLines().at(4).contains(QStringLiteral("\"L4\"")));
+    const QStringList afterFirst = IOCellarRecordLines().toStringList();
+
+    IOCellarSort(QStringLiteral("D"), kByWinery);
+    const QStringList renumbered = IOCellarRecordLines().toStringList();
+
+    // The same second sort over the same lines set anew, which no sort has written.
+    IOCellarCellarLines() = afterFirst;
+    IOCellarSort(QStringLiteral("D"), kByWinery);
+    const QStringList reEncoded = IOCellarRecordLines().toStringList();
+
+    EXPECT_EQ(renumbered, reEncoded);
+    EXPECT_EQ(wineries(), (QStringList{"D/L4", "C/L1", "B/L3", "A/L2"}));
+    EXPECT_FALSE(renumbered.join(QString()).contains(QStringLiteral("\"L4\"")));
+}
+
 TEST(IOCellarSortOrderRowsTest, OnlyAReorderingOfEveryRowIsUsed)
 {
     struct Case {

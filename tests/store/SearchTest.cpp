@@ -78,6 +78,26 @@ TEST_F(SearchCellarTest, SearchWritesOneRowPerMatchWithItsRecord)
     EXPECT_EQ(barcode, QString());
 }
 
+// The hits of the open cellar are made as rows only when the grid reads them, and then show their wines.
+TEST_F(SearchCellarTest, TheHitsRowsAreMadeWhenTheGridReadsThem)
+{
+    IniProgram().CellarHideZeroStock = QStringLiteral("N");
+    TGrid grid;
+    QString barcode;
+    ASSERT_EQ(Search(kSearchCellar, &grid, QStringLiteral("r"), QString(), false, barcode, false), 3);
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_TRUE(grid.RowWaiting(row)) << row;
+    const int winery = GridColumnOfText(&grid, 0, QStringLiteral("Winery"));
+    const int label = GridColumnOfText(&grid, 0, QStringLiteral("Label"));
+    ASSERT_GE(winery, 0);
+    EXPECT_EQ(grid.Cell(label, 3), QStringLiteral("Cuvée"));
+    EXPECT_EQ(grid.Cell(winery, 3), QStringLiteral("Château Brun"));
+    EXPECT_EQ(grid.Cell(label, 2), QStringLiteral("Old Vine"));
+    EXPECT_TRUE(grid.RowWaiting(1)) << "a row nobody read is still not made";
+    EXPECT_EQ(grid.Cell(label, 1), QStringLiteral("Reserve"));
+    EXPECT_EQ(IOCellarRowRecord(3), 3);
+}
+
 TEST_F(SearchCellarTest, AStopRequestLeavesTheCellarSearchEmptyUntilTheNextSearch)
 {
     IniProgram().CellarHideZeroStock = QStringLiteral("N");
