@@ -143,6 +143,15 @@ qsizetype blankLinesOf(const QByteArray &bytes)
     return blank;
 }
 
+// Every section ends with its "EOF" line, the last one too: a file whose last line is anything else was cut
+// off inside a section, whatever headings it reached. A missing line break after it loses nothing.
+bool endsWithEofLine(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty() && (bytes.back() == '\n' || bytes.back() == '\r'))
+        bytes.chop(1);
+    return bytes.endsWith("EOF") && (bytes.size() == 3 || bytes.at(bytes.size() - 4) == '\n');
+}
+
 void traceTooLarge(const QString &fileName, qint64 size)
 {
     LogTraceAndFlush(QStringLiteral("Cellar file too large to read: ") + fileName + QStringLiteral(" (") +
@@ -422,6 +431,7 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
         traceTooLarge(fileName, size);
         return TCellarFileStatus::TooLarge;
     }
+    bool whole = false;
     {
         QFile source(fileName);
         if (!source.open(QIODevice::ReadOnly)) return TCellarFileStatus::Unreadable;
@@ -434,7 +444,13 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
                              QString::number(blank) + QStringLiteral(" blank lines"));
             return TCellarFileStatus::Unreadable;
         }
-        if (got >= 0 && readCellarBytes(std::move(bytes), file)) return TCellarFileStatus::Ok;
+        whole = endsWithEofLine(bytes);
+        // The readers take no line that the file ends inside: a final "EOF" without its line break is given one.
+        if (whole && bytes.back() != '\n') bytes.append("\r\n");
+        if (got >= 0 && readCellarBytes(std::move(bytes), file)) {
+            file.reachedEnd = file.reachedEnd && whole;
+            return TCellarFileStatus::Ok;
+        }
         file = TCellarFile();
     }
     QString headerLine;
@@ -471,7 +487,7 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
     for (QString &name : file.backups)
         StrDecodeEntities(name);
     file.withConfig = !headings[6].isEmpty() && headings[6] != kEof;
-    file.reachedEnd = !headings[6].isEmpty();
+    file.reachedEnd = !headings[6].isEmpty() && whole;
     file.config = StrDecodeIfAny(configLines.join(QLatin1String("\r\n")));
     return TCellarFileStatus::Ok;
 }

@@ -50,7 +50,7 @@ struct TCellarFile {
     QString config;
     // False: a bare "EOF" stands where the Config section goes.
     bool withConfig = true;
-    // False when the file ended before its last section's heading: lines were cut off.
+    // False when the file ended before its last section's closing "EOF": lines were cut off.
     bool reachedEnd = true;
 
     bool operator==(const TCellarFile &) const = default;
@@ -91,7 +91,7 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
 // The loading step of the open: the record block, "Cellar Log", "Racks" and "Backups" into the open
 // cellar's lists and the carried header item kept; the other sections are read and dropped (their owners
 // keep them elsewhere). Nothing changes unless the result is Ok; header receives the file's header, and
-// reachedEnd, when given, whether the file reached its last section.
+// reachedEnd, when given, whether the file reached the end of its last section.
 TCellarFileStatus IOCellarLoadCellarFile(const QString &fileName, TCellarFileHeader &header,
                                          bool *reachedEnd = nullptr);
 // The file of a new empty cellar (its title line alone) or of the clipboard (with its records): the

@@ -185,6 +185,7 @@ TEST_F(MainCellarAccessTest, ARestoreFromAFileThatIsNoGoodBackupLeavesTheCellarA
         {"an empty file", QByteArray(), false, "the file is empty"},
         {"twelve bytes of text", QByteArray("hello there\n"), false, "not a backup"},
         {"a backup cut off in its records", backupBytes.left(backupBytes.indexOf("Restored Two")), false, "damaged"},
+        {"a backup cut off in its last section", backupBytes.left(backupBytes.lastIndexOf("EOF")), false, "damaged"},
         {"a folder", QByteArray(), true, "folder"},
     };
     for (const Case &c : cases) {
