@@ -307,6 +307,11 @@ bool IniPasswordIsStoredForm(const QString &text)
            QByteArray::fromHex(parts.at(3).toLatin1()).size() == kPasswordHashBytes;
 }
 
+bool IniPasswordIsDamagedStoredForm(const QString &text)
+{
+    return text.startsWith(kPasswordScheme + QLatin1Char('$')) && !IniPasswordIsStoredForm(text);
+}
+
 QString IniPasswordToStored(const QString &a, const QString &b)
 {
     const QString normalised = passwordNormalised(a, b);

@@ -71,7 +71,8 @@ QStringList headerItems(const QString &text)
 // and its stored form kept for the next reads.
 QString storedPassword(const QString &item)
 {
-    if (item.isEmpty() || IniPasswordIsStoredForm(item)) return item;
+    // A damaged stored form is no password typed by hand: it is kept as read (it matches nothing).
+    if (item.isEmpty() || IniPasswordIsStoredForm(item) || IniPasswordIsDamagedStoredForm(item)) return item;
     static QHash<QString, QString> hashed;
     const auto found = hashed.constFind(item);
     if (found != hashed.constEnd()) return *found;
@@ -340,6 +341,8 @@ TCellarFileHeader IOCellarHeaderFromLine(const QString &line)
     header.formatYear = items.at(1);
     header.buildStamp = items.at(2);
     const QStringList passwords = headerItems(items.at(3));
+    header.damaged =
+        IniPasswordIsDamagedStoredForm(passwords.value(0)) || IniPasswordIsDamagedStoredForm(passwords.value(1));
     header.readOnlyPassword = storedPassword(passwords.value(0));
     header.accessPassword = storedPassword(passwords.value(1));
     header.carried = items.at(4);
@@ -502,13 +505,23 @@ bool IOCellarReadCellarHeader(const QString &fileName, TCellarFileHeader &header
         return false;
     }
     RefBufReset();
-    // A header without a line end (a one-line file) counts as read.
+    // A header without a line end (a one-line file) counts as read, but as cut off.
     QString line;
-    RefBufReadLine(file, line, 0);
+    const bool ended = RefBufReadLine(file, line, 0);
     QStringList lines{line};
     IOCellarLinesFromFileForm(lines);
     header = IOCellarHeaderFromLine(lines.at(0));
+    if (!ended && !line.isEmpty()) header.damaged = true;
     return true;
+}
+
+bool IOCellarFileEndsWhole(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    constexpr qint64 kTailBytes = 64;
+    if (file.size() > kTailBytes && !file.seek(file.size() - kTailBytes)) return false;
+    return endsWithEofLine(file.read(kTailBytes));
 }
 
 namespace

@@ -30,6 +30,8 @@ struct TCellarFileHeader {
     QString carried;
     // The header of an empty cellar and of the clipboard: the marker alone.
     bool markerOnly = false;
+    // The line was cut: a password item is a cut or damaged stored form, or the file ends inside the line.
+    bool damaged = false;
 
     bool operator==(const TCellarFileHeader &) const = default;
 };
@@ -77,6 +79,8 @@ bool IOCellarWriteCellarFile(const QString &fileName, const TCellarFile &file);
 TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &file);
 // Reads the header line alone; false when the file is missing or cannot be read.
 bool IOCellarReadCellarHeader(const QString &fileName, TCellarFileHeader &header);
+// Whether the file's last line is the "EOF" that closes its last section (a cut file's is not).
+bool IOCellarFileEndsWhole(const QString &fileName);
 
 // Lines read from a sectioned file hold every "+" as "&#43;" (the file encoding's own reference): turned
 // back, so that a line reads the same before and after a save.
