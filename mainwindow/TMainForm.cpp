@@ -627,6 +627,12 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
         connect(timer, &QTimer::timeout, this, [this, timer] { TimerTick(*timer); });
     }
 
+    // Pressed while a long run pumps events: no busy counter may refuse it, so it is no bound handler.
+    connect(ui->ButtonProgressCancel, &QAbstractButton::clicked, this, [] {
+        LogTraceAndFlush(QStringLiteral("TMainForm.ButtonProgressCancelClick"));
+        ConfirmObject().IsThisProgressCancelled = true;
+    });
+
     ui->StringGridCellarWines->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->StringGridCellarWines, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         ui->MainPopupCellarMenu->popup(ui->StringGridCellarWines->viewport()->mapToGlobal(at));
@@ -993,6 +999,11 @@ void TMainForm::SetProgressBarValues(double min, double max, double value)
 {
     ui->MainProgressBar->setRange(int(min), int(max));
     ui->MainProgressBar->setValue(int(value));
+}
+
+void TMainForm::SetProgressCancelVisible(bool visible)
+{
+    ui->ButtonProgressCancel->setVisible(visible);
 }
 
 int TMainForm::SetCursor(int cursor)
