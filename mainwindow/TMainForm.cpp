@@ -74,6 +74,9 @@ std::vector<TBinding> makeBindings()
     add("TMainForm", TEvent::Resize, "FormResize", G);
     add("TMainForm", TEvent::MouseMove, "FormMouseMove", G);
 
+    // The progress bar's Cancel, pressed while a long run lets events run: never guarded.
+    add("ButtonProgressCancel", TEvent::Click, "ButtonProgressCancelClick");
+
     // Pages.
     add("WinePages", TEvent::Change, "WinePagesChange", G, "PageChange");
     add("CellarNotesPages", TEvent::Change, "CellarNotesPagesChange", G);
@@ -626,12 +629,6 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
         timer->setParent(this);
         connect(timer, &QTimer::timeout, this, [this, timer] { TimerTick(*timer); });
     }
-
-    // Pressed while a long run pumps events: no busy counter may refuse it, so it is no bound handler.
-    connect(ui->ButtonProgressCancel, &QAbstractButton::clicked, this, [] {
-        LogTraceAndFlush(QStringLiteral("TMainForm.ButtonProgressCancelClick"));
-        ConfirmObject().IsThisProgressCancelled = true;
-    });
 
     ui->StringGridCellarWines->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->StringGridCellarWines, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
