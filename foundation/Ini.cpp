@@ -34,7 +34,12 @@ constexpr quint32 kOpaque = 0xFF000000u;
 
 // Stored password form: "pbkdf2$<iterations>$<salt, hex>$<hash, hex>".
 const QString kPasswordScheme = QStringLiteral("pbkdf2");
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// The fuzz builds search the readers, not the hash: a full count under the sanitizers takes seconds per text.
+constexpr int kPasswordIterations = 1000;
+#else
 constexpr int kPasswordIterations = 600000;
+#endif
 constexpr int kPasswordSaltBytes = 16;
 constexpr int kPasswordHashBytes = 32;
 
@@ -305,6 +310,11 @@ bool IniPasswordIsStoredForm(const QString &text)
     const int iterations = parts.at(1).toInt(&ok);
     return ok && iterations > 0 && !parts.at(2).isEmpty() &&
            QByteArray::fromHex(parts.at(3).toLatin1()).size() == kPasswordHashBytes;
+}
+
+bool IniPasswordIsDamagedStoredForm(const QString &text)
+{
+    return text.startsWith(kPasswordScheme + QLatin1Char('$')) && !IniPasswordIsStoredForm(text);
 }
 
 QString IniPasswordToStored(const QString &a, const QString &b)

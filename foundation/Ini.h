@@ -56,6 +56,9 @@ QString IniPasswordToStored(const QString &a, const QString &b = QString());
 // of another iteration count than the program's own never matches.
 bool IniPasswordMatches(const QString &stored, const QString &a, const QString &b = QString());
 bool IniPasswordIsStoredForm(const QString &text);
+// Text that starts as a stored form does but is none: a stored form cut off or damaged, never a password
+// typed by hand (those hold letters and digits alone).
+bool IniPasswordIsDamagedStoredForm(const QString &text);
 
 void InitKeepColoursApart();
 void InitValuationDefaults();

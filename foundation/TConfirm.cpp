@@ -256,6 +256,11 @@ void TConfirm::Tick()
         if (iThisProgressPos >= iThisProgressMax) iThisProgressMax = iThisProgressPos + 1;
         main.SetProgressBarValues(double(iThisProgressMin), double(iThisProgressMax), double(iThisProgressPos));
     }
+    const bool cancellable = IsThisProgressCancellable && main.ProgressBarVisible();
+    if (cancellable != IsThisPreviousProgressCancellable) {
+        main.SetProgressCancelVisible(cancellable);
+        IsThisPreviousProgressCancellable = cancellable;
+    }
     if (sThisStatusText != sThisPreviousStatusText) {
         sThisPreviousStatusText = sThisStatusText;
         main.ShowStatusText(sThisStatusText == QLatin1String("CLEAR") ? QString() : sThisStatusText);

@@ -21,6 +21,11 @@ public:
     qint32 iThisProgressPos = 0;
     qint32 iThisProgressMin = 0;
     qint32 iThisProgressMax = 0;
+    // A long run that can stop leaves nothing changed: its progress display offers a Cancel button while
+    // it runs, and the button sets the cancelled flag the run asks after each step.
+    bool IsThisProgressCancellable = false;
+    bool IsThisProgressCancelled = false;
+    bool IsThisPreviousProgressCancellable = false;
     QString sThisStatusText; // wanted status line; "CLEAR" paints an empty line
     QString sThisPreviousStatusText;
 

@@ -197,6 +197,8 @@ const TMainOperationTable &operations()
         {QStringLiteral("DoMainMenuWineryMapClick"), [](TMainEvent &) { MainShowWineryMap(); }},
         {QStringLiteral("ClearAll"), [](TMainEvent &) { MainAddWineClearAll(); }},
         {QStringLiteral("PageChange"), [](TMainEvent &) { PageChange(); }},
+        {QStringLiteral("DoMainButtonProgressCancelClick"),
+         [](TMainEvent &) { ConfirmObject().IsThisProgressCancelled = true; }},
         {QStringLiteral("MainCreateFieldBindings"), [](TMainEvent &) { MainCreateFieldBindings(); }},
         {QStringLiteral("MainFreeFieldBindings"), [](TMainEvent &) { MainFreeFieldBindings(); }},
         {QStringLiteral("MainSetGridTextScale"), [](TMainEvent &) { MainSetGridTextScale(); }},

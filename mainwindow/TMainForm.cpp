@@ -74,6 +74,9 @@ std::vector<TBinding> makeBindings()
     add("TMainForm", TEvent::Resize, "FormResize", G);
     add("TMainForm", TEvent::MouseMove, "FormMouseMove", G);
 
+    // The progress bar's Cancel, pressed while a long run lets events run: never guarded.
+    add("ButtonProgressCancel", TEvent::Click, "ButtonProgressCancelClick");
+
     // Pages.
     add("WinePages", TEvent::Change, "WinePagesChange", G, "PageChange");
     add("CellarNotesPages", TEvent::Change, "CellarNotesPagesChange", G);
@@ -993,6 +996,11 @@ void TMainForm::SetProgressBarValues(double min, double max, double value)
 {
     ui->MainProgressBar->setRange(int(min), int(max));
     ui->MainProgressBar->setValue(int(value));
+}
+
+void TMainForm::SetProgressCancelVisible(bool visible)
+{
+    ui->ButtonProgressCancel->setVisible(visible);
 }
 
 int TMainForm::SetCursor(int cursor)

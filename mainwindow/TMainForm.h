@@ -51,6 +51,7 @@ public:
     bool ProgressBarVisible() const override;
     void SetProgressBarVisible(bool visible) override;
     void SetProgressBarValues(double min, double max, double value) override;
+    void SetProgressCancelVisible(bool visible) override;
     int SetCursor(int cursor) override;
     void StartupShowUpdateStep(int step, int count) override;
     void ProcessMessages() override;

@@ -31,6 +31,8 @@ public:
     virtual bool ProgressBarVisible() const { return false; }
     virtual void SetProgressBarVisible(bool) {}
     virtual void SetProgressBarValues(double /*min*/, double /*max*/, double /*value*/) {}
+    // The Cancel button beside the progress bar, shown while a run that can stop shows its progress.
+    virtual void SetProgressCancelVisible(bool) {}
 
     // Shows one of the cursor numbers below; returns the cursor shown before.
     virtual int SetCursor(int /*cursor*/) { return kCursorDefault; }

@@ -71,7 +71,8 @@ QStringList headerItems(const QString &text)
 // and its stored form kept for the next reads.
 QString storedPassword(const QString &item)
 {
-    if (item.isEmpty() || IniPasswordIsStoredForm(item)) return item;
+    // A damaged stored form is no password typed by hand: it is kept as read (it matches nothing).
+    if (item.isEmpty() || IniPasswordIsStoredForm(item) || IniPasswordIsDamagedStoredForm(item)) return item;
     static QHash<QString, QString> hashed;
     const auto found = hashed.constFind(item);
     if (found != hashed.constEnd()) return *found;
@@ -141,6 +142,15 @@ qsizetype blankLinesOf(const QByteArray &bytes)
         if (p < end && (*p == '\n' || (*p == '\r' && p + 1 < end && p[1] == '\n'))) ++blank;
     }
     return blank;
+}
+
+// Every section ends with its "EOF" line, the last one too: a file whose last line is anything else was cut
+// off inside a section, whatever headings it reached. A missing line break after it loses nothing.
+bool endsWithEofLine(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty() && (bytes.back() == '\n' || bytes.back() == '\r'))
+        bytes.chop(1);
+    return bytes.endsWith("EOF") && (bytes.size() == 3 || bytes.at(bytes.size() - 4) == '\n');
 }
 
 void traceTooLarge(const QString &fileName, qint64 size)
@@ -331,6 +341,8 @@ TCellarFileHeader IOCellarHeaderFromLine(const QString &line)
     header.formatYear = items.at(1);
     header.buildStamp = items.at(2);
     const QStringList passwords = headerItems(items.at(3));
+    header.damaged =
+        IniPasswordIsDamagedStoredForm(passwords.value(0)) || IniPasswordIsDamagedStoredForm(passwords.value(1));
     header.readOnlyPassword = storedPassword(passwords.value(0));
     header.accessPassword = storedPassword(passwords.value(1));
     header.carried = items.at(4);
@@ -422,6 +434,7 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
         traceTooLarge(fileName, size);
         return TCellarFileStatus::TooLarge;
     }
+    bool whole = false;
     {
         QFile source(fileName);
         if (!source.open(QIODevice::ReadOnly)) return TCellarFileStatus::Unreadable;
@@ -434,7 +447,13 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
                              QString::number(blank) + QStringLiteral(" blank lines"));
             return TCellarFileStatus::Unreadable;
         }
-        if (got >= 0 && readCellarBytes(std::move(bytes), file)) return TCellarFileStatus::Ok;
+        whole = endsWithEofLine(bytes);
+        // The readers take no line that the file ends inside: a final "EOF" without its line break is given one.
+        if (whole && bytes.back() != '\n') bytes.append("\r\n");
+        if (got >= 0 && readCellarBytes(std::move(bytes), file)) {
+            file.reachedEnd = file.reachedEnd && whole;
+            return TCellarFileStatus::Ok;
+        }
         file = TCellarFile();
     }
     QString headerLine;
@@ -471,7 +490,7 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
     for (QString &name : file.backups)
         StrDecodeEntities(name);
     file.withConfig = !headings[6].isEmpty() && headings[6] != kEof;
-    file.reachedEnd = !headings[6].isEmpty();
+    file.reachedEnd = !headings[6].isEmpty() && whole;
     file.config = StrDecodeIfAny(configLines.join(QLatin1String("\r\n")));
     return TCellarFileStatus::Ok;
 }
@@ -486,13 +505,23 @@ bool IOCellarReadCellarHeader(const QString &fileName, TCellarFileHeader &header
         return false;
     }
     RefBufReset();
-    // A header without a line end (a one-line file) counts as read.
+    // A header without a line end (a one-line file) counts as read, but as cut off.
     QString line;
-    RefBufReadLine(file, line, 0);
+    const bool ended = RefBufReadLine(file, line, 0);
     QStringList lines{line};
     IOCellarLinesFromFileForm(lines);
     header = IOCellarHeaderFromLine(lines.at(0));
+    if (!ended && !line.isEmpty()) header.damaged = true;
     return true;
+}
+
+bool IOCellarFileEndsWhole(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    constexpr qint64 kTailBytes = 64;
+    if (file.size() > kTailBytes && !file.seek(file.size() - kTailBytes)) return false;
+    return endsWithEofLine(file.read(kTailBytes));
 }
 
 namespace

@@ -30,6 +30,8 @@ struct TCellarFileHeader {
     QString carried;
     // The header of an empty cellar and of the clipboard: the marker alone.
     bool markerOnly = false;
+    // The line was cut: a password item is a cut or damaged stored form, or the file ends inside the line.
+    bool damaged = false;
 
     bool operator==(const TCellarFileHeader &) const = default;
 };
@@ -50,7 +52,7 @@ struct TCellarFile {
     QString config;
     // False: a bare "EOF" stands where the Config section goes.
     bool withConfig = true;
-    // False when the file ended before its last section's heading: lines were cut off.
+    // False when the file ended before its last section's closing "EOF": lines were cut off.
     bool reachedEnd = true;
 
     bool operator==(const TCellarFile &) const = default;
@@ -77,6 +79,8 @@ bool IOCellarWriteCellarFile(const QString &fileName, const TCellarFile &file);
 TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &file);
 // Reads the header line alone; false when the file is missing or cannot be read.
 bool IOCellarReadCellarHeader(const QString &fileName, TCellarFileHeader &header);
+// Whether the file's last line is the "EOF" that closes its last section (a cut file's is not).
+bool IOCellarFileEndsWhole(const QString &fileName);
 
 // Lines read from a sectioned file hold every "+" as "&#43;" (the file encoding's own reference): turned
 // back, so that a line reads the same before and after a save.
@@ -91,7 +95,7 @@ bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString 
 // The loading step of the open: the record block, "Cellar Log", "Racks" and "Backups" into the open
 // cellar's lists and the carried header item kept; the other sections are read and dropped (their owners
 // keep them elsewhere). Nothing changes unless the result is Ok; header receives the file's header, and
-// reachedEnd, when given, whether the file reached its last section.
+// reachedEnd, when given, whether the file reached the end of its last section.
 TCellarFileStatus IOCellarLoadCellarFile(const QString &fileName, TCellarFileHeader &header,
                                          bool *reachedEnd = nullptr);
 // The file of a new empty cellar (its title line alone) or of the clipboard (with its records): the

@@ -190,6 +190,7 @@ QString askReadOnlyPassword(const QString &firstLine, const QString &stored)
     const QString prompt = firstLine + kCrLf + kCrLf +
                            QStringLiteral("Please enter the password to allow cellar modifications, or leave the "
                                           "password blank to open the cellar in read-only mode");
+    LogTrace(QStringLiteral("  Password Entry: ") + firstLine);
     for (;;) {
         const QString entry = StrAlphaNumOnly(ConfirmPassword(QStringLiteral("Password Entry"), prompt, QString()));
         if (entry.isEmpty() || IniPasswordMatches(stored, entry)) return entry;
@@ -748,19 +749,27 @@ bool CellarUserOpenCellar(const QString &fileName)
         return opened;
     };
     progressStep(kProgressOpen, 2);
-    // A folder or a file that cannot be read is told as what it is, before any password question.
+    // A folder, a file that cannot be read and a header cut off are told as what they are, before any
+    // password question: a cut password item would ask for a password nobody knows.
     const QFileInfo info(file);
     QFile reader(file);
-    const QString unusable = info.isDir() ? QStringLiteral("It is a folder, not a cellar file.")
-                             : info.exists() && !reader.open(QIODevice::ReadOnly) ? reader.errorString()
-                                                                                  : QString();
+    QString unusable = info.isDir() ? QStringLiteral("It is a folder, not a cellar file.")
+                       : info.exists() && !reader.open(QIODevice::ReadOnly) ? reader.errorString()
+                                                                            : QString();
+    reader.close();
+    TCellarFileHeader header;
+    if (unusable.isEmpty() && info.exists() && IOCellarReadCellarHeader(file, header) && header.damaged)
+        unusable = QStringLiteral("It is damaged: its first line is cut off.") + kCrLf + kCrLf +
+                   QStringLiteral("We recomend you restore your cellar from a recent backup") + kCrLf +
+                   QStringLiteral("via the menu command \"Cellar, Restore Cellar from Backup CSV\".");
     if (!unusable.isEmpty()) {
         LogTrace(QStringLiteral("  CellarUserOpenCellar unusable: ") + unusable);
         ConfirmMsgText(QStringLiteral("Cannot open ") + file + kCrLf + kCrLf + unusable);
         forgetActiveCellarUnlessOpen();
         return finish(false);
     }
-    reader.close();
+    // A file cut off opens read-only whatever is typed (the open tells why): no read-only question.
+    const bool cut = info.exists() && !IOCellarFileEndsWhole(file);
     const QString passwords = CellarPasswords(file);
     progressStep(kProgressOpen, 3);
     if (!accessPasswordGiven(file, passwords)) {
@@ -812,11 +821,11 @@ bool CellarUserOpenCellar(const QString &fileName)
     }
     if (code != QLatin1String(kWebReplyLockedByOther)) {
         IniState().IniEnteredPassword.clear();
-        if (!IniProgram().Password.isEmpty())
+        if (!IniProgram().Password.isEmpty() && !cut)
             IniState().IniEnteredPassword =
                 askReadOnlyPassword(QStringLiteral("Global read-only mode"), IniProgram().Password);
         const QString readOnly = StrCSVItem(0, passwords);
-        if (!readOnly.isEmpty() && !IniPasswordMatches(readOnly, OpenState().typedCellarPassword)) {
+        if (!readOnly.isEmpty() && !cut && !IniPasswordMatches(readOnly, OpenState().typedCellarPassword)) {
             OpenState().typedCellarPassword =
                 askReadOnlyPassword(IOCellarCellarFileName(file) + QStringLiteral(" is read-only"), readOnly);
             IOCellarSetEnteredCellarPassword(OpenState().typedCellarPassword);
@@ -851,7 +860,8 @@ bool CellarUserOpenCellar(const QString &fileName)
             UtilForceFolder(folders.WineryDir);
         }
         LogTrimLogfile(file);
-        if (IOCellarIsReadOnly()) ConfirmMsg(55, notice);
+        // A cut file was told as damaged and read-only: the advice about passwords would mislead.
+        if (IOCellarIsReadOnly() && !(cut && notice.isEmpty())) ConfirmMsg(55, notice);
     } else {
         // A cellar that could not be closed for this one stays open and active.
         forgetActiveCellarUnlessOpen();

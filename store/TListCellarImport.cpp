@@ -57,6 +57,8 @@ constexpr int kDefaultBottlesPerCase = 12;
 // Far beyond any record's line, notes included: a longer line is not a record, and its fields would cost
 // time and memory out of all proportion.
 constexpr qsizetype kMaxImportLineChars = 200000;
+// Lines between two looks at the Cancel button (each lets pending events run).
+constexpr qsizetype kCancelCheckEvery = 16;
 
 const QLatin1String kEof("EOF");
 const QLatin1String kCrLf("\r\n");
@@ -221,6 +223,7 @@ private:
     bool keepZeroStock_ = true;
     bool askZeroStock_ = true;
     bool full_ = false;
+    bool stopped_ = false;
     QString recoveryHeader_;
 };
 
@@ -666,12 +669,17 @@ bool TListCellarImporter::run()
             // Lines switch the reference to their wines' countries; the user's country comes back after.
             const QString country = IniReference().Country;
             const TIOCellarProgress progress(kProgressImport, 0, int(lines.size()), QStringLiteral("Importing"),
-                                             QStringLiteral("Importing Records"));
+                                             QStringLiteral("Importing Records"), !displayOnly_);
             if (!displayOnly_)
                 MainUpdateStatus(QStringLiteral("Please wait... Importing ") + QString::number(lines.size() - 1) +
                                  QStringLiteral(" wines"));
-            for (qsizetype n = 1; n < lines.size() && !full_ && !MainIsTerminated(); ++n) {
+            for (qsizetype n = 1; n < lines.size() && !full_; ++n) {
                 if (!displayOnly_) progress.step(int(n));
+                // A stop (the Cancel button, or the program ending) takes nothing of the file.
+                if (MainIsTerminated() || (n % kCancelCheckEvery == 0 && progress.cancelled())) {
+                    stopped_ = true;
+                    break;
+                }
                 const QString &line = lines.at(n);
                 const QString first = StrCSVItem(0, line);
                 if (!isCellarFile && first == kEof) break;
@@ -686,6 +694,11 @@ bool TListCellarImporter::run()
             }
             InitRefSelectCountry(country);
         }
+    }
+    if (stopped_) {
+        LogTraceAndFlush(QStringLiteral("  TListCellar.ImportFromFile stopped: ") + fileName_);
+        if (!displayOnly_) MainUpdateStatus(QStringLiteral("Import cancelled: the cellar is as it was"));
+        return false;
     }
     if (usable && !full_ && isCellarFile) restoreSections(file);
     if (!displayOnly_) MainUpdateStatus(QString());

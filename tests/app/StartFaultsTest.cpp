@@ -47,6 +47,33 @@ TEST_F(StartFaultsTest, ACellarThatIsAFolderIsToldAsSuchAndSigtermEndsTheRunWhil
     EXPECT_TRUE(QFile::exists(cellars() + QStringLiteral("Sample Cellar.clr")));
 }
 
+// A start cellar whose first line was cut inside its password is told as damaged, and no password is
+// asked: the cut item is nobody's password. SIGTERM ends the run with the message open; the file stays.
+TEST_F(StartFaultsTest, AStartCellarCutInsideItsFirstLineIsToldAsDamagedWithoutAPasswordQuestion)
+{
+    const QString sample = cellars() + QStringLiteral("Sample Cellar.clr");
+    const QByteArray whole = ReadFileBytes(sample);
+    const qsizetype headerEnd = whole.indexOf("\r\n");
+    ASSERT_TRUE(whole.left(headerEnd).startsWith("BroskCellar,")) << whole.left(headerEnd).constData();
+    const QByteArray cutHeader("BroskCellar,2021,202108231,pbkdf2$600000$00112233");
+    const struct {
+        const char *shows;
+        QByteArray bytes;
+    } cases[] = {
+        {"the file ends inside the password", cutHeader},
+        {"the line is split inside the password", cutHeader + "\r\n445566$778899,\r\n" + whole.mid(headerEnd + 2)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shows);
+        ASSERT_TRUE(WriteFileBytes(sample, c.bytes));
+        startWith(sample);
+        const QString log = runOnce(QString(), QStringLiteral("CellarUserOpenCellar unusable"));
+        EXPECT_TRUE(log.contains(QStringLiteral("It is damaged: its first line is cut off."))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Password Entry"))) << "no password question";
+        EXPECT_EQ(ReadFileBytes(sample), c.bytes) << "the damaged file stays as it was";
+    }
+}
+
 // A repair found while the start cellar opens is told once the window is up, and no trace text stands
 // in the status line.
 TEST_F(StartFaultsTest, AMessageRaisedWhileTheStartCellarOpensIsShownOnceTheWindowIsUp)

@@ -5,6 +5,8 @@
 #include "foundation/Ini.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Main.h"
+#include "foundation/TConfirm.h"
+#include "foundation/Util.h"
 #include "mainwindow/MainCellarAccess.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarBackup.h"
@@ -166,6 +168,71 @@ TEST_F(MainCellarAccessTest, ARestoreReplacesTheWinesAndAnImportAddsThem)
     EXPECT_TRUE(asked(QStringLiteral("This will add all wines in ")));
 }
 
+// A long restore or import offers its progress display's Cancel and looks at it while it runs: pressed, or
+// the program ending, it stops and takes nothing of the file. The wines, the cellar file and its log stay.
+TEST_F(MainCellarAccessTest, ARestoreOrImportStoppedWhileItRunsLeavesTheCellarAndItsFilesAsTheyWere)
+{
+    QStringList many;
+    QByteArray csvBytes("Vintage,Winery,Label,Qty\r\n");
+    for (int row = 1; row <= 60; ++row) {
+        many << line(wine(QStringLiteral("Restored %1").arg(row), QStringLiteral("L"), QStringLiteral("Shiraz")), row);
+        csvBytes += "2015,Imported " + QByteArray::number(row) + ",Reserve,6\r\n";
+    }
+    const QString source = writeCellarFile(QStringLiteral("Many.clr"), many);
+    LogCreateLogfile(source);
+    ASSERT_TRUE(CellarUserOpenCellar(source));
+    const QString kind = QString::fromLatin1(kBackupKindSingle);
+    const QString joiner = QString::fromLatin1(kBackupJoiner);
+    ASSERT_TRUE(IOCellarBackupToCsv(QString(), kind, joiner));
+    backup = IOCellarBackupFileName(QString(), kind, joiner);
+    ASSERT_TRUE(IOCellarClose());
+    csv = UtilFolders().BackupDir + QStringLiteral("many.csv");
+    ASSERT_TRUE(WriteFileBytes(csv, csvBytes));
+    openTarget();
+    const QStringList before = wineries();
+    const QByteArray fileBefore = ReadFileBytes(target);
+    const QByteArray logBefore = ReadFileBytes(LogFilename(target));
+
+    const struct {
+        const char *shows;
+        QString kind;
+        bool byProgramEnd;
+    } cases[] = {
+        {"a restore cancelled", kRestoreKindBackup, false},
+        {"an import cancelled", kRestoreKindCsv, false},
+        {"a restore ended by the program's end", kRestoreKindBackup, true},
+        {"an import ended by the program's end", kRestoreKindCsv, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shows);
+        int looks = 0;
+        neighbours.ProcessEvents = [&looks, &c] {
+            if (!ConfirmObject().IsThisProgressCancellable) return;
+            // The user presses Cancel, or a logout's signal comes, while the second batch of lines runs.
+            if (++looks != 2) return;
+            if (c.byProgramEnd)
+                UtilSetAppTerminating(true);
+            else
+                ConfirmObject().IsThisProgressCancelled = true;
+        };
+        dialogs.clear();
+        const bool restore = c.kind == kRestoreKindBackup;
+        dialogs.answer(platform::mrOk, restore ? backup : csv);
+        if (restore) answerRestoreDialog();
+        dialogs.answer(platform::mrOk);
+        dialogs.answer(platform::mrOk);
+        MainRestoreOrImport(QStringLiteral("Restore Cellar from CSV file"), QStringLiteral("CSV Files|*.csv"),
+                            QStringLiteral("csv"), c.kind);
+        UtilSetAppTerminating(false);
+        neighbours.ProcessEvents = nullptr;
+        EXPECT_GE(looks, 2) << "the Cancel is looked at while the lines are read";
+        EXPECT_EQ(wineries(), before);
+        EXPECT_EQ(ReadFileBytes(target), fileBefore);
+        EXPECT_EQ(ReadFileBytes(LogFilename(target)), logBefore);
+        EXPECT_FALSE(ConfirmObject().IsThisProgressCancellable) << "the Cancel goes with the progress display";
+    }
+}
+
 TEST_F(MainCellarAccessTest, ARestoreFromAFileThatIsNoGoodBackupLeavesTheCellarAndItsFileAsTheyWere)
 {
     makeBackup();
@@ -185,6 +252,7 @@ TEST_F(MainCellarAccessTest, ARestoreFromAFileThatIsNoGoodBackupLeavesTheCellarA
         {"an empty file", QByteArray(), false, "the file is empty"},
         {"twelve bytes of text", QByteArray("hello there\n"), false, "not a backup"},
         {"a backup cut off in its records", backupBytes.left(backupBytes.indexOf("Restored Two")), false, "damaged"},
+        {"a backup cut off in its last section", backupBytes.left(backupBytes.lastIndexOf("EOF")), false, "damaged"},
         {"a folder", QByteArray(), true, "folder"},
     };
     for (const Case &c : cases) {

@@ -29,6 +29,7 @@
 #include "support/RecordingMainWindow.h"
 #include "support/TestHome.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -273,6 +274,38 @@ TEST_F(MainPagesTest, TheCellarPageShowsStockInCasesAndTakesTheTagTypedBeforeThe
     UpdatePageRecordFromScreen(false);
     EXPECT_EQ(r.CellarData.nwQty, 3);
     EXPECT_EQ(shown.WineData.Text, r.WineData.Text);
+}
+
+// The Cancel button stands beside the progress bar only while a run that can stop shows its progress, and
+// pressing it sets the flag the run looks at.
+TEST_F(MainPagesTest, TheProgressCancelButtonIsShownForARunThatCanStopAndTellsItThePress)
+{
+    create();
+    form->show();
+    TConfirm &confirm = ConfirmObject();
+    auto *cancel = child<QAbstractButton>(QStringLiteral("ButtonProgressCancel"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isVisible());
+
+    MainProgressBarInit(4, 0, 100, QStringLiteral("Sorting"), QString(), false);
+    confirm.Tick();
+    ASSERT_TRUE(child(QStringLiteral("MainProgressBar"))->isVisible());
+    EXPECT_FALSE(cancel->isVisible()) << "a run that cannot stop offers no Cancel";
+
+    confirm.IsThisProgressCancellable = true;
+    confirm.Tick();
+    ASSERT_TRUE(cancel->isVisible());
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    cancel->click();
+    EXPECT_TRUE(confirm.IsThisProgressCancelled);
+
+    confirm.IsThisProgressCancellable = false;
+    confirm.Tick();
+    EXPECT_FALSE(cancel->isVisible());
+    confirm.IsThisProgressCancellable = true;
+    MainProgressBarEnd(4, false);
+    confirm.Tick();
+    EXPECT_FALSE(cancel->isVisible()) << "it goes with the progress bar";
 }
 
 TEST_F(MainPagesTest, TheProgressBarMovesInAboutTwentyStepsOfItsPaintedRange)
