@@ -156,11 +156,8 @@ int IOCellarAddRecord(const QString &cellarName, TCellar &record, const QString 
     if (!IOCellarAccessOpen(cellarName, record, false)) return -1;
     const int count = IOCellarRecordCount(cellarName, record);
     if (count >= kMaxCellarRecords) {
+        // Each caller says in its own words that the cellar is full; a message here would be a second one.
         LogTrace(QStringLiteral("IOCellarAddRecord refused: the cellar is full"));
-        ErrorShowMessage(kErrorCellarFull, QStringLiteral("Sorry, a cellar can hold at most ") +
-                                               QString::number(kMaxCellarRecords) + QStringLiteral(" records.") +
-                                               QStringLiteral("\r\n") + IOCellarWineName(record) +
-                                               QStringLiteral(" was not added."));
         return -1;
     }
 
