@@ -356,6 +356,7 @@ void DoMainInitialization()
     hooks.RefreshPage = run("DoMainPageRefresh");
     hooks.UpdateMenus = run("MainUpdateMenus");
     hooks.ClearCellarPage = DoMainClearCellarPage;
+    hooks.UpdateReSortMenu = run("MainUpdateReSortMenu");
     // The pending status text reaches the status object; only its tick paints the line.
     hooks.ShowStatusText = BgndShowStatusText;
     hooks.AddWineSearch = [] { MainAddWineGridDisplay().SelectSearch(MainAddWineSearchText()); };
