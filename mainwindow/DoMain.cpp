@@ -156,8 +156,10 @@ Ui::TMainForm *controls()
 
 void reopenCellar(int position)
 {
+    // Like every command: nothing while another command runs, such as an open still reading its cellar.
+    TMainBusyGuard busy(MainState().MainCommandCounter);
     const QString name = IniProgram().RecentCellars.value(position);
-    if (!name.isEmpty()) MainUserOpenCellarFile(name);
+    if (busy.entered() && !name.isEmpty()) MainUserOpenCellarFile(name);
 }
 
 // The registrars of the command modules; each adds its operations to the table.
