@@ -49,6 +49,8 @@ struct TMainHooks {
     std::function<void()> AddWineSearch;
     // The Search page (not built yet): whether its search runs.
     std::function<bool()> SearchPageSearchRunning;
+    // The main menu's re-sort entries, shown again from the re-sort list.
+    std::function<void()> UpdateReSortMenu;
 };
 // Installed as a whole (Install, or Scoped in tests); the default has every slot empty.
 using TMainHooksSeam = platform::TSeam<const TMainHooks>;

@@ -159,8 +159,10 @@ Ui::TMainForm *controls()
 
 void reopenCellar(int position)
 {
+    // Like every command: nothing while another command runs, such as an open still reading its cellar.
+    TMainBusyGuard busy(MainState().MainCommandCounter);
     const QString name = IniProgram().RecentCellars.value(position);
-    if (!name.isEmpty()) MainUserOpenCellarFile(name);
+    if (busy.entered() && !name.isEmpty()) MainUserOpenCellarFile(name);
 }
 
 // The registrars of the command modules; each adds its operations to the table.
@@ -362,6 +364,7 @@ void DoMainInitialization()
     hooks.RefreshPage = run("DoMainPageRefresh");
     hooks.UpdateMenus = run("MainUpdateMenus");
     hooks.ClearCellarPage = DoMainClearCellarPage;
+    hooks.UpdateReSortMenu = run("MainUpdateReSortMenu");
     // The pending status text reaches the status object; only its tick paints the line.
     hooks.ShowStatusText = BgndShowStatusText;
     hooks.AddWineSearch = [] { MainAddWineGridDisplay().SelectSearch(MainAddWineSearchText()); };

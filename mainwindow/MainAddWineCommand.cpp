@@ -253,9 +253,11 @@ int addNewRecord(TWineFilter &query, bool fromScreen)
     s.CellarData.sModified = page.CellarData.sPurchased;
     s.CellarData.sDateAdded = page.CellarData.sDateAdded;
     s.CellarData.sPurchased = page.CellarData.sPurchased;
-    // A full cellar is reported by the store, which writes nothing.
     const int row = IOCellarAddRecord(QString(), s, s.sWineryDetails, QStringLiteral("*"));
     if (row < 0) {
+        ErrorShowMessage(kErrorCellarFull,
+                         QStringLiteral("This cellar is FULL.\r\nPlease remove entries with zero stock "
+                                        "(See Cellar,Remove) or create a new cellar."));
         m.MainAddWinePageState = 1;
         MainUpdateMenus();
         return 0;

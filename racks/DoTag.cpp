@@ -427,7 +427,7 @@ bool TagBottleRowFree(const QString &rackName, int gridRow)
     const QString name = itemOf(splitStored(c.sRackNameCSV), bottle);
     const QString column = itemOf(splitStored(c.sRackColCSV), bottle);
     const QString row = itemOf(splitStored(c.sRackRowCSV), bottle);
-    return (name.isEmpty() || name == rackName) && (column.isEmpty() || row.isEmpty());
+    return (name.isEmpty() || StrSameText(name, rackName)) && (column.isEmpty() || row.isEmpty());
 }
 
 int TagFirstFreeBottleRow(const QString &rackName)

@@ -342,8 +342,11 @@ void TCellarRackList::readBottles(const QString &names, const QString &rows, con
     const qsizetype n = std::max({nameItems.size(), rowItems.size(), columnItems.size()});
     for (qsizetype i = 0; i < n; ++i) {
         QString name = platform::Trim(itemOf(nameItems, int(i)));
-        // A bottle without a rack marks nothing and names no rack.
-        if (name.isEmpty()) continue;
+        // A located bottle without a rack name belongs to the unnamed rack; a bottle with no place at all
+        // names no rack.
+        if (name.isEmpty() && platform::Trim(itemOf(rowItems, int(i))).isEmpty() &&
+            platform::Trim(itemOf(columnItems, int(i))).isEmpty())
+            continue;
         TRecordPlaces::TBottle bottle;
         bottle.rack = std::move(name);
         bottle.placed = i < rowItems.size() && i < columnItems.size();
@@ -378,7 +381,7 @@ void TCellarRackList::ReadCSVPlaces(const QString &sRecordCSV, TRecordPlaces &pl
 {
     const QStringList items = IOCellarLineItems(sRecordCSV, kCellarPlaceFields);
     places.letter = RackColourLetter(IOCellarWineColourBit(items.at(0)));
-    if (items.at(1).isEmpty())
+    if (items.at(1).isEmpty() && items.at(2).isEmpty() && items.at(3).isEmpty())
         places.bottles.clear();
     else
         readBottles(items.at(1), items.at(2), items.at(3), places);
@@ -420,15 +423,18 @@ void TCellarRackList::ReadLinePlaces(QByteArrayView line, TRecordPlaces &places,
     }
     places.letter = letters[items[0].isEmpty() ? 256 : size_t(uchar(items[0].front()))];
     places.bottles.clear();
-    if (items[1].isEmpty()) return;
+    if (items[1].isEmpty() && items[2].isEmpty() && items[3].isEmpty()) return;
     std::array<QVarLengthArray<QByteArrayView, 12>, 3> lists;
     for (size_t k = 0; k < lists.size(); ++k)
         forEachListItem(items[k + 1], [&](QByteArrayView item) { lists[k].push_back(item); });
     const auto &[names, rows, cols] = lists;
-    places.bottles.reserve(size_t(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QByteArrayView name = trimmedBlanks(names[i]);
-        if (name.isEmpty()) continue;
+    const qsizetype bottles = std::max({names.size(), rows.size(), cols.size()});
+    places.bottles.reserve(size_t(bottles));
+    const auto itemAt = [](const auto &list, qsizetype i) { return i < list.size() ? list[i] : QByteArrayView(); };
+    for (qsizetype i = 0; i < bottles; ++i) {
+        const QByteArrayView name = trimmedBlanks(itemAt(names, i));
+        if (name.isEmpty() && trimmedBlanks(itemAt(rows, i)).isEmpty() && trimmedBlanks(itemAt(cols, i)).isEmpty())
+            continue;
         TRecordPlaces::TBottle bottle;
         // A cellar has few racks: their names are shared, not made again for every bottle.
         const auto known = std::find_if(rackNames.cbegin(), rackNames.cend(),

@@ -10,6 +10,7 @@
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "racks/DoTag.h"
+#include "racks/DoTagDialog.h"
 #include "racks/Rack.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFields.h"
@@ -365,20 +366,26 @@ void RackRemoveRackLine(const QString &name)
         lines.removeAt(k);
         storeRackLines(lines);
     }
-    QStringList &choices = RackNameChoices();
-    auto removeChoice = [&choices, &name] {
-        for (qsizetype i = 1; i < choices.size(); ++i)
-            if (StrSameText(choices.at(i), name)) {
-                choices.removeAt(i);
+    // A name can be listed more than once (in another case too): the first entry, the empty one, stays.
+    auto removeFrom = [&name](QStringList &items) {
+        for (qsizetype i = 1; i < items.size(); ++i)
+            if (StrSameText(items.at(i), name)) {
+                items.removeAt(i);
                 return;
             }
     };
-    removeChoice();
-    removeChoice();
+    QStringList &choices = RackNameChoices();
+    removeFrom(choices);
+    removeFrom(choices);
+    QStringList &picker = TagDialogControls().pickerItems;
+    removeFrom(picker);
+    removeFrom(picker);
+    removeFrom(choices);
     TIniProgram &p = IniProgram();
     if (StrSameText(p.RackAllocationName, name)) {
         p.RackAllocationName.clear();
         p.RackAllocation = QStringLiteral("N");
+        TagRun().rackAllocationName.clear();
     }
     if (StrSameText(p.RackLeftRack, name)) p.RackLeftRack.clear();
     if (StrSameText(p.RackRightRack, name)) p.RackRightRack.clear();

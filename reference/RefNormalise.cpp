@@ -702,8 +702,9 @@ void RefNormaliseWineNames(TCellar &record, bool full)
     wineryRewrites(n, record);
     if (full && !n.knownWinery && !platform::SameTextAscii(n.W, s.lastWinery)) wineryLookUp(n, typedWinery, s);
 
-    // A label that a wine of the winery carries is the reference's own: the label rewrites leave it.
-    const QString heldLabel = full ? RefLabelOfWinery(n.W, typedLabel) : QString();
+    // A label that a wine of the winery carries is the reference's own: the label rewrites leave it. A winery
+    // typed where the label belongs is that label, moved by the look-up.
+    const QString heldLabel = full ? RefLabelOfWinery(n.W, typedLabel.isEmpty() ? n.L : typedLabel) : QString();
     if (!heldLabel.isEmpty()) {
         n.L = heldLabel;
         colourFromLabel(n.L, RefLabelHasProtectedWord(n.L), record);

@@ -363,6 +363,10 @@ bool IOCellarIsSavingOrSorting()
 {
     return StoreState().saveOrSortCounter > 0;
 }
+int IOCellarSaveOrSortCount()
+{
+    return StoreState().saveOrSortCounter;
+}
 bool IOCellarSaveRunning()
 {
     return StoreState().saveRunning;

@@ -97,6 +97,8 @@ bool IOCellarSaveOrSortEnter(int procedureNumber);
 void IOCellarSaveOrSortLeave(int procedureNumber);
 bool IOCellarTrySaveOrSortEnter(int procedureNumber);
 bool IOCellarIsSavingOrSorting();
+// How many times the guard is held (0 when free).
+int IOCellarSaveOrSortCount();
 // True while IOCellarSaveIfDirty runs (the close query reads it).
 bool IOCellarSaveRunning();
 

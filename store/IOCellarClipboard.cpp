@@ -1,5 +1,6 @@
 #include "store/IOCellarClipboard.h"
 
+#include "foundation/Confirm.h"
 #include "foundation/FileSafe.h"
 #include "foundation/StrDate.h"
 #include "foundation/Util.h"
@@ -77,7 +78,9 @@ int IOCellarAddOrMergeRecord(const QString &fileName, const TCellar &record)
         IOCellarSaveIfDirty(false);
         return row;
     }
-    return IOCellarAddRecord(fileName, copy, RefWineryDetailsText(copy, 1), QString());
+    const int row = IOCellarAddRecord(fileName, copy, RefWineryDetailsText(copy, 1), QString());
+    if (row < 1) ErrorShowMessage(kErrorCellarFull, QStringLiteral("Sorry, Cellar is FULL"));
+    return row;
 }
 
 void IOCellarCopyToWineClipboard(const TCellar &record)

@@ -156,11 +156,8 @@ int IOCellarAddRecord(const QString &cellarName, TCellar &record, const QString 
     if (!IOCellarAccessOpen(cellarName, record, false)) return -1;
     const int count = IOCellarRecordCount(cellarName, record);
     if (count >= kMaxCellarRecords) {
+        // Each caller says in its own words that the cellar is full; a message here would be a second one.
         LogTrace(QStringLiteral("IOCellarAddRecord refused: the cellar is full"));
-        ErrorShowMessage(kErrorCellarFull, QStringLiteral("Sorry, a cellar can hold at most ") +
-                                               QString::number(kMaxCellarRecords) + QStringLiteral(" records.") +
-                                               QStringLiteral("\r\n") + IOCellarWineName(record) +
-                                               QStringLiteral(" was not added."));
         return -1;
     }
 
@@ -386,9 +383,11 @@ void IOCellarDeleteEmptyRecords()
 {
     if (RecordsState().keepRecordsWithoutStock) return;
     TIOCellarBracket bracket(kProcDeleteEmptyRecords);
-    const QString backup = IOCellarBackupFileName(QString(), QStringLiteral("Backup"), QLatin1String(kBackupJoiner));
+    // A kind of its own: "Backup" would overwrite the user's single backup of the cellar.
+    const QString kind = QStringLiteral("Backup of");
+    const QString backup = IOCellarBackupFileName(QString(), kind, QLatin1String(kBackupJoiner));
     FileDeleteIfExists(backup);
-    IOCellarBackupToCsv(QString(), QStringLiteral("Backup"), QLatin1String(kBackupJoiner));
+    IOCellarBackupToCsv(QString(), kind, QLatin1String(kBackupJoiner));
     IOCellarSort(QStringLiteral("R"), TSortFields{8, -1, -1, -1, -1, -1, -1, -1});
 
     // Records of negative stock sort after those without, so every record of stock 0 is removed where it
@@ -430,7 +429,8 @@ void IOCellarPrevMatchingRecord(const QString &cellarName, TCellar &record, int 
     TIOCellarBracket bracket(kProcPrevMatching);
     if (!IOCellarAccessOpen(cellarName, record, false)) return;
     const int start = std::max(row, 0);
-    for (int candidate = std::max(start - 1, 1); candidate >= 1 && candidate < start; --candidate) {
+    // Row 1 is looked at also from row 1 itself or from no row at all.
+    for (int candidate = std::max(start - 1, 1); candidate >= 1; --candidate) {
         IOCellarReadRecord(cellarName, record, candidate);
         if (qualifies(record, filter)) {
             row = candidate;

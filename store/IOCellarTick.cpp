@@ -70,9 +70,11 @@ void IOCellarAutosaveTick()
 {
     TIOCellarBracket bracket(kProcAutosaveTick);
     TTickState &s = TickState();
-    // The save takes the guard itself, so the tick only looks whether a save or a sort holds it.
+    // The save takes the guard itself, so the tick only looks whether a save or a sort holds it; the count
+    // traced includes the tick's own entry.
     if (IOCellarIsSavingOrSorting()) {
-        LogTrace(QStringLiteral("Main Save blocked - _InCellarSaveOrSortSemaphore"));
+        LogTrace(QStringLiteral("Main Save blocked - _InCellarSaveOrSortSemaphore=") +
+                 QString::number(IOCellarSaveOrSortCount() + 1));
     } else if (IOCellarNestingDepth() <= 1 && s.autosaveCountdown > 0 && !ListCellarImportRunning() &&
                --s.autosaveCountdown == 1) {
         if (IniProgram().CellarAutosaveEnabled != QLatin1String("N")) {

@@ -524,7 +524,8 @@ bool CellarTransferCopyWineDetails(int row)
     // A copy without stock has no bottles, so it carries no tags or places into the target.
     r.CellarData.nwQty = 0;
     RackClearTagsAndLocations(r);
-    IOCellarAddRecord(target, r, QStringLiteral("*"), QString());
+    if (IOCellarAddRecord(target, r, QStringLiteral("*"), QString()) < 1)
+        ErrorShowMessage(kErrorCellarFull, QStringLiteral("Sorry, Cellar is FULL"));
     MainWaitCursorOff();
     if (MainIsTerminated()) return false;
     IOCellarSaveIfDirty(false);

@@ -123,6 +123,7 @@ bool SortByDialog(const QString &title, QStringList &list)
         program.ReSortAddToList = QStringLiteral("Y");
         const QString entry = StrListToCSV(list);
         if (!program.ReSortBy.contains(entry)) program.ReSortBy.append(entry);
+        if (const auto &update = MainHooks().UpdateReSortMenu) update();
     } else {
         program.ReSortAddToList = QStringLiteral("N");
     }

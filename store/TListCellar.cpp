@@ -25,6 +25,7 @@
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarOpen.h"
+#include "store/IOCellarProgress.h"
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarWinery.h"
 #include "store/TListCellarNeighbours.h"
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace
 {
@@ -48,6 +50,7 @@ constexpr int kProcExport = 7001;
 constexpr int kSortPositionWidth = 5;
 constexpr int kWholeNumberKeyWidth = 5;
 constexpr int kDecimalKeyWidth = 12;
+constexpr int kProgressCheckCellar = 2;
 
 const QLatin1String kCrLf("\r\n");
 
@@ -542,12 +545,15 @@ bool TListCellar::CorruptionCheck(bool fShowProgress)
 {
     const int n = std::max(0, Count() - 1);
     platform::MainWindowServices &window = platform::MainWindow();
-    if (fShowProgress) window.SetProgressBarValues(1, n, 1);
+    std::optional<TIOCellarProgress> progress;
+    if (fShowProgress)
+        progress.emplace(kProgressCheckCellar, 1, n, QStringLiteral("Checking Cellar"),
+                         QStringLiteral("Checking Cellar"));
     int firstBad = 0;
     QString further;
     for (int i = 1; i <= n; ++i) {
         if (i % 10 == 0) {
-            if (fShowProgress) window.SetProgressBarValues(1, n, i);
+            if (progress) progress->step(i);
             MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
             window.ProcessMessages();
         }
@@ -558,6 +564,7 @@ bool TListCellar::CorruptionCheck(bool fShowProgress)
         else
             further += QLatin1Char('+') + QString::number(i);
     }
+    progress.reset();
     if (firstBad != 0)
         ConfirmMsgText(
             QStringLiteral("Record ") + QString::number(firstBad) + further + QStringLiteral(" may be corrupted.") +

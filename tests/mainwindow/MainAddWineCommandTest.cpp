@@ -195,6 +195,30 @@ TEST_F(MainAddWineCommandTest, ANewWineOfOneBottleIsAddedWithItsMessage)
     ExpectCellarUnchanged(before);
 }
 
+// A full cellar takes no new wine and says so once, in the page's words.
+TEST_F(MainAddWineCommandTest, ANewWineForAFullCellarGivesOneMessage)
+{
+    IOCellarClose();
+    QStringList lines;
+    for (int row = 1; row <= kMaxCellarRecords; ++row)
+        lines << line(priced(QStringLiteral("Full %1").arg(row), QStringLiteral("L"), 1, 5.0f), row);
+    const QString full = writeCellarFile(QStringLiteral("full.clr"), lines);
+    LogCreateLogfile(full);
+    ASSERT_TRUE(CellarUserOpenCellar(full));
+    dialogs.clear();
+    page(QStringLiteral("Fern Gully"), QStringLiteral("Solo"), 1, 25.0f);
+
+    EXPECT_EQ(AddWineAddWine(true), 0);
+
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_TRUE(dialogs.asked().first().text.contains(
+        QStringLiteral("This cellar is FULL.\r\nPlease remove entries with zero stock (See Cellar,Remove) or "
+                       "create a new cellar.")))
+        << dialogs.asked().first().text.toStdString();
+    EXPECT_EQ(records(), kMaxCellarRecords);
+    EXPECT_TRUE(events.isEmpty());
+}
+
 // The note of a new wine's bottles gives what the collector paid; the value guide only when no price was given.
 TEST_F(MainAddWineCommandTest, TheAddedBottlesNoteGivesThePricePaidAndTheValueGuideOnlyWithoutOne)
 {

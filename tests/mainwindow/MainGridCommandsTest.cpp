@@ -10,6 +10,7 @@
 #include "mainwindow/MainFileCommands.h"
 #include "mainwindow/MainGrid.h"
 #include "mainwindow/MainRecordServices.h"
+#include "mainwindow/MainWindowState.h"
 #include "platform/widgets/StringGrid.h"
 #include "reports/DoPrint.h"
 #include "reports/ReportDriver.h"
@@ -236,6 +237,29 @@ TEST_F(MainGridCommandsTest, AReSortEntrySortsByItsOwnListAndWithoutEntriesTheSo
     ASSERT_EQ(dialogs.asked().size(), 1);
     EXPECT_EQ(dialogs.asked().first().caption, QStringLiteral("Sort By Multiple Fields"));
     EXPECT_EQ(vintageOfRow(1), QStringLiteral("2019")) << "cancelled: the order stays";
+}
+
+// A sort the dialog keeps for the re-sort menu is offered there at once.
+TEST_F(MainGridCommandsTest, ASortKeptForTheReSortMenuAppearsThereAtOnce)
+{
+    openCellar(40, 30);
+    IniProgram().ReSortBy.clear();
+    MainUpdateReSortMenu();
+    TSortDialogModel model = SortByDialogModel(QString(), IniProgram().SortBy);
+    model.keyFields[0] = QStringLiteral("Vintage");
+    model.ascending[0] = false;
+    model.reSortEnabled = true;
+    model.reSortChecked = true;
+    dialogs.answerForm(kSortDialogForm, platform::mrOk, model);
+
+    child<QAction>(QStringLiteral("MenuSortByMultiple"))->trigger();
+
+    ASSERT_EQ(IniProgram().ReSortBy.size(), 1);
+    auto *first = child<QAction>(QStringLiteral("ReSortMenu1"));
+    EXPECT_EQ(first->text(), SortByDescription(0));
+    EXPECT_TRUE(first->text().startsWith(QStringLiteral("Vintage (Down)"))) << first->text().toStdString();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(child<QAction>(QStringLiteral("ReSortMenu2"))->isVisible());
 }
 
 TEST_F(MainGridCommandsTest, AMultipleFieldSortChosenWhileASaveRunsIsLeftPendingAndRunsWhenThePageIsCleared)

@@ -179,6 +179,25 @@ TEST_F(MainPagesTest, ALogFileOrBackupCsvChosenToOpenIsRefusedAndTheOpenCellarSt
     EXPECT_EQ(IniProgram().RecentCellars, QStringList{path});
 }
 
+// A recent cellar chosen while another command still runs is not opened over it.
+TEST_F(MainPagesTest, ARecentCellarWaitsForTheRunningCommand)
+{
+    const QString first = writeCellar(QStringLiteral("First.clr"), 3);
+    const QString other = writeCellar(QStringLiteral("Other.clr"), 2);
+    create();
+    openFromWindow(first);
+    ASSERT_EQ(IOCellarFileName(), first);
+    IniProgram().RecentCellars = {first, other};
+    MainUpdateReopenMenu(QString());
+    {
+        TMainBusyGuard running(MainState().MainCommandCounter);
+        child<QAction>(QStringLiteral("ReopenMenu1"))->trigger();
+        EXPECT_EQ(IOCellarFileName(), first);
+    }
+    child<QAction>(QStringLiteral("ReopenMenu1"))->trigger();
+    EXPECT_EQ(IOCellarFileName(), other);
+}
+
 TEST_F(MainPagesTest, TheWindowsSizePlaceAndColumnWidthsSurviveARestart)
 {
     IniState().IniConfigPath = home.userDir() + QStringLiteral("/Config/Brosk.ini");

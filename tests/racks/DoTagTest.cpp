@@ -94,6 +94,25 @@ protected:
     }
 };
 
+// A bottle still to be placed in a rack is free for that rack whatever case its rack name was written in.
+TEST_F(BottleLists, ABottleRowIsFreeForItsRackInAnyCase)
+{
+    const struct {
+        const char *what;
+        const char *rack;
+        int row;
+        bool free;
+    } rows[] = {
+        {"the rack's own spelling", "Main", 1, true},   {"another case", "MAIN", 1, true},
+        {"a rack name in lower case", "main", 2, true}, {"another rack", "Door", 1, false},
+        {"a placed bottle", "Main", 3, false},          {"a bottle without a rack", "Door", 4, true},
+    };
+    TagRun().record = record({{180, "4"}, {204, "Main;main;Main;"}, {205, "1;;2;"}, {206, ";;3;"}});
+    for (const auto &r : rows)
+        EXPECT_EQ(TagBottleRowFree(QString::fromLatin1(r.rack), r.row), r.free) << r.what;
+    EXPECT_EQ(TagFirstFreeBottleRow(QStringLiteral("MAIN")), 1);
+}
+
 TEST_F(CellarTags, TheCompleteListIsCachedInTheTempFolder)
 {
     TagBuildCellarTagList(QString(), BlankCellarRecord());

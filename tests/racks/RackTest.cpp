@@ -197,6 +197,46 @@ TEST_F(RackMarking, ARecordLineMarksItsPlacesAndAddsMissingRacks)
     EXPECT_TRUE(list.GetRack(1)->rows().isEmpty());
 }
 
+// A bottle with a place but no rack name is in the unnamed rack, from a record line and from a record
+// alike; a bottle with no place at all names no rack.
+TEST_F(RackMarking, ALocatedBottleWithoutARackNameMarksTheUnnamedRack)
+{
+    const struct {
+        const char *what;
+        const char *names;
+        const char *columns;
+        const char *rows;
+        QStringList racks;
+        QStringList unnamedRows;
+    } cases[] = {
+        {"the only bottle, no name list at all", "", "2", "1", {""}, {"ow"}},
+        {"beside a named bottle", "Door;", "1;3", "1;2", {"Door", ""}, {"ooo", "oow"}},
+        {"unplaced bottles name nothing", "Door;;", "1;;", "1;;", {"Door"}, {}},
+    };
+    for (const auto &c : cases) {
+        TCellar r = record({{170, "Alpha"}, {175, "W"}, {180, "3"}, {204, c.names}, {205, c.columns}, {206, c.rows}});
+        TCellarRackList fromLine;
+        fromLine.AddCSV2Racks(IOCellarRecordToCsvLine(QString(), r, IOCellarCellarFileColumns()));
+        TCellarRackList fromRecord;
+        r.WineData.Wine.bRedOrWhite = kColourWhite;
+        fromRecord.AddRecord2Racks(r);
+        TCellarRackList fromBytes;
+        QStringList rackNames;
+        TRecordPlaces places;
+        TCellarRackList::ReadLinePlaces(IOCellarRecordToCsvLine(QString(), r, IOCellarCellarFileColumns()).toLatin1(),
+                                        places, rackNames);
+        fromBytes.AddPlaces(places);
+        for (TCellarRackList *list : {&fromLine, &fromRecord, &fromBytes}) {
+            ASSERT_EQ(list->RackNameList(), c.racks) << c.what;
+            const int unnamed = list->GetRackIndex(QString());
+            if (c.racks.contains(QString())) {
+                ASSERT_GE(unnamed, 0) << c.what;
+                EXPECT_EQ(list->GetRack(unnamed)->rows(), c.unnamedRows) << c.what;
+            }
+        }
+    }
+}
+
 TEST_F(RackMarking, ARecordMarksWithTheLetterOfItsColourByte)
 {
     TCellar r = record({{180, "1"}, {204, "Top"}, {205, "3"}, {206, "2"}});

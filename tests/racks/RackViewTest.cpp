@@ -1,4 +1,6 @@
 #include "racks/RackView.h"
+#include "racks/DoTag.h"
+#include "racks/DoTagDialog.h"
 #include "racks/Rack.h"
 
 #include "store/CellarLifeFixture.h"
@@ -100,6 +102,23 @@ TEST_F(RackLines, TheFirstRackIsNeverRemoved)
     EXPECT_EQ(lines(), QStringList{"Main,o"});
     EXPECT_TRUE(IniProgram().RackAllocationName.isEmpty());
     EXPECT_EQ(IniProgram().RackAllocation, QStringLiteral("N"));
+}
+
+// Every copy of the name leaves the choices and the wizard's picker, and the wizard's allocation rack
+// goes with the setting.
+TEST_F(RackLines, ARemovedRackLeavesNoChoiceAndNoAllocationBehind)
+{
+    setLines({"Main,o", "Door,o"});
+    IniProgram().RackAllocationName = QStringLiteral("Door");
+    TagRun().rackAllocationName = QStringLiteral("Door");
+    RackNameChoices() = QStringList{"", "Door", "door", "Main", "DOOR"};
+    TagDialogControls().pickerItems = QStringList{"Main", "Door", "door", "Side"};
+
+    RackRemoveRackLine(QStringLiteral("Door"));
+
+    EXPECT_EQ(RackNameChoices(), (QStringList{"", "Main"}));
+    EXPECT_EQ(TagDialogControls().pickerItems, (QStringList{"Main", "Side"}));
+    EXPECT_TRUE(TagRun().rackAllocationName.isEmpty());
 }
 
 TEST_F(RackLines, PerRecordCountsAndClears)

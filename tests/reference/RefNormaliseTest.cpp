@@ -306,6 +306,7 @@ TEST_F(RefNormaliseHeldNamesTest, AWineryTypedAsTheLabelMovesOnlyWhenOneWinerysW
         const char *expected[2];
     } cases[] = {
         {"one winery's label", "Old Vine", {"Bodegas Sol", "Old Vine"}},
+        {"one winery's label of glued words", "MOUNTAINBLOCK", {"Redgum Flat Wines", "Mountainblock"}},
         {"a label of several wineries", "Reserve", {"Reserve", ""}},
         {"no label at all", "Sandy Creek", {"Sandy Creek", ""}},
     };

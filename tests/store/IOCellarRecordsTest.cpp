@@ -23,7 +23,8 @@ protected:
     static int count() { return IOCellarRecordCount(QString(), BlankCellarRecord()); }
 };
 
-TEST_F(IOCellarRecordsTest, AddingIntoAFullCellarChangesNothingAndSaysSo)
+// The add answers -1 and leaves the message to its caller, which says it in its own words.
+TEST_F(IOCellarRecordsTest, AddingIntoAFullCellarChangesNothingAndLeavesTheMessageToTheCaller)
 {
     openCellar(QStringLiteral("full.clr"), kMaxCellarRecords);
     ASSERT_EQ(count(), kMaxCellarRecords);
@@ -35,8 +36,7 @@ TEST_F(IOCellarRecordsTest, AddingIntoAFullCellarChangesNothingAndSaysSo)
 
     EXPECT_EQ(IOCellarRecordLines(), before);
     EXPECT_EQ(IOCellarIsDirty(), dirtyBefore);
-    EXPECT_TRUE(asked(QStringLiteral("at most 4000 records")));
-    EXPECT_TRUE(asked(QStringLiteral("Newcomer")));
+    EXPECT_TRUE(dialogs.asked().isEmpty());
 }
 
 // The new wine lands in the next row with its id, dates and a "bottles added" note in its own wine log.

@@ -253,7 +253,7 @@ TEST_F(IOCellarRecordStepTest, NextAndPreviousSkipEmptyAndUnmatchedRecords)
         int from;
         int to;
     } cases[] = {{true, 0, 1},  {true, 1, 3},  {true, 3, 4},  {true, 4, 4}, {true, 5, 5},
-                 {false, 4, 3}, {false, 3, 1}, {false, 1, 1}, {false, 0, 0}};
+                 {false, 4, 3}, {false, 3, 1}, {false, 1, 1}, {false, 0, 1}};
     for (const auto &c : cases) {
         TCellar r;
         int row = c.from;
@@ -271,6 +271,10 @@ TEST_F(IOCellarRecordStepTest, NextAndPreviousSkipEmptyAndUnmatchedRecords)
     TCellar r;
     IOCellarNextMatchingRecord(QString(), r, row, filter);
     EXPECT_EQ(row, 4);
+    // From no row, the step back looks at row 1 alone, which this filter refuses.
+    row = 0;
+    IOCellarPrevMatchingRecord(QString(), r, row, filter);
+    EXPECT_EQ(row, 0);
 }
 
 // Only the removal command removes records without stock, after a backup of the cellar, and leaves the rest
@@ -287,11 +291,39 @@ TEST_F(IOCellarRecordStepTest, EmptyRecordsGoOnlyDuringTheRemovalCommand)
     }
     EXPECT_EQ(wineries(), (QStringList{"E/L5", "B/L2", "D/L4"}));
     EXPECT_TRUE(IOCellarIsDirty());
-    EXPECT_TRUE(QFileInfo::exists(IOCellarBackupFileName(QString(), QStringLiteral("Backup"), QStringLiteral(" of "))))
-        << IOCellarBackupFileName(QString(), QStringLiteral("Backup"), QStringLiteral(" of ")).toStdString();
+    EXPECT_TRUE(
+        QFileInfo::exists(IOCellarBackupFileName(QString(), QStringLiteral("Backup of"), QStringLiteral(" of "))))
+        << IOCellarBackupFileName(QString(), QStringLiteral("Backup of"), QStringLiteral(" of ")).toStdString();
 
     IOCellarDeleteEmptyRecords();
     EXPECT_EQ(wineries().size(), 3);
+}
+
+// The removal keeps its own copy of the cellar as it was: the user's single backup of the cellar stays as
+// the user made it.
+TEST_F(IOCellarRecordStepTest, TheRemovalsBackupLeavesTheSingleBackupAlone)
+{
+    setStocks({0, 2});
+    const QString single = IOCellarBackupFileName(QString(), QStringLiteral("Backup"), QStringLiteral(" of "));
+    ASSERT_TRUE(QFileInfo(single).fileName().startsWith(QStringLiteral("Backup of "))) << single.toStdString();
+    {
+        QFile file(single);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's backup");
+    }
+
+    {
+        TIOCellarZeroStockRemoval removal;
+        IOCellarDeleteEmptyRecords();
+    }
+
+    EXPECT_EQ(wineries(), (QStringList{"B/L2"}));
+    QFile kept(single);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the user's backup"));
+    QFile removalCopy(QString(single).replace(QStringLiteral("/Backup of "), QStringLiteral("/Backup of of ")));
+    ASSERT_TRUE(removalCopy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(removalCopy.readAll().contains("L1")) << "the copy holds the record about to go";
 }
 
 // Without a wine of stock every record goes, the first row too.

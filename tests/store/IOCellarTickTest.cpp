@@ -64,6 +64,19 @@ TEST_F(IOCellarTickTest, AutosaveDuringAHeldSortGuardIsRetriedOnTheNextTick)
     EXPECT_FALSE(IOCellarIsDirty());
 }
 
+// The trace of a blocked tick names how often the guard is held, counting the tick's own try.
+TEST_F(IOCellarTickTest, ABlockedAutosaveTracesTheGuardsCount)
+{
+    IOCellarSaveOrSortEnter(1);
+    tick(1);
+    EXPECT_TRUE(traceWritten(QStringLiteral("Main Save blocked - _InCellarSaveOrSortSemaphore=2")));
+    IOCellarSaveOrSortEnter(2);
+    tick(1);
+    EXPECT_TRUE(traceWritten(QStringLiteral("Main Save blocked - _InCellarSaveOrSortSemaphore=3")));
+    IOCellarSaveOrSortLeave(2);
+    IOCellarSaveOrSortLeave(1);
+}
+
 TEST_F(IOCellarTickTest, AutosaveSwitchedOffNeverSavesButStillStartsAgain)
 {
     IniProgram().CellarAutosaveEnabled = QStringLiteral("N");

@@ -383,6 +383,49 @@ TEST_F(IOCellarTransferTest, BulkMoveIntoAFullCellarRemovesNothing)
     EXPECT_EQ(records(target).size(), size_t(kMaxCellarRecords));
 }
 
+// A target that cannot take the wine says so once, whether the wine is new there or kept as a record of its
+// own beside the same wine; the source keeps its bottles.
+TEST_F(IOCellarTransferTest, AFullTargetGivesOneMessageAndTheSourceKeepsItsBottles)
+{
+    const struct {
+        const char *what;
+        bool sameWineThere;
+        const char *message;
+    } rows[] = {{"a wine new to the target", false, "Sorry, Cellar is FULL"},
+                {"a separate record beside the same wine", true, "Cellar is FULL"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        // The same wine kept elsewhere in the target: a record of its own, never merged unasked.
+        TCellar there = wine(QStringLiteral("Ridge"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"), 1);
+        there.CellarData.sLocation = QStringLiteral("Shed");
+        QStringList full;
+        for (int r = 1; r <= kMaxCellarRecords; ++r)
+            full << line(r == 1 && row.sameWineThere
+                             ? there
+                             : wine(QStringLiteral("Full %1").arg(r), QStringLiteral("L"), QStringLiteral("V")),
+                         r);
+        makeCellars({wine(QStringLiteral("Ridge"), QStringLiteral("Reserve"), QStringLiteral("Shiraz"), 3)}, {});
+        IOCellarClose();
+        target = writeCellarFile(QStringLiteral("Away.clr"), full);
+        ASSERT_TRUE(CellarUserOpenCellar(source));
+        dialogs.clear();
+
+        TCellarTransfer t = transferOf(1, 1);
+        t.moveRecord = row.sameWineThere;
+        TCellar result;
+        EXPECT_FALSE(CellarTransfer(t, result));
+
+        QStringList messages;
+        for (const platform::DialogRequest &asked : dialogs.asked())
+            messages << asked.text;
+        ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(messages.at(0).contains(QLatin1String(row.message))) << messages.at(0).toStdString();
+        EXPECT_EQ(records(target).size(), size_t(kMaxCellarRecords));
+        ASSERT_TRUE(IOCellarAccessOpen(source, BlankCellarRecord(), false));
+        EXPECT_EQ(records(source).at(0).CellarData.nwQty, 3);
+    }
+}
+
 // The commands ask for the target first; a cancelled chooser changes nothing.
 TEST_F(IOCellarTransferTest, CommandsAskForTheTargetCellar)
 {

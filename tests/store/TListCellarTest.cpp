@@ -1,3 +1,4 @@
+#include "ProgressRecorder.h"
 #include "StoreFileTestSupport.h"
 
 #include "foundation/Ini.h"
@@ -341,6 +342,30 @@ TEST_F(TListCellarTest, TheCorruptionCheckNamesEveryWineWithoutAName)
     sound.Add(wine({"W"}), 0, u("*"));
     EXPECT_TRUE(sound.CorruptionCheck(true));
     EXPECT_EQ(dialogs.asked().size(), 1);
+}
+
+TEST_F(TListCellarTest, TheCorruptionCheckShowsItsProgressOnlyWhenAsked)
+{
+    TIOCellarOpenNeighbours neighbours;
+    TIOCellarOpenSeam::Scoped scoped{&neighbours};
+    ProgressRecorder progress;
+    progress.attach(neighbours);
+    for (int i = 1; i <= 25; ++i)
+        cellar.Add(wine({"W"}), 0, u("*"));
+
+    EXPECT_TRUE(cellar.CorruptionCheck(false));
+    EXPECT_TRUE(progress.displays.isEmpty());
+
+    EXPECT_TRUE(cellar.CorruptionCheck(true));
+    ASSERT_EQ(progress.displays.size(), 1);
+    const TProgressDisplay &shown = progress.displays.first();
+    EXPECT_EQ(shown.id, 2);
+    EXPECT_EQ(shown.min, 1);
+    EXPECT_EQ(shown.max, cellar.Count() - 1);
+    EXPECT_EQ(shown.caption, u("Checking Cellar"));
+    EXPECT_EQ(shown.hint, u("Checking Cellar"));
+    EXPECT_EQ(shown.steps, (QList<int>{10, 20}));
+    EXPECT_TRUE(shown.ended);
 }
 
 // Export.
