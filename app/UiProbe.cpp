@@ -115,12 +115,22 @@ QJsonObject gridJson(const QTableView *grid)
         const QRect line(0, top, grid->viewport()->width(), grid->rowHeight(r));
         rows.append(QJsonObject{{"cells", cells}, {"rect", rectJson(globalRect(grid->viewport(), line))}});
     }
+    // The visible columns' places, so that a cell can be clicked (the rack grids' places).
+    QJsonArray places;
+    for (int c : columns) {
+        const int left = grid->columnViewportPosition(c);
+        if (left < 0 || left >= grid->viewport()->width()) continue;
+        places.append(QJsonObject{
+            {"column", c},
+            {"rect", rectJson(globalRect(grid->viewport(), QRect(left, 0, grid->columnWidth(c), viewportHeight)))}});
+    }
     const int rowHeight = std::max(1, grid->verticalHeader()->defaultSectionSize());
     return QJsonObject{{"rowCount", model->rowCount()},
                        {"fullyVisibleRows", rows.size()},
                        {"rowCapacity", viewportHeight / rowHeight},
                        {"rect", rectJson(globalRect(grid, grid->rect()))},
                        {"headings", headings},
+                       {"columns", places},
                        {"rows", rows}};
 }
 

@@ -264,6 +264,11 @@ bool MainBroskABottle(const QString &source, const TCellar &wine, int row, int b
             page.sRackRowCSV.clear();
             page.sTag.clear();
             MainDisplayCellarPageRecord();
+            // The rows after the moved one now hold other wines: the grid is shown again at once, as after
+            // a deletion, so that no row keeps the moved wine or points at another.
+            if (TGrid *grid = GridCellarGrid(); grid != nullptr && source.isEmpty())
+                IOCellarDisplayWines(QString(), IOCellarCellarGridFilter(), grid, 0, BgndCellarHeadings(),
+                                     kDisplayCellar);
         } else {
             showRowAfterTakeOut(source.isEmpty() ? row : 0, IOCellarGetFieldText(source, r, 215_fn, 0));
         }

@@ -316,6 +316,10 @@ void RackLayoutGrid(TRack &view)
 
     const int labelWidthBefore = cells.ColWidth(0);
     cells.SetDefaultColumnWidth(cellWidth - 1);
+    // Every place takes the new width: a width the grid widget wrote back for an earlier layout would
+    // otherwise stay, and the places would be drawn wider or narrower than the pointer finds them.
+    for (int c = 1; c < cells.ColumnCount(); ++c)
+        cells.SetColWidth(c, -1);
     cells.SetDefaultRowHeight(cellHeight - 1);
     cells.SetRowHeight(0, cellHeight - 1);
     cells.SetColWidth(0, RackLeftView().RowDepth >= kDeepRows ? kDeepLabelColumnWidth : kLabelColumnWidth);

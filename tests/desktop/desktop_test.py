@@ -3,7 +3,10 @@
 and typing), judged by the window geometry the window manager reports, the program's window probe
 (BROSK_UI_PROBE) and the files it writes.
 
-    desktop_test.py --build BUILD --screen 1440x900 [--steps first-day,menus,options,recreate]
+    desktop_test.py --build BUILD --screen 1440x900 [--steps first-day,second-day,menus,options,recreate]
+
+The step report-preview (the print dialog's preview exported to HTML) is left out of the CTest entries: under a
+real window manager the preview can come up under the print dialog, which then blocks its input.
 
 One line per check with PASS or FAIL and its figures; the status is non-zero when any check failed.
 Screenshots of every step go to BUILD/desktop-screenshots/<screen>/NN-step.png.
@@ -27,6 +30,8 @@ NEW_CELLAR = "My Cellar"
 OWN_WINE = {"winery": "Quillbrook Estate", "label": "Hilltop Reserve", "variety": "Pinot Noir", "vintage": "2019",
             "bottles": "4"}
 CATALOGUE_BOTTLES = "6"
+# The rack made in the Tag and Rack Wizard on the second day.
+RACK_NAME = "Door"
 # Least fully visible rows of the maximised Cellar grid, by screen height.
 MIN_GRID_ROWS = {900: 15, 768: 8}
 # Buttons that answer a question as a new user who agrees does, and as one who declines.
@@ -407,6 +412,108 @@ class DesktopTest:
             raise Failure("; ".join(problems))
         return f"caption '{caption}', {OWN_WINE['label']} with stock {OWN_WINE['bottles']}"
 
+    def answer_input_box(self, text, over):
+        """Types the answer into the input box that comes up over the window and confirms it with Return."""
+        s = self.session
+        box = wait_for(lambda: s.probe() and next((d for d in s.modal_dialogs() if d["xid"] != over["xid"]), None), 20,
+                       f"the box asking for '{text}'")
+        edit = next((w for w in s.snapshot["widgets"] if w["window"] == box["xid"] and "LineEdit" in w["class"]), None)
+        if edit is not None:
+            s.click_at(*center(edit["rect"]))
+        s.key("ctrl+a")
+        s.type_text(text)
+        s.key("Return")
+
+        def prompt_of(window):
+            return [w.get("text") for w in s.snapshot["widgets"] if w["window"] == window["xid"] and w["class"] == "QLabel"]
+
+        asked = prompt_of(box)
+        # The next question may come in the same window: the box is done when its prompt is gone.
+        wait_for(lambda: s.probe() and all(prompt_of(d) != asked for d in s.modal_dialogs()), 15,
+                 f"the box of '{text}' to close")
+
+    def pick_from_combo(self, name, item):
+        """Opens a drop-down with a click, finds the item by typing its start and takes it with Return."""
+        s = self.session
+        s.click_widget(name)
+        time.sleep(0.3)
+        s.type_text(item)
+        s.key("Return")
+        wait_for(lambda: s.probe() and (s.widget(name) or {}).get("text") == item, 10, f"'{item}' in {name}")
+
+    def rack_wizard_places(self):
+        s = self.session
+        self.select_page("Cellar")
+        row = self.cellar_shown_with(OWN_WINE["label"])
+        s.click_at(row["rect"][0] + 20, center(row["rect"])[1])
+        wait_for(lambda: s.probe() and (s.widget("sFieldCellarlabel") or {}).get("text") == OWN_WINE["label"], 20,
+                 "the own wine on the Cellar page")
+        s.click_widget("SpeedButtonTags")
+        wizard = wait_for(lambda: s.probe() and s.widget("RackLeftGrid") and next(iter(s.modal_dialogs()), None), 30,
+                          "the Tag and Rack Wizard")
+        self.pick_from_combo("sRackLeftProperName", "Create New Rack")
+        for answer in (RACK_NAME, "4", "2", "1"):
+            self.answer_input_box(answer, wizard)
+        grid = wait_for(lambda: s.probe() and (lambda g: g if g and len(g["rows"]) >= 1 else None)(
+            self.grid("RackLeftGrid")), 20, f"the {RACK_NAME} rack in the wizard")
+        self.shot("rack-created")
+        # A click on an empty place puts the next bottle without a place there.
+        bottles = int(OWN_WINE["bottles"])
+        places = {c["column"]: c["rect"] for c in grid["columns"]}
+        first = grid["rows"][0]["rect"]
+        for column in range(1, bottles + 1):
+            if column not in places:
+                raise Failure(f"column {column} of the new rack is not in sight (columns {sorted(places)})")
+            s.click_at(center(places[column])[0], center(first)[1])
+            wait_for(lambda: s.probe() and self.grid("RackLeftGrid")["rows"][0]["cells"][column] == "O", 10,
+                     f"a bottle in place {column}-1")
+        self.shot("rack-placed")
+        s.click_widget("OKBtn", window=wizard["xid"])
+        wait_for(lambda: wizard["xid"] not in [w["xid"] for w in s.probe()["windows"]], 20, "the wizard to close on OK")
+        self.answer_dialogs(AGREE, timeout=20)
+        s.key("ctrl+s")
+        self.answer_dialogs(AGREE, timeout=20)
+        path = self.current_cellar_file()
+        found = [r for r in read_cellar(path) if r.get("Label") == OWN_WINE["label"]]
+        expected = {"Rack Names": ";".join([RACK_NAME] * bottles),
+                    "Rack Cols": ";".join(str(c) for c in range(1, bottles + 1)), "Rack Rows": ";".join(["1"] * bottles)}
+        if len(found) != 1 or any(found[0].get(k) != v for k, v in expected.items()):
+            got = {k: found[0].get(k) for k in expected} if len(found) == 1 else f"{len(found)} records"
+            raise Failure(f"{os.path.basename(path)}: {OWN_WINE['label']} has {got}, expected {expected}")
+        return f"{bottles} bottles placed in {RACK_NAME}, saved in {os.path.basename(path)}"
+
+    def report_preview_html(self):
+        s = self.session
+        html = os.path.join(self.home, "Inventory Check.html")
+        self.menu_item("Cellar", "Print a Report")
+        dialog = wait_for(lambda: s.probe() and s.widget("ComboReportName") and next(iter(s.modal_dialogs()), None),
+                          30, "the print dialog")
+        self.pick_from_combo("ComboReportName", "[ Inventory Check ]")
+        s.click_widget("PreviewButton", window=dialog["xid"])
+        export = wait_for(lambda: s.probe() and s.widget("ButtonExportHtml"), 30, "the report preview")
+        self.shot("report-preview")
+        # The preview may come up under the main window and the print dialog: a click on its lower right
+        # corner, out from under them, brings it to the front (when the print dialog lets it take input).
+        x, y, w, h = s.frame_geometry(export["window"])
+        s.click_at(x + w - 30, y + h - 30)
+        time.sleep(0.5)
+        s.click_widget("ButtonExportHtml")
+        chooser = wait_for(lambda: s.probe() and next((d for d in s.modal_dialogs() if d["xid"] != dialog["xid"]), None),
+                           20, "the file chooser of the HTML export")
+        time.sleep(0.3)
+        s.key("ctrl+a")
+        s.type_text(html)
+        s.key("Return")
+        wait_for(lambda: chooser["xid"] not in [w["xid"] for w in s.probe()["windows"]], 20, "the file chooser to close")
+        wait_for(lambda: os.path.exists(html), 20, f"{html} to be written")
+        s.click_widget("ButtonClose")
+        self.settle()
+        text = (read_bytes(html) or b"").decode("utf-8", "replace")
+        missing = [label for label in (OWN_WINE["label"], self.wine["label"]) if label not in text]
+        if missing:
+            raise Failure(f"{os.path.basename(html)} ({len(text)} characters) lacks {missing}")
+        return f"{os.path.basename(html)}: {len(text)} characters, both wines"
+
     def menu_walk(self):
         s = self.session
         path = self.current_cellar_file()
@@ -666,6 +773,10 @@ class DesktopTest:
                     self.session.close_program()
                 self.check("saved-cellar-file", self.saved_file)
                 self.check("start-again-same-cellar", self.start_again)
+            if "second-day" in steps and self.session.program_alive():
+                self.check("rack-wizard-places", self.rack_wizard_places)
+            if "report-preview" in steps and self.session.program_alive():
+                self.check("report-preview-html", self.report_preview_html)
             if "menus" in steps and self.session.program_alive():
                 self.check("every-menu-item", self.menu_walk)
             if "options" in steps and self.session.program_alive():
@@ -784,7 +895,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True)
     parser.add_argument("--screen", default="1440x900")
-    parser.add_argument("--steps", default="first-day,menus,options,recreate")
+    parser.add_argument("--steps", default="first-day,second-day,menus,options,recreate")
     args = parser.parse_args()
     return DesktopTest(args).run(set(args.steps.split(",")))
 

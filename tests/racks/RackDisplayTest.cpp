@@ -188,6 +188,25 @@ TEST_F(RackDisplay, CellSizesAndFontsFollowTheWindow)
     }
 }
 
+// The grid widget writes the widths it shows back into the buffer; after the window changes (one view
+// split into two) every place takes the new width, so the places are found where they are drawn.
+TEST_F(RackDisplay, ANewLayoutGivesEveryPlaceItsWidthWhateverWidthWasWrittenBack)
+{
+    setLines({QStringLiteral("Main,\"") + freeRows(12, 12) + QLatin1Char('"')});
+    RackRoom() = {1000, 700, 0, 0, 0, 0, false};
+    RackDisplayRack(view(), QStringLiteral("Main"), false);
+    platform::TGridBuffer &cells = RackGridOf(view()).cells();
+    for (int c = 1; c < cells.ColumnCount(); ++c)
+        cells.SetColWidth(c, cells.DefaultColumnWidth());
+
+    RackRoom() = {1000, 700, 0, 0, 0, 0, true};
+    RackDisplayRack(view(), QStringLiteral("Main"), false);
+    const int width = cells.DefaultColumnWidth();
+    ASSERT_LT(width, 75 - 1) << "two views share the width";
+    for (int c = 1; c < cells.ColumnCount(); ++c)
+        EXPECT_EQ(cells.ColWidth(c), width) << "column " << c;
+}
+
 TEST_F(RackDisplay, TheGridStaysInsideTheRackPanelItsWindowLaidOut)
 {
     // The window's numbers leave more room than the panel really got (margins and spacing of its layout).

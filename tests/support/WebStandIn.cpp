@@ -220,9 +220,14 @@ void WebStandIn::clearRecord() const
 
 QByteArray WebStandIn::file(const QString &name) const
 {
-    return admin(QStringLiteral("file"),
-                 QStringLiteral("account=%1&name=%2")
-                     .arg(QLatin1String(kWebTestAccount), QString::fromLatin1(QUrl::toPercentEncoding(name))));
+    return file(name, QLatin1String(kWebTestAccount));
+}
+
+QByteArray WebStandIn::file(const QString &name, const QString &account) const
+{
+    return admin(QStringLiteral("file"), QStringLiteral("account=%1&name=%2")
+                                             .arg(QString::fromLatin1(QUrl::toPercentEncoding(account)),
+                                                  QString::fromLatin1(QUrl::toPercentEncoding(name))));
 }
 
 bool WebStandIn::putFile(const QString &name, const QByteArray &text) const

@@ -54,6 +54,8 @@ public:
     QStringList commands() const;
     void clearRecord() const;
     QByteArray file(const QString &name) const;
+    // A file of another account than the test account (one the program created).
+    QByteArray file(const QString &name, const QString &account) const;
     bool putFile(const QString &name, const QByteArray &text) const;
     int resets() const;
     // A picture the service keeps for a wine, under "cc/id" (or "cc/searchfor") with the service's name.
