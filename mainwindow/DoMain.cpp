@@ -149,11 +149,6 @@ TDoMainState &DoMainState()
     return state.get();
 }
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 void reopenCellar(int position)
 {
     const QString name = IniProgram().RecentCellars.value(position);

@@ -4,6 +4,7 @@
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
+#include "foundation/QtPrinters.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
@@ -25,11 +26,6 @@
 inline QString u(const char *utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
 }
 
 // Compares a written file byte for byte with its golden copy in tests/data/golden/store/.
