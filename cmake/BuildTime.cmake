@@ -6,6 +6,11 @@ option(BROSK_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(BROSK_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch (0: one batch per target)")
 set(CMAKE_UNITY_BUILD ${BROSK_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${BROSK_UNITY_BATCH_SIZE})
+# GCC takes a source file included into a batch for a header, and so warns about every test fixture that lives
+# in an anonymous namespace; a batch is compiled once, so nothing is defined twice.
+if(BROSK_UNITY_BUILD)
+    add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endif()
 
 # The optimised build with debug information (the one `make` configures) keeps line tables only: backtraces
 # still name the function, file and line, and the precompiled headers, objects and links are much smaller.
