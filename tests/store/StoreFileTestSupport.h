@@ -13,6 +13,7 @@
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/TransactionLog.h"
+#include "support/Utf8Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,11 +23,6 @@
 
 #include <ostream>
 #include <tuple>
-
-inline QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // Compares a written file byte for byte with its golden copy in tests/data/golden/store/.
 // Regenerate after an intended change of the format: BROSK_UPDATE_GOLDEN=1 ctest -R store
