@@ -36,7 +36,7 @@ QString logoFile()
 }
 
 // The picture keeps its shape inside the logo's box; without one the box shows the program's title.
-void loadLogo(QLabel *icon)
+void loadStartupLogo(QLabel *icon)
 {
     if (!icon->pixmap().isNull()) return;
     const QString file = logoFile();
@@ -66,7 +66,7 @@ void StartupShowSplashScreen()
     LogTraceAndFlush(home);
     auto &splash = StartupState().splash;
     splash = std::make_unique<TFormStartup>();
-    loadLogo(splash->ProgramIcon());
+    loadStartupLogo(splash->ProgramIcon());
     // There is no main window yet: the box centres on the main screen.
     centre(*splash);
     splash->show();
@@ -83,7 +83,7 @@ QString StartupShowUpdateStep(int step, int total)
     splash->LabelCompletingInstall()->setText(text);
     splash->LabelCompletingInstall()->setVisible(true);
     // A refresh of the pictures may just have brought the logo; the line may need a wider box.
-    loadLogo(splash->ProgramIcon());
+    loadStartupLogo(splash->ProgramIcon());
     centre(*splash);
     return text;
 }

@@ -12,7 +12,7 @@ struct TFldSelectState {
     bool pickFieldOpen = false;
 };
 
-TFldSelectState &state()
+TFldSelectState &fldSelectState()
 {
     static platform::TModuleState<TFldSelectState> s("DoFldSelect");
     return s.get();
@@ -76,10 +76,10 @@ QString FldSelectPickNameOrText(const QString &current, const QString &items, co
 
 QString FldSelectPickField(const QString &current, const QString &items, const QString &caption)
 {
-    if (state().pickFieldOpen) return current;
-    state().pickFieldOpen = true;
+    if (fldSelectState().pickFieldOpen) return current;
+    fldSelectState().pickFieldOpen = true;
     struct Leave {
-        ~Leave() { state().pickFieldOpen = false; }
+        ~Leave() { fldSelectState().pickFieldOpen = false; }
     } leave;
     return pickNameOrText(current, items, caption, true, true);
 }

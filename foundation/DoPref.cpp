@@ -31,7 +31,7 @@ struct TPrefState {
     QString pendingLogo; // the logo picked in this opening, taken into "Report Logo" on OK
 };
 
-TPrefState &state()
+TPrefState &prefState()
 {
     static platform::TModuleState<TPrefState> s("DoPref");
     return s.get();
@@ -294,7 +294,7 @@ void saveTagsAndRacks(TPrefModel &m)
     p.TagLast = StrStripLeadingE(StrKeepDigits(m["PrefsLastTag"].text));
     const QString toPrint = m["PrefsNextTagToPrint"].text;
     // Only a number the user typed in this opening moves the tags already printed.
-    if (!toPrint.isEmpty() && state().nextPrintableTyped)
+    if (!toPrint.isEmpty() && prefState().nextPrintableTyped)
         p.PreviousPrintedTag = IntToStrOrEmpty(qint64(StrToIntSafe(StrStripLeadingE(toPrint))) - 1);
     p.RackShowHint = yn(m["CheckBoxPrefRackShowHint"].checked);
     p.RackShowWineNames = yn(m["CheckBoxPrefRackShowWineName"].checked);
@@ -651,7 +651,7 @@ void saveReportHeader(TPrefModel &m)
     TIniProgram &p = IniProgram();
     p.ReportMenuGroupBy = m["PrefReportMenuGroupBy"].text;
     p.ReportHeaderText = m["PrefHeaderCustomText"].text;
-    p.ReportLogo = state().pendingLogo;
+    p.ReportLogo = prefState().pendingLogo;
     for (const THeaderSlot &slot : kHeaderSlots)
         p.*slot.setting = m[slot.control].text;
     p.ReportFooterText = m["PrefFooterText"].text;
@@ -712,7 +712,7 @@ void PrefLoadIniStrings(TPrefModel &m)
     TIniProgram &p = IniProgram();
     TIniCellar &c = IniCellar();
     TIniReference &r = IniReference();
-    state().nextTagEditing = false;
+    prefState().nextTagEditing = false;
     prefDisplayIniUsernameStrings(m);
 
     m["sPrefBackupDirectory"].text = c.BackupDirectory;
@@ -836,8 +836,8 @@ void PrefSaveIniStrings(TPrefModel &m)
 
 TPrefModel PrefOpenModel(int page)
 {
-    state().nextPrintableTyped = false;
-    state().nextTagEditing = false;
+    prefState().nextPrintableTyped = false;
+    prefState().nextTagEditing = false;
     TPrefModel m;
     m["MemoGeneralHelp"].text = QStringLiteral("Sounds: tick a box to hear a sound when you add or remove a wine; "
                                                "\"Test\" plays it.\n") +
@@ -859,10 +859,10 @@ TPrefModel PrefOpenModel(int page)
 
 bool PrefShowDialog(int page)
 {
-    if (state().dialogBusy > 0) return false;
-    ++state().dialogBusy;
+    if (prefState().dialogBusy > 0) return false;
+    ++prefState().dialogBusy;
     struct Leave {
-        ~Leave() { --state().dialogBusy; }
+        ~Leave() { --prefState().dialogBusy; }
     } leave;
     platform::DialogRequest request;
     request.caption = QStringLiteral("Options");
@@ -1012,19 +1012,19 @@ void DoTPrefDialogChkPrefTag1RecordClick(TPrefModel &m)
 
 void DoTPrefDialogPrefsNextTagEnter(TPrefModel &)
 {
-    state().nextTagEditing = true;
+    prefState().nextTagEditing = true;
 }
 
 void DoTPrefDialogPrefsNextTagExit(TPrefModel &m)
 {
-    if (!state().nextTagEditing) return;
-    state().nextTagEditing = false;
+    if (!prefState().nextTagEditing) return;
+    prefState().nextTagEditing = false;
     m["PrefsNextTag"].text = StrStripLeadingE(m["PrefsNextTag"].text);
 }
 
 void DoTPrefDialogPrefsNextTagToPrintKeyDown(TPrefModel &)
 {
-    state().nextPrintableTyped = true;
+    prefState().nextPrintableTyped = true;
 }
 
 void DoTPrefDialogPrefPasswordBtnClick(TPrefModel &m)
@@ -1188,7 +1188,7 @@ QStringList PrefHeaderSlotList()
 void PrefShowReportHeader(TPrefModel &m)
 {
     TIniProgram &p = IniProgram();
-    state().pendingLogo = p.ReportLogo;
+    prefState().pendingLogo = p.ReportLogo;
     for (const THeaderSlot &slot : kHeaderSlots)
         selectIn(m[slot.control], PrefHeaderSlotList(), p.*slot.setting);
     m["PrefHeaderCustomText"].text = p.ReportHeaderText;
@@ -1218,7 +1218,7 @@ void PrefHeaderSlotsEnable(TPrefModel &m)
 
 void PrefShowReportLogo(TPrefModel &m)
 {
-    const QString logo = state().pendingLogo;
+    const QString logo = prefState().pendingLogo;
     m["PrefReportLogoImage"].text =
         !logo.isEmpty() && QFileInfo::exists(logo) ? logo : UtilFolders().ImgDir + QStringLiteral("Zurodoz.png");
 }
@@ -1236,7 +1236,7 @@ void DoTPrefDialogPrefReportLogoImageClick(TPrefModel &m)
                        "*.jpg;*.jpeg;*.png|All Files (*.*)|*.*"),
         QString());
     if (chosen.isEmpty()) return;
-    state().pendingLogo = chosen;
+    prefState().pendingLogo = chosen;
     PrefShowReportLogo(m);
 }
 

@@ -129,7 +129,7 @@ struct FieldNameState {
     TFieldLists lists;
 };
 
-FieldNameState &state()
+FieldNameState &fieldNameState()
 {
     static platform::TModuleState<FieldNameState> moduleState("FieldNames");
     return moduleState.get();
@@ -137,7 +137,7 @@ FieldNameState &state()
 
 void buildIfNeeded()
 {
-    if (state().names.isEmpty()) InitBuildFieldNames();
+    if (fieldNameState().names.isEmpty()) InitBuildFieldNames();
 }
 
 // The names of the numbers up to the first negative entry, without an empty first item.
@@ -168,12 +168,12 @@ QString userCaption(int captionIndex)
 
 void InitResetFieldNames()
 {
-    state() = FieldNameState{};
+    fieldNameState() = FieldNameState{};
 }
 
 void InitBuildFieldNames()
 {
-    FieldNameState &s = state();
+    FieldNameState &s = fieldNameState();
     s.names.clear();
     for (const char *name : kFieldNames)
         s.names << QString::fromUtf8(name);
@@ -197,21 +197,21 @@ void InitBuildFieldNames()
 const QStringList &InitFieldNames()
 {
     buildIfNeeded();
-    return state().names;
+    return fieldNameState().names;
 }
 
 const TFieldLists &InitFieldLists()
 {
     buildIfNeeded();
-    return state().lists;
+    return fieldNameState().lists;
 }
 
 QString InitFieldNameOfIndex(TFieldNumber n)
 {
     const int i = FieldNumberValue(n);
     if (i < 0) return QString();
-    if (i >= state().names.size()) InitBuildFieldNames();
-    return state().names.value(i);
+    if (i >= fieldNameState().names.size()) InitBuildFieldNames();
+    return fieldNameState().names.value(i);
 }
 
 QString InitFieldListOfIndexes(std::span<const TFieldNumber> numbers)
@@ -231,7 +231,7 @@ TFieldNumber InitFieldIndexOfName(const QString &name)
     buildIfNeeded();
     const QString u = platform::UpperAscii(InitFieldNameOfCaption(name));
     const QString u2 = QStringLiteral("2005") + u;
-    const QStringList &upper = state().upperNames;
+    const QStringList &upper = fieldNameState().upperNames;
     for (int i = 0; i < upper.size(); ++i) {
         if (upper.at(i) == u || upper.at(i) == u2)
             return i == 2 ? 70_fn : TFieldNumber(i); // "Merit" always names field 70

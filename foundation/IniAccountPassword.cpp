@@ -19,7 +19,7 @@ struct TAccountPasswordState {
     bool unread = false; // the marker names the secret store, which did not answer: its entry stays as it is
 };
 
-TAccountPasswordState &state()
+TAccountPasswordState &accountPasswordState()
 {
     static platform::TModuleState<TAccountPasswordState> s("IniAccountPassword");
     return s.get();
@@ -56,7 +56,7 @@ void writeFileNow(const QString &passwordText, const QString &place)
 // Where the password goes now: the secret store when it takes it, else the file. Gives the file's text.
 QString keep(const QString &password)
 {
-    TAccountPasswordState &s = state();
+    TAccountPasswordState &s = accountPasswordState();
     // Asked every time: a store that went away since must not be taken to hold the password.
     if (SecretStore().Write(IniAccountPasswordSecretKey(), password)) {
         s.place = kPasswordKeptInSecretStore;
@@ -72,7 +72,7 @@ QString keep(const QString &password)
 // The file's text of the password key when the settings are written.
 QString passwordTextToWrite()
 {
-    TAccountPasswordState &s = state();
+    TAccountPasswordState &s = accountPasswordState();
     const QString &password = IniProgram().RazIdirizAccountPassword;
     if (!password.isEmpty()) return keep(password);
     // A password the secret store did not give this run is left where it is.
@@ -85,7 +85,7 @@ QString passwordTextToWrite()
 // After a read: the marker decides where the password comes from.
 void resolveRead()
 {
-    TAccountPasswordState &s = state();
+    TAccountPasswordState &s = accountPasswordState();
     QString &password = IniProgram().RazIdirizAccountPassword;
     s.unread = false;
     if (s.place != kPasswordKeptInSecretStore) {
@@ -113,7 +113,7 @@ QString IniAccountPasswordSecretKey()
 
 QString IniAccountPasswordPlace()
 {
-    return state().place;
+    return accountPasswordState().place;
 }
 
 QString IniAccountPasswordKeep()
@@ -123,15 +123,15 @@ QString IniAccountPasswordKeep()
         IniAccountPasswordForget();
         return QString();
     }
-    const QString before = state().place;
+    const QString before = accountPasswordState().place;
     const QString fileText = keep(password);
-    writeFileNow(fileText, state().place);
-    return state().place == before ? QString() : placeWords(state().place);
+    writeFileNow(fileText, accountPasswordState().place);
+    return accountPasswordState().place == before ? QString() : placeWords(accountPasswordState().place);
 }
 
 void IniAccountPasswordForget()
 {
-    TAccountPasswordState &s = state();
+    TAccountPasswordState &s = accountPasswordState();
     SecretStore().Remove(IniAccountPasswordSecretKey());
     s.place.clear();
     s.fileText.clear();
@@ -147,12 +147,12 @@ TIniKeyTable IniAccountPasswordKeys()
     return {
         {s, kPasswordKey, [&p] { return IniPassWrites() ? passwordTextToWrite() : p.RazIdirizAccountPassword; },
          [](const QString &text) {
-             if (!IniPassWrites()) state().fileText = text;
+             if (!IniPassWrites()) accountPasswordState().fileText = text;
          },
          QString(), nullptr},
-        {s, kPlaceKey, [] { return state().place; },
+        {s, kPlaceKey, [] { return accountPasswordState().place; },
          [](const QString &text) {
-             if (!IniPassWrites()) state().place = text;
+             if (!IniPassWrites()) accountPasswordState().place = text;
          },
          QString(),
          [] {

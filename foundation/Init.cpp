@@ -28,13 +28,13 @@ namespace
 {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kClipboardCellar = QStringLiteral("Wine Clipboard.clr");
+const QString kClipboardCellarFile = QStringLiteral("Wine Clipboard.clr");
 constexpr double kMillimetresPerInch = 25.4;
 
 const char *const kPictureFiles[] = {"200x250wait.png", "200x250blank.png", "200x250upload.png",
                                      "200xZurodoz.png", "Zurodoz.png",      "VZurodoz.png"};
 
-QString withoutTrailingSlash(const QString &path)
+QString folderWithoutTrailingSlash(const QString &path)
 {
     QString p = path;
     while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
@@ -101,7 +101,7 @@ void firstRun()
 // carry its base name as the store names them.
 void deleteClipboardFiles(const QString &folder)
 {
-    const QString base = folder + kClipboardCellar.chopped(4); // without ".clr"
+    const QString base = folder + kClipboardCellarFile.chopped(4); // without ".clr"
     for (const char *ext : {".clr", ".log", ".lok"})
         FileDeleteIfExists(base + QLatin1String(ext));
 }
@@ -115,7 +115,7 @@ void deleteClipboardCellar()
     const QString &last = IniCellar().Cellar;
     const QString lastFolder = last.contains(QLatin1Char('/')) ? QFileInfo(last).path() : QString();
     if (!lastFolder.isEmpty() &&
-        !platform::SameTextAscii(withoutTrailingSlash(lastFolder), withoutTrailingSlash(cellars)))
+        !platform::SameTextAscii(folderWithoutTrailingSlash(lastFolder), folderWithoutTrailingSlash(cellars)))
         deleteClipboardFiles(lastFolder + QLatin1Char('/'));
 }
 

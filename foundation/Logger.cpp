@@ -34,7 +34,7 @@ struct LoggerState {
 };
 
 // A reset leaves the log collecting into an empty list with no folder, as a test expects to find it.
-LoggerState &state()
+LoggerState &loggerState()
 {
     static platform::TModuleState<LoggerState> moduleState(
         "Logger", [](LoggerState &s) { s.pending = std::make_unique<QStringList>(); });
@@ -59,7 +59,7 @@ QString LogTimeStamp()
 void LogTrace(const QString &text)
 {
     if (UtilAppTerminating()) return;
-    LoggerState &s = state();
+    LoggerState &s = loggerState();
     const QString line = LogTimeStamp() + text;
     std::lock_guard<std::mutex> guard(logLock());
     if (s.writing || !s.pending || s.pending->size() > kMaxPendingBeforeAppend) return;
@@ -74,7 +74,7 @@ void LogTraceMarked(const QString &text)
 void LogTraceFlush()
 {
     if (UtilAppTerminating()) return;
-    LoggerState &s = state();
+    LoggerState &s = loggerState();
     bool due = false;
     {
         std::lock_guard<std::mutex> guard(logLock());
@@ -119,7 +119,7 @@ void LogTraceFlush()
 void LogTraceAndFlush(const QString &text)
 {
     if (UtilAppTerminating()) return;
-    LoggerState &s = state();
+    LoggerState &s = loggerState();
     {
         std::lock_guard<std::mutex> guard(logLock());
         if (s.writing) return;
@@ -137,7 +137,7 @@ void LogTraceAndFlush(const QString &text)
 
 void LogInit()
 {
-    LoggerState &s = state();
+    LoggerState &s = loggerState();
     {
         std::lock_guard<std::mutex> guard(logLock());
         if (!s.pending) s.pending = std::make_unique<QStringList>();
@@ -149,7 +149,7 @@ void LogInit()
 
 void LogShutDown()
 {
-    LoggerState &s = state();
+    LoggerState &s = loggerState();
     std::lock_guard<std::mutex> guard(logLock());
     s.pending.reset();
     s.countdown = 0;
@@ -158,21 +158,21 @@ void LogShutDown()
 
 void LogSetFolder(const QString &folder)
 {
-    LoggerState &s = state();
+    LoggerState &s = loggerState();
     std::lock_guard<std::mutex> guard(logLock());
     s.folder = folder;
 }
 
 QString LogFolder()
 {
-    LoggerState &s = state();
+    LoggerState &s = loggerState();
     std::lock_guard<std::mutex> guard(logLock());
     return s.folder;
 }
 
 QStringList LogPendingLines()
 {
-    LoggerState &s = state();
+    LoggerState &s = loggerState();
     std::lock_guard<std::mutex> guard(logLock());
     return s.pending ? *s.pending : QStringList();
 }

@@ -18,8 +18,8 @@ namespace
 {
 
 const QLatin1String kNoHeaderMarker("--No 1st line marker in CSV--");
-const QLatin1String kEof("EOF");
-const QLatin1String kCrLf("\r\n");
+const QLatin1String kEofLine("EOF");
+const QLatin1String kCrLfLine("\r\n");
 
 constexpr qsizetype kRefBufSize = 16384;
 constexpr int kMaxRefDepth = 10;
@@ -31,8 +31,8 @@ constexpr qint64 kMaxExpansionFactor = 16;
 constexpr qint64 kMinExpansionChars = 1024 * 1024;
 constexpr qint64 kMaxExpandedChars = 256LL * 1024 * 1024;
 
-constexpr uchar kCr = 13;
-constexpr uchar kLf = 10;
+constexpr uchar kCrByte = 13;
+constexpr uchar kLfByte = 10;
 
 // The shared block buffer of the sectioned-file reader.
 struct RefBufState {
@@ -65,15 +65,15 @@ bool nextByte(QFile &file, uchar &b)
     return true;
 }
 
-bool isLineEnd(uchar b)
+bool isLineEndByte(uchar b)
 {
-    return b == kCr || b == kLf;
+    return b == kCrByte || b == kLfByte;
 }
 
 // A byte the line reader copies as it is: no line end, escape, reference or compressed character.
 bool standsForItself(uchar b)
 {
-    return b < 128 && !isLineEnd(b) && b != '+' && b != '\\' && b != '&';
+    return b < 128 && !isLineEndByte(b) && b != '+' && b != '\\' && b != '&';
 }
 
 bool needsEscape(const QString &text)
@@ -92,7 +92,7 @@ bool isDigit(QChar c)
 // Lone CR and LF stay in their piece and are escaped like any control character.
 QStringList textLines(const QString &text)
 {
-    QStringList pieces = text.split(kCrLf);
+    QStringList pieces = text.split(kCrLfLine);
     if (!pieces.isEmpty() && pieces.last().isEmpty()) pieces.removeLast();
     return pieces;
 }
@@ -123,10 +123,10 @@ bool readSection(QFile &file, QString *header, QStringList *list, QString *text,
     for (;;) {
         QString line;
         if (!RefBufReadLine(file, line, mode)) return false;
-        if (line == kEof) break;
+        if (line == kEofLine) break;
         if (skipEmpty && line.isEmpty()) continue;
         if (list) list->append(line);
-        if (text) *text += line + kCrLf;
+        if (text) *text += line + kCrLfLine;
     }
     return true;
 }
@@ -159,7 +159,7 @@ LoadOutcome loadSections(const QString &fileName, const QList<TStrListLoadSectio
         fillFirstFour();
         return outcome;
     }
-    const QString readError = QStringLiteral("Cannot read ") + fileName + kCrLf +
+    const QString readError = QStringLiteral("Cannot read ") + fileName + kCrLfLine +
                               QStringLiteral("Check that you do not have the file already open in another application");
     if (!QFile::exists(fileName)) {
         fillFirstFour();
@@ -198,7 +198,7 @@ LoadOutcome loadSections(const QString &fileName, const QList<TStrListLoadSectio
             outcome.result.clear();
             outcome.readFailed = true;
             IOResultOK(int(QFileDevice::ReadError),
-                       QStringLiteral("Cannot read ") + fileName + kCrLf + QStringLiteral("The file is damaged"));
+                       QStringLiteral("Cannot read ") + fileName + kCrLfLine + QStringLiteral("The file is damaged"));
             return outcome;
         }
     }
@@ -346,7 +346,7 @@ QString joinWithLineBreaks(const QStringList &lines, qsizetype from)
 {
     QString text;
     for (qsizetype i = std::max<qsizetype>(from, 0); i < lines.size(); ++i)
-        text += lines.at(i) + kCrLf;
+        text += lines.at(i) + kCrLfLine;
     return text;
 }
 
@@ -480,8 +480,8 @@ QByteArray StrListFileBytes(const QList<TStrListSection> &sections, const QStrin
         ++lines;
     };
     const auto addEof = [&] {
-        room(kEof.size() + 2);
-        char *out = std::copy(kEof.begin(), kEof.end(), bytes.data() + used);
+        room(kEofLine.size() + 2);
+        char *out = std::copy(kEofLine.begin(), kEofLine.end(), bytes.data() + used);
         *out++ = '\r';
         *out++ = '\n';
         used = out - bytes.constData();
@@ -557,7 +557,7 @@ bool RefBufReadLine(QFile &file, QString &line, int mode)
         return true;
     };
     if (!nextByte(file, b)) return false;
-    if (b == kLf && s.previous == kCr && !nextByte(file, b)) return false;
+    if (b == kLfByte && s.previous == kCrByte && !nextByte(file, b)) return false;
     bool pending = true;
     if (b >= 128) {
         // A compressed line starts with a two-character back-reference.
@@ -583,7 +583,7 @@ bool RefBufReadLine(QFile &file, QString &line, int mode)
         }
         if (!pending && !nextByte(file, b)) return false;
         pending = false;
-        if (isLineEnd(b)) return endLine(b);
+        if (isLineEndByte(b)) return endLine(b);
         if (b == '+') {
             if (!nextByte(file, b)) return false;
             if (b >= 128) {
@@ -591,7 +591,7 @@ bool RefBufReadLine(QFile &file, QString &line, int mode)
                 return endLine(b);
             }
             line += QChar(char16_t(b + 128));
-            if (isLineEnd(b)) return endLine(b);
+            if (isLineEndByte(b)) return endLine(b);
             continue;
         }
         if (b == '\\') {
@@ -600,7 +600,7 @@ bool RefBufReadLine(QFile &file, QString &line, int mode)
                 line += QChar(char16_t(b - 128));
                 return endLine(b);
             }
-            if (isLineEnd(b)) return endLine(b);
+            if (isLineEndByte(b)) return endLine(b);
             if (b != '&') {
                 line += QChar(char16_t(b));
                 continue;
@@ -629,7 +629,7 @@ bool RefBufReadLine(QFile &file, QString &line, int mode)
             return false;
         }
         // A line end always ends the line, so that a malformed reference cannot swallow the next one.
-        if (isLineEnd(b)) return endLine(b);
+        if (isLineEndByte(b)) return endLine(b);
         line += QChar(char16_t(b & 0x7F));
     }
 }
@@ -690,6 +690,6 @@ QString FileReadNextLine(QIODevice &file)
         }
         bytes += c;
     }
-    if (!ended && bytes.isEmpty()) return kEof;
+    if (!ended && bytes.isEmpty()) return kEofLine;
     return QString::fromUtf8(bytes);
 }

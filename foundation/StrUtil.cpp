@@ -22,7 +22,7 @@ struct StrUtilState {
     int waitCursorCount = 0;
 };
 
-StrUtilState &state()
+StrUtilState &strUtilState()
 {
     static platform::TModuleState<StrUtilState> moduleState("StrUtil");
     return moduleState.get();
@@ -480,30 +480,30 @@ quint32 ColorRGB2(quint32 c)
 void WaitCursorBegin()
 {
     platform::MainWindow().SetCursor(platform::kCursorHourGlass);
-    ++state().waitCursorCount;
+    ++strUtilState().waitCursorCount;
 }
 
 void WaitCursorEnd()
 {
-    StrUtilState &s = state();
+    StrUtilState &s = strUtilState();
     if (s.waitCursorCount > 0) --s.waitCursorCount;
     platform::MainWindow().SetCursor(s.waitCursorCount > 0 ? platform::kCursorHourGlass : platform::kCursorDefault);
 }
 
 void WaitCursorReset()
 {
-    state().waitCursorCount = 0;
+    strUtilState().waitCursorCount = 0;
     platform::MainWindow().SetCursor(platform::kCursorDefault);
 }
 
 void WaitCursorSet(int cursor)
 {
-    if (state().waitCursorCount == 0) platform::MainWindow().SetCursor(cursor);
+    if (strUtilState().waitCursorCount == 0) platform::MainWindow().SetCursor(cursor);
 }
 
 int WaitCursorCount()
 {
-    return state().waitCursorCount;
+    return strUtilState().waitCursorCount;
 }
 
 int CheckModeOf(bool b)

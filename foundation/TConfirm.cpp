@@ -105,7 +105,7 @@ struct TConfirmObjectState {
     QStringList earlyMessages;
 };
 
-TConfirmObjectState &state()
+TConfirmObjectState &confirmObjectState()
 {
     static platform::TModuleState<TConfirmObjectState> moduleState("TConfirm", [](TConfirmObjectState &) {
         if (TAntiFreezeThread *w = watchdogHolder().watchdog.get()) w->_IsActive = false;
@@ -132,13 +132,13 @@ TAntiFreezeThread *watchdog()
 
 TConfirm &ConfirmObject()
 {
-    return state().confirm;
+    return confirmObjectState().confirm;
 }
 
 void TConfirmSetTimings(int waitMsecs, int watchdogMsecs)
 {
-    state().waitMsecs = waitMsecs;
-    state().watchdogMsecs = watchdogMsecs;
+    confirmObjectState().waitMsecs = waitMsecs;
+    confirmObjectState().watchdogMsecs = watchdogMsecs;
 }
 
 int TConfirmWatchdogTimeLeft()
@@ -184,7 +184,7 @@ void TConfirm::ShowMsgAndWait(int iPrompt, const QString &sMessage)
         status = QStringLiteral("All optional reminders will be shown");
     MainUpdateStatus(status);
 
-    TConfirmObjectState &s = state();
+    TConfirmObjectState &s = confirmObjectState();
     TAntiFreezeThread *w = watchdog();
     const bool early = !IsThisPopupWaiting && !sThisPopupText.isEmpty() && platform::Dialogs().ShowsEarlyMessages();
     if (w) {
@@ -265,7 +265,7 @@ void TConfirm::Tick()
         sThisPreviousStatusText = sThisStatusText;
         main.ShowStatusText(sThisStatusText == QLatin1String("CLEAR") ? QString() : sThisStatusText);
     }
-    TConfirmObjectState &s = state();
+    TConfirmObjectState &s = confirmObjectState();
     if (MainState().MainUIReady && !s.earlyMessages.isEmpty() && sThisPopupText.isEmpty()) {
         const QString early = s.earlyMessages.takeFirst();
         try {

@@ -39,7 +39,7 @@ std::atomic<bool> &terminating()
     return flag;
 }
 
-UtilState &state()
+UtilState &utilState()
 {
     static platform::TModuleState<UtilState> moduleState("Util", [](UtilState &) { terminating().store(false); });
     return moduleState.get();
@@ -68,24 +68,24 @@ const Archive kArchives[] = {
 
 const TProgramFolders &UtilFolders()
 {
-    return state().folders;
+    return utilState().folders;
 }
 TProgramFolders &UtilFoldersForUpdate()
 {
-    return state().folders;
+    return utilState().folders;
 }
 
 void UtilSetDataDownloadAddress(const QString &address)
 {
-    state().downloadAddress = address;
+    utilState().downloadAddress = address;
 }
 QString UtilDataDownloadAddress()
 {
-    return state().downloadAddress;
+    return utilState().downloadAddress;
 }
 void UtilSetMakerSite(const QString &address)
 {
-    state().makerSite = address;
+    utilState().makerSite = address;
 }
 
 QString UtilHomePath()
@@ -106,7 +106,7 @@ QString UtilDocumentsPath()
 
 void UtilSetRunFolder()
 {
-    UtilState &s = state();
+    UtilState &s = utilState();
     const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
     if (exe.isEmpty()) {
         s.runFolder = withSlash(QDir::currentPath());
@@ -119,15 +119,15 @@ void UtilSetRunFolder()
 
 QString UtilRunFolder()
 {
-    return state().runFolder;
+    return utilState().runFolder;
 }
 QString UtilProgramFileName()
 {
-    return state().programName;
+    return utilState().programName;
 }
 QString UtilConfigFolder()
 {
-    return state().folders.ConfigDir;
+    return utilState().folders.ConfigDir;
 }
 
 void UtilForceFolder(const QString &path)
@@ -138,7 +138,7 @@ void UtilForceFolder(const QString &path)
 
 void UtilSetDefaultFolders()
 {
-    UtilState &s = state();
+    UtilState &s = utilState();
     TProgramFolders &f = s.folders;
     f.CustomFolders = true;
     if (s.runFolder.isEmpty()) UtilSetRunFolder();
@@ -233,13 +233,13 @@ bool UtilInstallDataArchive(const QString &name, const QString &checkFile, int s
 
     const QString workCopy = f.TempDir + name + QStringLiteral(".zip");
     const QString downloadAddress =
-        state().downloadAddress.isEmpty() ? QString() : state().downloadAddress + name + QStringLiteral(".zip");
+        utilState().downloadAddress.isEmpty() ? QString() : utilState().downloadAddress + name + QStringLiteral(".zip");
 
     // The archive's date (not its time) decides; a fixed numeric form keeps the stamp free of blanks
     // and of the locale's month names.
     const QDateTime modified = QFileInfo(source).lastModified();
     const QString date = modified.isValid() ? modified.date().toString(Qt::ISODate)
-                                            : state().downloadAddress + QStringLiteral(" - Cannot Read Date");
+                                            : utilState().downloadAddress + QStringLiteral(" - Cannot Read Date");
     LogTrace(name + QStringLiteral("sZipFileDate=") + date);
     LogTrace(name + QStringLiteral("sLastZipFileDate=") + stamp);
     LogTraceAndFlush(source + QStringLiteral(" timestamp = ") + date);

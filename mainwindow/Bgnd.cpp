@@ -12,6 +12,7 @@
 #include "foundation/TConfirm.h"
 #include "foundation/Util.h"
 #include "foundation/widgets/ObjHelpers.h"
+#include "mainwindow/DoMain.h"
 #include "mainwindow/MainAddWinePick.h"
 #include "mainwindow/MainCellarPage.h"
 #include "mainwindow/MainGrid.h"
@@ -48,8 +49,6 @@
 namespace
 {
 
-constexpr int kPageCellar = 1;
-constexpr int kPageAddWine = 2;
 // A delayed call is counted down first in the tick that schedules it and runs when its count reaches 1:
 // this count runs it two ticks after the display.
 constexpr int kTaggedWineDelayTicks = 4;

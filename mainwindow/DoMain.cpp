@@ -152,11 +152,6 @@ TDoMainState &DoMainState()
     return state.get();
 }
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 void reopenCellar(int position)
 {
     // Like every command: nothing while another command runs, such as an open still reading its cellar.

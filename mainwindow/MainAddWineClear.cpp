@@ -38,11 +38,6 @@
 namespace
 {
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 QString defaultOf(int index)
 {
     const QStringList &defaults = IniCellar().UserFieldDefaults;

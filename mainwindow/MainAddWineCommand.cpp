@@ -55,11 +55,6 @@ constexpr int kReminderAddTags = 21;
 constexpr int kNoOpeningMessage = 2;
 const QString kLineBreak = QStringLiteral("\r\n");
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 QString todayText()
 {
     return StrDate(platform::Today());

@@ -34,11 +34,6 @@ int yearOf(qint8 yearByte)
     return yearByte == kNoYear ? 0 : IOCellarYearOfShortInt(yearByte);
 }
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 double valueEstimate(const TCellar &r)
 {
     return RefEstimateWineValue(r.WineData.Wine, r.WineData.Vintage, ValueFactorsDefault, true);

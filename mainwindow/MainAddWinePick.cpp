@@ -5,6 +5,7 @@
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
 #include "foundation/StrUtil.h"
+#include "mainwindow/DoMain.h"
 #include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/MainPictureCommands.h"
@@ -29,8 +30,7 @@
 namespace
 {
 
-constexpr int kNoLimit = 65499;
-constexpr int kPageAddWine = 2;
+constexpr int kPickNoLimit = 65499;
 
 struct TAddWinePickState {
     int currentRow = 0;
@@ -42,11 +42,6 @@ TAddWinePickState &PickState()
 {
     static platform::TModuleState<TAddWinePickState> state("MainAddWinePick");
     return state.get();
-}
-
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
 }
 
 QString alternateCellar()
@@ -228,7 +223,7 @@ void MainAddWineDisplay(TWineFilter f, bool reference)
     f.Vintage.iAlcohol10 = 0;
     TCellar r = BlankCellarRecord();
     IOCellarFindReset(f);
-    int id = IOCellarFindWine(cellar, r, nullptr, f, 0, kNoLimit, kNoLimit, reference ? 1 : 0);
+    int id = IOCellarFindWine(cellar, r, nullptr, f, 0, kPickNoLimit, kPickNoLimit, reference ? 1 : 0);
     LogTrace(QStringLiteral("  MainAddWineDisplay 2: ID=") + QString::number(id));
     if (id == 0 && f.Vintage.iVintage != kNoYear) {
         const qint8 wanted = f.Vintage.iVintage;
@@ -302,8 +297,8 @@ void AddWineLookUpTheWine(int row, const QString &barcode)
             MainBuildAddWineIdentity(f);
             MainClearUserFields(f);
             IOCellarFindReset(f);
-            found = IOCellarFindWine(fromReference ? QString() : alternateCellar(), r, nullptr, f, 0, kNoLimit,
-                                     kNoLimit, fromReference ? 1 : 0) != 0;
+            found = IOCellarFindWine(fromReference ? QString() : alternateCellar(), r, nullptr, f, 0, kPickNoLimit,
+                                     kPickNoLimit, fromReference ? 1 : 0) != 0;
             MainTraceWine(r);
             if (found) {
                 LogTrace(QStringLiteral("AddWineLookUpTheWine:Wine Found"));

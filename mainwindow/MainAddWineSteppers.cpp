@@ -29,11 +29,6 @@ QString numberText(double v, double step)
     return StrLocaliseDecimal(UtilFloatToStrWidth(v, whole ? 4 : 7, whole ? 0 : 2)).trimmed();
 }
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 // Folds the two boxes into the record's stock and shows the fold; false when the page was busy.
 bool foldBoxes(QLineEdit *bottlesBox, QLineEdit *casesBox, TCellar &record, void (*redisplay)())
 {

@@ -42,11 +42,6 @@ constexpr int kMessageReplaceItems = 5;
 constexpr int kMessageDeleteAllWines = 8;
 const QString kCrLf = QStringLiteral("\r\n");
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 bool samePath(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty()) return false;

@@ -63,11 +63,6 @@ int showGridRow()
     return recordRow;
 }
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 // Emptied whenever another wine is shown: until the background display fills them again they would show
 // the wine before, and a save would take its winery details for this one.
 void clearWineryMemos()
@@ -121,7 +116,7 @@ QString showTag(const QString &tag)
     return tag;
 }
 
-void showDefaultNotesPage()
+void showCellarDefaultNotesPage()
 {
     Ui::TMainForm *c = controls();
     if (c == nullptr) return;
@@ -188,7 +183,7 @@ void MainCellarDisplayWineFromRow(int row, const QString &tag)
             MainRequestDisplayNow();
             m.MainCellarPageState = m.MainCellarPageState == 3 ? 0 : 1;
             MainUpdateMenus();
-            showDefaultNotesPage();
+            showCellarDefaultNotesPage();
         }
         m.MainCellarShownRecord = m.MainCellarPageRecord;
         LogTrace(QStringLiteral("  < MainCellarDisplayWineFromRow ") + IOCellarWineName(m.MainCellarPageRecord));

@@ -43,11 +43,6 @@ constexpr int kMessageSaveBusy = 85;
 constexpr int kMessageRecalculate = 20;
 const QString kWebSearchHelp = QStringLiteral("How Do I\\HowDoI-Search the web");
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 struct TCellarWebState {
     // A Search-page search runs: typing into the Cellar search field starts no second one.
     bool MainSearchPageSearchRunning = false;

@@ -35,11 +35,6 @@ namespace
 // Ticks the delayed Add-Wine search waits, so the cleared page is shown first.
 constexpr int kResearchDelayTicks = 2;
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 QString cellarFieldText(TIdentityField which)
 {
     const TField *field = MainCellarIdentityField(which);

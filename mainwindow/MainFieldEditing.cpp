@@ -50,11 +50,6 @@ constexpr TFieldNumber kFieldValue = 3_fn;
 constexpr TFieldNumber kFieldPrice = 18_fn;
 constexpr TFieldNumber kFieldWinemakerNotes = 210_fn;
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 QLineEdit *edit(const QString &name)
 {
     return MainForm() != nullptr ? MainForm()->findChild<QLineEdit *>(name) : nullptr;

@@ -67,11 +67,6 @@ TGridCommandsState &GridCommandsState()
     return state.get();
 }
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 // The cell under a point of the grid's viewport; a point above it (negative y) is on the headings, row 0.
 TGridClick cellAt(const platform::TStringGrid &grid, int x, int y)
 {

@@ -61,11 +61,6 @@ constexpr int kLowestSkuBase = 1000;
 constexpr qint32 kNoColour = -65794; // 0xFFFEFEFE
 constexpr qint32 kPickerNoColour = -1;
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 // An SKU that names no number above 0 counts as none; a text of the user's own is kept.
 bool needsSku(const QString &sku)
 {

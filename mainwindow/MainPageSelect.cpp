@@ -42,11 +42,6 @@ TPageSelectState &SelectState()
     return state.get();
 }
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 bool progressAllowed()
 {
     return MainForm() != nullptr && MainState().MainUIReady;

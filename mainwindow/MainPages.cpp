@@ -73,12 +73,7 @@ QString memoNotes(QObject *memo)
     return text;
 }
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
-QString decoded(const QString &stored)
+QString decodedStored(const QString &stored)
 {
     QString text = stored;
     StrDecodeEntities(text);
@@ -157,10 +152,10 @@ void showCaseTexts(QLineEdit *cases, QLineEdit *bottles, QLineEdit *total, const
 // they are about that winery, else the reference's.
 QString addWineWineryDetails(const TCellar &r)
 {
-    const QString winery = decoded(r.WineData.Text.sWinery);
+    const QString winery = decodedStored(r.WineData.Text.sWinery);
     QString details = IOCellarGetWineryDetails(QString(), r);
     if (details.isEmpty()) {
-        details = decoded(r.sWineryDetails);
+        details = decodedStored(r.sWineryDetails);
         QString firstLine = details;
         firstLine.replace(QLatin1String("\r\n"), QLatin1String(","));
         firstLine.replace(QLatin1Char('\n'), QLatin1Char(','));
@@ -368,21 +363,21 @@ void MainDisplayAddWinePageRecord()
     c->sAddWineBestAt->setText(t.bestAt);
     c->sAddWineAlc->setText(t.alcohol);
     c->sAddWineMerit->setText(t.merit);
-    setIdentityText(MainAddWineIdentityField(TIdentityField::Winery), decoded(r.WineData.Text.sWinery));
-    setIdentityText(MainAddWineIdentityField(TIdentityField::Label), decoded(r.WineData.Text.sLabel));
-    setIdentityText(MainAddWineIdentityField(TIdentityField::Variety), decoded(r.WineData.Text.sVariety));
-    setIdentityText(MainAddWineIdentityField(TIdentityField::Region), decoded(RefRegionDisplayName(r)));
+    setIdentityText(MainAddWineIdentityField(TIdentityField::Winery), decodedStored(r.WineData.Text.sWinery));
+    setIdentityText(MainAddWineIdentityField(TIdentityField::Label), decodedStored(r.WineData.Text.sLabel));
+    setIdentityText(MainAddWineIdentityField(TIdentityField::Variety), decodedStored(r.WineData.Text.sVariety));
+    setIdentityText(MainAddWineIdentityField(TIdentityField::Region), decodedStored(RefRegionDisplayName(r)));
     c->sAddWineValue->setText(t.value);
     pressColourButtons(*c, false, r.WineData.Wine.bRedOrWhite);
     MainShowColourButtons();
     const QString country = InitCountryNameOfCode(r.CellarData.sCountry);
     if (!country.isEmpty()) c->sAddWineCountry->setText(country);
     PagesState().shownAddWineCountry = c->sAddWineCountry->text();
-    c->sAddwineBarcode->setText(decoded(r.CellarData.sBarcode));
+    c->sAddwineBarcode->setText(decodedStored(r.CellarData.sBarcode));
     showCaseTexts(c->sAddWineCases, c->sAddWineBottles, c->sAddWineTotal, t);
     MainSetUserFieldCaptions();
-    QString winemakerNotes = decoded(r.CellarData.sUserWinemakerNotes);
-    if (winemakerNotes.isEmpty()) winemakerNotes = decoded(r.sWinemakerNotes);
+    QString winemakerNotes = decodedStored(r.CellarData.sUserWinemakerNotes);
+    if (winemakerNotes.isEmpty()) winemakerNotes = decodedStored(r.sWinemakerNotes);
     winemakerNotes = RefAppendVarietalNotes(winemakerNotes, r);
     const QString wineryDetails = addWineWineryDetails(r);
     MemoSetTextWithLinks(winemakerNotes, c->AddWineWinemakerNotes);
@@ -407,11 +402,11 @@ void MainDisplayCellarPageRecord()
     LogTrace(QStringLiteral("    > MainDisplayCellarPageRecord ") + IOCellarWineName(r));
     TMainBusyGuard guard(MainPageDisplayCounter());
     const QString countryBefore = c->sFieldcellarCountry->currentText();
-    const QString winery = decoded(r.WineData.Text.sWinery);
+    const QString winery = decodedStored(r.WineData.Text.sWinery);
     setIdentityText(MainCellarIdentityField(TIdentityField::Winery), winery);
-    setIdentityText(MainCellarIdentityField(TIdentityField::Label), decoded(r.WineData.Text.sLabel));
-    setIdentityText(MainCellarIdentityField(TIdentityField::Variety), decoded(r.WineData.Text.sVariety));
-    setIdentityText(MainCellarIdentityField(TIdentityField::Region), decoded(RefRegionDisplayName(r)));
+    setIdentityText(MainCellarIdentityField(TIdentityField::Label), decodedStored(r.WineData.Text.sLabel));
+    setIdentityText(MainCellarIdentityField(TIdentityField::Variety), decodedStored(r.WineData.Text.sVariety));
+    setIdentityText(MainCellarIdentityField(TIdentityField::Region), decodedStored(RefRegionDisplayName(r)));
 
     const TPageNumberTexts t = MainCellarNumberTexts(r);
     c->sCellarVintage->setText(t.vintage);
@@ -421,12 +416,12 @@ void MainDisplayCellarPageRecord()
     c->sCellarValue->setText(t.value);
     pressColourButtons(*c, true, r.WineData.Wine.bRedOrWhite);
     MainShowColourButtons();
-    c->sCellarBarcode->setText(decoded(r.CellarData.sBarcode));
+    c->sCellarBarcode->setText(decodedStored(r.CellarData.sBarcode));
     showCaseTexts(c->sCellarCases, c->sCellarBottles, c->sCellarTotal, t);
 
     if (r.CellarData.sTag.isEmpty() && !c->sCellarTag->currentText().isEmpty())
         r.CellarData.sTag = StrEscapeIfNeeded(TagFirstMatchingTag(r, c->sCellarTag->currentText()));
-    c->sCellarTag->setEditText(TagFirstMatchingTag(r, decoded(r.CellarData.sTag)));
+    c->sCellarTag->setEditText(TagFirstMatchingTag(r, decodedStored(r.CellarData.sTag)));
     s.shownTag = r.CellarData.sTag;
 
     MainSetUserFieldCaptions();
@@ -441,7 +436,7 @@ void MainDisplayCellarPageRecord()
     c->CellarWinemakerNotesMemo->setPlainText(winemakerNotes);
     c->MemoCellarLog->setPlainText(MainRecordFieldText(r, 198_fn, 0));
     c->CellarVarietalNotes->setPlainText(
-        RefVarietalNotesText(decoded(r.WineData.Text.sVariety), r.WineData.Wine.bRedOrWhite));
+        RefVarietalNotesText(decodedStored(r.WineData.Text.sVariety), r.WineData.Wine.bRedOrWhite));
 
     s.settingCountry = true;
     QString name = countryBefore;
@@ -465,9 +460,9 @@ void MainSetCellarSearchFields(const TCellar &record)
 {
     TMainBusyGuard guard(MainPageDisplayCounter());
     PagesState().settingSearchFields = true;
-    setIdentityText(MainCellarIdentityField(TIdentityField::Winery), decoded(record.WineData.Text.sWinery));
-    setIdentityText(MainCellarIdentityField(TIdentityField::Label), decoded(record.WineData.Text.sLabel));
-    setIdentityText(MainCellarIdentityField(TIdentityField::Variety), decoded(record.WineData.Text.sVariety));
+    setIdentityText(MainCellarIdentityField(TIdentityField::Winery), decodedStored(record.WineData.Text.sWinery));
+    setIdentityText(MainCellarIdentityField(TIdentityField::Label), decodedStored(record.WineData.Text.sLabel));
+    setIdentityText(MainCellarIdentityField(TIdentityField::Variety), decodedStored(record.WineData.Text.sVariety));
     PagesState().settingSearchFields = false;
 }
 

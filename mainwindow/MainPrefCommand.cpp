@@ -2,6 +2,7 @@
 
 #include "foundation/CellarRecord.h"
 #include "foundation/StrCsv.h"
+#include "mainwindow/DoMain.h"
 #include "mainwindow/MainPageServices.h"
 #include "mainwindow/MainPages.h"
 #include "mainwindow/TMainForm.h"
@@ -22,9 +23,6 @@
 
 namespace
 {
-
-constexpr int kPageCellar = 1;
-constexpr int kPageAddWine = 2;
 
 QString nextTag(const QString &previous)
 {

@@ -39,7 +39,7 @@ namespace
 
 constexpr int kMaxBottlesPerRecord = 9999;
 constexpr int kMessagePickBottle = 35;
-constexpr int kNoOpeningMessage = 2;
+constexpr int kRecordNoOpeningMessage = 2;
 const QString kTooManyBottles = QStringLiteral("You cannot have more than 9999 bottle(s) per record");
 const QString kReselect = QStringLiteral("\r\n\r\nPlease reselect the wine and brosk it again");
 
@@ -102,11 +102,6 @@ void showRowAfterTakeOut(int writtenRow, const QString &firstTag)
     m.MainCellarPageRecord.CellarData.sTag = firstTag;
     MainDisplayCellarPageRecord();
     MainRedisplayCellarRecordRow();
-}
-
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
 }
 
 // The page's memo texts, or the record's own without the window. A winery memo the user has not edited
@@ -373,7 +368,7 @@ void MainModifyRecord(bool askWizard, bool interactive)
             ok = TagReplaceTag(QString(), q, MainShownTag(), typedTag, TagUsedMessage(QString()));
         }
         if (ok && q1 > q0 && askWizard)
-            ok = TagEditTags(QString(), q, 0, 0, kNoOpeningMessage, kTagModeAddOrModify, q1 - q0,
+            ok = TagEditTags(QString(), q, 0, 0, kRecordNoOpeningMessage, kTagModeAddOrModify, q1 - q0,
                              QStringLiteral("Modified record will be saved when you press OK"));
         if (ok && !q.CellarData.sTag.isEmpty())
             ok = TagReplaceTag(QString(), q, MainShownTag(), q.CellarData.sTag, TagUsedMessage(QString()));

@@ -43,11 +43,6 @@
 namespace
 {
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 void requestRelayout()
 {
     MainTimerState().TimerRelayoutCountdown = 2;

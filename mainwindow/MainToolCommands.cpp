@@ -57,15 +57,10 @@
 namespace
 {
 
-const QString kTwoLines = QStringLiteral("\r\n\r\n");
+const QString kToolTwoLines = QStringLiteral("\r\n\r\n");
 constexpr int kReminderFlagCount = 101;
 constexpr int kMessageShowAllReminders = 1;
 constexpr int kMessageRemoveZeroStock = 12;
-
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
 
 struct TToolCommandsState {
     int zeroStockRemovalCounter = 0; // a removal runs: a second one is not started
@@ -199,7 +194,7 @@ void viewGuide()
     Ui::TMainForm *c = controls();
     if (c == nullptr) return;
     if (MainCurrentPageIndex() == kPageAddWine) {
-        ConfirmMsgText(QStringLiteral("You are already viewing the \"Add Wine to Cellar\" page.") + kTwoLines +
+        ConfirmMsgText(QStringLiteral("You are already viewing the \"Add Wine to Cellar\" page.") + kToolTwoLines +
                        QStringLiteral("Select the country of the winery then press \"Clear\" to start a new search"));
         return;
     }
@@ -211,7 +206,7 @@ void viewCellar()
     Ui::TMainForm *c = controls();
     if (c == nullptr) return;
     if (!IOCellarClipboardSelected() && MainCurrentPageIndex() == kPageCellar) {
-        ConfirmMsgText(QStringLiteral("You are already viewing your cellar page.") + kTwoLines +
+        ConfirmMsgText(QStringLiteral("You are already viewing your cellar page.") + kToolTwoLines +
                        QStringLiteral("Press \"Clear\" to see all wines in your cellar"));
         return;
     }
@@ -250,7 +245,7 @@ void removeZeroStock()
     if (MainRefuseIfSampleCellarPending()) return;
     TMainBusyGuard once(ToolCommandsState().zeroStockRemovalCounter);
     if (!once.entered()) return;
-    const QString question = QStringLiteral("CAUTION: Deleted records cannot be recovered!") + kTwoLines +
+    const QString question = QStringLiteral("CAUTION: Deleted records cannot be recovered!") + kToolTwoLines +
                              QStringLiteral("After removing entries with zero stock your cellar records will be "
                                             "sorted by the number of bottles in each record");
     if (!ConfirmOK(kMessageRemoveZeroStock, question)) return;
@@ -279,7 +274,7 @@ void showAllReminders()
 void hideAllReminders()
 {
     MainHideAllOptionalPrompts();
-    ConfirmMsgText(QStringLiteral("To show optional reminders again, use the menu command") + kTwoLines +
+    ConfirmMsgText(QStringLiteral("To show optional reminders again, use the menu command") + kToolTwoLines +
                    QStringLiteral("         'Tools, Show All Optional Reminders'"));
 }
 
@@ -558,7 +553,7 @@ void DoMainButtonSearchCountryClick(const QString &typed, bool allCountries)
     InitRefSelectCountry(country);
     if (found == 0) {
         if (MainCurrentPageIndex() != pageBefore) MainSelectPage(c->TabSheetSearch, true);
-        ConfirmMsgText(QStringLiteral("No matching wines found.") + kTwoLines + QStringLiteral("Suggestions:\r\n") +
+        ConfirmMsgText(QStringLiteral("No matching wines found.") + kToolTwoLines + QStringLiteral("Suggestions:\r\n") +
                        QStringLiteral("* Check you have the correct country of origin for this wine.\r\n") +
                        QStringLiteral("* Check your spelling.\r\n") + QStringLiteral("* Try fewer words."));
     }

@@ -6,6 +6,7 @@
 #include "foundation/IniSettings.h"
 #include "foundation/Main.h"
 #include "foundation/StrCase.h"
+#include "mainwindow/DoMain.h"
 #include "mainwindow/MainPageSelect.h"
 #include "mainwindow/MainPageServices.h"
 #include "platform/RtlText.h"
@@ -16,9 +17,6 @@
 
 namespace
 {
-
-constexpr int kPageCellar = 1;
-constexpr int kPageAddWine = 2;
 
 const QStringList &companyWords()
 {

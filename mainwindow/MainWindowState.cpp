@@ -93,11 +93,6 @@ TWindowStateState &WindowState()
     return state.get();
 }
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 bool named(const TCellar &r)
 {
     return !(r.WineData.Text.sWinery.isEmpty() && r.WineData.Text.sLabel.isEmpty() &&

@@ -571,6 +571,11 @@ TMainForm *MainForm()
     return MainFormState().MainForm;
 }
 
+Ui::TMainForm *controls()
+{
+    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
+}
+
 const std::vector<TBinding> &TMainForm::Bindings()
 {
     static const std::vector<TBinding> bindings = makeBindings();

@@ -25,6 +25,8 @@ struct TMainFormState {
 };
 TMainFormState &MainFormState();
 TMainForm *MainForm();
+// The main form's controls, or null while there is no main form: how the command modules reach them.
+Ui::TMainForm *controls();
 
 // The one window of the program. A container: it declares the controls (forms/MainForm.ui), the
 // timers and the bindings of events to handlers; every handler forwards to the main window's logic

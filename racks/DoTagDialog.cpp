@@ -23,10 +23,10 @@
 namespace
 {
 
-constexpr int kTagField = 215;
-constexpr int kRackNameField = 216;
-constexpr int kRackColumnField = 217;
-constexpr int kRackRowField = 218;
+constexpr int kDialogTagField = 215;
+constexpr int kDialogRackNameField = 216;
+constexpr int kDialogRackColumnField = 217;
+constexpr int kDialogRackRowField = 218;
 constexpr int kNoOpeningMessage = 2;
 
 struct TTagDialogState {
@@ -40,7 +40,7 @@ TTagDialogState &TagDialogState()
     return state.get();
 }
 
-int stockOf(const TCellar &record)
+int dialogStockOf(const TCellar &record)
 {
     return std::max<int>(record.CellarData.nwQty, 0);
 }
@@ -50,7 +50,7 @@ QString bottleField(TCellar &record, int field, int bottle)
     return IOCellarGetFieldText(QString(), record, TFieldNumber(field), bottle);
 }
 
-void setBottleField(TCellar &record, int field, int bottle, const QString &text)
+void dialogSetBottleField(TCellar &record, int field, int bottle, const QString &text)
 {
     IOCellarSetFieldText(QString(), record, TFieldNumber(field), bottle, text);
 }
@@ -58,10 +58,10 @@ void setBottleField(TCellar &record, int field, int bottle, const QString &text)
 // Marks the places of every bottle of a record whose winery the search names, in one view.
 void highlightRecord(TRack &view, TCellar &record)
 {
-    for (int i = 0; i < stockOf(record); ++i) {
-        if (platform::Trim(bottleField(record, kRackNameField, i)) != view.RackName) continue;
-        const int c = RackLabelToIndex(bottleField(record, kRackColumnField, i));
-        const int r = RackLabelToIndex(bottleField(record, kRackRowField, i));
+    for (int i = 0; i < dialogStockOf(record); ++i) {
+        if (platform::Trim(bottleField(record, kDialogRackNameField, i)) != view.RackName) continue;
+        const int c = RackLabelToIndex(bottleField(record, kDialogRackColumnField, i));
+        const int r = RackLabelToIndex(bottleField(record, kDialogRackRowField, i));
         if (c < 1 || r < 1) continue;
         RackSetCellIdAndColor(view, c, r, record.wID, kRackColourThisWine, IOCellarWineColour(record));
         platform::TGridBuffer &cells = RackGridOf(view).cells();
@@ -132,7 +132,7 @@ void TagDialogOK()
     TTagRun &run = TagRun();
     if (run.mode != kTagModeAddOrModify) return;
     const bool allocateEnabled = TagTagsEnabled() && TagCellarWritable();
-    const int stock = stockOf(run.record);
+    const int stock = dialogStockOf(run.record);
     if (run.tagEnable == QLatin1String("Y") && run.tagPerBottle == QLatin1String("Y") &&
         RackCountTaggedBottles(run.record) < stock && allocateEnabled) {
         LogTrace(QStringLiteral("Rack: TagAutoButtonClick per Bottle"));
@@ -182,9 +182,9 @@ void TagToggleAllTicks()
     if (controls.allTicked) {
         run.ticks.clear();
     } else {
-        while (run.ticks.size() <= stockOf(run.record))
+        while (run.ticks.size() <= dialogStockOf(run.record))
             run.ticks.append(QString());
-        for (int i = 0; i <= stockOf(run.record); ++i)
+        for (int i = 0; i <= dialogStockOf(run.record); ++i)
             run.ticks[i] = QStringLiteral("Y");
     }
     controls.allTicked = !controls.allTicked;
@@ -203,8 +203,8 @@ void TagClearTickedTags()
     if (TagDialogControls().allTicked) {
         run.record.CellarData.sTagCSV.clear();
     } else {
-        for (int i = 0; i < stockOf(run.record); ++i)
-            if (TagBottleChosen(i)) setBottleField(run.record, kTagField, i, QString());
+        for (int i = 0; i < dialogStockOf(run.record); ++i)
+            if (TagBottleChosen(i)) dialogSetBottleField(run.record, kDialogTagField, i, QString());
     }
     TagShowTags(RackLeftView(), run.record, true);
 }
@@ -213,10 +213,10 @@ void TagClearTickedLocations()
 {
     TTagRun &run = TagRun();
     TagDialogControls().bottleGridRow = 0;
-    for (int i = 0; i < stockOf(run.record); ++i)
+    for (int i = 0; i < dialogStockOf(run.record); ++i)
         if (TagBottleChosen(i))
-            for (int field : {kRackNameField, kRackColumnField, kRackRowField})
-                setBottleField(run.record, field, i, QString());
+            for (int field : {kDialogRackNameField, kDialogRackColumnField, kDialogRackRowField})
+                dialogSetBottleField(run.record, field, i, QString());
     TRack &left = RackLeftView();
     RackDisplayRack(left, left.RackName, true);
     left.Modified = true;
@@ -235,10 +235,10 @@ void TagPrintTickedTags()
     copy.CellarData.sRackColCSV.clear();
     copy.CellarData.sRackRowCSV.clear();
     int next = 0;
-    for (int i = 0; i < stockOf(run.record); ++i) {
+    for (int i = 0; i < dialogStockOf(run.record); ++i) {
         if (!TagBottleChosen(i)) continue;
-        for (int field : {kTagField, kRackNameField, kRackColumnField, kRackRowField})
-            setBottleField(copy, field, next, bottleField(run.record, field, i));
+        for (int field : {kDialogTagField, kDialogRackNameField, kDialogRackColumnField, kDialogRackRowField})
+            dialogSetBottleField(copy, field, next, bottleField(run.record, field, i));
         ++next;
     }
     // The copy holds the chosen bottles only, so the print gives one tag per chosen bottle and no blank ones.
@@ -324,13 +324,13 @@ void TagAndRackGridKeyUp(int key)
     }
     TRack &left = RackLeftView();
     TTagDialogControls &controls = TagDialogControls();
-    for (int k = 0; k < stockOf(record); ++k) {
-        setBottleField(record, kTagField, k, grid.Cell(1, k + 1));
-        setBottleField(record, kRackColumnField, k, grid.Cell(3, k + 1));
-        setBottleField(record, kRackRowField, k, grid.Cell(4, k + 1));
-        if (platform::Trim(bottleField(record, kRackNameField, k)) != left.RackName) continue;
-        const int c = RackLabelToIndex(bottleField(record, kRackColumnField, k));
-        const int r = RackLabelToIndex(bottleField(record, kRackRowField, k));
+    for (int k = 0; k < dialogStockOf(record); ++k) {
+        dialogSetBottleField(record, kDialogTagField, k, grid.Cell(1, k + 1));
+        dialogSetBottleField(record, kDialogRackColumnField, k, grid.Cell(3, k + 1));
+        dialogSetBottleField(record, kDialogRackRowField, k, grid.Cell(4, k + 1));
+        if (platform::Trim(bottleField(record, kDialogRackNameField, k)) != left.RackName) continue;
+        const int c = RackLabelToIndex(bottleField(record, kDialogRackColumnField, k));
+        const int r = RackLabelToIndex(bottleField(record, kDialogRackRowField, k));
         controls.columnsCount = std::max(controls.columnsCount, c);
         controls.rowsCount = std::max(controls.rowsCount, r);
         if (c > 0 && r > 0) {
@@ -343,7 +343,7 @@ void TagAndRackGridKeyUp(int key)
 
 void TagSetBottleRackFromGrid(int bottle, const QString &text)
 {
-    setBottleField(TagRun().record, kRackNameField, bottle, StrProperCase(text));
+    dialogSetBottleField(TagRun().record, kDialogRackNameField, bottle, StrProperCase(text));
     MainRunAfterDelay(2, TagRequestResize);
 }
 

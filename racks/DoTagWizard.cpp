@@ -24,7 +24,7 @@ constexpr int kMaxAutoAllocation = 150;
 constexpr int kWizardProcedure = 5001;
 // A run with this reminder never shows its dialog.
 constexpr int kReminderNoDialog = 2;
-constexpr int kRackNameField = 216;
+constexpr int kWizardRackNameField = 216;
 // A place of another wine in a view the wizard fills: any record id its own record cannot have.
 constexpr qint16 kOtherWineCell = 32767;
 
@@ -196,7 +196,7 @@ QString TagStartRackName(const TCellar &record)
 {
     const TIniProgram &p = IniProgram();
     TCellar copy = record;
-    QString name = IOCellarGetFieldText(QString(), copy, TFieldNumber(kRackNameField), 0);
+    QString name = IOCellarGetFieldText(QString(), copy, TFieldNumber(kWizardRackNameField), 0);
     if (name.isEmpty() && p.CreateSampleCellar == QLatin1String("Y")) name = p.RackAllocationName;
     if (name.isEmpty()) name = p.Rack;
     if (p.RackDualView == QLatin1String("Y")) name = p.RackLeftRack;

@@ -33,7 +33,7 @@ int letterNumber(QChar c)
     return c.unicode() - 'A' + 1;
 }
 
-QString itemOf(const QStringList &list, int i)
+QString rackItemOf(const QStringList &list, int i)
 {
     return i >= 0 && i < list.size() ? list.at(i) : QString();
 }
@@ -265,11 +265,11 @@ void TCellarRack::CSV2Rack(const QString &sCSV)
     line.replace(QLatin1String("&#000;"), QString(kRackPlaceFree));
     QStringList fields;
     StrListFromCSV(line, fields);
-    This_RackName = itemOf(fields, 0);
-    This_ColAlpha = yesNo(itemOf(fields, 2));
-    This_RowAlpha = yesNo(itemOf(fields, 3));
-    This_RowDepth = std::max(StrToIntSafe(itemOf(fields, 4)), 1);
-    readRows(itemOf(fields, 1));
+    This_RackName = rackItemOf(fields, 0);
+    This_ColAlpha = yesNo(rackItemOf(fields, 2));
+    This_RowAlpha = yesNo(rackItemOf(fields, 3));
+    This_RowDepth = std::max(StrToIntSafe(rackItemOf(fields, 4)), 1);
+    readRows(rackItemOf(fields, 1));
 }
 
 void TCellarRack::CSV2RackRowCol(const QString &sCSV)
@@ -341,11 +341,11 @@ void TCellarRackList::readBottles(const QString &names, const QString &rows, con
     StrListFromCSV(columns, columnItems);
     const qsizetype n = std::max({nameItems.size(), rowItems.size(), columnItems.size()});
     for (qsizetype i = 0; i < n; ++i) {
-        QString name = platform::Trim(itemOf(nameItems, int(i)));
+        QString name = platform::Trim(rackItemOf(nameItems, int(i)));
         // A located bottle without a rack name belongs to the unnamed rack; a bottle with no place at all
         // names no rack.
-        if (name.isEmpty() && platform::Trim(itemOf(rowItems, int(i))).isEmpty() &&
-            platform::Trim(itemOf(columnItems, int(i))).isEmpty())
+        if (name.isEmpty() && platform::Trim(rackItemOf(rowItems, int(i))).isEmpty() &&
+            platform::Trim(rackItemOf(columnItems, int(i))).isEmpty())
             continue;
         TRecordPlaces::TBottle bottle;
         bottle.rack = std::move(name);

@@ -62,7 +62,7 @@ TRackDisplayState &RackDisplayState()
     return state.get();
 }
 
-QStringList splitStored(const QString &text)
+QStringList displaySplitStored(const QString &text)
 {
     QStringList items;
     IOCellarSplitStoredLine(text, items);
@@ -70,7 +70,7 @@ QStringList splitStored(const QString &text)
 }
 
 // The items of a bottle list in its file form (";" between them).
-QStringList fileItems(const QString &text)
+QStringList displayFileItems(const QString &text)
 {
     QStringList items;
     StrListFromCSV(text, items);
@@ -125,9 +125,9 @@ bool isPlace(QChar c)
 // rows and type, as the rack display reads them.
 void readPlaces(const QStringList &items, TLinePlaces &places)
 {
-    const QStringList names = fileItems(items.at(0));
-    const QStringList columns = fileItems(items.at(1));
-    const QStringList rows = fileItems(items.at(2));
+    const QStringList names = displayFileItems(items.at(0));
+    const QStringList columns = displayFileItems(items.at(1));
+    const QStringList rows = displayFileItems(items.at(2));
     places.stock = StrToIntSafe(items.at(3));
     places.fontColour = typeLetterColour(items.at(4));
     places.bottles.clear();
@@ -478,9 +478,9 @@ void RackDisplayRackUnavailableCells(TRack &view, const QString &rowsText)
 void RackMarkThisWine(TRack &view)
 {
     const TCellar &record = TagRun().record;
-    const QStringList names = splitStored(record.CellarData.sRackNameCSV);
-    const QStringList columns = splitStored(record.CellarData.sRackColCSV);
-    const QStringList rows = splitStored(record.CellarData.sRackRowCSV);
+    const QStringList names = displaySplitStored(record.CellarData.sRackNameCSV);
+    const QStringList columns = displaySplitStored(record.CellarData.sRackColCSV);
+    const QStringList rows = displaySplitStored(record.CellarData.sRackRowCSV);
     for (int i = 0; i < std::max<int>(record.CellarData.nwQty, 0); ++i) {
         if (!sameRack(names.value(i), view.RackName)) continue;
         const int column = RackLabelToIndex(columns.value(i));
@@ -499,9 +499,9 @@ namespace
 void emptyEntryPlaces(TRack &view, quint32 colour)
 {
     const TCellar &entry = TagRun().entry;
-    const QStringList names = splitStored(entry.CellarData.sRackNameCSV);
-    const QStringList columns = splitStored(entry.CellarData.sRackColCSV);
-    const QStringList rows = splitStored(entry.CellarData.sRackRowCSV);
+    const QStringList names = displaySplitStored(entry.CellarData.sRackNameCSV);
+    const QStringList columns = displaySplitStored(entry.CellarData.sRackColCSV);
+    const QStringList rows = displaySplitStored(entry.CellarData.sRackRowCSV);
     for (int i = 0; i < std::max<int>(entry.CellarData.nwQty, 0); ++i) {
         if (!sameRack(names.value(i), view.RackName)) continue;
         const int column = RackLabelToIndex(columns.value(i));
@@ -559,10 +559,10 @@ void TagShowTags(TRack &view, const TCellar &record, bool all)
 {
     TRackDisplayState &s = RackDisplayState();
     const TCellarData &c = record.CellarData;
-    const QStringList tags = splitStored(c.sTagCSV);
-    const QStringList names = splitStored(c.sRackNameCSV);
-    const QStringList columns = splitStored(c.sRackColCSV);
-    const QStringList rows = splitStored(c.sRackRowCSV);
+    const QStringList tags = displaySplitStored(c.sTagCSV);
+    const QStringList names = displaySplitStored(c.sRackNameCSV);
+    const QStringList columns = displaySplitStored(c.sRackColCSV);
+    const QStringList rows = displaySplitStored(c.sRackRowCSV);
     const int stock = c.nwQty;
     TCellar copy = record;
     const QString fullName = IOCellarGetFieldText(QString(), copy, TFieldNumber(166), 0);

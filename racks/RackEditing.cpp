@@ -28,26 +28,26 @@
 namespace
 {
 
-constexpr int kRackNameField = 216;
-constexpr int kRackColumnField = 217;
-constexpr int kRackRowField = 218;
+constexpr int kEditRackNameField = 216;
+constexpr int kEditRackColumnField = 217;
+constexpr int kEditRackRowField = 218;
 constexpr int kDeleteRackReminder = 31;
 constexpr int kAllocateToRackMessage = 78;
 constexpr int kAllocateAllProgress = 19;
-constexpr quint32 kBlackGlyph = 0xFF000000u;
+constexpr quint32 kEditBlackGlyph = 0xFF000000u;
 const QString kFillOrders = QStringLiteral("Bottom,Top,Left,Right");
 
-QString bottleField(TCellar &record, int field, int bottle)
+QString editBottleField(TCellar &record, int field, int bottle)
 {
     return IOCellarGetFieldText(QString(), record, TFieldNumber(field), bottle);
 }
 
-void setBottleField(TCellar &record, int field, int bottle, const QString &text)
+void editSetBottleField(TCellar &record, int field, int bottle, const QString &text)
 {
     IOCellarSetFieldText(QString(), record, TFieldNumber(field), bottle, text);
 }
 
-int stockOf(const TCellar &record)
+int editStockOf(const TCellar &record)
 {
     return std::max<int>(record.CellarData.nwQty, 0);
 }
@@ -313,8 +313,8 @@ void RackFillRackPickers(bool rebuild)
     if (rebuild) {
         RackNameList();
         TCellar &record = TagRun().record;
-        for (int i = 0; i < stockOf(record); ++i)
-            addNameIfNew(choices, platform::Trim(bottleField(record, kRackNameField, i)));
+        for (int i = 0; i < editStockOf(record); ++i)
+            addNameIfNew(choices, platform::Trim(editBottleField(record, kEditRackNameField, i)));
         for (const QString &name : IOCellarDropdownList(TDropdownList::RackName))
             addNameIfNew(choices, platform::Trim(name));
     }
@@ -365,8 +365,8 @@ int RackLastBottleOnRack(const TCellar &record, const QString &name)
 {
     TCellar copy = record;
     int last = -1;
-    for (int i = 0; i < stockOf(copy); ++i)
-        if (sameName(bottleField(copy, kRackNameField, i), name)) last = i;
+    for (int i = 0; i < editStockOf(copy); ++i)
+        if (sameName(editBottleField(copy, kEditRackNameField, i), name)) last = i;
     return last;
 }
 
@@ -387,16 +387,16 @@ bool RackNameInUse(const QString &name, bool countWizard)
 
 void RackRenameInRecord(TCellar &record, const QString &oldName, const QString &newName)
 {
-    for (int i = 0; i < stockOf(record); ++i) {
-        const QString name = platform::Trim(bottleField(record, kRackNameField, i));
+    for (int i = 0; i < editStockOf(record); ++i) {
+        const QString name = platform::Trim(editBottleField(record, kEditRackNameField, i));
         if (!StrSameText(name, oldName)) continue;
-        if (oldName.isEmpty() && bottleField(record, kRackColumnField, i).isEmpty() &&
-            bottleField(record, kRackRowField, i).isEmpty())
+        if (oldName.isEmpty() && editBottleField(record, kEditRackColumnField, i).isEmpty() &&
+            editBottleField(record, kEditRackRowField, i).isEmpty())
             continue;
-        setBottleField(record, kRackNameField, i, newName);
+        editSetBottleField(record, kEditRackNameField, i, newName);
         if (newName.isEmpty()) {
-            setBottleField(record, kRackColumnField, i, QString());
-            setBottleField(record, kRackRowField, i, QString());
+            editSetBottleField(record, kEditRackColumnField, i, QString());
+            editSetBottleField(record, kEditRackRowField, i, QString());
         }
     }
 }
@@ -457,8 +457,8 @@ void RackMoveBottleOnMouseUp(TRack &from, TRack &to)
             QStringLiteral("This Rack location is unavailable. Change it to EMPTY before moving your wine here"));
     } else if (run.movingBottle >= 0) {
         const int m = run.movingBottle;
-        const int oldColumn = RackLabelToIndex(bottleField(record, kRackColumnField, m));
-        const int oldRow = RackLabelToIndex(bottleField(record, kRackRowField, m));
+        const int oldColumn = RackLabelToIndex(editBottleField(record, kEditRackColumnField, m));
+        const int oldRow = RackLabelToIndex(editBottleField(record, kEditRackRowField, m));
         if (column != oldColumn || row != oldRow || from.RackName != to.RackName) {
             if (!grid.cells().Cell(column, row).isEmpty()) {
                 if (id != kRackCellEmpty && id != record.wID)

@@ -38,7 +38,7 @@ struct CacheState {
 
 // Dropped by a reset like the rest: a stamp of size and time cannot tell apart two files written at
 // one path within the same second.
-CacheState &state()
+CacheState &cacheState()
 {
     static platform::TModuleState<CacheState> moduleState("RefFileCache");
     return moduleState.get();
@@ -53,7 +53,7 @@ Stamp stampOf(const QString &resolved)
 
 Entry *find(const QString &key, const Stamp &stamp)
 {
-    CacheState &s = state();
+    CacheState &s = cacheState();
     const auto it = s.entries.find(key);
     if (it == s.entries.end() || !(it->stamp == stamp)) return nullptr;
     it->used = ++s.clock;
@@ -62,7 +62,7 @@ Entry *find(const QString &key, const Stamp &stamp)
 
 Entry &store(const QString &key, const Stamp &stamp)
 {
-    CacheState &s = state();
+    CacheState &s = cacheState();
     if (s.entries.size() >= kMaxEntries && !s.entries.contains(key)) {
         auto oldest = s.entries.begin();
         for (auto it = s.entries.begin(); it != s.entries.end(); ++it)
@@ -154,11 +154,11 @@ bool RefCachedList(const QString &path, QStringList &list, bool raw)
 
 void RefCacheClear()
 {
-    state().entries.clear();
-    state().diskReads = 0;
+    cacheState().entries.clear();
+    cacheState().diskReads = 0;
 }
 
 int RefCacheDiskReads()
 {
-    return state().diskReads;
+    return cacheState().diskReads;
 }

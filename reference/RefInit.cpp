@@ -61,7 +61,7 @@ struct RefState {
     TUnpackedVintages unpackedVintages;
 };
 
-RefState &state()
+RefState &refState()
 {
     static platform::TModuleState<RefState> moduleState("RefInit");
     return moduleState.get();
@@ -97,27 +97,27 @@ void clearVintages(TRefDatabase &db)
 
 TRefDatabase &RefDb()
 {
-    return state().db;
+    return refState().db;
 }
 TRefStringList &RefVarieties()
 {
-    return state().varieties;
+    return refState().varieties;
 }
 TRefStringList &RefBarcodes()
 {
-    return state().barcodes;
+    return refState().barcodes;
 }
 TRefStringList &RefConsensus()
 {
-    return state().consensus;
+    return refState().consensus;
 }
 TRefStringList &RefRegions()
 {
-    return state().regions;
+    return refState().regions;
 }
 TRefData &RefData()
 {
-    return state().data;
+    return refState().data;
 }
 
 namespace
@@ -171,7 +171,7 @@ void ReadWineRecordsViaStream(TRefDatabase &db, const QString &path)
     db._amWine.clear();
     QByteArray bytes;
     if (RefCachedBytes(path, bytes)) {
-        TUnpackedWines &kept = state().unpackedWines;
+        TUnpackedWines &kept = refState().unpackedWines;
         // The cache hands out its own buffer until the file changes, so the same data means the same file.
         if (kept.path != path || kept.bytes.constData() != bytes.constData() || kept.bytes.size() != bytes.size()) {
             kept = unpackWines(bytes);
@@ -229,7 +229,7 @@ void RefReadVintages(TRefDatabase &db, const QString &path)
     LogTrace(QStringLiteral("> Ref: RefInitData 4 Vintages"));
     QByteArray bytes;
     if (RefCachedBytes(path, bytes)) {
-        TUnpackedVintages &kept = state().unpackedVintages;
+        TUnpackedVintages &kept = refState().unpackedVintages;
         const bool cleared = db._iVintages == 0 && db._amVintage.size() == std::size_t(kRefMaxVintages) + 1;
         if (!cleared) {
             QStringList traces;
@@ -266,7 +266,7 @@ void RefInstallLoader()
 
 void RefInitData(const QString &sCountry)
 {
-    RefState &s = state();
+    RefState &s = refState();
     TIOCellarBracket bracket(1007);
     TRefDatabase &db = s.db;
     LogTrace(QStringLiteral("> Ref: RefInitData ") + CountryState().InitRefFiles.Ref);
@@ -327,7 +327,7 @@ void RefInitData(const QString &sCountry)
 
 bool RefCheckInstallation()
 {
-    TRefDatabase &db = state().db;
+    TRefDatabase &db = refState().db;
     QString message;
     if (UtilRunFolder().contains(QLatin1String("/private/"))) {
         message = QStringLiteral("INCOMPLETE INSTALLATION: Close The Zurodoz Cellar then drag the downloaded app to "

@@ -35,7 +35,7 @@ struct TextState {
     bool tracedLoop = false;
 };
 
-TextState &state()
+TextState &textState()
 {
     static platform::TModuleState<TextState> moduleState("RefText");
     return moduleState.get();
@@ -43,7 +43,7 @@ TextState &state()
 
 int byteAt(bool *past = nullptr)
 {
-    TextState &s = state();
+    TextState &s = textState();
     if (s.pos < 0 || s.pos >= s.bytes.size()) {
         if (past) *past = true;
         return 0;
@@ -83,7 +83,7 @@ QString referenceCountry()
 
 QString decode(int position, int budget, int stop, const QString &country, int depth)
 {
-    TextState &s = state();
+    TextState &s = textState();
     QString text;
     if (position > 0) s.pos = position;
     if (budget <= 0) return text;
@@ -185,7 +185,7 @@ QString plainWordText(const QString &line)
 
 bool RefOpenTextFile(const QString &path)
 {
-    TextState &s = state();
+    TextState &s = textState();
     if (path == s.path) return true;
     RefCloseTextFile();
     LogTraceAndFlush(QStringLiteral("> RefOpenTextFile: ") + path);
@@ -200,7 +200,7 @@ bool RefOpenTextFile(const QString &path)
 
 void RefCloseTextFile()
 {
-    TextState &s = state();
+    TextState &s = textState();
     if (s.path.isEmpty()) return;
     LogTrace(QStringLiteral("RefCloseTextFile: ") + s.path);
     s.path.clear();
@@ -210,18 +210,18 @@ void RefCloseTextFile()
 
 QString RefOpenTextFileName()
 {
-    return state().path;
+    return textState().path;
 }
 
 void RefTextReset()
 {
-    TextState &s = state();
+    TextState &s = textState();
     s = TextState{};
 }
 
 QString RefWordText(int n, const QString &country, int depth)
 {
-    TextState &s = state();
+    TextState &s = textState();
     const QString code = country.isEmpty() ? referenceCountry() : country;
     if (!s.wordsLoaded || code != s.wordsCountry) {
         // Composite words refer to other words by number: the dictionary is read without the list
@@ -244,7 +244,7 @@ QString RefWordText(int n, const QString &country, int depth)
 
 QString RefTextDecode(int position, int budget, int stop, const QString &country)
 {
-    TextState &s = state();
+    TextState &s = textState();
     if (position < 0) position = 0; // a negative position is ignored: the read goes on where it was
     s.tokens = 0;
     s.produced = 0;

@@ -164,7 +164,7 @@ void replaceNoCase(QString &text, const QString &pattern, const QString &replace
     text.replace(pattern, replacement, Qt::CaseInsensitive);
 }
 
-QString foldBlanks(QString text)
+QString varietyFoldBlanks(QString text)
 {
     while (text.contains(QLatin1String("  ")))
         text.replace(QLatin1String("  "), QLatin1String(" "));
@@ -249,7 +249,7 @@ void RefNormaliseVariety(TCellar &record)
 
     if (v.contains(QLatin1Char(','))) v.replace(QLatin1String("Blend"), QLatin1String(", "));
     v.replace(QLatin1String(", ,"), QLatin1String(", "));
-    v = StrProperCase(platform::Trim(foldBlanks(v)));
+    v = StrProperCase(platform::Trim(varietyFoldBlanks(v)));
     capitalisePrefixedGrapes(v);
     record.WineData.Text.sVariety = v;
 }

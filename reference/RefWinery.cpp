@@ -18,7 +18,7 @@
 namespace
 {
 
-const QString kLineBreak = QStringLiteral("\r\n");
+const QString kWineryLineBreak = QStringLiteral("\r\n");
 const QString kLoaded = QStringLiteral("YES");
 
 struct TWineryDetailsState {
@@ -53,7 +53,7 @@ int wineryTextPosition(const QString &name)
 void appendDetailLine(QString &text, const QString &label, const QString &value)
 {
     if (value.isEmpty() || value == QLatin1String("n/a")) return;
-    text += label + value + kLineBreak;
+    text += label + value + kWineryLineBreak;
 }
 
 } // namespace
@@ -149,7 +149,7 @@ QString RefWinerySummary(const TCellar &record)
     QString text;
     if (!year.isEmpty()) text = QStringLiteral("Established in ") + year + QStringLiteral(", ");
     return text + record.WineData.Text.sWinery + QStringLiteral(" produces wines from ") + region + QLatin1Char('.') +
-           kLineBreak;
+           kWineryLineBreak;
 }
 
 QString RefWineryDetailsItem(const TCellar &record, int n)

@@ -12,7 +12,7 @@
 namespace
 {
 
-const QString kLineBreak = QStringLiteral("\r\n");
+const QString kFoodLineBreak = QStringLiteral("\r\n");
 
 struct TPreparation {
     const char *name;
@@ -347,7 +347,7 @@ QString TFood::NotesText(const QString &sVarietal, bool IsAlternate) const
     NotesList(lines, sVarietal, IsAlternate);
     QString text;
     for (const QString &line : std::as_const(lines))
-        text += line + kLineBreak;
+        text += line + kFoodLineBreak;
     return text;
 }
 
@@ -363,9 +363,10 @@ QString TFood::NotesWithHeading(const QString &sVarietal, int bRedOrWhite) const
     const QString best = NotesText(sVarietal, false);
     const QString alternate = NotesText(sVarietal, true);
     if (!best.isEmpty() || !alternate.isEmpty()) {
-        if (best.isEmpty()) return QStringLiteral("Suggested Food:") + kLineBreak + alternate + kLineBreak;
-        QString text = QStringLiteral("Suggested Food:") + kLineBreak + best;
-        if (!alternate.isEmpty()) text += kLineBreak + QStringLiteral("Alternative Food:") + kLineBreak + alternate;
+        if (best.isEmpty()) return QStringLiteral("Suggested Food:") + kFoodLineBreak + alternate + kFoodLineBreak;
+        QString text = QStringLiteral("Suggested Food:") + kFoodLineBreak + best;
+        if (!alternate.isEmpty())
+            text += kFoodLineBreak + QStringLiteral("Alternative Food:") + kFoodLineBreak + alternate;
         return text;
     }
     QString substitute;
@@ -388,7 +389,7 @@ QString TFood::NotesWithHeading(const QString &sVarietal, int bRedOrWhite) const
     QString notes = NotesText(substitute, false);
     if (notes.isEmpty()) notes = NotesText(substitute, true);
     if (notes.isEmpty()) return QString();
-    return QStringLiteral("Suggested Food ") + kLineBreak + notes + kLineBreak;
+    return QStringLiteral("Suggested Food ") + kFoodLineBreak + notes + kFoodLineBreak;
 }
 
 QString RefFoodStylesOfFood(const QString &food)

@@ -41,7 +41,7 @@ TDoPrintState &PrintState()
 }
 
 const QString kMm = QStringLiteral("mm");
-const QString kYes = QStringLiteral("Y");
+const QString kPrintYes = QStringLiteral("Y");
 const QString kCustomPaper = QStringLiteral("Custom");
 const QString kPortrait = QStringLiteral("Portrait");
 const QString kLandscape = QStringLiteral("Landscape");
@@ -89,7 +89,7 @@ void SelectReportWines(TRuleOrReport &report)
     TListCellar all;
     all.StringlistToListCellar(IOCellarRecordLines().toStringList(), false);
     TListCellar entries;
-    if (IniProgram().TagPerBottle != QLatin1String("N") || report.sReportOptionOneLineperTag() == kYes)
+    if (IniProgram().TagPerBottle != QLatin1String("N") || report.sReportOptionOneLineperTag() == kPrintYes)
         all.ExpandBottleListTo(entries);
     else
         all.CopyTo(entries);
@@ -121,10 +121,10 @@ void PrintStoredReport(TPrintDialogModel &model, bool preview)
     SelectReportWines(report);
     const bool tags = report.IsReportTags();
     if (tags) {
-        const bool adhesive = report.sReportSetupIsLabel() == kYes;
+        const bool adhesive = report.sReportSetupIsLabel() == kPrintYes;
         TRuleOrReport layout;
         const QString stored = TemplateColumnsSetting(adhesive);
-        IniProgram().PrintTagsByDefault = adhesive ? QStringLiteral("N") : kYes;
+        IniProgram().PrintTagsByDefault = adhesive ? QStringLiteral("N") : kPrintYes;
         if (!stored.isEmpty()) {
             // The page layout always comes from the default layout of the kind chosen.
             layout.FromCsv(stored);
@@ -141,7 +141,7 @@ void PrintSelectedTags(TPrintDialogModel &model, bool preview)
 {
     TRuleOrReport &report = PrintState().Current;
     report.Set_sReportSetupStartlabel(QString::number(model.FirstTag()));
-    report.Set_sReportOptionOneRecordOnly(kYes);
+    report.Set_sReportOptionOneRecordOnly(kPrintYes);
     LogTrace(QStringLiteral("PrintSelectedTags:") + report.ToCsv());
     TListCellar *chosen = PrintState().Selection.get();
     if (!chosen || chosen->Count() <= 1) return;
@@ -172,7 +172,7 @@ void PrintBarcodedTags(TPrintDialogModel &model, bool preview)
     run.Set_sWineRackTags(tags.join(QLatin1Char(';')));
     TRuleOrReport &report = PrintState().Current;
     report.Set_sReportSetupStartlabel(QString::number(model.FirstTag()));
-    report.Set_sReportOptionOneRecordOnly(kYes);
+    report.Set_sReportOptionOneRecordOnly(kPrintYes);
     TListCellar work;
     work.Add(run, 1, QStringLiteral("*"));
     work.ExpandBottleListTo(ReportTagsSelection());
@@ -381,7 +381,7 @@ void DoPrintTagLayout(TPrintDialogModel &model)
     report.ReportSetTagLayout(units.isEmpty()               ? IniProgram().PrinterMmOrInches
                               : units == QLatin1String("M") ? kMm
                                                             : QString());
-    const bool label = IniProgram().PrintTagsByDefault != kYes;
+    const bool label = IniProgram().PrintTagsByDefault != kPrintYes;
     report.FromCsv(PrintOpenTagDesigner(sample, report.ToCsv(), label));
     report.SaveReport(name);
     DoPrintShowSettings(model);
@@ -408,13 +408,13 @@ bool DoPrintButtonClick(TPrintDialogModel &model, bool preview)
     report.Set_sReportSetupStartlabel(QString::number(model.FirstTag()));
     LogTrace(QStringLiteral("DoPrintButtonClick 1 ") + report.ToCsv());
     if (report.sReportType().contains(QLatin1String("Wine Tags"))) {
-        const bool adhesive = report.sReportSetupIsLabel() == kYes;
+        const bool adhesive = report.sReportSetupIsLabel() == kPrintYes;
         TRuleOrReport layout;
         const QString stored = TemplateColumnsSetting(adhesive);
         if (!stored.isEmpty()) layout.FromCsv(stored);
         if (!layout.sReportFieldListCsv().isEmpty()) report.Set_sReportFieldListCsv(layout.sReportFieldListCsv());
-        report.SetSetupItem(adhesive ? SetupItem::IsLabel : SetupItem::IsTag, kYes);
-        IniProgram().PrintTagsByDefault = adhesive ? QStringLiteral("N") : kYes;
+        report.SetSetupItem(adhesive ? SetupItem::IsLabel : SetupItem::IsTag, kPrintYes);
+        IniProgram().PrintTagsByDefault = adhesive ? QStringLiteral("N") : kPrintYes;
     }
     LogTrace(QStringLiteral("DoPrintButtonClick 2 ") + report.ToCsv());
 

@@ -44,7 +44,7 @@ QStringList split(const QString &text)
     return list;
 }
 
-int FieldOf(const QString &name)
+int EditorFieldOf(const QString &name)
 {
     const int field = FieldNumberValue(InitFieldIndexOfName(name));
     return field < 0 ? -1 : field;
@@ -202,7 +202,7 @@ void ReportEditorPreviewFill(TReportEditorModel &m, const QString &line)
     QList<int> fields;
     QList<bool> barcode;
     for (int c = 0; c < m.columns.size(); ++c) {
-        fields << FieldOf(m.columns.at(c).heading);
+        fields << EditorFieldOf(m.columns.at(c).heading);
         barcode << (barcodes && split(columnItems.value(c)).value(FieldItem::Fontname).startsWith(kBarcodeFont));
         m.columns[c].align = ColumnAlign(columnItems.value(c), fields.last());
     }

@@ -84,7 +84,7 @@ TRowsState &RowsState()
     return state.get();
 }
 
-bool OptionOn(const QString &options, int position)
+bool RowOptionOn(const QString &options, int position)
 {
     return options.mid(position - 1, 1) == QLatin1String("Y");
 }
@@ -156,7 +156,7 @@ int RowBottles(const TReportDriverState &state, const TCellar &record)
 {
     const int stock = record.CellarData.nwQty;
     if (state.Kind == kReportCodeCellarTransactions) return stock;
-    if (OptionOn(state.Options, ReportOption::OneLineperTag)) return stock >= 1 ? 1 : 0;
+    if (RowOptionOn(state.Options, ReportOption::OneLineperTag)) return stock >= 1 ? 1 : 0;
     return stock >= 1 ? stock : 0;
 }
 
@@ -277,7 +277,7 @@ bool ReportCellarNeedData(TReportDriverState &state)
     const int previous = r.current;
     bool found = false;
     TCellar record = BlankCellarRecord();
-    const bool oneRecord = OptionOn(state.Options, ReportOption::OneRecordOnly) &&
+    const bool oneRecord = RowOptionOn(state.Options, ReportOption::OneRecordOnly) &&
                            (state.Record.wID != 0 || !state.Record.WineData.Text.sWinery.isEmpty());
     if (oneRecord) {
         // One record only: the record the report was given, once.

@@ -30,13 +30,13 @@ TReportTagsState &TagsState()
 }
 
 constexpr double kPixelsPerMm = 96.0 / 25.4;
-constexpr double kBarcodeHeight = 18;
+constexpr double kTagBarcodeHeight = 18;
 constexpr double kBarcodeDrop = 9;
-const QString kBarcodeFont = QStringLiteral("Barcode:");
+const QString kTagBarcodeFont = QStringLiteral("Barcode:");
 const QString kTextColumn = QStringLiteral("Text:");
 const QColor kBorderColour(96, 96, 96);
 
-QStringList SplitCsv(const QString &text)
+QStringList TagSplitCsv(const QString &text)
 {
     QStringList list;
     StrListFromCSV(text, list);
@@ -50,7 +50,7 @@ QString SetupOf(const QString &definition, int item)
 
 QStringList ColumnsOf(const QString &definition)
 {
-    return SplitCsv(RuleCsvGetItem(definition, 10 + ReportItem::FieldListCsv)).mid(0, kReportColumnCount);
+    return TagSplitCsv(RuleCsvGetItem(definition, 10 + ReportItem::FieldListCsv)).mid(0, kReportColumnCount);
 }
 
 // Halves go to the even neighbour, as the processor rounds by default.
@@ -79,7 +79,7 @@ bool &ReportTagsShowBorders()
 QStringList TTagPlan::RowValues(int row) const
 {
     if (row < FirstPosition || row >= RowCount()) return {};
-    return SplitCsv(TagLines.at(row - FirstPosition));
+    return TagSplitCsv(TagLines.at(row - FirstPosition));
 }
 
 QStringList ReportTagsColumnTexts(const QString &definition, const TCellar &record, int bottle)
@@ -87,7 +87,7 @@ QStringList ReportTagsColumnTexts(const QString &definition, const TCellar &reco
     QStringList texts;
     TCellar working = record;
     for (const QString &column : ColumnsOf(definition)) {
-        const QString name = SplitCsv(column).value(FieldItem::Name);
+        const QString name = TagSplitCsv(column).value(FieldItem::Name);
         if (name.startsWith(kTextColumn)) {
             texts << name.mid(kTextColumn.size());
             continue;
@@ -117,7 +117,7 @@ TTagPlan DoFmxReportTagsPlan(const QString &definition, const TCellar &record, b
     plan.FirstPosition = qMax(0, StrToIntSafe(SetupOf(definition, SetupItem::Startlabel)));
     const QStringList columns = ColumnsOf(definition);
     for (int i = 0; i < columns.size(); ++i)
-        if (SplitCsv(columns[i]).value(FieldItem::Fontname).startsWith(kBarcodeFont)) plan.BarcodeColumn = i;
+        if (TagSplitCsv(columns[i]).value(FieldItem::Fontname).startsWith(kTagBarcodeFont)) plan.BarcodeColumn = i;
 
     const QString options = RuleCsvGetItem(definition, 10 + ReportItem::Options);
     const bool oneRecord = options.mid(ReportOption::OneRecordOnly - 1, 1) == QLatin1String("Y");
@@ -198,7 +198,7 @@ TReport ReportTagsMakeReport(const QString &definition, const TTagPlan &plan)
         border.Visible = ReportTagsShowBorders();
         row.Objects.append(border);
         for (int i = 0; i < columns.size(); ++i) {
-            const QStringList items = SplitCsv(columns[i]);
+            const QStringList items = TagSplitCsv(columns[i]);
             const double left = StrToFloatSafe(items.value(FieldItem::Left));
             const double top = StrToFloatSafe(items.value(FieldItem::Top));
             const double width = StrToFloatSafe(items.value(FieldItem::Width));
@@ -207,7 +207,8 @@ TReport ReportTagsMakeReport(const QString &definition, const TTagPlan &plan)
                 bars.Name = QStringLiteral("QRBarcode2") + at;
                 bars.Kind = TReportObjectKind::Barcode;
                 bars.Text = QStringLiteral("[QRBarcode2%1]").arg(at);
-                bars.Rect = QRectF(x + ReportTagsBarcodeLeft(left, width), top + kBarcodeDrop, width, kBarcodeHeight);
+                bars.Rect =
+                    QRectF(x + ReportTagsBarcodeLeft(left, width), top + kBarcodeDrop, width, kTagBarcodeHeight);
                 row.Objects.append(bars);
                 continue;
             }

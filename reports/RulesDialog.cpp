@@ -52,7 +52,7 @@ private:
     bool free_;
 };
 
-QStringList split(const QString &text)
+QStringList dialogSplit(const QString &text)
 {
     QStringList list;
     StrListFromCSV(text, list);
@@ -110,23 +110,23 @@ QString shownAction(const QString &action)
 
 void showRule(TRuleDialogModel &m, const QString &line)
 {
-    QStringList items = split(line);
+    QStringList items = dialogSplit(line);
     while (items.size() < 5)
         items << QString();
     m.enabled = items.at(1) == QLatin1String("Y");
-    const QStringList filter = split(items.at(2));
+    const QStringList filter = dialogSplit(items.at(2));
     for (int r = 0; r < kRuleFilterRows; ++r) {
-        const QStringList test = split(filter.value(r));
+        const QStringList test = dialogSplit(filter.value(r));
         TRuleFilterRow &row = m.rows[r];
         row.field = StrListItem(0, test);
         row.test = StrListItem(1, test);
         row.value = StrListItem(2, test);
         row.joiner = StrListItem(3, test);
     }
-    const QStringList event = split(items.at(3));
+    const QStringList event = dialogSplit(items.at(3));
     m.event = StrListItem(0, event);
     m.eventCellar = StrListItem(1, event);
-    const QStringList action = split(items.at(4));
+    const QStringList action = dialogSplit(items.at(4));
     m.action = shownAction(StrListItem(0, action));
     m.actionCellar = StrListItem(1, action);
     RuleShowFilterFields(m);
@@ -230,7 +230,7 @@ TRuleDialogModel RuleDialogOpen(bool reports)
     TRuleDialogModel m;
     m.reports = reports;
     m.caption = reports ? QStringLiteral("Reports") : QStringLiteral("Rules");
-    m.fieldItems = split(InitFieldLists().SelectableFields);
+    m.fieldItems = dialogSplit(InitFieldLists().SelectableFields);
     if (m.fieldItems.isEmpty() || !m.fieldItems.constFirst().isEmpty()) m.fieldItems.prepend(QString());
     if (reports && s.currentLine.isEmpty()) {
         const QString name =

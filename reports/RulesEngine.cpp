@@ -28,7 +28,7 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kEngineCrLf = QStringLiteral("\r\n");
 constexpr int kRuleProcedureNumber = 4001;
 
 struct TRulesEngineState {
@@ -66,7 +66,7 @@ public:
     TUndoBlock &operator=(const TUndoBlock &) = delete;
 };
 
-QStringList split(const QString &text)
+QStringList engineSplit(const QString &text)
 {
     QStringList list;
     StrListFromCSV(text, list);
@@ -130,7 +130,8 @@ void clearTagsKeepingPlaces(TCellarData &c)
 
 void showAborted(const QString &reason, const TRuleDefinition &rule)
 {
-    ConfirmMsgText(reason + kCrLf + kCrLf + QStringLiteral("Rule ") + rule.name + QStringLiteral(" aborted"));
+    ConfirmMsgText(reason + kEngineCrLf + kEngineCrLf + QStringLiteral("Rule ") + rule.name +
+                   QStringLiteral(" aborted"));
 }
 
 // Whether the target can take the wine; otherwise the user is told and nothing is done. Loading the target
@@ -147,7 +148,7 @@ bool targetTakesWine(const TRuleDefinition &rule, const QString &target)
         return false;
     }
     if (count > kRuleTargetMostRecords) {
-        ErrorShowMessage(kErrorCellarFull, QStringLiteral("Sorry, Cellar is FULL") + kCrLf + kCrLf +
+        ErrorShowMessage(kErrorCellarFull, QStringLiteral("Sorry, Cellar is FULL") + kEngineCrLf + kEngineCrLf +
                                                QStringLiteral("Rule ") + rule.name + QStringLiteral(" aborted"));
         return false;
     }
@@ -302,15 +303,15 @@ QStringList RuleSortedNames(const QStringList &list)
 
 TRuleDefinition RuleSplitDefinition(const QString &line)
 {
-    const QStringList items = split(line);
+    const QStringList items = engineSplit(line);
     TRuleDefinition rule;
     rule.name = StrListItem(0, items);
     rule.enabled = StrListItem(1, items) == QLatin1String("Y");
-    rule.filterLines = split(StrListItem(2, items));
-    const QStringList event = split(StrListItem(3, items));
+    rule.filterLines = engineSplit(StrListItem(2, items));
+    const QStringList event = engineSplit(StrListItem(3, items));
     rule.event = StrListItem(0, event);
     rule.eventCellar = StrListItem(1, event);
-    const QStringList action = split(StrListItem(4, items));
+    const QStringList action = engineSplit(StrListItem(4, items));
     rule.action = StrListItem(0, action);
     rule.target = StrListItem(1, action);
     return rule;

@@ -79,7 +79,7 @@ const char *const kHeadingReportItems[] = {"Report Type",
                                            "Field Lists(Name,Width,Align,Left,Top,Fontname,Fontsize,FontStyle)",
                                            "Sort List"};
 
-QStringList split(const QString &text)
+QStringList ruleSplit(const QString &text)
 {
     QStringList list;
     StrListFromCSV(text, list);
@@ -116,7 +116,7 @@ QStringList storedColumns(const QString &definition)
 {
     TRuleOrReport stored;
     stored.FromCsv(definition);
-    return split(stored.sReportFieldListCsv());
+    return ruleSplit(stored.sReportFieldListCsv());
 }
 
 } // namespace
@@ -269,10 +269,10 @@ void TRuleOrReport::SaveReport(const QString &sName)
 
 void TRuleOrReport::FromCsv(const QString &sCsv)
 {
-    This_sRuleOrReport = split(sCsv);
-    This_sReportTemplate = split(This_sRuleOrReport.value(RuleItem::ReportCsv));
-    This_sReportSetup = split(This_sReportTemplate.value(ReportItem::Setup));
-    This_sReportFieldListCsv = split(This_sReportTemplate.value(ReportItem::FieldListCsv));
+    This_sRuleOrReport = ruleSplit(sCsv);
+    This_sReportTemplate = ruleSplit(This_sRuleOrReport.value(RuleItem::ReportCsv));
+    This_sReportSetup = ruleSplit(This_sReportTemplate.value(ReportItem::Setup));
+    This_sReportFieldListCsv = ruleSplit(This_sReportTemplate.value(ReportItem::FieldListCsv));
     StrListSetItem(This_sReportTemplate.value(ReportItem::FieldListCsv), ReportItem::FieldListCsv,
                    This_sReportTemplate);
     dropSelection();
@@ -389,9 +389,9 @@ void TRuleOrReport::SetItem(int n, const QString &value)
     StrListSetItem(value, n, This_sRuleOrReport);
     if (n != RuleItem::ReportCsv) return;
     // A new report part brings its own setup and columns.
-    This_sReportTemplate = split(value);
-    This_sReportSetup = split(This_sReportTemplate.value(ReportItem::Setup));
-    This_sReportFieldListCsv = split(This_sReportTemplate.value(ReportItem::FieldListCsv));
+    This_sReportTemplate = ruleSplit(value);
+    This_sReportSetup = ruleSplit(This_sReportTemplate.value(ReportItem::Setup));
+    This_sReportFieldListCsv = ruleSplit(This_sReportTemplate.value(ReportItem::FieldListCsv));
     dropSelection();
     decodeReportType();
 }
@@ -410,10 +410,10 @@ void TRuleOrReport::SetReportItem(int n, const QString &value)
     if (n == ReportItem::Type) {
         decodeReportType();
     } else if (n == ReportItem::Setup) {
-        This_sReportSetup = split(value);
+        This_sReportSetup = ruleSplit(value);
     } else if (n == ReportItem::FieldListCsv) {
         dropSelection();
-        This_sReportFieldListCsv = split(value);
+        This_sReportFieldListCsv = ruleSplit(value);
     }
 }
 
@@ -469,7 +469,7 @@ QString TRuleOrReport::sReportFieldCsv() const
 
 void TRuleOrReport::Set_sReportFieldCsv(const QString &value)
 {
-    if (This_iReportSelectedFieldIndex >= 0) This_sCacheOneFieldAttribList = split(value);
+    if (This_iReportSelectedFieldIndex >= 0) This_sCacheOneFieldAttribList = ruleSplit(value);
     StrListSetItem(value, This_iReportFieldIndex, This_sReportFieldListCsv);
 }
 
@@ -486,7 +486,7 @@ void TRuleOrReport::ReportFieldSelect(int iFieldIndex)
     This_iReportFieldIndex = iFieldIndex;
     dropSelection();
     This_iReportSelectedFieldIndex = iFieldIndex;
-    This_sCacheOneFieldAttribList = split(This_sReportFieldListCsv.at(iFieldIndex));
+    This_sCacheOneFieldAttribList = ruleSplit(This_sReportFieldListCsv.at(iFieldIndex));
 }
 
 void TRuleOrReport::ReportFieldAdd(const QString &sFieldName)
@@ -543,7 +543,7 @@ void TRuleOrReport::ReportSetTagLayout(const QString &sDefaultMMorIns)
         SetSetupItem(SetupItem::Units,
                      sDefaultMMorIns == QLatin1String("mm") ? QStringLiteral("M") : QStringLiteral("I"));
     for (const QString &column : currentColumns())
-        if (!split(column).isEmpty() && StrCSVItem(FieldItem::Height, column).isEmpty()) incomplete = true;
+        if (!ruleSplit(column).isEmpty() && StrCSVItem(FieldItem::Height, column).isEmpty()) incomplete = true;
     if (!incomplete) return;
     QStringList columns;
     if (GetSetupItem(SetupItem::IsLabel) != kYes) {

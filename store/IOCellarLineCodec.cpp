@@ -57,7 +57,7 @@ constexpr std::array<bool, kCellarFileColumnCount> kLineBreakColumns = makeLineB
 
 const QChar kComma = QLatin1Char(',');
 const QChar kSemicolon = QLatin1Char(';');
-const QChar kQuote = QLatin1Char('"');
+const QChar kCodecQuote = QLatin1Char('"');
 const QChar kBackslash = QLatin1Char('\\');
 
 bool skippable(QChar c, QChar separator)
@@ -87,7 +87,7 @@ public:
             trailingItem_ = false;
             return QString();
         }
-        QString item = line_.at(i_) == kQuote ? quotedItem() : plainItem();
+        QString item = line_.at(i_) == kCodecQuote ? quotedItem() : plainItem();
         toNextItem();
         return item;
     }
@@ -99,12 +99,12 @@ public:
             trailingItem_ = false;
             return;
         }
-        if (line_.at(i_) == kQuote) {
+        if (line_.at(i_) == kCodecQuote) {
             ++i_;
             while (i_ < line_.size()) {
-                const qsizetype quote = line_.indexOf(kQuote, i_);
+                const qsizetype quote = line_.indexOf(kCodecQuote, i_);
                 i_ = quote < 0 ? line_.size() : quote + 1;
-                if (quote < 0 || i_ >= line_.size() || line_.at(i_) != kQuote) break;
+                if (quote < 0 || i_ >= line_.size() || line_.at(i_) != kCodecQuote) break;
                 ++i_;
             }
         } else {
@@ -137,7 +137,7 @@ private:
         QString item;
         ++i_;
         while (i_ < line_.size()) {
-            const qsizetype quote = line_.indexOf(kQuote, i_);
+            const qsizetype quote = line_.indexOf(kCodecQuote, i_);
             if (quote < 0) {
                 item += line_.mid(i_);
                 i_ = line_.size();
@@ -145,8 +145,8 @@ private:
             }
             item += line_.mid(i_, quote - i_);
             i_ = quote + 1;
-            if (i_ < line_.size() && line_.at(i_) == kQuote) {
-                item += kQuote;
+            if (i_ < line_.size() && line_.at(i_) == kCodecQuote) {
+                item += kCodecQuote;
                 ++i_;
                 continue;
             }
@@ -203,20 +203,20 @@ QString encodeLineBreaks(QString text)
 void appendItem(QString &line, const QString &item)
 {
     const bool quote =
-        item.contains(kComma) || item.contains(kQuote) || (!item.isEmpty() && item.at(0).unicode() <= 32);
+        item.contains(kComma) || item.contains(kCodecQuote) || (!item.isEmpty() && item.at(0).unicode() <= 32);
     if (!quote) {
         line += item;
         return;
     }
-    line += kQuote;
-    if (item.contains(kQuote)) {
+    line += kCodecQuote;
+    if (item.contains(kCodecQuote)) {
         QString doubled = item;
-        doubled.replace(kQuote, QLatin1String("\"\""));
+        doubled.replace(kCodecQuote, QLatin1String("\"\""));
         line += doubled;
     } else {
         line += item;
     }
-    line += kQuote;
+    line += kCodecQuote;
 }
 
 // Runs of backslashes of odd length come only from damaged lines (every stored backslash is doubled):

@@ -30,9 +30,9 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kSaveCrLf = QStringLiteral("\r\n");
 constexpr int kProgressCheck = 2;
-constexpr int kStepEvery = 10;
+constexpr int kSaveStepEvery = 10;
 // A ",,,," run found this far into a line means a line of mostly empty columns: not examined.
 constexpr qsizetype kLastEmptyRunStart = 13;
 
@@ -48,7 +48,7 @@ TSaveState &SaveState()
     return state.get();
 }
 
-template <typename F, typename... Args> void run(const F &hook, Args &&...args)
+template <typename F, typename... Args> void runHook(const F &hook, Args &&...args)
 {
     if (hook) hook(std::forward<Args>(args)...);
 }
@@ -60,10 +60,10 @@ struct TCloseScope {
 
 QString blankRowsText(int first, const QString &further, const QString &name)
 {
-    return QStringLiteral("Record ") + QString::number(first) + further + QStringLiteral(" of ") + name + kCrLf +
-           QStringLiteral("has a blank wine name and will be removed the next time you open your cellar.") + kCrLf +
-           kCrLf + name + QStringLiteral(" may be corrupted!") + kCrLf + kCrLf +
-           QStringLiteral("We recomend you restore your cellar from a recent backup") + kCrLf +
+    return QStringLiteral("Record ") + QString::number(first) + further + QStringLiteral(" of ") + name + kSaveCrLf +
+           QStringLiteral("has a blank wine name and will be removed the next time you open your cellar.") + kSaveCrLf +
+           kSaveCrLf + name + QStringLiteral(" may be corrupted!") + kSaveCrLf + kSaveCrLf +
+           QStringLiteral("We recomend you restore your cellar from a recent backup") + kSaveCrLf +
            QStringLiteral("via the menu command \"Cellar, Restore Cellar from Backup CSV\".");
 }
 
@@ -95,15 +95,15 @@ QString webFailureText(const QString &fileName, const QString &reply)
 {
     const QString code = WebReplyCode(reply);
     if (code == QLatin1String(kWebReplyLockedByOther))
-        return fileName + QStringLiteral(" is currently locked by ") + WebReplyMessage(reply) + kCrLf + kCrLf +
+        return fileName + QStringLiteral(" is currently locked by ") + WebReplyMessage(reply) + kSaveCrLf + kSaveCrLf +
                QStringLiteral("Please try again later.");
     if (code == QLatin1String(kWebReplyUnreachable))
         return QStringLiteral("Sorry, there was a problem accessing the internet so the web cellar server could not "
                               "be reached.") +
-               kCrLf + kCrLf + QStringLiteral("Please try again later.");
+               kSaveCrLf + kSaveCrLf + QStringLiteral("Please try again later.");
     return QStringLiteral("Sorry, there was a problem accessing the internet so the web cellar could not be created.") +
-           kCrLf + kCrLf + QStringLiteral("Please try again later.") + kCrLf + kCrLf +
-           QStringLiteral("The error reported by the web was....") + kCrLf + WebReplyMessage(reply);
+           kSaveCrLf + kSaveCrLf + QStringLiteral("Please try again later.") + kSaveCrLf + kSaveCrLf +
+           QStringLiteral("The error reported by the web was....") + kSaveCrLf + WebReplyMessage(reply);
 }
 
 // Downloads a web cellar the service holds, with its transaction log (a log the service lacks is made
@@ -124,9 +124,9 @@ bool downloadWebCellar(const QString &fileName)
     DoWebHideUpload();
     if (WebReplyCode(reply) == QLatin1String(kWebReplyDone)) return true;
     ConfirmMsgText(QStringLiteral("Sorry, ") + fileName +
-                   QStringLiteral(" could not be downloaded from the web cellar server.") + kCrLf + kCrLf +
-                   QStringLiteral("Please try again later.") + kCrLf + kCrLf +
-                   QStringLiteral("The error reported by the web was....") + kCrLf + WebReplyMessage(reply));
+                   QStringLiteral(" could not be downloaded from the web cellar server.") + kSaveCrLf + kSaveCrLf +
+                   QStringLiteral("Please try again later.") + kSaveCrLf + kSaveCrLf +
+                   QStringLiteral("The error reported by the web was....") + kSaveCrLf + WebReplyMessage(reply));
     return false;
 }
 
@@ -171,16 +171,16 @@ bool IOCellarCheckConsistency(bool progress)
     const int count = int(lines.size()) - 1;
     const TIOCellarOpenNeighbours &n = IOCellarOpenNeighbours();
     if (progress)
-        run(n.ProgressStart, kProgressCheck, 1, count, QStringLiteral("Checking Cellar"),
-            QStringLiteral("Checking ") + name);
+        runHook(n.ProgressStart, kProgressCheck, 1, count, QStringLiteral("Checking Cellar"),
+                QStringLiteral("Checking ") + name);
     int firstBlank = 0;
     QString further;
     try {
         for (int i = 1; i <= count; ++i) {
-            if (i % kStepEvery == 0) {
-                if (progress) run(n.ProgressStep, kProgressCheck, i);
+            if (i % kSaveStepEvery == 0) {
+                if (progress) runHook(n.ProgressStep, kProgressCheck, i);
                 MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
-                run(n.ProcessEvents);
+                runHook(n.ProcessEvents);
             }
             const qsizetype emptyRun = lines.at(i).indexOf(QLatin1String(",,,,"));
             if (emptyRun > kLastEmptyRunStart) continue;
@@ -196,12 +196,12 @@ bool IOCellarCheckConsistency(bool progress)
                 further = QStringLiteral("+") + QString::number(i);
             LogTrace(QStringLiteral("Blank csv=") + lines.at(i));
         }
-        if (progress) run(n.ProgressEnd, kProgressCheck);
+        if (progress) runHook(n.ProgressEnd, kProgressCheck);
         if (firstBlank != 0) ConfirmMsgText(blankRowsText(firstBlank, further, name));
     } catch (...) {
         // A failed check never stops the save it precedes.
         LogTrace(QStringLiteral("  Corruption Check Exception"));
-        if (progress) run(n.ProgressEnd, kProgressCheck);
+        if (progress) runHook(n.ProgressEnd, kProgressCheck);
     }
     LogTrace(QStringLiteral("  Corruption Check Done"));
     MainUpdateStatus(QString());
@@ -222,8 +222,8 @@ bool IOCellarClose()
         QThread::msleep(ulong(s.waits.closeStepMs));
     if (IOCellarIsSavingOrSorting()) {
         LogTrace(QStringLiteral("  IOCellarClose refused: the cellar is still being saved or sorted"));
-        ConfirmMsgText(QStringLiteral("Your cellar is being saved or sorted and cannot be closed yet.") + kCrLf +
-                       kCrLf + QStringLiteral("Please try again in a moment."));
+        ConfirmMsgText(QStringLiteral("Your cellar is being saved or sorted and cannot be closed yet.") + kSaveCrLf +
+                       kSaveCrLf + QStringLiteral("Please try again in a moment."));
         return false;
     }
     TIOCellarBracket bracket(3042);
@@ -278,7 +278,7 @@ bool CellarCreateCellar(const QString &fileName)
     const QString file = tidiedNewName(fileName);
     if (QFile::exists(file)) {
         const int answer = ConfirmYesNo(0,
-                                        file + QStringLiteral(" already exists.") + kCrLf + kCrLf +
+                                        file + QStringLiteral(" already exists.") + kSaveCrLf + kSaveCrLf +
                                             QStringLiteral("Delete the existing cellar ?"),
                                         false);
         if (answer != platform::mrYes || !IOCellarDeleteCellar(file).isEmpty()) return false;
@@ -287,8 +287,8 @@ bool CellarCreateCellar(const QString &fileName)
     const bool created = Createcellar(file);
     LogTrace(QStringLiteral(" < CellarCreateCellar ") + file);
     MainState().MainCellarPageState = 0;
-    run(IOCellarOpenNeighbours().DisplayAllWines);
-    run(IOCellarOpenNeighbours().CreateDropdownLists);
+    runHook(IOCellarOpenNeighbours().DisplayAllWines);
+    runHook(IOCellarOpenNeighbours().CreateDropdownLists);
     return created;
 }
 

@@ -75,7 +75,7 @@ TFieldNumber field(int number)
     return TFieldNumber(number);
 }
 
-QString fieldText(TCellar &record, int number)
+QString sampleFieldText(TCellar &record, int number)
 {
     return IOCellarGetFieldText(QString(), record, field(number), 0);
 }
@@ -162,10 +162,10 @@ void SampleFillAndStore(TSampleState &state, const QString &, int daysBack)
     if (!platform::Trim(state.notes).isEmpty())
         c.sUserNotes1 = QLatin1String(kNotesHeading) + QStringLiteral("\r\n\r\n") + state.notes;
 
-    setFieldText(r, 11, StrCSVItem(0, fieldText(r, 11)));
-    setFieldText(r, 200, fieldText(r, 86));
-    setFieldText(r, 201, fieldText(r, 87));
-    setFieldText(r, 202, fieldText(r, 88));
+    setFieldText(r, 11, StrCSVItem(0, sampleFieldText(r, 11)));
+    setFieldText(r, 200, sampleFieldText(r, 86));
+    setFieldText(r, 201, sampleFieldText(r, 87));
+    setFieldText(r, 202, sampleFieldText(r, 88));
 
     ConfirmSetReminderFlag(kSampleTagsReminder, QLatin1Char('N'));
     TagEditTags(QString(), r, 0, kSampleTagsWizardReminder, kNoOpeningMessage, kTagModeAddOrModify, 0, QString());
@@ -175,7 +175,7 @@ void SampleFillAndStore(TSampleState &state, const QString &, int daysBack)
     if (row < 1) return;
     const int takeOuts = SampleRandom(stock);
     for (int k = 0; k < takeOuts; ++k) {
-        TagReplaceTag(QString(), r, fieldText(r, 215), QString(), QString());
+        TagReplaceTag(QString(), r, sampleFieldText(r, 215), QString(), QString());
         --c.nwQty;
         TagNormaliseBottleLists(r);
         state.date = today.addDays(-SampleRandom(daysBack));

@@ -61,7 +61,7 @@ constexpr qsizetype kMaxImportLineChars = 200000;
 constexpr qsizetype kCancelCheckEvery = 16;
 
 const QLatin1String kEof("EOF");
-const QLatin1String kCrLf("\r\n");
+const QLatin1String kImportCrLf("\r\n");
 
 struct TListCellarState {
     bool importRunning = false;
@@ -144,7 +144,7 @@ QStringList splitItems(const QString &line, QChar separator)
 QString decodedItem(QString item, int index)
 {
     if (isLineBreakIndex(index)) {
-        item.replace(QLatin1String("/n"), kCrLf);
+        item.replace(QLatin1String("/n"), kImportCrLf);
         item.replace(QLatin1Char('~'), QLatin1Char('\r'));
     }
     if (item.contains(QLatin1Char('&')) || item.contains(QLatin1Char('\\'))) StrDecodeEntities(item);
@@ -163,7 +163,8 @@ QString mergedNotes(const QString &existing, const QString &added)
 {
     if (platform::UpperAscii(existing).contains(platform::UpperAscii(added))) return existing;
     if (platform::UpperAscii(added).contains(platform::UpperAscii(existing))) return added;
-    return existing + kCrLf + kCrLf + InitState().TodayText + QStringLiteral(" Additional Notes:") + kCrLf + added;
+    return existing + kImportCrLf + kImportCrLf + InitState().TodayText + QStringLiteral(" Additional Notes:") +
+           kImportCrLf + added;
 }
 
 } // namespace
@@ -307,10 +308,10 @@ bool TListCellarImporter::matchHeadings(const QString &headingLine)
         }
         if (found < 0 && !displayOnly_) {
             if (h == kEof) {
-                ConfirmMsgText(QStringLiteral("Incorrect Text File Format !") + kCrLf + kCrLf +
-                               QStringLiteral("The file must be a standard text file.") + kCrLf +
-                               QStringLiteral("Every line must be terminated by both CR and LF characters.") + kCrLf +
-                               kCrLf +
+                ConfirmMsgText(QStringLiteral("Incorrect Text File Format !") + kImportCrLf + kImportCrLf +
+                               QStringLiteral("The file must be a standard text file.") + kImportCrLf +
+                               QStringLiteral("Every line must be terminated by both CR and LF characters.") +
+                               kImportCrLf + kImportCrLf +
                                QStringLiteral("If the file is a Backup CSV file, do not open then save the file with "
                                               "any program other than The Zurodoz Cellar"));
                 return false;
@@ -353,8 +354,8 @@ void TListCellarImporter::parseLine(const QString &line, TListRecord &record)
         record.SetFieldStr(TRecordFieldIndex(kUserFieldIndexes[size_t(n)]), settings.UserFieldDefaults.value(n));
     record.Set_sQtyPerCase(QString::number(kDefaultBottlesPerCase));
     record.Set_sModified(InitState().TodayText);
-    record.Set_sUserNotes1(QString(settings.UserFieldDefaults.value(10)).replace(QLatin1String("/n"), kCrLf));
-    record.Set_sUserNotes2(QString(settings.UserFieldDefaults.value(11)).replace(QLatin1String("/n"), kCrLf));
+    record.Set_sUserNotes1(QString(settings.UserFieldDefaults.value(10)).replace(QLatin1String("/n"), kImportCrLf));
+    record.Set_sUserNotes2(QString(settings.UserFieldDefaults.value(11)).replace(QLatin1String("/n"), kImportCrLf));
     record.Set_sDataYr(QString::number(CurrentYear()));
 
     const QStringList items = splitItems(line, separator_);
@@ -514,11 +515,13 @@ bool TListCellarImporter::processLine(const QString &line)
             const int answer = ConfirmYesNo(
                 0,
                 QStringLiteral("Caution: line ") + QString::number(lineCount_) + QStringLiteral(" containing ") +
-                    record.GetStr(RecordField::FullName) + QStringLiteral(" has zero bottles.") + kCrLf + kCrLf +
+                    record.GetStr(RecordField::FullName) + QStringLiteral(" has zero bottles.") + kImportCrLf +
+                    kImportCrLf +
                     QStringLiteral("To minimise the number of records in the cellar database we recommend you do not "
                                    "import empty records.") +
-                    kCrLf + kCrLf + QStringLiteral("Do you want to ignore records which have a quantity of zero?") +
-                    kCrLf + QStringLiteral("   Press \"Yes\" to ignore these lines with Zero bottles") + kCrLf +
+                    kImportCrLf + kImportCrLf +
+                    QStringLiteral("Do you want to ignore records which have a quantity of zero?") + kImportCrLf +
+                    QStringLiteral("   Press \"Yes\" to ignore these lines with Zero bottles") + kImportCrLf +
                     QStringLiteral("   Press \"No\" to place each wine with zero bottles in separate records"),
                 true);
             keepZeroStock_ = answer != platform::mrYes;
@@ -539,7 +542,7 @@ bool TListCellarImporter::processLine(const QString &line)
         if (!addNew(record)) {
             full_ = true;
             LogTraceAndFlush(QStringLiteral("  TListCellar.ImportFromFile cellar full: ") + fileName_);
-            ErrorShowMessage(kErrorCellarFull, QStringLiteral("This cellar is FULL.") + kCrLf +
+            ErrorShowMessage(kErrorCellarFull, QStringLiteral("This cellar is FULL.") + kImportCrLf +
                                                    QStringLiteral("Please remove entries with zero stock (See "
                                                                   "Cellar,Remove) or create a new cellar."));
             return false;
@@ -659,8 +662,8 @@ bool TListCellarImporter::run()
     if (isCellarFile && flagIs(items_, 8, true) && isRestore()) takeCaptions(lines.at(0));
     if (fileType_ == QLatin1String("Tab")) separator_ = QLatin1Char('\t');
     if (fileType_ == QLatin1String("Log"))
-        recoveryHeader_ = QStringLiteral("--------") + InitState().TodayText + QStringLiteral("--------") + kCrLf +
-                          QStringLiteral("Recovered from Logfile") + kCrLf;
+        recoveryHeader_ = QStringLiteral("--------") + InitState().TodayText + QStringLiteral("--------") +
+                          kImportCrLf + QStringLiteral("Recovered from Logfile") + kImportCrLf;
 
     bool usable = true;
     if (flagIs(items_, 1, false)) {

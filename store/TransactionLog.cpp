@@ -29,7 +29,7 @@
 namespace
 {
 
-const QLatin1String kEof("EOF");
+const QLatin1String kLogEof("EOF");
 const QLatin1String kCellarLog("Cellar Log");
 const QLatin1String kNoBottle("=|==|==|=");
 const QLatin1String kKeyJoiner("=|=");
@@ -511,14 +511,14 @@ QString LogGetLine(const QString &cellarName, int index)
 {
     LogOpenLogfile(cellarName);
     const QString line = StrListItem(index, LogState().lines);
-    return line.isEmpty() ? QString(kEof) : line;
+    return line.isEmpty() ? QString(kLogEof) : line;
 }
 
 QString LogReadNextLine(const QString &cellarName)
 {
     LogOpenLogfile(cellarName);
     const QString line = LogGetLine(cellarName, LogState().readPosition);
-    if (line != kEof) ++LogState().readPosition;
+    if (line != kLogEof) ++LogState().readPosition;
     return line;
 }
 
@@ -541,7 +541,7 @@ int LogLastLineIndex(const QString &cellarName)
 TCellar LogLineToRecord(const QString &line)
 {
     TCellar r = BlankCellarRecord();
-    if (line == kEof || line.contains(kCellarLog)) return r;
+    if (line == kLogEof || line.contains(kCellarLog)) return r;
     // Split as stored and decoded item by item: "/n" and "~" in a name stay what they are.
     QStringList fields;
     IOCellarSplitStoredLine(line, fields);
@@ -593,7 +593,7 @@ void LogTrimLogfile(const QString &cellarName)
     for (qsizetype i = 1; i < all.size(); ++i) {
         const QString &line = all.at(i);
         if (keepAll) {
-            if (line != kEof) kept.append(line);
+            if (line != kLogEof) kept.append(line);
             continue;
         }
         QStringList fields;
@@ -635,7 +635,7 @@ void LogConvertOldLogfile(const QString &cellarName)
         if (read && !current.isEmpty() && StrToIntSafe(year) <= kOldLayoutLastYear) {
             bool more = true;
             if (year.isEmpty()) more = readLine(current);
-            while (more && !current.isEmpty() && current != kEof) {
+            while (more && !current.isEmpty() && current != kLogEof) {
                 QStringList fields;
                 StrListFromCSV(current, fields);
                 // A line broken in the old layout continues on the next lines until it has all its fields.
@@ -651,7 +651,7 @@ void LogConvertOldLogfile(const QString &cellarName)
                         return;
                     }
                     QString next;
-                    if (!readLine(next) || next == kEof) {
+                    if (!readLine(next) || next == kLogEof) {
                         more = false;
                         break;
                     }

@@ -39,7 +39,7 @@ struct TImageSelectState {
     QString windowWineName;
 };
 
-TImageSelectState &state()
+TImageSelectState &imageSelectState()
 {
     static platform::TModuleState<TImageSelectState> s("DoImageSelect");
     return s.get();
@@ -106,7 +106,7 @@ TListRecord DoImageCurrentPageRecord()
 
 void DoImageSelectShowDialog(const TListRecord &record)
 {
-    TImageSelectState &s = state();
+    TImageSelectState &s = imageSelectState();
     s.selectWine.CopyFrom(record);
     platform::DialogRequest request;
     request.caption = QStringLiteral("Select Wine Image");
@@ -119,7 +119,7 @@ void DoImageSelectShowDialog(const TListRecord &record)
 
 void DoImageSelectFormShown()
 {
-    TImageSelectState &s = state();
+    TImageSelectState &s = imageSelectState();
     PictureView().SetSelectStatus(QStringLiteral("Retrieving Images"));
     TThumb &thumb = ThumbSelectImage();
     thumb.IsThisGetMulti = true;
@@ -130,12 +130,12 @@ void DoImageSelectFormShown()
 
 TListRecord &DoImageSelectWine()
 {
-    return state().selectWine;
+    return imageSelectState().selectWine;
 }
 
 void DoImageSelectShowCandidates(const QStringList &files)
 {
-    if (!state().selectOpen) return;
+    if (!imageSelectState().selectOpen) return;
     TPictureView &view = PictureView();
     view.ShowTiles(files);
     view.SetSelectStatus(QString());
@@ -145,7 +145,7 @@ void DoImageSelectShowCandidates(const QStringList &files)
 
 void DoImageSelectPick(int n)
 {
-    TImageSelectState &s = state();
+    TImageSelectState &s = imageSelectState();
     TPictureView &view = PictureView();
     if (ThumbSelectImage().IsImageWait()) {
         ConfirmMsgText(QStringLiteral("Please wait for images to be loaded"));
@@ -177,7 +177,7 @@ void DoImageSelectPick(int n)
 
 void DoImageSelectReport()
 {
-    TListRecord &wine = state().selectWine;
+    TListRecord &wine = imageSelectState().selectWine;
     const QString country = InitCountryNameOfCode(InitCountryCodeOf(wine.sCountry()));
     const QString id = wine.sBroskID();
     const QString name = wine.sGenericWineName();
@@ -233,7 +233,7 @@ void DoImageAddClick(bool fromMainWindow)
 
 QString DoImageAddFile(const QString &file)
 {
-    TImageSelectState &s = state();
+    TImageSelectState &s = imageSelectState();
     const int page = PictureView().CurrentPageIndex();
     TListRecord wine = DoImageCurrentPageRecord();
     if (page == kThumbCellarPage && !wine.sGenericWineName().isEmpty() && wine.sBroskID().isEmpty())
@@ -291,7 +291,7 @@ void DoImageDeleteOtherVariants(const QString &kept)
 
 void DoImageShowImageWindow()
 {
-    TImageSelectState &s = state();
+    TImageSelectState &s = imageSelectState();
     TThumb &thumb = ThumbLargeImage();
     thumb.SetPlace(kThumbLargeImage);
     thumb.Clear();
@@ -307,7 +307,7 @@ void DoImageShowImageWindow()
 
 QString DoImageWindowShown()
 {
-    TImageSelectState &s = state();
+    TImageSelectState &s = imageSelectState();
     TThumb &thumb = ThumbLargeImage();
     thumb.ClearPreviousImage();
     thumb.Show(s.windowWine);

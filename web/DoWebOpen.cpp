@@ -28,19 +28,19 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kOpenCrLf = QStringLiteral("\r\n");
 const QString kCancel = QStringLiteral("CANCEL");
 const QString kWww = QStringLiteral("www.");
 const QString kClr = QStringLiteral(".clr");
-const QString kPathInName = QStringLiteral("Raz Idiriz names cannot contain \"/\", \"\\\" or \"..\"") + kCrLf + kCrLf +
-                            QStringLiteral("Please type only the name of the web cellar.");
+const QString kPathInName = QStringLiteral("Raz Idiriz names cannot contain \"/\", \"\\\" or \"..\"") + kOpenCrLf +
+                            kOpenCrLf + QStringLiteral("Please type only the name of the web cellar.");
 
 struct TWebOpenState {
     // The dialog's actions run one at a time: a double click during a slow reply starts nothing.
     int busy = 0;
 };
 
-TWebOpenState &state()
+TWebOpenState &webOpenState()
 {
     static platform::TModuleState<TWebOpenState> s("DoWebOpen");
     return s.get();
@@ -70,7 +70,7 @@ bool holdsPath(const QString &name)
     return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String(".."));
 }
 
-bool isAsciiLetterOrDigit(QChar c)
+bool isAsciiAlnum(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
@@ -93,10 +93,10 @@ QString nameRefusal(const QString &normalised)
     if (base.contains(QLatin1Char('.')))
         return QStringLiteral("You cannot have a decimal place (\".\") in your cellar filename");
     if (normalised.contains(QLatin1String("Dropbox"), Qt::CaseInsensitive))
-        return QStringLiteral("Web Cellars are not compatible with Dropbox") + kCrLf + kCrLf +
+        return QStringLiteral("Web Cellars are not compatible with Dropbox") + kOpenCrLf + kOpenCrLf +
                QStringLiteral("Save as a local cellar in this folder or as a web cellar in another folder");
     for (const QChar c : base)
-        if (c.unicode() < 128 && !isAsciiLetterOrDigit(c) && c != QLatin1Char(' '))
+        if (c.unicode() < 128 && !isAsciiAlnum(c) && c != QLatin1Char(' '))
             return QStringLiteral("Raz Idiriz names can only contain Alpha-numeric characters or Spaces.");
     return QString();
 }
@@ -137,7 +137,7 @@ void sayWherePasswordIsKept()
 }
 
 // A web cellar open while the account changes is closed first, with a pending page change saved.
-void closeOpenWebCellar()
+void closeTheOpenWebCellar()
 {
     if (!IOCellarFileName().contains(kWww, Qt::CaseInsensitive)) return;
     if (MainState().MainCellarPageState == 2) MainSavePageChanges();
@@ -172,12 +172,12 @@ void DoWebOpenShowReplyError(const QString &reply, const QString &action)
     const QString status = r.sStatus();
     if (status == QLatin1String("1") || status == QLatin1String("2") || status == QLatin1String("5") ||
         status == QLatin1String("6")) {
-        ConfirmMsgText(r.sMessage() + kCrLf + kCrLf + ConfirmMessageText(70, QString()));
+        ConfirmMsgText(r.sMessage() + kOpenCrLf + kOpenCrLf + ConfirmMessageText(70, QString()));
         return;
     }
     const QString why = r.sMessage().isEmpty() ? QStringLiteral(" [ Error Code ") + status + QStringLiteral(" ]")
                                                : QStringLiteral(" because ") + r.sMessage();
-    ConfirmMsgText(QStringLiteral("Sorry, you were unable to ") + action + why + kCrLf + kCrLf +
+    ConfirmMsgText(QStringLiteral("Sorry, you were unable to ") + action + why + kOpenCrLf + kOpenCrLf +
                    QStringLiteral("Please try again later"));
 }
 
@@ -259,7 +259,7 @@ void DoWebOpenRefreshList(TWebOpenModel &m, bool announce)
 
 void DoWebOpenCreateAccountClick(TWebOpenModel &m)
 {
-    const TMainBusyGuard busy(state().busy);
+    const TMainBusyGuard busy(webOpenState().busy);
     if (!busy.entered()) return;
     // No wait cursor over a form being typed into: the account's own send shows one.
     const QString reply = DoWebNewAccount();
@@ -274,7 +274,7 @@ void DoWebOpenCreateAccountClick(TWebOpenModel &m)
 
 void DoWebOpenLoginClick(TWebOpenModel &m)
 {
-    const TMainBusyGuard busy(state().busy);
+    const TMainBusyGuard busy(webOpenState().busy);
     if (!busy.entered()) return;
     if (m.EditWebUsername.isEmpty()) {
         ConfirmMsgText(QStringLiteral("Please enter your Raz Idiriz Email Address"));
@@ -290,7 +290,7 @@ void DoWebOpenLoginClick(TWebOpenModel &m)
         TIniProgram &p = IniProgram();
         p.RazIdirizAccountName = m.EditWebUsername;
         p.RazIdirizAccountPassword = m.EditWebPassword;
-        closeOpenWebCellar();
+        closeTheOpenWebCellar();
         reply = WebImmediateLogin();
     }
     const TResponse r = response(reply);
@@ -329,7 +329,7 @@ void DoWebOpenLogoutClick(TWebOpenModel &m)
 
 void DoWebOpenRefreshClick(TWebOpenModel &m)
 {
-    const TMainBusyGuard busy(state().busy);
+    const TMainBusyGuard busy(webOpenState().busy);
     if (!busy.entered()) return;
     DoWebOpenRefreshList(m, false);
 }
@@ -341,7 +341,7 @@ void DoWebOpenListClick(TWebOpenModel &m, int index)
 
 void DoWebOpenOpenClick(TWebOpenModel &m)
 {
-    const TMainBusyGuard busy(state().busy);
+    const TMainBusyGuard busy(webOpenState().busy);
     if (!busy.entered()) return;
     if (IniProgram().RazIdirizAccountName.isEmpty()) {
         ConfirmOK(79, QString());
@@ -366,7 +366,7 @@ void DoWebOpenOpenClick(TWebOpenModel &m)
 
 void DoWebOpenCreateCellarClick(TWebOpenModel &m)
 {
-    const TMainBusyGuard busy(state().busy);
+    const TMainBusyGuard busy(webOpenState().busy);
     if (!busy.entered()) return;
     if (IniProgram().RazIdirizAccountName.isEmpty()) {
         ConfirmOK(79, QString());
@@ -387,7 +387,7 @@ void DoWebOpenCreateCellarClick(TWebOpenModel &m)
 
 void DoWebOpenDeleteClick(TWebOpenModel &m)
 {
-    const TMainBusyGuard busy(state().busy);
+    const TMainBusyGuard busy(webOpenState().busy);
     if (!busy.entered()) return;
     if (MainRefuseIfSampleCellarPending()) return;
     const QString name = m.EditWebCellar;
@@ -399,7 +399,7 @@ void DoWebOpenDeleteClick(TWebOpenModel &m)
     // The service knows a cellar by its bare name: "x", "www.x" and "www.x.clr" all name the open "www.x.clr".
     const QString open = fileNamePart(IOCellarFileName());
     if (!open.isEmpty() && bareName(fileNamePart(name)).compare(bareName(open), Qt::CaseInsensitive) == 0) {
-        ConfirmMsgText(QStringLiteral("Cannot delete ") + name + kCrLf + kCrLf +
+        ConfirmMsgText(QStringLiteral("Cannot delete ") + name + kOpenCrLf + kOpenCrLf +
                        QStringLiteral("It is the current open cellar"));
         return;
     }
@@ -412,8 +412,8 @@ void DoWebOpenDeleteClick(TWebOpenModel &m)
         ConfirmMsg(79, QString());
         return;
     }
-    if (!ConfirmOK(9, QStringLiteral("Caution") + kCrLf + QStringLiteral("Pressing OK will PERMANENTLY remove ") +
-                          name + QStringLiteral(" from the web server.") + kCrLf + kCrLf +
+    if (!ConfirmOK(9, QStringLiteral("Caution") + kOpenCrLf + QStringLiteral("Pressing OK will PERMANENTLY remove ") +
+                          name + QStringLiteral(" from the web server.") + kOpenCrLf + kOpenCrLf +
                           QStringLiteral("You cannot UNDO this action")))
         return;
     const QString path = UtilFolders().DataDir + webCellarFileName(name);
@@ -425,13 +425,13 @@ void DoWebOpenDeleteClick(TWebOpenModel &m)
     }
     const TResponse r = response(reply);
     if (r.sStatus() != QLatin1String("0")) {
-        ConfirmMsgText(QStringLiteral("Sorry, we were unable to delete your web cellar") + reason(r) + kCrLf + kCrLf +
-                       QStringLiteral("Please try again later"));
+        ConfirmMsgText(QStringLiteral("Sorry, we were unable to delete your web cellar") + reason(r) + kOpenCrLf +
+                       kOpenCrLf + QStringLiteral("Please try again later"));
     } else {
         DoWebOpenRefreshList(m, false);
         if (QFile::exists(path) &&
-            ConfirmOK(9, QStringLiteral("Also delete the local copy of ") + name + QStringLiteral("?") + kCrLf + kCrLf +
-                             QStringLiteral("CAUTION: You cannot UNDO this action")))
+            ConfirmOK(9, QStringLiteral("Also delete the local copy of ") + name + QStringLiteral("?") + kOpenCrLf +
+                             kOpenCrLf + QStringLiteral("CAUTION: You cannot UNDO this action")))
             IOCellarDeleteCellar(path);
         MainUpdateStatus(name + QStringLiteral(" deleted"));
     }
@@ -440,7 +440,7 @@ void DoWebOpenDeleteClick(TWebOpenModel &m)
 
 void DoWebOpenSaveAsWebCellarClick(TWebOpenModel &m)
 {
-    const TMainBusyGuard busy(state().busy);
+    const TMainBusyGuard busy(webOpenState().busy);
     if (!busy.entered()) return;
     const TIniProgram &p = IniProgram();
     if (p.RazIdirizAccountName.isEmpty() || p.RazIdirizAccountPassword.isEmpty() || p.RazIdirizAccountEmail.isEmpty()) {
@@ -457,7 +457,7 @@ void DoWebOpenSaveAsWebCellarClick(TWebOpenModel &m)
     QString bare = file;
     bare.remove(kClr, Qt::CaseInsensitive);
     for (const QChar c : bare)
-        if (!isAsciiLetterOrDigit(c) && c != QLatin1Char(' ')) {
+        if (!isAsciiAlnum(c) && c != QLatin1Char(' ')) {
             ConfirmMsgText(QStringLiteral("Raz Idiriz names can only contain Alpha-numeric characters."));
             return;
         }
@@ -473,14 +473,14 @@ void DoWebOpenSaveAsWebCellarClick(TWebOpenModel &m)
         ConfirmMsgText(error);
         return;
     }
-    ConfirmMsgText(path + QStringLiteral(" saved as ") + newPath + kCrLf + kCrLf +
+    ConfirmMsgText(path + QStringLiteral(" saved as ") + newPath + kOpenCrLf + kOpenCrLf +
                    QStringLiteral("You can revert to your previous local cellar by re-opening ") + path);
     m.close = true;
 }
 
 void DoWebOpenNewEmailClick(TWebOpenModel &m)
 {
-    const TMainBusyGuard busy(state().busy);
+    const TMainBusyGuard busy(webOpenState().busy);
     if (!busy.entered()) return;
     TIniProgram &p = IniProgram();
     if (p.RazIdirizAccountName.isEmpty() || p.RazIdirizAccountPassword.isEmpty() || p.RazIdirizAccountEmail.isEmpty()) {
@@ -507,7 +507,7 @@ void DoWebOpenNewEmailClick(TWebOpenModel &m)
         return;
     }
     ConfirmMsgText(QStringLiteral("Sorry, we were unable to update your web cellar account details") + reason(r) +
-                   kCrLf + kCrLf +
+                   kOpenCrLf + kOpenCrLf +
                    QStringLiteral("Please try again later and if the problem persists, send a request for help to ") +
                    supportContact());
 }
@@ -515,7 +515,7 @@ void DoWebOpenNewEmailClick(TWebOpenModel &m)
 void DoWebOpenResendPasswordClick(TWebOpenModel &m)
 {
     Q_UNUSED(m);
-    const TMainBusyGuard busy(state().busy);
+    const TMainBusyGuard busy(webOpenState().busy);
     if (!busy.entered()) return;
     TIniProgram &p = IniProgram();
     const QString address = platform::Trim(UtilInputBox(QStringLiteral("Resend Raz Idiriz Password"),
@@ -533,11 +533,11 @@ void DoWebOpenResendPasswordClick(TWebOpenModel &m)
         if (!r.sNickname().isEmpty()) p.RazIdirizAccountName = r.sNickname();
         WebSetLoginValues(QString(), QString());
         ConfirmMsgText(QStringLiteral("We have sent your password by email to ") + address + QStringLiteral(".") +
-                       kCrLf + kCrLf);
+                       kOpenCrLf + kOpenCrLf);
         return;
     }
     ConfirmMsgText(QStringLiteral("Sorry, we were unable to send your web cellar account details.") + reason(r) +
-                   kCrLf + kCrLf + QStringLiteral("Please contact ") + supportContact() +
+                   kOpenCrLf + kOpenCrLf + QStringLiteral("Please contact ") + supportContact() +
                    QStringLiteral(" to retrieve your account details."));
 }
 

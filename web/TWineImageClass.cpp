@@ -39,7 +39,7 @@ const QString kBuildNumber = QStringLiteral("202108231");
 const QString kSendingImages = QStringLiteral("SendingImages.csv");
 const QString kSentImages = QStringLiteral("SentImages.csv");
 
-QString fileNamePart(const QString &path)
+QString imageFileNamePart(const QString &path)
 {
     QString name = path;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -190,7 +190,7 @@ void nextPicture()
     path.replace(QLatin1String("//"), QLatin1String("/"));
     path.replace(QLatin1String("\\\\"), QLatin1String("\\"));
     if (path.isEmpty() || path.contains(QLatin1String("c:"), Qt::CaseInsensitive)) return;
-    QString file = platform::ResolvePathNoCase(UtilFolders().WineImageDir + fileNamePart(path));
+    QString file = platform::ResolvePathNoCase(UtilFolders().WineImageDir + imageFileNamePart(path));
     if (!QFileInfo(file).isFile()) file = platform::ResolvePathNoCase(path);
     if (!QFileInfo(file).isFile() || QFileInfo(file).size() == 0) return;
     // A closed or unreachable service: the picture is not sent (nor tried again).
@@ -345,7 +345,7 @@ QString TWineImage::sSearchForImageFile(const QString &sFilenameNoExtent, const 
         name = name.mid(name.indexOf(legacyFolder, 0, Qt::CaseInsensitive) + legacyFolder.size());
     if (name.contains(QLatin1String("c:"))) return QString();
     // Only a name in the wine pictures folder is looked up: no folder, no way out of it.
-    name = fileNamePart(name);
+    name = imageFileNamePart(name);
     if (name.isEmpty() || name.contains(QLatin1String("c:")) || name == QLatin1String("..")) return QString();
     const QString folder = UtilFolders().WineImageDir;
     if (folder.isEmpty()) return QString();
@@ -541,7 +541,7 @@ void TWineImage::sImagesToSendRecordCsvList(QStringList &sExistingImageFileList,
         record.FromCellarIndex(line);
         QString picture = record.sImage().toLower();
         if (picture.contains(QLatin1String("c:"))) picture.clear();
-        const QString name = fileNamePart(picture).toLower();
+        const QString name = imageFileNamePart(picture).toLower();
         if (name.isEmpty() || hasVariant(name) || sExistingImageFileList.contains(name)) continue;
         // The stored id may carry its country letters ("AU77"): its digits are the service's number.
         const qint64 id = digitsOf(record.sBroskID());

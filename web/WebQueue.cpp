@@ -139,7 +139,7 @@ private:
     bool held_ = false;
 };
 
-QString fileNameOf(const QString &path)
+QString queueFileNameOf(const QString &path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
@@ -399,8 +399,8 @@ QString processLine(const QString &line, const TStepGate &gate)
     {
         std::unique_ptr<TUploadGuard> guard;
         if (upper == QLatin1String("UPLOAD")) guard = std::make_unique<TUploadGuard>();
-        reply = WebDoCommand(command, nickname, check, settings.accountName, settings.password, file, fileNameOf(file),
-                             settings.email, QStringLiteral("-1"));
+        reply = WebDoCommand(command, nickname, check, settings.accountName, settings.password, file,
+                             queueFileNameOf(file), settings.email, QStringLiteral("-1"));
     }
     WebSetLoginValues(nickname, check);
     if (reply.isEmpty()) reply = WebFailureReply(QStringLiteral("98"), kCannotConnect);
@@ -480,7 +480,7 @@ void doStep(bool hideDialog, const TStepGate &gate)
     const QString command = StrCSVItem(0, line).toUpper();
     if (command != QLatin1String("SYNC") && command != QLatin1String("LOCK") && command != QLatin1String("UNLOCK")) {
         const QString caption =
-            commandCaption(StrCSVItem(0, line)) + QLatin1Char(' ') + fileNameOf(StrCSVItem(1, line));
+            commandCaption(StrCSVItem(0, line)) + QLatin1Char(' ') + queueFileNameOf(StrCSVItem(1, line));
         queueProgressShown = true;
         WebHandOver([caption] {
             WebProgressEnd();
@@ -680,13 +680,13 @@ QString WebImmediate(const QString &command, const QString &file, const QString 
         TWebState &s = WebState();
         previousCaption = s.currentCaption;
         s.currentCaption = commandCaption(command);
-        s.currentImmediateLine = command + QLatin1Char(',') + fileNameOf(file);
+        s.currentImmediateLine = command + QLatin1Char(',') + queueFileNameOf(file);
     }
     const QString trace = command + QLatin1Char(' ') + file + QStringLiteral(" www[") + settings.accountName +
                           QStringLiteral("]") + webFileName;
     // Immediate commands run on the user-interface thread, so the display is driven directly.
     const bool shown = upper != QLatin1String("SYNC") && WebOnUiThread();
-    if (shown) WebProgressStart(0, 100, commandCaption(command) + QLatin1Char(' ') + fileNameOf(file));
+    if (shown) WebProgressStart(0, 100, commandCaption(command) + QLatin1Char(' ') + queueFileNameOf(file));
     LogTrace(QStringLiteral("Web Immediate ->") + trace);
     const QString reply =
         sendDirect(command, settings.accountName, settings.password, file, webFileName, settings.email);
@@ -715,19 +715,19 @@ QString TWebServiceLayer::ImmediateForceLogout()
 QString WebImmediateSimpleLock(const QString &file)
 {
     if (!WebIsWebCellar(file)) return QStringLiteral("0");
-    return WebImmediate(QStringLiteral("SYNC"), file, fileNameOf(file));
+    return WebImmediate(QStringLiteral("SYNC"), file, queueFileNameOf(file));
 }
 
 QString TWebServiceLayer::ImmediateUpload(const QString &file)
 {
     WebStampRaisePcTime(file);
     const TIOCellarSaveOrSortGuard guard(kProcWebQueueLock, TIOCellarSaveOrSortGuard::Plain);
-    return WebImmediate(QStringLiteral("UPLOAD"), file, fileNameOf(file));
+    return WebImmediate(QStringLiteral("UPLOAD"), file, queueFileNameOf(file));
 }
 
 QString WebImmediateDelete(const QString &file)
 {
-    return WebImmediate(QStringLiteral("DELETE"), file, fileNameOf(file));
+    return WebImmediate(QStringLiteral("DELETE"), file, queueFileNameOf(file));
 }
 
 QString WebImmediateCellarList()

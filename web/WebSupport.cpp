@@ -12,7 +12,7 @@
 namespace
 {
 
-const QString kCannotConnect = QStringLiteral("Cannot Connect to Brosk Server");
+const QString kSupportCannotConnect = QStringLiteral("Cannot Connect to Brosk Server");
 
 // A form post of the fields in order; any answer but 200, or none, is a "98" failure reply.
 QString postFields(const QString &address, const QStringList &names, const QStringList &values)
@@ -21,7 +21,7 @@ QString postFields(const QString &address, const QStringList &names, const QStri
     const QString body = WebPostMultipart(address, QString(), names, values, status);
     if (body.isEmpty() || !status.isEmpty()) {
         LogTrace(QStringLiteral("Web post failed ") + address + QLatin1Char(' ') + status);
-        return WebFailureReply(QStringLiteral("98"), kCannotConnect);
+        return WebFailureReply(QStringLiteral("98"), kSupportCannotConnect);
     }
     return StrUrlDecode(body);
 }

@@ -24,7 +24,7 @@ constexpr int kUploadAutosaveTicks = 300;
 constexpr int kStampItems = 6;
 constexpr int kLongestTime = 10;
 
-QString fileNameOf(const QString &path)
+QString syncFileNameOf(const QString &path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
@@ -132,7 +132,7 @@ QString WebWorkFile(const QString &file, const QString &suffix)
 {
     const QByteArray path = QDir::cleanPath(file).toUtf8();
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(8));
-    return WebCurrentSettings().tempDir + fileNameOf(file) + QLatin1Char('~') + hash + suffix;
+    return WebCurrentSettings().tempDir + syncFileNameOf(file) + QLatin1Char('~') + hash + suffix;
 }
 
 QString WebStampFile(const QString &file)
@@ -415,7 +415,7 @@ QString WebDoDownload(const QString &command, QString &nickname, QString &check,
 QString WebSyncImmediateDownloadFile(const QString &file)
 {
     LogTraceAndFlush(QStringLiteral("> WebImmediateDownloadFile: ") + file);
-    QString reply = WebImmediate(QStringLiteral("DOWNLOAD"), file, fileNameOf(file));
+    QString reply = WebImmediate(QStringLiteral("DOWNLOAD"), file, syncFileNameOf(file));
     LogTraceAndFlush(QStringLiteral("< WebImmediateDownloadFile: ") + file);
     if (isOk(reply)) {
         reply = WebImmediateSimpleLock(file);

@@ -43,7 +43,7 @@ struct TObjHelpersState {
     int openLinkCounter = 0; // held while a link is being opened
 };
 
-TObjHelpersState &state()
+TObjHelpersState &objHelperState()
 {
     static platform::TModuleState<TObjHelpersState> moduleState("ObjHelpers");
     return moduleState.get();
@@ -484,7 +484,7 @@ QString MemoFirstLink(QObject *memo)
 
 void MemoOpenLinkAtCaret(QObject *memo)
 {
-    TMainBusyGuard busy(state().openLinkCounter);
+    TMainBusyGuard busy(objHelperState().openLinkCounter);
     auto *edit = as<QPlainTextEdit>(memo);
     if (!busy.entered() || !edit) return;
     const QTextCursor caret = edit->textCursor();

@@ -1,14 +1,7 @@
 #include "StrFileTestSupport.h"
 
 #include "foundation/StrCase.h"
-
-namespace
-{
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-} // namespace
+#include "support/Utf8Text.h"
 
 TEST(StrCase, ProperCaseOfNames)
 {

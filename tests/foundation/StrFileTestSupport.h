@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Logger.h"
+#include "foundation/QtPrinters.h"
 #include "foundation/Util.h"
 
 #include <QDir>
@@ -10,12 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // Program folders under a temporary HOME, with the trace log running, for tests that touch files.
 class ProgramFoldersTest : public ::testing::Test

@@ -5,6 +5,7 @@
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
 #include "platform/DialogService.h"
+#include "support/Utf8Text.h"
 
 #include <QBuffer>
 
@@ -12,11 +13,6 @@
 
 namespace
 {
-
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QStringList decodedLines(const QStringList &lines)
 {

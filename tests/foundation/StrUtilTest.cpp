@@ -3,6 +3,7 @@
 #include "foundation/StrUtil.h"
 #include "platform/MainWindowServices.h"
 #include "platform/Numbers.h"
+#include "support/Utf8Text.h"
 
 #include <QLocale>
 
@@ -10,14 +11,6 @@
 #include <cstring>
 #include <limits>
 #include <random>
-
-namespace
-{
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-} // namespace
 
 TEST(StrUtil, CharactersOutOfRangeReadAsBlanks)
 {

@@ -13,7 +13,7 @@
 namespace
 {
 
-TVintage4 Entry(int year, int best, int merit)
+TVintage4 FindEntry(int year, int best, int merit)
 {
     return TVintage4{qint8(year - 2000), qint8(best ? best - 2000 : kNoYear), qint8(merit), 0};
 }
@@ -60,13 +60,21 @@ protected:
                   0,
                   0,
                   kColourRed,
-                  {Entry(2015, 2025, 90), Entry(2016, 0, 0), Entry(2017, 2030, 92)},
+                  {FindEntry(2015, 2025, 90), FindEntry(2016, 0, 0), FindEntry(2017, 2030, 92)},
                   20});
-        ref.wine({acacia, oldVine, shiraz, 2, 102, 0, 0, kColourRed, {Entry(2018, 2028, -5), Entry(2019, 2029, 91)}});
+        ref.wine({acacia,
+                  oldVine,
+                  shiraz,
+                  2,
+                  102,
+                  0,
+                  0,
+                  kColourRed,
+                  {FindEntry(2018, 2028, -5), FindEntry(2019, 2029, 91)}});
         ref.wine({acacia, 0, shiraz, 0, 103, 0, 0, kColourRed, {}});
-        ref.wine({banksia, reserve, chardonnay, 0, 104, 0, 0, kColourWhite, {Entry(2020, 2024, 85)}});
-        ref.wine({elan, 0, chardonnay, 0, 105, 0, 0, kColourWhite, {Entry(2021, 2026, 88)}});
-        ref.wine({zeta, oldVine, shiraz, 3, 106, 0, 0, kColourRed, {Entry(2019, 2029, 91)}});
+        ref.wine({banksia, reserve, chardonnay, 0, 104, 0, 0, kColourWhite, {FindEntry(2020, 2024, 85)}});
+        ref.wine({elan, 0, chardonnay, 0, 105, 0, 0, kColourWhite, {FindEntry(2021, 2026, 88)}});
+        ref.wine({zeta, oldVine, shiraz, 3, 106, 0, 0, kColourRed, {FindEntry(2019, 2029, 91)}});
         ref.install();
         RefInstallFind();
     }

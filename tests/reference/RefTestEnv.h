@@ -2,6 +2,7 @@
 
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
+#include "foundation/QtPrinters.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
@@ -14,11 +15,6 @@
 
 #include <functional>
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 namespace
 {
 
-TVintage4 Entry(int year, int best, int merit)
+TVintage4 GuideEntry(int year, int best, int merit)
 {
     return TVintage4{qint8(year - 2000), qint8(best - 2000), qint8(merit), 0};
 }
@@ -62,9 +62,9 @@ protected:
         const int estate = MiniReference::add(ref.labels, QStringLiteral("Estate"));
         const int shiraz = MiniReference::add(ref.varieties, QStringLiteral("Shiraz"));
         const int chardonnay = MiniReference::add(ref.varieties, QStringLiteral("Chardonnay"));
-        ref.wine({acacia, reserve, shiraz, 0, 101, 0, 0, kColourRed, {Entry(2015, 2025, 90)}, 40});
-        ref.wine({banksia, estate, chardonnay, 0, 102, 0, 0, kColourWhite, {Entry(2020, 2024, 85)}, 20});
-        ref.wine({mallee, reserve, shiraz, 0, 103, 0, 0, kColourRed, {Entry(2018, 2028, 91)}, 30});
+        ref.wine({acacia, reserve, shiraz, 0, 101, 0, 0, kColourRed, {GuideEntry(2015, 2025, 90)}, 40});
+        ref.wine({banksia, estate, chardonnay, 0, 102, 0, 0, kColourWhite, {GuideEntry(2020, 2024, 85)}, 20});
+        ref.wine({mallee, reserve, shiraz, 0, 103, 0, 0, kColourRed, {GuideEntry(2018, 2028, 91)}, 30});
         ref.install();
 
         platform::TDialogSeam::Install(&dialogs);

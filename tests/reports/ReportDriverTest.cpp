@@ -201,7 +201,7 @@ TEST_F(ReportLayoutDriverTest, MenuGroupKeysFollowTheGroupingSetting)
     }
 }
 
-class RecordingPreview : public TReportPreviewService
+class DriverRecordingPreview : public TReportPreviewService
 {
 public:
     void ShowReport(const TReport &report, const QString &title) override
@@ -224,7 +224,7 @@ QStringList Texts(const TReportDocument &document)
 
 TEST_F(ReportLayoutDriverTest, ListReportShowsItsRowsInThePreview)
 {
-    RecordingPreview preview;
+    DriverRecordingPreview preview;
     TReportPreviewSeam::Scoped installed(&preview);
     const QStringList rows{QStringLiteral("Main Rack,48,40,8"), QStringLiteral("\"Rack, two\",24,1,23")};
     ReportPrintReport(QString(), BlankCellarRecord(), ReportSummaryTemplateCsv(QStringLiteral("Rack Summary")), &rows,
@@ -244,7 +244,7 @@ TEST_F(ReportLayoutDriverTest, ListReportShowsItsRowsInThePreview)
 
 TEST_F(ReportLayoutDriverTest, OtherKindsLeaveTheRowsTheyAreGiven)
 {
-    RecordingPreview preview;
+    DriverRecordingPreview preview;
     TReportPreviewSeam::Scoped installed(&preview);
     const QStringList rows{QStringLiteral("stale,row")};
     ReportPrintReport(QString(), BlankCellarRecord(),
@@ -261,7 +261,7 @@ TEST_F(ReportLayoutDriverTest, OtherKindsLeaveTheRowsTheyAreGiven)
 
 TEST_F(ReportLayoutDriverTest, EmptyDefinitionShowsNothing)
 {
-    RecordingPreview preview;
+    DriverRecordingPreview preview;
     TReportPreviewSeam::Scoped installed(&preview);
     ReportPrintReport(QString(), BlankCellarRecord(), QString(), nullptr, false, true, false);
     EXPECT_TRUE(preview.documents.isEmpty());
@@ -269,7 +269,7 @@ TEST_F(ReportLayoutDriverTest, EmptyDefinitionShowsNothing)
 
 TEST_F(ReportLayoutDriverTest, ShadedReportsShadeEverySecondRow)
 {
-    RecordingPreview preview;
+    DriverRecordingPreview preview;
     TReportPreviewSeam::Scoped installed(&preview);
     QString line = ReportSummaryTemplateCsv(QStringLiteral("Rack Summary"));
     line = RuleCsvSetItem(line, 10 + ReportItem::Options, QStringLiteral("NNNY"));
@@ -289,7 +289,7 @@ namespace
 
 TEST_F(ReportLayoutDriverTest, PrintCommandsFindTheirReportByName)
 {
-    RecordingPreview preview;
+    DriverRecordingPreview preview;
     TReportPreviewSeam::Scoped installed(&preview);
     TRuleOrReport stored;
     stored.Set_IsReport(true);

@@ -19,14 +19,14 @@
 namespace
 {
 
-class RecordingPreview : public TReportPreviewService
+class RowsRecordingPreview : public TReportPreviewService
 {
 public:
     void ShowReport(const TReport &report, const QString &) override { documents << ReportLayoutAll(report); }
     QList<TReportDocument> documents;
 };
 
-QStringList Texts(const TReportDocument &document)
+QStringList RowTexts(const TReportDocument &document)
 {
     QStringList texts;
     for (const auto &page : document.Pages)
@@ -36,8 +36,8 @@ QStringList Texts(const TReportDocument &document)
 }
 
 // A definition line of a type, options, columns, filter tests and sort list.
-QString Definition(const QString &type, const QString &options, const QStringList &columns,
-                   const QStringList &filter = {}, const QStringList &sort = {})
+QString RowDefinition(const QString &type, const QString &options, const QStringList &columns,
+                      const QStringList &filter = {}, const QStringList &sort = {})
 {
     const QStringList report{type, QString(), QStringLiteral("10"), options, StrListToCSV(columns), StrListToCSV(sort)};
     return StrListToCSV({QStringLiteral("Test Report"), QStringLiteral("Y"), StrListToCSV(filter), QString(), QString(),
@@ -121,7 +121,7 @@ protected:
         return false;
     }
 
-    RecordingPreview preview;
+    RowsRecordingPreview preview;
 };
 
 TEST_F(ReportRowsTest, AMenuStartsAHeadingAtEveryChangeOfVarietyButNotForAnEmptyOne)
@@ -135,11 +135,11 @@ TEST_F(ReportRowsTest, AMenuStartsAHeadingAtEveryChangeOfVarietyButNotForAnEmpty
     addRecord(wine("Alpha", "R", "Merlot", 1));
     addRecord(wine("Gamma", "R", "Shiraz", 1));
     const auto rows =
-        print(Definition(kReportTypeCellarMenu, QStringLiteral("NNNNNN"), {QStringLiteral("Winery,200")}));
+        print(RowDefinition(kReportTypeCellarMenu, QStringLiteral("NNNNNN"), {QStringLiteral("Winery,200")}));
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows, (QList<QStringList>{{u("Alpha")}, {u("Beta")}, {u("Gamma")}, {u("Delta")}, {u("Eps")}}));
     EXPECT_EQ(ReportDriverState().GroupHeadings, (QStringList{u("Merlot"), u(""), u("Shiraz"), u(""), u("Shiraz")}));
-    const QStringList texts = Texts(preview.documents.last());
+    const QStringList texts = RowTexts(preview.documents.last());
     EXPECT_EQ(texts.count(u("Merlot")), 1);
     EXPECT_EQ(texts.count(u("Shiraz")), 2) << "the same variety after an empty one heads again";
 }
@@ -173,7 +173,7 @@ TEST_F(ReportRowsTest, RackContentsRunByRackThenColumnOrRowAsTheSortListSays)
           {u("Main"), u("1"), u("2"), u("Alpha")}}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(print(Definition(kReportTypeRackContents, QStringLiteral("NNNNNN"), columns, {}, {u(c.sort)})),
+        EXPECT_EQ(print(RowDefinition(kReportTypeRackContents, QStringLiteral("NNNNNN"), columns, {}, {u(c.sort)})),
                   c.rows)
             << c.sort;
 }
@@ -187,7 +187,7 @@ TEST_F(ReportRowsTest, TotalsFallBackFromPriceToCostToValueAndSumTheGain)
     addRecord(priced("Owed", -2, 10, 10, 10)); // below one bottle: nothing either
     const QStringList columns{u("Winery,200"),    u("Stock,50"),       u("Total Price,60"), u("Total Value,60"),
                               u("Total Gain,60"), u("Actual Cost,60"), u("Price,60"),       u("Value,60")};
-    print(Definition(kReportTypeCellarContents, QStringLiteral("NNNNNN"), columns));
+    print(RowDefinition(kReportTypeCellarContents, QStringLiteral("NNNNNN"), columns));
     const TReportTotals &totals = ReportTotals();
     EXPECT_EQ(totals.Bottles, 5);
     EXPECT_FLOAT_EQ(totals.Value, 135);
@@ -208,7 +208,7 @@ TEST_F(ReportRowsTest, OneLinePerBottleCountsEachBottleOnceAndARecordWithoutStoc
     addRecord(priced("Three", 3, 10, 0, 20));
     addRecord(priced("None", 0, 10, 0, 20));
     const auto rows =
-        print(Definition(kReportTypeCellarContents, QStringLiteral("NNNNNY"), {u("Winery,200"), u("Stock,50")}));
+        print(RowDefinition(kReportTypeCellarContents, QStringLiteral("NNNNNY"), {u("Winery,200"), u("Stock,50")}));
     EXPECT_EQ(ReportDriverState().Kind, -8);
     EXPECT_EQ(rows.size(), 4) << "three bottle rows and the record without stock";
     EXPECT_EQ(ReportTotals().Bottles, 3);
@@ -226,7 +226,7 @@ TEST_F(ReportRowsTest, OneRecordOnlyPrintsTheRecordItWasGiven)
     }();
     addRecord(wine("Gamma", "R", "Shiraz", 1));
     const auto rows = print(
-        Definition(kReportTypeCellarContents, QStringLiteral("NNNNNNY"), {u("Winery,200"), u("Stock,50")}), chosen);
+        RowDefinition(kReportTypeCellarContents, QStringLiteral("NNNNNNY"), {u("Winery,200"), u("Stock,50")}), chosen);
     EXPECT_EQ(rows, (QList<QStringList>{{u("Beta"), u("2")}}));
     EXPECT_EQ(ReportTotals().Bottles, 2);
 }
@@ -241,7 +241,7 @@ TEST_F(ReportRowsTest, TransactionsPrintAddedStockWithAPlusAndTheLogsTotal)
     };
     WriteFileBytes(LogFilename(QString()), (lines.join(u("\r\n")) + u("\r\n")).toLatin1());
     const auto rows =
-        print(Definition(kReportTypeCellarTransactions, QStringLiteral("NNNNNN"), {u("Stock,50"), u("Winery,200")}));
+        print(RowDefinition(kReportTypeCellarTransactions, QStringLiteral("NNNNNN"), {u("Stock,50"), u("Winery,200")}));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], (QStringList{u("+3"), u("Alpha")}));
     EXPECT_EQ(rows[1], (QStringList{u("-1"), u("Alpha")}));
@@ -251,7 +251,7 @@ TEST_F(ReportRowsTest, TransactionsPrintAddedStockWithAPlusAndTheLogsTotal)
 TEST_F(ReportRowsTest, ATransactionsReportWithoutALogHasNoRowsAndGivesTheHint)
 {
     const auto rows =
-        print(Definition(kReportTypeCellarTransactions, QStringLiteral("NNNNNN"), {u("Stock,50"), u("Winery,200")}));
+        print(RowDefinition(kReportTypeCellarTransactions, QStringLiteral("NNNNNN"), {u("Stock,50"), u("Winery,200")}));
     EXPECT_TRUE(rows.isEmpty());
     EXPECT_TRUE(asked(25));
 }
@@ -262,7 +262,7 @@ TEST_F(ReportRowsTest, ALogBeyondTheRecordLimitStopsAtItWithTheMaximumMessage)
     for (int i = 0; i < 4001; ++i)
         lines << u("2021,1,12,R,2015,Alpha,Label,Shiraz,0,1,0,20,0,0,0,0,0,20,0");
     WriteFileBytes(LogFilename(QString()), (lines.join(u("\r\n")) + u("\r\n")).toLatin1());
-    const auto rows = print(Definition(kReportTypeCellarTransactions, QStringLiteral("NNNNNN"), {u("Stock,50")}));
+    const auto rows = print(RowDefinition(kReportTypeCellarTransactions, QStringLiteral("NNNNNN"), {u("Stock,50")}));
     EXPECT_EQ(rows.size(), 4000);
     QStringList texts;
     for (const auto &request : dialogs.asked())
@@ -276,8 +276,8 @@ TEST_F(ReportRowsTest, ValueRequestsAnswerByNameWithoutRegardToCase)
 {
     addRecord(wine("Alpha", "R", "Shiraz", 1));
     addRecord(wine("Beta", "W", "Riesling", 4));
-    print(Definition(kReportTypeCellarContents, QStringLiteral("NNNNNN"),
-                     {u("Winery,200"), u("Variety,100"), u("Stock,50"), u("Vintage,50")}));
+    print(RowDefinition(kReportTypeCellarContents, QStringLiteral("NNNNNN"),
+                        {u("Winery,200"), u("Variety,100"), u("Stock,50"), u("Vintage,50")}));
     const auto &s = ReportDriverState();
     EXPECT_EQ(DoFmxReportGetValue(s, u("QRLabel3"), 1), u("2015"));
     EXPECT_EQ(DoFmxReportGetValue(s, u("qrlabel1"), 1), u("Riesling"));
@@ -329,8 +329,8 @@ TEST_F(ReportRowsTest, APageNumberSlotPrintsTheNumberOfItsPage)
     IniProgram().ReportHeaderBottomRight = u("Page Number");
     IniProgram().ReportHeaderTopCentre = u("Cellar");
     addRecord(wine("Alpha", "R", "Shiraz", 1));
-    print(Definition(kReportTypeCellarContents, QStringLiteral("NNNNNN"), {u("Winery,200")}));
-    const QStringList texts = Texts(preview.documents.last());
+    print(RowDefinition(kReportTypeCellarContents, QStringLiteral("NNNNNN"), {u("Winery,200")}));
+    const QStringList texts = RowTexts(preview.documents.last());
     EXPECT_TRUE(texts.contains(u("Page 1")));
     EXPECT_TRUE(texts.contains(u("Cellar: ") + IOCellarCaptionText()));
 }
@@ -345,8 +345,8 @@ TEST_F(ReportRowsTest, ABarcodeColumnPrintsItsValueAsABarcodeCentredOnTheColumns
     place(b, 0, "Main", "2", "1");
     addRecord(b);
     // The first column starts at the left edge: its barcode may not reach past it.
-    print(Definition(kReportTypeRackContents, QStringLiteral("NNNNNN"),
-                     {u("Tag,100,,L,0,0,Barcode:,10,"), u("Winery,200")}));
+    print(RowDefinition(kReportTypeRackContents, QStringLiteral("NNNNNN"),
+                        {u("Tag,100,,L,0,0,Barcode:,10,"), u("Winery,200")}));
     const auto &page = preview.documents.last().Pages.first();
     const double pageLeft = preview.documents.last().Page.PrintableRect().left();
     QList<TReportObject> barcodes;
@@ -398,10 +398,10 @@ TEST_F(ReportRowsTest, TheAddWinePageViewListsTheReferenceWinesItsPageSearchesFo
     TRefFindSeam::Scoped scoped(&reference);
     addRecord(wine("Cellar Wine", "R", "Shiraz", 1));
     IOCellarFilterSlots().PageFilters[2].Text.sWinery = u("Beta");
-    const auto rows = print(Definition(u("1"), QStringLiteral("YNNNNNN"), {u("Winery,200"), u("Vintage,60")}));
+    const auto rows = print(RowDefinition(u("1"), QStringLiteral("YNNNNNN"), {u("Winery,200"), u("Vintage,60")}));
     EXPECT_EQ(ReportDriverState().Kind, kReportCodeAddWinePageView);
     EXPECT_EQ(rows, (QList<QStringList>{{u("Beta"), u("2016")}}));
-    EXPECT_TRUE(Texts(preview.documents.last()).contains(u("Beta")));
+    EXPECT_TRUE(RowTexts(preview.documents.last()).contains(u("Beta")));
 }
 
 // Every factory list report of one small cellar and its log, written as HTML.

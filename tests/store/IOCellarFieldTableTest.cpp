@@ -48,12 +48,12 @@ protected:
     }
 };
 
-QString Get(TCellar &r, int field, int bottle)
+QString TableGet(TCellar &r, int field, int bottle)
 {
     return IOCellarGetFieldText(QString(), r, TFieldNumber(field), bottle);
 }
 
-void Set(TCellar &r, int field, const QString &text, int bottle)
+void TableSet(TCellar &r, int field, const QString &text, int bottle)
 {
     IOCellarSetFieldText(QString(), r, TFieldNumber(field), bottle, text);
 }
@@ -207,8 +207,8 @@ TEST_F(FieldTable, EveryFieldReadsAsPinned)
     QString text;
     for (int n = 0; n < kFieldNameCount; ++n) {
         TCellar r = richRecord();
-        const QString first = Get(r, n, 0);
-        const QString second = Get(r, n, 1);
+        const QString first = TableGet(r, n, 0);
+        const QString second = TableGet(r, n, 1);
         text += QString::number(n) + QLatin1Char('\t') + first + QLatin1Char('\t') + second + QLatin1Char('\n');
     }
     text.replace(QLatin1Char('\r'), u("\\r"));
@@ -227,7 +227,7 @@ TEST_F(FieldTable, EveryFieldWritesAsPinned)
             TCellar r = richRecord();
             IOCellarClearDirty();
             IOCellarSections().Racks = {u("Main"), u("Side")};
-            Set(r, n, value, 1);
+            TableSet(r, n, value, 1);
             text += QString::number(n) + QLatin1Char('\t') + describe(r) + QLatin1Char('\n');
         }
     }

@@ -4,6 +4,7 @@
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
+#include "foundation/QtPrinters.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
@@ -12,6 +13,7 @@
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/TransactionLog.h"
+#include "support/Utf8Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,16 +23,6 @@
 
 #include <ostream>
 #include <tuple>
-
-inline QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // Compares a written file byte for byte with its golden copy in tests/data/golden/store/.
 // Regenerate after an intended change of the format: BROSK_UPDATE_GOLDEN=1 ctest -R store

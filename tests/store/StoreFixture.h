@@ -6,6 +6,7 @@
 #include "foundation/Ini.h"
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
+#include "foundation/QtPrinters.h"
 #include "foundation/StrListFile.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
@@ -20,11 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // A wine set through its field numbers.
 inline TCellar Wine(const QString &winery, const QString &label, const QString &variety, int vintage = 2015)

@@ -5,14 +5,10 @@
 #include "store/IOCellarFilter.h"
 #include "store/TListFilter.h"
 #include "store/TListRecord.h"
+#include "support/Utf8Text.h"
 
 namespace
 {
-
-QString u(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 QString name(int field)
 {

@@ -12,16 +12,12 @@
 #include "store/IOCellarColours.h"
 #include "store/IOCellarOpen.h"
 #include "store/TListRecord.h"
+#include "support/Utf8Text.h"
 
 #include <cmath>
 
 namespace
 {
-
-QString u(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 TRecordFieldIndex at(int index)
 {
@@ -37,7 +33,7 @@ QStringList itemsOf(const QString &line)
 }
 
 // Texts with every character that a record line must carry through unchanged.
-const char *const kHazards[] = {
+const char *const kRecordHazards[] = {
     "Comma, and more", "He said \"hello\"", "back\\slash and \\\\ double",
     "plus+plus",       "slash /n is text",  "tilde ~ too",
     "semi;colon",      "  leading blanks",  "Ch\u00e2teau d'\u00c9toile \u20ac5",
@@ -62,9 +58,9 @@ protected:
         r.Set_sRecordID(u("7"));
         r.Set_sDataYr(u("2019"));
         r.Set_sVintage(u("2015"));
-        r.Set_sWinery(u(kHazards[0]));
-        r.Set_sLabel(u(kHazards[1]));
-        r.Set_sVariety(u(kHazards[2]));
+        r.Set_sWinery(u(kRecordHazards[0]));
+        r.Set_sLabel(u(kRecordHazards[1]));
+        r.Set_sVariety(u(kRecordHazards[2]));
         r.Set_sRegion(u("AUS Barossa; \"Valley\" \u00e9"));
         r.Set_sCountry(u("Australia"));
         r.Set_sRWSF(u("R"));
@@ -74,13 +70,13 @@ protected:
         r.Set_sAlc(u("13.5"));
         r.Set_sQty(u("3"));
         r.Set_sQtyPerCase(u("6"));
-        r.Set_sBarcode(u(kHazards[3]));
-        r.Set_sUserField1(u(kHazards[4]));
-        r.Set_sUserField2(u(kHazards[5]));
-        r.Set_sUserField3(u(kHazards[6]));
-        r.Set_sUserField4(u(kHazards[7]));
-        r.Set_sUserField5(u(kHazards[8]));
-        r.Set_sUserField6(u(kHazards[9]));
+        r.Set_sBarcode(u(kRecordHazards[3]));
+        r.Set_sUserField1(u(kRecordHazards[4]));
+        r.Set_sUserField2(u(kRecordHazards[5]));
+        r.Set_sUserField3(u(kRecordHazards[6]));
+        r.Set_sUserField4(u(kRecordHazards[7]));
+        r.Set_sUserField5(u(kRecordHazards[8]));
+        r.Set_sUserField6(u(kRecordHazards[9]));
         r.Set_sPurchased(u("05 Mar 2021"));
         r.Set_sPrice(u("20.00"));
         // The store's note columns keep line breaks but give "/n", "~" and double quotes their own meaning.
@@ -97,15 +93,15 @@ protected:
         r.Set_sWineRackCols(u("A;B;C"));
         r.Set_sWineRackRows(u("1;2;3"));
         r.Set_sDateContributed(u("01 Jan 2020"));
-        r.Set_sUserField7(u(kHazards[0]));
-        r.Set_sUserField8(u(kHazards[1]));
-        r.Set_sUserField9(u(kHazards[4]));
-        r.Set_sUserField10(u(kHazards[8]));
+        r.Set_sUserField7(u(kRecordHazards[0]));
+        r.Set_sUserField8(u(kRecordHazards[1]));
+        r.Set_sUserField9(u(kRecordHazards[4]));
+        r.Set_sUserField10(u(kRecordHazards[8]));
         r.Set_sUserNotes2(u("Second \u00fcber, notes\r\n+;\\"));
         r.Set_iVrlID(123456);
         r.Set_sDateValued(u("02 Feb 2021"));
         r.Set_sUserWinemakerNotes(u("Winemaker /n ~ \"quoted\", + ; \\ \u00e9\r\nsecond\rthird"));
-        r.Set_sSKU(u(kHazards[7]));
+        r.Set_sSKU(u(kRecordHazards[7]));
         r.Set_sActualCost(u("15.25"));
         r.Set_sDateLastAdded(u("03 Mar 2021"));
         r.Set_sDateLastZurodoz(u("04 Apr 2021"));
@@ -146,12 +142,12 @@ TEST_F(TListRecordTest, RecordLinesRoundTripThroughTheStoresCodec)
 
 TEST_F(TListRecordTest, StoreLinesReadIntoARecordAndWriteBackUnchanged)
 {
-    TCellar stored = Wine(u(kHazards[0]), u(kHazards[1]), u(kHazards[2]));
+    TCellar stored = Wine(u(kRecordHazards[0]), u(kRecordHazards[1]), u(kRecordHazards[2]));
     const TColumnTable columns = IOCellarCellarFileColumns();
     const int hazardFields[] = {173, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 211};
     int h = 3;
     for (int field : hazardFields)
-        Set(stored, field, u(kHazards[h++ % std::size(kHazards)]));
+        Set(stored, field, u(kRecordHazards[h++ % std::size(kRecordHazards)]));
     Set(stored, 174, u("New Zealand"));
     Set(stored, 180, u("2"));
     Set(stored, 198, u("log /n ~ \"q\" \u00e9\r\nline"));
