@@ -25,7 +25,7 @@
 namespace
 {
 
-constexpr int kDefaultCaseSize = 12;
+constexpr int kPageRecordCaseSize = 12;
 constexpr int kMaxAlcohol10 = 250;
 constexpr quint8 kRatingMarkTopBit = 0x80;
 constexpr quint8 kRatingMarkLowBits = 0x7F;
@@ -84,7 +84,7 @@ void setIdentity(TCellar &record, const QString &winery, const QString &label, c
 void setStockAndCase(TCellar &record, const QString &total)
 {
     record.CellarData.nwQty = qint16(std::clamp(StrToIntSafe(total), 0, 32767));
-    if (record.CellarData.nwBottlesPerCase == 0) record.CellarData.nwBottlesPerCase = kDefaultCaseSize;
+    if (record.CellarData.nwBottlesPerCase == 0) record.CellarData.nwBottlesPerCase = kPageRecordCaseSize;
 }
 
 QString alcoholText(quint8 alcohol10)
@@ -94,7 +94,7 @@ QString alcoholText(quint8 alcohol10)
 
 void caseTexts(TCellar &record, TPageNumberTexts &texts)
 {
-    if (record.CellarData.nwBottlesPerCase == 0) record.CellarData.nwBottlesPerCase = kDefaultCaseSize;
+    if (record.CellarData.nwBottlesPerCase == 0) record.CellarData.nwBottlesPerCase = kPageRecordCaseSize;
     const int stock = record.CellarData.nwQty;
     const int perCase = record.CellarData.nwBottlesPerCase;
     texts.cases = QString::number(stock / perCase);

@@ -25,11 +25,6 @@ namespace
 
 constexpr int kScanPageCellar = 0;
 
-Ui::TMainForm *controls()
-{
-    return MainForm() != nullptr ? &MainForm()->Controls() : nullptr;
-}
-
 // The scan dialog's openings from the pictures: refused while the sample cellar is being made, and one
 // command at a time.
 void openScan(bool (*open)())
