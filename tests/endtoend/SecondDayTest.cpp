@@ -5,6 +5,7 @@
 #include "forms/Graph1.h"
 #include "forms/PreviewForm.h"
 #include "forms/RulesDialogForm.h"
+#include "forms/ScanDialog.h"
 #include "forms/TDlgOpenWebCellar.h"
 #include "forms/TWebNewWebAccountDialog.h"
 #include "forms/fPrint.h"
@@ -39,6 +40,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
@@ -64,10 +66,11 @@ public:
         TFormPrint::Register(live_);
         TFormGraph1::Register(live_);
         TRuleDialog::Register(live_);
+        TFormScan::Register(live_);
         TDlgOpenWebCellar::Register(live_);
         TWebNewWebAccountDialog::Register(live_);
         for (const char *name :
-             {"TFormPrint", "TFormGraph1", "TRuleDialog", "TDlgOpenWebCellar", "TWebNewWebAccountDialog"})
+             {"TFormPrint", "TFormGraph1", "TRuleDialog", "TFormScan", "TDlgOpenWebCellar", "TWebNewWebAccountDialog"})
             liveForms_ << QLatin1String(name);
     }
     platform::DialogAnswer Run(const platform::DialogRequest &request) override
@@ -476,8 +479,31 @@ TEST_F(SecondDayTest, ACollectorsSecondDayIsKeptOnDisk)
     }
     grab("5-graphs");
 
-    // 6. The scan dialog: one of the placed wine's tags, typed with Enter, takes that bottle out.
-    // (Its steps go here, once the window has the scan dialog.)
+    // 6. The scan dialog: one of the placed wine's tags, typed with Enter, takes that bottle out on the
+    // main timer's scan step; the bottle's tag and place leave the wine, the others stay.
+    ASSERT_EQ(storedField(cellar(), placed, "Qty"), "4");
+    dialogs.clear();
+    for (int i = 0; i < 4; ++i)
+        dialogs.answer(platform::mrOk);
+    QString scanLog;
+    whenModal("TFormScan", [&](QWidget *scan) {
+        auto *field = in<QLineEdit>(scan, "ScanBarcodeOrTagField");
+        typeInto(field, "1000005");
+        QTest::keyClick(field, Qt::Key_Return);
+        auto *log = in<QPlainTextEdit>(scan, "ScanBarcodeLog");
+        EXPECT_TRUE(waitFor([&] { return log->toPlainText().startsWith("Tag 1000005 "); }))
+            << log->toPlainText().toStdString();
+        scanLog = log->toPlainText().section('\n', 0, 0);
+        scan->close();
+    });
+    click("CellarBarcodeButton");
+    EXPECT_TRUE(scanLog.contains(placed)) << scanLog.toStdString();
+    trigger("MenuCellarSave");
+    EXPECT_EQ(storedField(cellar(), placed, "Qty"), "3");
+    EXPECT_EQ(storedField(cellar(), placed, "Tags"), "1000004;1000006;1000007");
+    EXPECT_EQ(storedField(cellar(), placed, "Rack Names"), "Door Rack;Door Rack;Door Rack");
+    EXPECT_EQ(storedField(cellar(), placed, "Rack Cols"), "1;3;4");
+    grab("6-scanned");
 
     // 7. A web account is made in the web cellar dialog and the cellar saved as a web cellar on the
     // service; a wine changed and saved reaches the service's copy, which equals the local file.
@@ -512,7 +538,7 @@ TEST_F(SecondDayTest, ACollectorsSecondDayIsKeptOnDisk)
     click("SpeedButtonBroskOrModify");
     trigger("MenuCellarSave");
     EXPECT_EQ(dialogs.unanswered(), 0) << dialogs.askedTexts().toStdString();
-    EXPECT_EQ(storedField(webCellar, placed, "Qty"), "3");
+    EXPECT_EQ(storedField(webCellar, placed, "Qty"), "2");
     const auto sameOnService = [&] {
         const QByteArray local = ReadFileBytes(webCellar);
         return !local.isEmpty() && server.file("sample cellar.clr", account) == local;
