@@ -7,6 +7,42 @@
 #include <QProcess>
 
 #include <csignal>
+#include <functional>
+
+namespace
+{
+
+// Reads a child's output line by line, each line to onLine, until the child says "paused" (it is then
+// killed, SIGKILL) or ends; a paused run must end killed, a full one with exit code 0.
+void KillTestDriveChild(QProcess &child, int pauseStep, const std::function<void(const QByteArray &)> &onLine)
+{
+    bool paused = false;
+    QByteArray pending;
+    const auto takeLines = [&] {
+        pending += child.readAllStandardOutput();
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            if (line == "paused") paused = true;
+            onLine(line);
+        }
+    };
+    while (!paused && child.state() == QProcess::Running && child.waitForReadyRead(20000))
+        takeLines();
+    if (paused) ::kill(pid_t(child.processId()), SIGKILL);
+    if (child.state() != QProcess::NotRunning) {
+        EXPECT_TRUE(child.waitForFinished(20000));
+    }
+    takeLines();
+    if (pauseStep >= 0) {
+        EXPECT_TRUE(paused) << "step " << pauseStep;
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    } else {
+        EXPECT_EQ(child.exitCode(), 0);
+    }
+}
+
+} // namespace
 
 // A program killed in the middle of a save loses nothing it acknowledged: a child process saves a
 // cellar in a loop and is killed (SIGKILL) at points spread over one save.
@@ -28,30 +64,11 @@ protected:
                     {path, QStringLiteral("3"), QStringLiteral("3"), QString::number(pauseStep)});
         EXPECT_TRUE(child.waitForStarted(10000));
         TChildRun run;
-        QByteArray pending;
-        const auto takeLines = [&] {
-            pending += child.readAllStandardOutput();
-            for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-                const QByteArray line = pending.left(end);
-                pending.remove(0, end + 1);
-                if (line.startsWith("saved ")) run.saved << line.mid(6).toInt();
-                if (line.startsWith("steps ")) run.steps = line.mid(6).toInt();
-                if (line == "paused") run.paused = true;
-            }
-        };
-        while (!run.paused && child.state() == QProcess::Running && child.waitForReadyRead(20000))
-            takeLines();
-        if (run.paused) ::kill(pid_t(child.processId()), SIGKILL);
-        if (child.state() != QProcess::NotRunning) {
-            EXPECT_TRUE(child.waitForFinished(20000));
-        }
-        takeLines();
-        if (pauseStep >= 0) {
-            EXPECT_TRUE(run.paused) << "step " << pauseStep;
-            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-        } else {
-            EXPECT_EQ(child.exitCode(), 0);
-        }
+        KillTestDriveChild(child, pauseStep, [&](const QByteArray &line) {
+            if (line.startsWith("saved ")) run.saved << line.mid(6).toInt();
+            if (line.startsWith("steps ")) run.steps = line.mid(6).toInt();
+            if (line == "paused") run.paused = true;
+        });
         return run;
     }
 
@@ -177,29 +194,12 @@ protected:
                     {home, other, QStringLiteral("2"), QStringLiteral("502"), QString::number(pauseStep)});
         EXPECT_TRUE(child.waitForStarted(10000));
         TChildRun run;
-        QByteArray pending;
-        const auto takeLines = [&] {
-            pending += child.readAllStandardOutput();
-            for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-                const QByteArray text = pending.left(end);
-                pending.remove(0, end + 1);
-                if (text.startsWith("step ")) run.steps << QString::fromUtf8(text.mid(text.indexOf(' ', 5) + 1));
-                if (text == "paused") run.paused = true;
-                if (text == "done") run.done = true;
-            }
-        };
-        while (!run.paused && child.state() == QProcess::Running && child.waitForReadyRead(20000))
-            takeLines();
-        if (run.paused) ::kill(pid_t(child.processId()), SIGKILL);
-        if (child.state() != QProcess::NotRunning) {
-            EXPECT_TRUE(child.waitForFinished(20000));
-        }
-        takeLines();
-        if (pauseStep >= 0) {
-            EXPECT_TRUE(run.paused) << "step " << pauseStep;
-            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-        } else {
-            EXPECT_EQ(child.exitCode(), 0);
+        KillTestDriveChild(child, pauseStep, [&](const QByteArray &text) {
+            if (text.startsWith("step ")) run.steps << QString::fromUtf8(text.mid(text.indexOf(' ', 5) + 1));
+            if (text == "paused") run.paused = true;
+            if (text == "done") run.done = true;
+        });
+        if (pauseStep < 0) {
             EXPECT_TRUE(run.done);
         }
         return run;
