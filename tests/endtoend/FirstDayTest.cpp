@@ -1,6 +1,7 @@
 // A new collector's first day with the whole program, started in this process over an empty HOME and
 // driven only through its window (clicks, typed keys, menu items; dialogs answered by script). The
 // files the program leaves on disk are checked after the steps that write them.
+#include "ProgramWindowTest.h"
 #include "app/ProgramEntry.h"
 #include "foundation/DoPref.h"
 #include "foundation/Main.h"
@@ -86,14 +87,14 @@ TShippedWine shippedWine()
     return {};
 }
 
-class FirstDayTest : public ::testing::Test
+class FirstDayTest : public ProgramWindowTest
 {
 protected:
+    FirstDayTest() : ProgramWindowTest("endtoend-") {}
     QTimer wizardWatch;
     void SetUp() override
     {
-        savedResources_ = qgetenv("BROSK_RESOURCE_DIR");
-        qputenv("BROSK_RESOURCE_DIR", QByteArrayLiteral(BROSK_BINARY_DIR "/Resources"));
+        ProgramWindowTest::SetUp();
         // As the program's own dialogs, information before the main window runs goes to the status line.
         dialogs.setEarlyMessages(false);
         // The tag and rack wizard opens when a wine is added with tags on: the user takes what it allocated.
@@ -103,26 +104,6 @@ protected:
             if (auto *ok = modal->findChild<QPushButton *>(QStringLiteral("OKBtn"))) ok->click();
         });
         wizardWatch.start(20);
-    }
-    void TearDown() override
-    {
-        if (run_) closeAndStop();
-        if (savedResources_.isEmpty())
-            qunsetenv("BROSK_RESOURCE_DIR");
-        else
-            qputenv("BROSK_RESOURCE_DIR", savedResources_);
-    }
-
-    void start()
-    {
-        run_.emplace();
-        form().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
-    }
-    void closeAndStop()
-    {
-        form().close();
-        run_.reset();
     }
     // A later start of the program: its modules begin from their start state, as in a new process, and
     // the test's clock, dialogs and opener are installed again.
@@ -135,8 +116,6 @@ protected:
         start();
     }
 
-    TMainForm &form() const { return run_->MainForm(); }
-    template <class T = QWidget> T *child(const char *name) const { return form().findChild<T *>(QLatin1String(name)); }
     // The box of an optional field of the Add-Wine page, found by its caption.
     QLineEdit *optionEdit(const QString &caption) const
     {
@@ -146,75 +125,8 @@ protected:
                 return form().findChild<QLineEdit *>(QStringLiteral("sAddWineOptionEdit%1").arg(i));
         return nullptr;
     }
-    platform::TStringGrid *grid(const char *name) const { return child<platform::TStringGrid>(name); }
-    int page() const { return child<QTabWidget>("WinePages")->currentIndex(); }
-
-    // Selects a page by its tab, as the mouse does.
-    void selectPage(int index) const
-    {
-        QTabBar *tabs = child<QTabWidget>("WinePages")->tabBar();
-        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
-        EXPECT_EQ(page(), index);
-    }
-    // Lets the program's timers and queued work run until the condition holds.
-    static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 20000); }
-
-    void click(const char *button) const
-    {
-        auto *b = child<QAbstractButton>(button);
-        ASSERT_NE(b, nullptr) << button;
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    void trigger(const char *action) const
-    {
-        auto *a = child<QAction>(action);
-        ASSERT_NE(a, nullptr) << action;
-        a->trigger();
-    }
-    // Replaces a box's text as the keyboard does, then leaves the box with Tab.
-    static void type(QLineEdit *box, const QString &text)
-    {
-        ASSERT_NE(box, nullptr);
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, text);
-    }
+    // Leaves a box with Tab.
     static void leave(QLineEdit *box) { QTest::keyClick(box, Qt::Key_Tab); }
-    // Clicks a data row of a grid (row 1 is the first below the headings).
-    static void clickRow(platform::TStringGrid *g, int row)
-    {
-        const QRect cell = g->visualRect(g->model()->index(row - 1, 1));
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    }
-    // The first data row of a grid holding the text in some column; 0 when none does.
-    static int rowHolding(const platform::TStringGrid *g, const QString &text)
-    {
-        const platform::TGridBuffer &b = g->Buffer();
-        for (int r = 1; r < b.RowCount(); ++r)
-            for (int c = 0; c < b.ColumnCount(); ++c)
-                if (b.Cell(c, r) == text) return r;
-        return 0;
-    }
-    static int columnHeaded(const platform::TStringGrid *g, const QString &heading)
-    {
-        for (int c = 0; c < g->Buffer().ColumnCount(); ++c)
-            if (g->Buffer().Cell(c, 0) == heading) return c;
-        return -1;
-    }
-
-    // The window as people see it, kept in the build folder; it must show more than one colour.
-    void grab(const char *step) const
-    {
-        const QImage image = form().grab().toImage();
-        const QString path = QStringLiteral(BROSK_BINARY_DIR "/endtoend-") + QLatin1String(step) + ".png";
-        EXPECT_TRUE(image.save(path)) << path.toStdString();
-        bool varied = false;
-        for (int y = 0; y < image.height() && !varied; y += 2)
-            for (int x = 0; x < image.width() && !varied; x += 2)
-                varied = image.pixel(x, y) != image.pixel(0, 0);
-        EXPECT_TRUE(varied) << step << ": the grab shows one colour";
-    }
 
     QString cellar() const { return home.userDir() + "/Cellars/Sample Cellar.clr"; }
     QString cellarLog() const { return home.userDir() + "/Cellars/Sample Cellar.log"; }
@@ -243,10 +155,6 @@ protected:
     platform::TDialogSeam::Scoped scopedDialogs{&dialogs};
     platform::RecordingOpener opener;
     platform::TOpenerSeam::Scoped scopedOpener{&opener};
-
-private:
-    QByteArray savedResources_;
-    std::optional<TProgramRun> run_;
 };
 
 TEST_F(FirstDayTest, ACollectorsFirstDayIsKeptOnDisk)
@@ -266,17 +174,17 @@ TEST_F(FirstDayTest, ACollectorsFirstDayIsKeptOnDisk)
     // 2. Two words of the wine's name on the Search page find it in the reference; its row opens it on the
     // Add-Wine page, where 6 bottles at a price are added.
     dialogs.clear();
-    type(child<QLineEdit>("SearchFor"), wine.words);
+    typeInto(child<QLineEdit>("SearchFor"), wine.words);
     click("ButtonSearchCountry");
     platform::TStringGrid *found = grid("StringGridAddWineWines");
     ASSERT_TRUE(waitFor([&] { return rowHolding(found, wine.label) > 0; })) << wine.words.toStdString();
     EXPECT_EQ(page(), 2);
     clickRow(found, rowHolding(found, wine.label));
     ASSERT_TRUE(waitFor([&] { return child<QLineEdit>("sAddWineLabel2015")->text() == wine.label; }));
-    type(child<QLineEdit>("sAddWineTotal"), "6");
+    typeInto(child<QLineEdit>("sAddWineTotal"), "6");
     leave(child<QLineEdit>("sAddWineTotal"));
     QLineEdit *price = optionEdit("Price");
-    type(price, "23.75");
+    typeInto(price, "23.75");
     leave(price);
     dialogs.answer(platform::mrOk).answer(platform::mrOk).answer(platform::mrOk);
     click("SpeedButtonAddAWine");

@@ -1,6 +1,7 @@
 // A collector's second day with the whole program, started in this process over an empty HOME and
 // driven only through its window and the windows it opens (clicks, typed keys, menu items; questions
 // answered by script). The files the program writes are checked after every step.
+#include "ProgramWindowTest.h"
 #include "app/ProgramEntry.h"
 #include "forms/Graph1.h"
 #include "forms/PreviewForm.h"
@@ -92,34 +93,14 @@ private:
     QStringList liveForms_;
 };
 
-class SecondDayTest : public ::testing::Test
+class SecondDayTest : public ProgramWindowTest
 {
 protected:
+    SecondDayTest() : ProgramWindowTest("endtoend-second-") {}
     void SetUp() override
     {
-        savedResources_ = qgetenv("BROSK_RESOURCE_DIR");
-        qputenv("BROSK_RESOURCE_DIR", QByteArrayLiteral(BROSK_BINARY_DIR "/Resources"));
+        ProgramWindowTest::SetUp();
         dialogs.setEarlyMessages(false);
-    }
-    void TearDown() override
-    {
-        if (run_) closeAndStop();
-        if (savedResources_.isEmpty())
-            qunsetenv("BROSK_RESOURCE_DIR");
-        else
-            qputenv("BROSK_RESOURCE_DIR", savedResources_);
-    }
-
-    void start()
-    {
-        run_.emplace();
-        form().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
-    }
-    void closeAndStop()
-    {
-        form().close();
-        run_.reset();
     }
     void startAgain()
     {
@@ -129,43 +110,6 @@ protected:
         platform::TOpenerSeam::Install(&opener);
         TReportPreviewSeam::Install(&previews);
         start();
-    }
-
-    TMainForm &form() const { return run_->MainForm(); }
-    template <class T = QWidget> T *child(const char *name) const { return form().findChild<T *>(QLatin1String(name)); }
-    platform::TStringGrid *grid(const char *name) const { return child<platform::TStringGrid>(name); }
-    int page() const { return child<QTabWidget>("WinePages")->currentIndex(); }
-    void selectPage(int index) const
-    {
-        QTabBar *tabs = child<QTabWidget>("WinePages")->tabBar();
-        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
-        EXPECT_EQ(page(), index);
-    }
-    static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 20000); }
-    void click(const char *button) const
-    {
-        auto *b = child<QAbstractButton>(button);
-        ASSERT_NE(b, nullptr) << button;
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    void trigger(const char *action) const
-    {
-        auto *a = child<QAction>(action);
-        ASSERT_NE(a, nullptr) << action;
-        a->trigger();
-    }
-    static void clickRow(platform::TStringGrid *g, int row)
-    {
-        g->scrollTo(g->model()->index(row - 1, 1));
-        const QRect cell = g->visualRect(g->model()->index(row - 1, 1));
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    }
-    static int columnHeaded(const platform::TStringGrid *g, const QString &heading)
-    {
-        for (int c = 0; c < g->Buffer().ColumnCount(); ++c)
-            if (g->Buffer().Cell(c, 0) == heading) return c;
-        return -1;
     }
 
     // Runs the action on the modal window of that name once it is the one on top: the test starts the
@@ -224,14 +168,6 @@ protected:
                             Qt::NoModifier);
         QCoreApplication::sendEvent(area, &release);
     }
-    static int rowHolding(const platform::TStringGrid *g, const QString &text)
-    {
-        const platform::TGridBuffer &b = g->Buffer();
-        for (int r = 1; r < b.RowCount(); ++r)
-            for (int c = 0; c < b.ColumnCount(); ++c)
-                if (b.Cell(c, r) == text) return r;
-        return 0;
-    }
     // Shows a wine of the cellar grid on the Cellar page.
     void showWine(const QString &label)
     {
@@ -256,14 +192,6 @@ protected:
         return "(no wine " + label.toStdString() + ')';
     }
 
-    // Replaces a box's text as the keyboard does.
-    static void typeInto(QLineEdit *box, const QString &text)
-    {
-        ASSERT_NE(box, nullptr);
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, text);
-    }
     // The report preview window on screen, once one is.
     static TPreviewForm *preview()
     {
@@ -280,18 +208,6 @@ protected:
         return QString::fromUtf8(text.readAllStandardOutput());
     }
 
-    void grab(const char *step) const
-    {
-        const QImage image = form().grab().toImage();
-        const QString path = QStringLiteral(BROSK_BINARY_DIR "/endtoend-second-") + QLatin1String(step) + ".png";
-        EXPECT_TRUE(image.save(path)) << path.toStdString();
-        bool varied = false;
-        for (int y = 0; y < image.height() && !varied; y += 2)
-            for (int x = 0; x < image.width() && !varied; x += 2)
-                varied = image.pixel(x, y) != image.pixel(0, 0);
-        EXPECT_TRUE(varied) << step << ": the grab shows one colour";
-    }
-
     QString cellar() const { return home.userDir() + "/Cellars/Sample Cellar.clr"; }
     QString ini() const { return home.userDir() + "/Config/Brosk.ini"; }
 
@@ -305,10 +221,6 @@ protected:
     WebStandIn server;
     TPreviewService previews;
     TReportPreviewSeam::Scoped scopedPreviews{&previews};
-
-private:
-    QByteArray savedResources_;
-    std::optional<TProgramRun> run_;
 };
 
 TEST_F(SecondDayTest, ACollectorsSecondDayIsKeptOnDisk)
