@@ -901,6 +901,36 @@ TEST_F(ModifyRecordTest, LeavesAnotherWineOrRowAlone)
     EXPECT_TRUE(events_.isEmpty());
 }
 
+// A placed bottle's tag, rack, column and row stay together through the packed record and through a modify.
+TEST_F(ModifyRecordTest, RackPlacesComeBackUnchangedThroughThePackedRecordAndAModify)
+{
+    AddLines({Wine(u("Hill"), u("Reserve"), u("Shiraz"))});
+    TListRecord r;
+    r.ReadRecord(1);
+    r.Set_sQty(u("3"));
+    r.Set_sWineRackTags(u("T1;T2;T3"));
+    r.Set_sWineRackNames(u("Main;Main;Side"));
+    r.Set_sWineRackCols(u("A;B;C"));
+    r.Set_sWineRackRows(u("1;2;3"));
+    const auto places = [](TListRecord &record) {
+        return QStringList{record.sWineRackTags(), record.sWineRackNames(), record.sWineRackCols(),
+                           record.sWineRackRows()};
+    };
+    const QStringList expected{u("T1;T2;T3"), u("Main;Main;Side"), u("A;B;C"), u("1;2;3")};
+    ASSERT_EQ(places(r), expected);
+
+    TCellar packed = r.ToOldRecord();
+    TListRecord copy;
+    copy.FromOldRecord(packed);
+    EXPECT_EQ(places(copy), expected);
+
+    r.ModifyRecord();
+    IOCellarFlushPendingRecord();
+    TListRecord back;
+    back.ReadRecord(1);
+    EXPECT_EQ(places(back), expected);
+}
+
 TEST_F(TListRecordTest, FieldListsGetTheRecordsValues)
 {
     IOCellarResetDropdownLists();
