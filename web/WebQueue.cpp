@@ -603,6 +603,8 @@ void WebStopThread(bool wait)
         if (waited.elapsed() > WebWaits().closeWaitMs) WebCancelTransfers(true);
         QThread::msleep(5);
     }
+    // A transfer stopped mid-way leaves no progress display up, and no stale end for the next run.
+    if (WebOnUiThread()) endQueueProgress();
 }
 
 bool WebThreadRunning()
