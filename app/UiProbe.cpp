@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,6 +30,8 @@ namespace
 {
 
 constexpr int kProbeIntervalMs = 200;
+// How often the probe looks for a snapshot asked for: a file test, cheap beside a snapshot.
+constexpr int kProbeAskCheckMs = 20;
 // The labels of the status line.
 const char *const kStatusLabels[] = {"MainStatusLineSimpleText", "StatusbarProgressSimpleText"};
 
@@ -143,10 +146,21 @@ TUiProbe *TUiProbe::StartFromEnvironment(QObject *parent)
     return new TUiProbe(path, parent);
 }
 
-TUiProbe::TUiProbe(const QString &path, QObject *parent) : QObject(parent), path_(path)
+TUiProbe::TUiProbe(const QString &path, QObject *parent)
+    : QObject(parent), path_(path), askPath_(path + QStringLiteral(".want"))
 {
-    connect(&timer_, &QTimer::timeout, this, &TUiProbe::WriteSnapshot);
-    timer_.start(kProbeIntervalMs);
+    connect(&timer_, &QTimer::timeout, this, &TUiProbe::Tick);
+    timer_.start(kProbeAskCheckMs);
+}
+
+void TUiProbe::Tick()
+{
+    const bool asked = QFile::exists(askPath_);
+    if (!asked && sinceSnapshot_.isValid() && sinceSnapshot_.elapsed() < kProbeIntervalMs) return;
+    // Removed before the snapshot is taken, so an ask made while it is written gets the next one.
+    if (asked) QFile::remove(askPath_);
+    sinceSnapshot_.start();
+    WriteSnapshot();
 }
 
 void TUiProbe::WriteSnapshot()

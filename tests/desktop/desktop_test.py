@@ -3,13 +3,14 @@
 and typing), judged by the window geometry the window manager reports, the program's window probe
 (BROSK_UI_PROBE) and the files it writes.
 
-    desktop_test.py --build BUILD --screen 1440x900 [--steps first-day,second-day,menus,options,recreate]
+    desktop_test.py --build BUILD --screen 1440x900 [--steps first-day,second-day,menus,options,recreate] [--name N]
 
 The step report-preview (the print dialog's preview exported to HTML) is left out of the CTest entries: under a
 real window manager the preview can come up under the print dialog, which then blocks its input.
 
 One line per check with PASS or FAIL and its figures; the status is non-zero when any check failed.
-Screenshots of every step go to BUILD/desktop-screenshots/<screen>/NN-step.png.
+Screenshots of every step go to BUILD/desktop-screenshots/<name>/NN-step.png (the name is screen_WxH unless
+given), the run's HOME is BUILD/desktop-home/<name>.
 """
 
 import argparse
@@ -43,7 +44,7 @@ class DesktopTest:
     def __init__(self, args):
         self.build = os.path.abspath(args.build)
         self.width, self.height = (int(v) for v in args.screen.split("x"))
-        self.label = f"screen_{self.width}x{self.height}"
+        self.label = args.name or f"screen_{self.width}x{self.height}"
         self.home = os.path.join(self.build, "desktop-home", self.label)
         self.shots = os.path.join(self.build, "desktop-screenshots", self.label)
         for folder in (self.home, self.shots):
@@ -896,6 +897,7 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--screen", default="1440x900")
     parser.add_argument("--steps", default="first-day,second-day,menus,options,recreate")
+    parser.add_argument("--name", default="", help="the run's name: its HOME and screenshot folder (screen_WxH)")
     args = parser.parse_args()
     return DesktopTest(args).run(set(args.steps.split(",")))
 

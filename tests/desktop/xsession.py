@@ -208,6 +208,10 @@ class Session:
             raise Failure(f"the program ended (status {self.program.poll()})")
         current = self.read_probe() if fresh else None
         after = current.get("sequence", 0) if current else 0
+        if fresh:
+            # Asked for, the next snapshot comes within a few hundredths instead of at the probe's interval.
+            with open(self.probe_path + ".want", "w", encoding="utf-8"):
+                pass
 
         def newer():
             snap = self.read_probe()
@@ -217,7 +221,7 @@ class Session:
                 raise Failure(f"the program ended (status {self.program.poll()})")
             return None
 
-        self.snapshot = wait_for(newer, timeout, "the program's window probe to move on (a hang?)", interval=0.05)
+        self.snapshot = wait_for(newer, timeout, "the program's window probe to move on (a hang?)", interval=0.02)
         return self.snapshot
 
     def widgets(self, name=None, window=None, cls=None, text=None):
