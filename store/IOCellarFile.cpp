@@ -425,7 +425,34 @@ bool IOCellarWriteCellarFile(const QString &fileName, const TCellarFile &file)
     return FileSaveSectionedBytes(fileName, bytes, lineCount);
 }
 
-TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &file)
+namespace
+{
+
+// The whole file into bytes: at once, or piece by piece with the stop question asked after each piece.
+// Returns the bytes read, -1 on a read error; stopped tells a stop.
+qint64 cellarFileReadBytes(QFile &source, QByteArray &bytes, const TCellarReadStop &stop, bool &stopped)
+{
+    stopped = false;
+    const qint64 size = source.size();
+    bytes = QByteArray(size, Qt::Uninitialized);
+    if (!stop) return source.read(bytes.data(), bytes.size());
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = source.read(bytes.data() + done, std::min(kCellarReadPieceBytes, size - done));
+        if (got < 0) return got;
+        if (got == 0) break;
+        done += got;
+        if (stop(done, size)) {
+            stopped = true;
+            return done;
+        }
+    }
+    return done;
+}
+
+} // namespace
+
+TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &file, const TCellarReadStop &stop)
 {
     file = TCellarFile();
     if (fileName.isEmpty() || !QFile::exists(fileName)) return TCellarFileStatus::Missing;
@@ -438,8 +465,10 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
     {
         QFile source(fileName);
         if (!source.open(QIODevice::ReadOnly)) return TCellarFileStatus::Unreadable;
-        QByteArray bytes(source.size(), Qt::Uninitialized);
-        const qint64 got = source.read(bytes.data(), bytes.size());
+        QByteArray bytes;
+        bool stopped = false;
+        const qint64 got = cellarFileReadBytes(source, bytes, stop, stopped);
+        if (stopped) return TCellarFileStatus::Stopped;
         if (got >= 0 && !source.atEnd()) return TCellarFileStatus::Unreadable;
         bytes.truncate(std::max<qint64>(got, 0));
         if (const qsizetype blank = blankLinesOf(bytes); blank > kMaxBlankLines) {

@@ -233,6 +233,79 @@ TEST_F(MainCellarAccessTest, ARestoreOrImportStoppedWhileItRunsLeavesTheCellarAn
     }
 }
 
+// A big file is read piece by piece under a progress display of its own, and its Cancel is looked at
+// between the pieces: pressed (or the program ending) while the file is read, the restore or import stops
+// before it takes a line, and the wines, the cellar file and its log stay as they were.
+TEST_F(MainCellarAccessTest, ARestoreOrImportStoppedWhileItsFileIsReadLeavesTheCellarAndItsFilesAsTheyWere)
+{
+    makeBackup();
+    QByteArray backupBytes = ReadFileBytes(backup);
+    const qsizetype logAt = backupBytes.indexOf("\r\nCellar Log\r\n");
+    ASSERT_GT(logAt, 0);
+    QByteArray logLines;
+    QByteArray csvBytes("Vintage,Winery,Label,Qty\r\n");
+    for (int row = 1; csvBytes.size() < 3 * kCellarReadPieceBytes; ++row) {
+        logLines += "Bottle " + QByteArray::number(row) + " of Restored One taken out for a dinner\r\n";
+        csvBytes += "2015,Imported " + QByteArray::number(row) + ",Reserve,6\r\n";
+    }
+    backupBytes.insert(logAt + qsizetype(strlen("\r\nCellar Log\r\n")), logLines);
+    ASSERT_TRUE(WriteFileBytes(backup, backupBytes));
+    ASSERT_TRUE(RestoreCheckBackup(backup).isEmpty()) << RestoreCheckBackup(backup).toStdString();
+    csv = UtilFolders().BackupDir + QStringLiteral("big.csv");
+    ASSERT_TRUE(WriteFileBytes(csv, csvBytes));
+    openTarget();
+    const QStringList before = wineries();
+    const QByteArray fileBefore = ReadFileBytes(target);
+    const QByteArray logBefore = ReadFileBytes(LogFilename(target));
+
+    const struct {
+        const char *shows;
+        QString kind;
+        bool byProgramEnd;
+    } cases[] = {
+        {"a restore cancelled while its backup is read", kRestoreKindBackup, false},
+        {"an import cancelled while its file is read", kRestoreKindCsv, false},
+        {"a restore ended by the program's end while its backup is read", kRestoreKindBackup, true},
+        {"an import ended by the program's end while its file is read", kRestoreKindCsv, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shows);
+        QStringList shown;
+        QStringList shownAtPress;
+        int looks = 0;
+        neighbours.ProgressStart = [&shown](int, int, int, const QString &caption, const QString &) {
+            shown << caption;
+        };
+        neighbours.ProcessEvents = [&] {
+            if (!ConfirmObject().IsThisProgressCancellable) return;
+            if (++looks != 1) return;
+            shownAtPress = shown;
+            if (c.byProgramEnd)
+                UtilSetAppTerminating(true);
+            else
+                ConfirmObject().IsThisProgressCancelled = true;
+        };
+        dialogs.clear();
+        const bool restore = c.kind == kRestoreKindBackup;
+        dialogs.answer(platform::mrOk, restore ? backup : csv);
+        if (restore) answerRestoreDialog();
+        dialogs.answer(platform::mrOk);
+        dialogs.answer(platform::mrOk);
+        MainRestoreOrImport(QStringLiteral("Restore Cellar from CSV file"), QStringLiteral("CSV Files|*.csv"),
+                            QStringLiteral("csv"), c.kind);
+        UtilSetAppTerminating(false);
+        neighbours.ProcessEvents = nullptr;
+        neighbours.ProgressStart = nullptr;
+        EXPECT_EQ(looks, 1) << "the read ends at the first look that sees the stop";
+        EXPECT_EQ(shownAtPress.join(QLatin1Char('|')).toStdString(), "Reading") << "pressed while the file is read";
+        EXPECT_FALSE(shown.contains(QStringLiteral("Importing"))) << "no line of the file was taken";
+        EXPECT_EQ(wineries(), before);
+        EXPECT_EQ(ReadFileBytes(target), fileBefore);
+        EXPECT_EQ(ReadFileBytes(LogFilename(target)), logBefore);
+        EXPECT_FALSE(ConfirmObject().IsThisProgressCancellable) << "the Cancel goes with the progress display";
+    }
+}
+
 TEST_F(MainCellarAccessTest, ARestoreFromAFileThatIsNoGoodBackupLeavesTheCellarAndItsFileAsTheyWere)
 {
     makeBackup();

@@ -10,6 +10,9 @@
 #include "store/IOCellarWinery.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <vector>
 
 void PrintTo(const TCellarFileHeader &h, std::ostream *os)
 {
@@ -226,6 +229,41 @@ TEST_F(IOCellarFileTest, BackReferencesExpandAndAPlusAtALinesEndReadsBack)
         EXPECT_EQ(file.recordLines, c.records);
         EXPECT_EQ(file.cellarLog, c.log);
     }
+}
+
+// Read in pieces, a file gives what it gives read at once; the stop question hears every piece, and a
+// stop ends the read there with nothing read.
+TEST_F(IOCellarFileTest, AFileReadInPiecesGivesTheSameSectionsAndAStopLeavesNothingRead)
+{
+    QByteArray log;
+    for (int n = 1; log.size() < 2 * kCellarReadPieceBytes + 17; ++n)
+        log += "Bottle " + QByteArray::number(n) + " opened\r\n";
+    const QString path = cellarPath(QStringLiteral("Pieces.clr"));
+    WriteFileBytes(path, "BroskCellar,2021,202108231,,\r\nTitles\r\n1,2015,W\r\nEOF\r\nCellar Log\r\n" + log +
+                             "EOF\r\nRacks\r\nWall\r\nEOF\r\n");
+    const qint64 size = QFileInfo(path).size();
+    TCellarFile atOnce;
+    ASSERT_EQ(IOCellarReadCellarFile(path, atOnce), TCellarFileStatus::Ok);
+    ASSERT_GT(atOnce.cellarLog.size(), 1000);
+
+    std::vector<qint64> heard;
+    TCellarFile inPieces;
+    ASSERT_EQ(IOCellarReadCellarFile(path, inPieces,
+                                     [&heard, size](qint64 done, qint64 whole) {
+                                         EXPECT_EQ(whole, size);
+                                         heard.push_back(done);
+                                         return false;
+                                     }),
+              TCellarFileStatus::Ok);
+    EXPECT_TRUE(inPieces == atOnce);
+    EXPECT_EQ(heard, (std::vector<qint64>{kCellarReadPieceBytes, 2 * kCellarReadPieceBytes, size}));
+
+    int looks = 0;
+    TCellarFile stopped;
+    EXPECT_EQ(IOCellarReadCellarFile(path, stopped, [&looks](qint64, qint64) { return ++looks == 2; }),
+              TCellarFileStatus::Stopped);
+    EXPECT_EQ(looks, 2);
+    EXPECT_TRUE(stopped == TCellarFile());
 }
 
 TEST_F(IOCellarFileTest, AnOversizedFileIsRefusedUnread)
