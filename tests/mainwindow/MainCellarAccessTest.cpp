@@ -233,14 +233,16 @@ TEST_F(MainCellarAccessTest, ARestoreOrImportStoppedWhileItRunsLeavesTheCellarAn
     }
 }
 
-// A big file is read piece by piece under a progress display of its own, and its Cancel is looked at
-// between the pieces: pressed (or the program ending) while the file is read, the restore or import stops
-// before it takes a line, and the wines, the cellar file and its log stay as they were.
+// A big file is read piece by piece, each read under a progress display of its own whose Cancel is looked
+// at between the pieces: a restore reads its backup to check it, to offer its sections and to import it, an
+// import counts its lines and imports them. Pressed (or the program ending) during any of these reads, the
+// command stops before it takes a line, and the wines, the cellar file and its log stay as they were.
 TEST_F(MainCellarAccessTest, ARestoreOrImportStoppedWhileItsFileIsReadLeavesTheCellarAndItsFilesAsTheyWere)
 {
     makeBackup();
     QByteArray backupBytes = ReadFileBytes(backup);
-    const qsizetype logAt = backupBytes.indexOf("\r\nCellar Log\r\n");
+    const QByteArray logHeading("\r\nCellar Log\r\n");
+    const qsizetype logAt = backupBytes.indexOf(logHeading);
     ASSERT_GT(logAt, 0);
     QByteArray logLines;
     QByteArray csvBytes("Vintage,Winery,Label,Qty\r\n");
@@ -248,7 +250,7 @@ TEST_F(MainCellarAccessTest, ARestoreOrImportStoppedWhileItsFileIsReadLeavesTheC
         logLines += "Bottle " + QByteArray::number(row) + " of Restored One taken out for a dinner\r\n";
         csvBytes += "2015,Imported " + QByteArray::number(row) + ",Reserve,6\r\n";
     }
-    backupBytes.insert(logAt + qsizetype(strlen("\r\nCellar Log\r\n")), logLines);
+    backupBytes.insert(logAt + logHeading.size(), logLines);
     ASSERT_TRUE(WriteFileBytes(backup, backupBytes));
     ASSERT_TRUE(RestoreCheckBackup(backup).isEmpty()) << RestoreCheckBackup(backup).toStdString();
     csv = UtilFolders().BackupDir + QStringLiteral("big.csv");
@@ -261,15 +263,26 @@ TEST_F(MainCellarAccessTest, ARestoreOrImportStoppedWhileItsFileIsReadLeavesTheC
     const struct {
         const char *shows;
         QString kind;
+        int stoppedRead;
         bool byProgramEnd;
     } cases[] = {
-        {"a restore cancelled while its backup is read", kRestoreKindBackup, false},
-        {"an import cancelled while its file is read", kRestoreKindCsv, false},
-        {"a restore ended by the program's end while its backup is read", kRestoreKindBackup, true},
-        {"an import ended by the program's end while its file is read", kRestoreKindCsv, true},
+        {"a restore cancelled while its backup is checked", kRestoreKindBackup, 1, false},
+        {"a restore cancelled while its sections are looked for", kRestoreKindBackup, 2, false},
+        {"a restore cancelled while its backup is read for the import", kRestoreKindBackup, 3, false},
+        {"an import cancelled while its lines are counted", kRestoreKindCsv, 1, false},
+        {"an import cancelled while its file is read for the import", kRestoreKindCsv, 2, false},
+        {"a restore ended by the program's end while its backup is checked", kRestoreKindBackup, 1, true},
+        {"a restore ended by the program's end while its backup is read for the import", kRestoreKindBackup, 3, true},
+        {"an import ended by the program's end while its file is read for the import", kRestoreKindCsv, 2, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shows);
+        dialogs.clear();
+        const bool restore = c.kind == kRestoreKindBackup;
+        dialogs.answer(platform::mrOk, restore ? backup : csv);
+        if (restore) answerRestoreDialog();
+        dialogs.answer(platform::mrOk);
+        dialogs.answer(platform::mrOk);
         QStringList shown;
         QStringList shownAtPress;
         int looks = 0;
@@ -277,27 +290,24 @@ TEST_F(MainCellarAccessTest, ARestoreOrImportStoppedWhileItsFileIsReadLeavesTheC
             shown << caption;
         };
         neighbours.ProcessEvents = [&] {
-            if (!ConfirmObject().IsThisProgressCancellable) return;
-            if (++looks != 1) return;
+            if (!ConfirmObject().IsThisProgressCancellable || !shownAtPress.isEmpty()) return;
+            ++looks;
+            if (shown.count(QStringLiteral("Reading")) != c.stoppedRead) return;
             shownAtPress = shown;
             if (c.byProgramEnd)
                 UtilSetAppTerminating(true);
             else
                 ConfirmObject().IsThisProgressCancelled = true;
         };
-        dialogs.clear();
-        const bool restore = c.kind == kRestoreKindBackup;
-        dialogs.answer(platform::mrOk, restore ? backup : csv);
-        if (restore) answerRestoreDialog();
-        dialogs.answer(platform::mrOk);
-        dialogs.answer(platform::mrOk);
         MainRestoreOrImport(QStringLiteral("Restore Cellar from CSV file"), QStringLiteral("CSV Files|*.csv"),
                             QStringLiteral("csv"), c.kind);
         UtilSetAppTerminating(false);
         neighbours.ProcessEvents = nullptr;
         neighbours.ProgressStart = nullptr;
-        EXPECT_EQ(looks, 1) << "the read ends at the first look that sees the stop";
-        EXPECT_EQ(shownAtPress.join(QLatin1Char('|')).toStdString(), "Reading") << "pressed while the file is read";
+        EXPECT_EQ(shownAtPress.join(QLatin1Char('|')).toStdString(),
+                  QStringList(c.stoppedRead, QStringLiteral("Reading")).join(QLatin1Char('|')).toStdString())
+            << "pressed while that read ran, each read before it looked at the Cancel too (" << looks << " looks)";
+        EXPECT_EQ(shown.count(QStringLiteral("Reading")), c.stoppedRead) << "no read after the stopped one";
         EXPECT_FALSE(shown.contains(QStringLiteral("Importing"))) << "no line of the file was taken";
         EXPECT_EQ(wineries(), before);
         EXPECT_EQ(ReadFileBytes(target), fileBefore);
