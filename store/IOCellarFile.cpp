@@ -183,8 +183,9 @@ void tailToFile(TFileTail &tail, TCellarFile &file)
 }
 
 // The file's bytes read as the sectioned-file reader reads them, the record lines kept as views into the
-// bytes. False when a line refers back to an earlier one: only the general reader expands those.
-bool readCellarBytes(QByteArray bytes, TCellarFile &file)
+// bytes. False when a line refers back to an earlier one: only the general reader expands those; false
+// with stopped set when stop said so (asked after each piece of the bytes, the read's work counted first).
+bool readCellarBytes(QByteArray bytes, TCellarFile &file, const TCellarReadStop &stop, bool &stopped)
 {
     TSectionedBytesReader reader(bytes);
     char *data = reader.data();
@@ -192,6 +193,14 @@ bool readCellarBytes(QByteArray bytes, TCellarFile &file)
     qsizetype end = 0;
     const auto line = [&] { return QByteArrayView(data + start, end - start); };
     const auto isEof = [&] { return line() == QByteArrayView("EOF"); };
+    const qint64 whole = bytes.size();
+    qsizetype nextLook = kCellarReadPieceBytes;
+    const auto stopHere = [&] {
+        if (!stop || end < nextLook) return false;
+        nextLook = end + kCellarReadPieceBytes;
+        stopped = stop(whole + end, 2 * whole);
+        return stopped;
+    };
 
     bool more = reader.readLine(start, end);
     if (more && CellarLineRefersBack(line())) return false;
@@ -210,7 +219,7 @@ bool readCellarBytes(QByteArray bytes, TCellarFile &file)
             break;
         }
         if (isEof()) break;
-        if (CellarLineRefersBack(line())) return false;
+        if (stopHere() || CellarLineRefersBack(line())) return false;
         const qsizetype n = qsizetype(bounds.size());
         bounds.push_back(start);
         if (protect && n > 0) {
@@ -243,7 +252,7 @@ bool readCellarBytes(QByteArray bytes, TCellarFile &file)
                 break;
             }
             if (isEof()) break;
-            if (CellarLineRefersBack(line())) return false;
+            if (stopHere() || CellarLineRefersBack(line())) return false;
             tail.lists[s].append(QString::fromLatin1(line()));
         }
     }
@@ -428,8 +437,9 @@ bool IOCellarWriteCellarFile(const QString &fileName, const TCellarFile &file)
 namespace
 {
 
-// The whole file into bytes: at once, or piece by piece with the stop question asked after each piece.
-// Returns the bytes read, -1 on a read error; stopped tells a stop.
+// The whole file into bytes: at once, or piece by piece with the stop question asked after each piece
+// (the read is the first half of the work, the reading of its lines the second). Returns the bytes read,
+// -1 on a read error; stopped tells a stop.
 qint64 cellarFileReadBytes(QFile &source, QByteArray &bytes, const TCellarReadStop &stop, bool &stopped)
 {
     stopped = false;
@@ -442,7 +452,7 @@ qint64 cellarFileReadBytes(QFile &source, QByteArray &bytes, const TCellarReadSt
         if (got < 0) return got;
         if (got == 0) break;
         done += got;
-        if (stop(done, size)) {
+        if (stop(done, 2 * size)) {
             stopped = true;
             return done;
         }
@@ -479,9 +489,13 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
         whole = endsWithEofLine(bytes);
         // The readers take no line that the file ends inside: a final "EOF" without its line break is given one.
         if (whole && bytes.back() != '\n') bytes.append("\r\n");
-        if (got >= 0 && readCellarBytes(std::move(bytes), file)) {
+        if (got >= 0 && readCellarBytes(std::move(bytes), file, stop, stopped)) {
             file.reachedEnd = file.reachedEnd && whole;
             return TCellarFileStatus::Ok;
+        }
+        if (stopped) {
+            file = TCellarFile();
+            return TCellarFileStatus::Stopped;
         }
         file = TCellarFile();
     }

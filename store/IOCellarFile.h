@@ -65,8 +65,9 @@ struct TCellarFile {
 // Stopped: the caller's stop question said so between two pieces of the read.
 enum class TCellarFileStatus { Ok, Missing, Unreadable, TooLarge, Stopped };
 
-// Asked after each piece of a read, with the bytes read so far and the file's size; true stops the read.
-using TCellarReadStop = std::function<bool(qint64 done, qint64 size)>;
+// Asked after each piece of a read, with the work done so far out of the whole (counted in bytes; a cellar
+// file's read counts its bytes twice, once read and once taken into lines); true stops the read.
+using TCellarReadStop = std::function<bool(qint64 done, qint64 whole)>;
 
 // The header line (before the file's line encoding) and back. Items read back exactly as written.
 QString IOCellarHeaderLine(const TCellarFileHeader &header);
@@ -84,7 +85,7 @@ QString IOCellarBarcodeFromFile(const QString &line);
 // Writes the file in one safe write; true when it was written.
 bool IOCellarWriteCellarFile(const QString &fileName, const TCellarFile &file);
 // Reads every section. A file that ends early leaves the missing parts empty. With stop given the bytes
-// are read in pieces (kCellarReadPieceBytes), and a stop leaves file empty.
+// are read and taken into lines in pieces (kCellarReadPieceBytes), and a stop leaves file empty.
 TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &file,
                                          const TCellarReadStop &stop = TCellarReadStop());
 // Reads the header line alone; false when the file is missing or cannot be read.

@@ -19,6 +19,8 @@ namespace
 {
 
 constexpr int kProgressRestoreRead = 3;
+// A read's progress counts in thousandths of its work.
+constexpr int kRestoreReadSteps = 1000;
 
 struct TRestoreState {
     bool supportFlag = false;
@@ -56,15 +58,15 @@ public:
         RestoreState().readStopped = false;
         const qint64 size = QFileInfo(fileName).size();
         if (size > kCellarReadPieceBytes)
-            progress_.emplace(kProgressRestoreRead, 0, int(std::min(size, kMaxCellarFileBytes) / 1024),
-                              QStringLiteral("Reading"), QStringLiteral("Reading ") + fileName, true);
+            progress_.emplace(kProgressRestoreRead, 0, kRestoreReadSteps, QStringLiteral("Reading"),
+                              QStringLiteral("Reading ") + fileName, true);
     }
-    // Asked after each piece, with the bytes read so far; true stops the read.
-    bool stop(qint64 done)
+    // Asked after each piece, with the work done so far out of the whole; true stops the read.
+    bool stop(qint64 done, qint64 whole)
     {
         bool cancelled = false;
         if (progress_) {
-            progress_->step(int(done / 1024));
+            progress_->step(whole > 0 ? int(std::min(done, whole) * kRestoreReadSteps / whole) : 0);
             cancelled = progress_->cancelled();
         }
         RestoreState().readStopped = cancelled || MainIsTerminated();
@@ -109,7 +111,7 @@ bool restoreScanLines(const QString &fileName, const std::function<bool(const QS
             start = i + 1;
         }
         pending.append(piece.constData() + start, piece.size() - start);
-        if (reading.stop(done)) return false;
+        if (reading.stop(done, file.size())) return false;
     }
     if (!pending.isEmpty()) take(QString::fromLatin1(pending));
     return true;
@@ -195,7 +197,8 @@ QString RestoreCheckBackup(const QString &fileName)
     probe.close();
     TCellarFile file;
     TRestoreRead reading(fileName);
-    switch (IOCellarReadCellarFile(fileName, file, [&reading](qint64 done, qint64) { return reading.stop(done); })) {
+    switch (IOCellarReadCellarFile(fileName, file,
+                                   [&reading](qint64 done, qint64 whole) { return reading.stop(done, whole); })) {
     case TCellarFileStatus::Ok:
         break;
     case TCellarFileStatus::Stopped:

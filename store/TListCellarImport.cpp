@@ -661,18 +661,18 @@ void TListCellarImporter::restoreConfig(const QString &config)
     IniReadWriteIniFile(QString(), IniState().IniConfigPath);
 }
 
-// A file of more than one piece shows its read before the first line is taken: its own progress, by the
-// kilobyte, with the Cancel button looked at between the pieces.
+// A file of more than one piece shows its read before the first line is taken: its own progress, in
+// thousandths of the read's work, with the Cancel button looked at between the pieces.
 bool TListCellarImporter::readFileShowingProgress(QStringList &lines, TCellarFile &file, bool &isCellarFile)
 {
-    const qint64 size = QFileInfo(fileName_).size();
+    constexpr int kReadSteps = 1000;
     std::optional<TIOCellarProgress> reading;
-    if (size > kCellarReadPieceBytes)
-        reading.emplace(kProgressImport, 0, int(std::min(size, kMaxCellarFileBytes) / 1024), QStringLiteral("Reading"),
+    if (QFileInfo(fileName_).size() > kCellarReadPieceBytes)
+        reading.emplace(kProgressImport, 0, kReadSteps, QStringLiteral("Reading"),
                         QStringLiteral("Reading ") + fileName_, !displayOnly_);
-    return readFile(lines, file, isCellarFile, [this, &reading](qint64 done, qint64) {
+    return readFile(lines, file, isCellarFile, [this, &reading](qint64 done, qint64 whole) {
         if (!reading) return MainIsTerminated();
-        if (!displayOnly_) reading->step(int(done / 1024));
+        if (!displayOnly_ && whole > 0) reading->step(int(std::min(done, whole) * kReadSteps / whole));
         // The look lets pending events run first: a signal's end among them is seen at once.
         const bool cancelled = reading->cancelled();
         return cancelled || MainIsTerminated();

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <vector>
 
 void PrintTo(const TCellarFileHeader &h, std::ostream *os)
@@ -231,8 +232,9 @@ TEST_F(IOCellarFileTest, BackReferencesExpandAndAPlusAtALinesEndReadsBack)
     }
 }
 
-// Read in pieces, a file gives what it gives read at once; the stop question hears every piece, and a
-// stop ends the read there with nothing read.
+// Read in pieces, a file gives what it gives read at once. The stop question hears every piece, first of
+// the read, then of the taking of its lines (the whole work counts the bytes twice), and a stop in either
+// ends the read there with nothing read.
 TEST_F(IOCellarFileTest, AFileReadInPiecesGivesTheSameSectionsAndAStopLeavesNothingRead)
 {
     QByteArray log;
@@ -250,20 +252,27 @@ TEST_F(IOCellarFileTest, AFileReadInPiecesGivesTheSameSectionsAndAStopLeavesNoth
     TCellarFile inPieces;
     ASSERT_EQ(IOCellarReadCellarFile(path, inPieces,
                                      [&heard, size](qint64 done, qint64 whole) {
-                                         EXPECT_EQ(whole, size);
+                                         EXPECT_EQ(whole, 2 * size);
                                          heard.push_back(done);
                                          return false;
                                      }),
               TCellarFileStatus::Ok);
     EXPECT_TRUE(inPieces == atOnce);
-    EXPECT_EQ(heard, (std::vector<qint64>{kCellarReadPieceBytes, 2 * kCellarReadPieceBytes, size}));
+    ASSERT_GE(heard.size(), 4u) << "three pieces read, then pieces taken into lines";
+    EXPECT_EQ((std::vector<qint64>(heard.begin(), heard.begin() + 3)),
+              (std::vector<qint64>{kCellarReadPieceBytes, 2 * kCellarReadPieceBytes, size}));
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_LE(heard.back(), 2 * size);
 
-    int looks = 0;
-    TCellarFile stopped;
-    EXPECT_EQ(IOCellarReadCellarFile(path, stopped, [&looks](qint64, qint64) { return ++looks == 2; }),
-              TCellarFileStatus::Stopped);
-    EXPECT_EQ(looks, 2);
-    EXPECT_TRUE(stopped == TCellarFile());
+    for (const int stopAt : {2, 4}) {
+        SCOPED_TRACE(stopAt == 2 ? "stopped while read" : "stopped while taken into lines");
+        int looks = 0;
+        TCellarFile stopped;
+        EXPECT_EQ(IOCellarReadCellarFile(path, stopped, [&looks, stopAt](qint64, qint64) { return ++looks == stopAt; }),
+                  TCellarFileStatus::Stopped);
+        EXPECT_EQ(looks, stopAt);
+        EXPECT_TRUE(stopped == TCellarFile());
+    }
 }
 
 TEST_F(IOCellarFileTest, AnOversizedFileIsRefusedUnread)
