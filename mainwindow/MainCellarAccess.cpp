@@ -78,9 +78,16 @@ void restoreFromFile(const QString &file, const QString &kind)
 {
     if (samePath(file, IOCellarFileName())) return;
     const bool restore = kind == kRestoreKindBackup;
+    // A read of the file stopped by its Cancel (or the program's end) ends the command with nothing taken.
+    const auto readStopped = [] {
+        if (!RestoreReadStopped()) return false;
+        MainUpdateStatus(QStringLiteral("Import cancelled: the cellar is as it was"));
+        return true;
+    };
     if (restore) {
         // The wines are replaced only by a backup read whole and found good.
         const QString damage = RestoreCheckBackup(file);
+        if (readStopped()) return;
         if (!damage.isEmpty()) {
             ErrorShowMessage(kErrorCannotRead, QStringLiteral("Cannot restore from ") + file + kCrLf + kCrLf + damage +
                                                    kCrLf + kCrLf + QStringLiteral("The cellar has not been changed."));
@@ -98,9 +105,11 @@ void restoreFromFile(const QString &file, const QString &kind)
     int count = 0;
     if (restore) {
         const QString chosen = RestoreSelectItems(file, count);
+        if (readStopped()) return;
         items = chosen + items.mid(chosen.size());
     } else {
         count = RestoreCountRecords(file);
+        if (readStopped()) return;
     }
     const bool replacesWines = items.startsWith(QLatin1Char('Y'));
     const QString caption = IOCellarCaptionText();

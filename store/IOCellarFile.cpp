@@ -183,8 +183,9 @@ void tailToFile(TFileTail &tail, TCellarFile &file)
 }
 
 // The file's bytes read as the sectioned-file reader reads them, the record lines kept as views into the
-// bytes. False when a line refers back to an earlier one: only the general reader expands those.
-bool readCellarBytes(QByteArray bytes, TCellarFile &file)
+// bytes. False when a line refers back to an earlier one: only the general reader expands those; false
+// with stopped set when stop said so (asked after each piece of the bytes, the read's work counted first).
+bool readCellarBytes(QByteArray bytes, TCellarFile &file, const TCellarReadStop &stop, bool &stopped)
 {
     TSectionedBytesReader reader(bytes);
     char *data = reader.data();
@@ -192,6 +193,14 @@ bool readCellarBytes(QByteArray bytes, TCellarFile &file)
     qsizetype end = 0;
     const auto line = [&] { return QByteArrayView(data + start, end - start); };
     const auto isEof = [&] { return line() == QByteArrayView("EOF"); };
+    const qint64 whole = bytes.size();
+    qsizetype nextLook = kCellarReadPieceBytes;
+    const auto stopHere = [&] {
+        if (!stop || end < nextLook) return false;
+        nextLook = end + kCellarReadPieceBytes;
+        stopped = stop(whole + end, 2 * whole);
+        return stopped;
+    };
 
     bool more = reader.readLine(start, end);
     if (more && CellarLineRefersBack(line())) return false;
@@ -210,7 +219,7 @@ bool readCellarBytes(QByteArray bytes, TCellarFile &file)
             break;
         }
         if (isEof()) break;
-        if (CellarLineRefersBack(line())) return false;
+        if (stopHere() || CellarLineRefersBack(line())) return false;
         const qsizetype n = qsizetype(bounds.size());
         bounds.push_back(start);
         if (protect && n > 0) {
@@ -243,7 +252,7 @@ bool readCellarBytes(QByteArray bytes, TCellarFile &file)
                 break;
             }
             if (isEof()) break;
-            if (CellarLineRefersBack(line())) return false;
+            if (stopHere() || CellarLineRefersBack(line())) return false;
             tail.lists[s].append(QString::fromLatin1(line()));
         }
     }
@@ -425,7 +434,35 @@ bool IOCellarWriteCellarFile(const QString &fileName, const TCellarFile &file)
     return FileSaveSectionedBytes(fileName, bytes, lineCount);
 }
 
-TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &file)
+namespace
+{
+
+// The whole file into bytes: at once, or piece by piece with the stop question asked after each piece
+// (the read is the first half of the work, the reading of its lines the second). Returns the bytes read,
+// -1 on a read error; stopped tells a stop.
+qint64 cellarFileReadBytes(QFile &source, QByteArray &bytes, const TCellarReadStop &stop, bool &stopped)
+{
+    stopped = false;
+    const qint64 size = source.size();
+    bytes = QByteArray(size, Qt::Uninitialized);
+    if (!stop) return source.read(bytes.data(), bytes.size());
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = source.read(bytes.data() + done, std::min(kCellarReadPieceBytes, size - done));
+        if (got < 0) return got;
+        if (got == 0) break;
+        done += got;
+        if (stop(done, 2 * size)) {
+            stopped = true;
+            return done;
+        }
+    }
+    return done;
+}
+
+} // namespace
+
+TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &file, const TCellarReadStop &stop)
 {
     file = TCellarFile();
     if (fileName.isEmpty() || !QFile::exists(fileName)) return TCellarFileStatus::Missing;
@@ -438,8 +475,10 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
     {
         QFile source(fileName);
         if (!source.open(QIODevice::ReadOnly)) return TCellarFileStatus::Unreadable;
-        QByteArray bytes(source.size(), Qt::Uninitialized);
-        const qint64 got = source.read(bytes.data(), bytes.size());
+        QByteArray bytes;
+        bool stopped = false;
+        const qint64 got = cellarFileReadBytes(source, bytes, stop, stopped);
+        if (stopped) return TCellarFileStatus::Stopped;
         if (got >= 0 && !source.atEnd()) return TCellarFileStatus::Unreadable;
         bytes.truncate(std::max<qint64>(got, 0));
         if (const qsizetype blank = blankLinesOf(bytes); blank > kMaxBlankLines) {
@@ -450,9 +489,13 @@ TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &f
         whole = endsWithEofLine(bytes);
         // The readers take no line that the file ends inside: a final "EOF" without its line break is given one.
         if (whole && bytes.back() != '\n') bytes.append("\r\n");
-        if (got >= 0 && readCellarBytes(std::move(bytes), file)) {
+        if (got >= 0 && readCellarBytes(std::move(bytes), file, stop, stopped)) {
             file.reachedEnd = file.reachedEnd && whole;
             return TCellarFileStatus::Ok;
+        }
+        if (stopped) {
+            file = TCellarFile();
+            return TCellarFileStatus::Stopped;
         }
         file = TCellarFile();
     }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The cellar file: one codec for every writer and reader of its layout (the open cellar's ".clr" file,
 // CSV backups, the wine clipboard, the empty cellar, and the in-memory cellar's export and import).
 //
@@ -18,6 +20,8 @@ inline constexpr const char *kCellarFormatYear = "2021";
 inline constexpr const char *kCellarBuildStamp = "202108231";
 // Larger files are refused before they are read: even 4,000 records with long notes stay far below.
 inline constexpr qint64 kMaxCellarFileBytes = 256LL * 1024 * 1024;
+// A read that can be stopped takes the file in pieces of this size and asks between them.
+inline constexpr qint64 kCellarReadPieceBytes = 1024 * 1024;
 
 struct TCellarFileHeader {
     QString marker = QString::fromLatin1(kCellarFileMarker);
@@ -58,7 +62,12 @@ struct TCellarFile {
     bool operator==(const TCellarFile &) const = default;
 };
 
-enum class TCellarFileStatus { Ok, Missing, Unreadable, TooLarge };
+// Stopped: the caller's stop question said so between two pieces of the read.
+enum class TCellarFileStatus { Ok, Missing, Unreadable, TooLarge, Stopped };
+
+// Asked after each piece of a read, with the work done so far out of the whole (counted in bytes; a cellar
+// file's read counts its bytes twice, once read and once taken into lines); true stops the read.
+using TCellarReadStop = std::function<bool(qint64 done, qint64 whole)>;
 
 // The header line (before the file's line encoding) and back. Items read back exactly as written.
 QString IOCellarHeaderLine(const TCellarFileHeader &header);
@@ -75,8 +84,10 @@ QString IOCellarBarcodeFromFile(const QString &line);
 
 // Writes the file in one safe write; true when it was written.
 bool IOCellarWriteCellarFile(const QString &fileName, const TCellarFile &file);
-// Reads every section. A file that ends early leaves the missing parts empty.
-TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &file);
+// Reads every section. A file that ends early leaves the missing parts empty. With stop given the bytes
+// are read and taken into lines in pieces (kCellarReadPieceBytes), and a stop leaves file empty.
+TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &file,
+                                         const TCellarReadStop &stop = TCellarReadStop());
 // Reads the header line alone; false when the file is missing or cannot be read.
 bool IOCellarReadCellarHeader(const QString &fileName, TCellarFileHeader &header);
 // Whether the file's last line is the "EOF" that closes its last section (a cut file's is not).

@@ -56,6 +56,11 @@ int RestoreCountRecords(const QString &fileName);
 // in the cellar file layout, else why it is not (the system's error text when it could not be read).
 QString RestoreCheckBackup(const QString &fileName);
 
+// The three reads above read a file of more than one piece under a progress display whose Cancel is looked
+// at between the pieces. True when the last of them was stopped so (or by the program's end): its result
+// stands for nothing, and nothing of the file may be taken.
+bool RestoreReadStopped();
+
 // Ticking the complete configuration disables the four global items (their ticks kept); unticking enables them.
 void RestoreCompleteConfigChanged(TDlgRestoreModel &model);
 

@@ -41,6 +41,7 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -196,7 +197,9 @@ public:
     bool run();
 
 private:
-    bool readFile(QStringList &lines, TCellarFile &sections, bool &isCellarFile);
+    bool readFile(QStringList &lines, TCellarFile &sections, bool &isCellarFile, const TCellarReadStop &stop);
+    bool readFileShowingProgress(QStringList &lines, TCellarFile &sections, bool &isCellarFile);
+    bool stoppedWithNothingTaken();
     void takeCaptions(const QString &titleLine);
     bool matchHeadings(const QString &headingLine);
     bool processLine(const QString &line);
@@ -228,16 +231,24 @@ private:
     QString recoveryHeader_;
 };
 
-bool TListCellarImporter::readFile(QStringList &lines, TCellarFile &file, bool &isCellarFile)
+// Sets stopped_ when stop said so between two pieces of the file; the lines read until then are dropped.
+bool TListCellarImporter::readFile(QStringList &lines, TCellarFile &file, bool &isCellarFile,
+                                   const TCellarReadStop &stop)
 {
     QFile probe(fileName_);
     if (!probe.open(QIODevice::ReadOnly)) throw std::runtime_error("open");
-    if (probe.size() > kMaxCellarFileBytes) throw std::runtime_error("too large");
+    const qint64 size = probe.size();
+    if (size > kMaxCellarFileBytes) throw std::runtime_error("too large");
     const QString first = StrTrimTrailingSeparators(FileReadNextLine(probe));
     isCellarFile = StrCSVItem(0, first) == QLatin1String(kCellarFileMarker);
     if (isCellarFile) {
         probe.close();
-        if (IOCellarReadCellarFile(fileName_, file) != TCellarFileStatus::Ok) throw std::runtime_error("read");
+        const TCellarFileStatus status = IOCellarReadCellarFile(fileName_, file, stop);
+        if (status == TCellarFileStatus::Stopped) {
+            stopped_ = true;
+            return false;
+        }
+        if (status != TCellarFileStatus::Ok) throw std::runtime_error("read");
         lines = file.recordLines.toStringList();
         return true;
     }
@@ -251,8 +262,17 @@ bool TListCellarImporter::readFile(QStringList &lines, TCellarFile &file, bool &
         if (!line.isEmpty() || lines.isEmpty()) lines.append(line);
     };
     take(first);
-    while (!probe.atEnd())
+    qint64 nextLook = kCellarReadPieceBytes;
+    while (!probe.atEnd()) {
         take(FileReadNextLine(probe));
+        if (probe.pos() < nextLook) continue;
+        nextLook = probe.pos() + kCellarReadPieceBytes;
+        if (stop(probe.pos(), size)) {
+            stopped_ = true;
+            lines.clear();
+            return false;
+        }
+    }
     for (QString &line : lines) {
         if (line.startsWith(QLatin1Char('?'))) line.remove(0, 1);
         line = StrTrimTrailingSeparators(line);
@@ -641,6 +661,31 @@ void TListCellarImporter::restoreConfig(const QString &config)
     IniReadWriteIniFile(QString(), IniState().IniConfigPath);
 }
 
+// A file of more than one piece shows its read before the first line is taken: its own progress, in
+// thousandths of the read's work, with the Cancel button looked at between the pieces.
+bool TListCellarImporter::readFileShowingProgress(QStringList &lines, TCellarFile &file, bool &isCellarFile)
+{
+    constexpr int kReadSteps = 1000;
+    std::optional<TIOCellarProgress> reading;
+    if (QFileInfo(fileName_).size() > kCellarReadPieceBytes)
+        reading.emplace(kProgressImport, 0, kReadSteps, QStringLiteral("Reading"),
+                        QStringLiteral("Reading ") + fileName_, !displayOnly_);
+    return readFile(lines, file, isCellarFile, [this, &reading](qint64 done, qint64 whole) {
+        if (!reading) return MainIsTerminated();
+        if (!displayOnly_ && whole > 0) reading->step(int(std::min(done, whole) * kReadSteps / whole));
+        // The look lets pending events run first: a signal's end among them is seen at once.
+        const bool cancelled = reading->cancelled();
+        return cancelled || MainIsTerminated();
+    });
+}
+
+bool TListCellarImporter::stoppedWithNothingTaken()
+{
+    LogTraceAndFlush(QStringLiteral("  TListCellar.ImportFromFile stopped: ") + fileName_);
+    if (!displayOnly_) MainUpdateStatus(QStringLiteral("Import cancelled: the cellar is as it was"));
+    return false;
+}
+
 bool TListCellarImporter::run()
 {
     if (!QFile::exists(fileName_)) {
@@ -657,7 +702,9 @@ bool TListCellarImporter::run()
     QStringList lines;
     TCellarFile file;
     bool isCellarFile = false;
-    readFile(lines, file, isCellarFile);
+    readFileShowingProgress(lines, file, isCellarFile);
+    // A stop (the Cancel button, or the program ending) takes nothing of the file.
+    if (stopped_) return stoppedWithNothingTaken();
     if (lines.isEmpty()) lines.append(QString(kEof));
     if (isCellarFile && flagIs(items_, 8, true) && isRestore()) takeCaptions(lines.at(0));
     if (fileType_ == QLatin1String("Tab")) separator_ = QLatin1Char('\t');
@@ -698,11 +745,7 @@ bool TListCellarImporter::run()
             InitRefSelectCountry(country);
         }
     }
-    if (stopped_) {
-        LogTraceAndFlush(QStringLiteral("  TListCellar.ImportFromFile stopped: ") + fileName_);
-        if (!displayOnly_) MainUpdateStatus(QStringLiteral("Import cancelled: the cellar is as it was"));
-        return false;
-    }
+    if (stopped_) return stoppedWithNothingTaken();
     if (usable && !full_ && isCellarFile) restoreSections(file);
     if (!displayOnly_) MainUpdateStatus(QString());
     cellar_.Commit();

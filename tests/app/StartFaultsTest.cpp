@@ -2,8 +2,15 @@
 // a start-up box is still open, writing the settings and leaving the files as they were.
 #include "ProgramFixture.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
+
+#include <array>
+#include <vector>
 
 namespace
 {
@@ -27,6 +34,58 @@ protected:
                         QLatin1String(key) + QStringLiteral("=") + cellar);
         ASSERT_TRUE(WriteFileBytes(iniPath(), ini.toUtf8()));
     }
+    // Sets a key of the settings file, in its section; a key the file lacks is added at the section's head.
+    void setIni(const QString &section, const QString &key, const QString &value) const
+    {
+        QString ini = QString::fromUtf8(ReadFileBytes(iniPath()));
+        const qsizetype head = ini.indexOf(QLatin1Char('[') + section + QStringLiteral("]\n"));
+        ASSERT_GE(head, 0) << section.toStdString();
+        const qsizetype next = ini.indexOf(QStringLiteral("\n["), head);
+        const qsizetype end = next < 0 ? ini.size() : next;
+        const QRegularExpression line(QStringLiteral("\n") + QRegularExpression::escape(key) +
+                                      QStringLiteral("=[^\n]*"));
+        const QRegularExpressionMatch found = line.match(ini, head);
+        const QString text = QStringLiteral("\n") + key + QLatin1Char('=') + value;
+        if (found.hasMatch() && found.capturedStart() < end)
+            ini.replace(found.capturedStart(), found.capturedLength(), text);
+        else
+            ini.insert(ini.indexOf(QStringLiteral("\n"), head), text);
+        ASSERT_TRUE(WriteFileBytes(iniPath(), ini.toUtf8()));
+    }
+    // Every file below the Cellars folder with its bytes, but the lock file a run keeps beside its cellar.
+    QMap<QString, QByteArray> savedCellarFiles() const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(cellars(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.endsWith(QStringLiteral(".lok"))) files.insert(path, ReadFileBytes(path));
+        }
+        return files;
+    }
+    void expectFilesKept(const QMap<QString, QByteArray> &before) const
+    {
+        const QMap<QString, QByteArray> after = savedCellarFiles();
+        EXPECT_EQ(after.keys().join(QLatin1Char('|')).toStdString(),
+                  before.keys().join(QLatin1Char('|')).toStdString());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_TRUE(after.value(it.key()) == it.value()) << "changed: " << it.key().toStdString();
+    }
+    // The title of the box the program shows as modal now, from its window probe.
+    QString modalBoxTitle() const
+    {
+        return QJsonDocument::fromJson(ReadFileBytes(uiProbeFile())).object().value("activeModal").toString();
+    }
+    static QString iniValue(const QByteArray &ini, const QString &key)
+    {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(key) + QStringLiteral("=([^\r\n]*)"),
+                               QRegularExpression::MultilineOption)
+                .match(QString::fromUtf8(ini));
+        return m.hasMatch() ? m.captured(1) : QStringLiteral("<missing>");
+    }
+    // A logout's SIGTERM must end the run well inside the time a desktop waits before it kills.
+    static constexpr qint64 kEndsWithinMs = 5000;
 };
 
 // The box that tells the cellar cannot be opened is open when the signal comes: the run still ends at
@@ -95,6 +154,84 @@ TEST_F(StartFaultsTest, AMessageRaisedWhileTheStartCellarOpensIsShownOnceTheWind
     EXPECT_TRUE(log.indexOf(QStringLiteral("TConfirm.ShowMsgNow Record 1")) >
                 log.indexOf(QStringLiteral("TMainForm.FormCreate")))
         << "shown once the window is there";
+}
+
+// The global read-only password is asked before the start cellar opens, while only the splash box is up:
+// the signal closes the question as Cancel (read-only mode), the run ends at once, the settings are
+// written and no cellar file changes.
+TEST_F(StartFaultsTest, SigtermWhileTheGlobalReadOnlyPasswordIsAskedEndsTheRunAndKeepsEveryFile)
+{
+    setIni(QStringLiteral("Program"), QStringLiteral("Password"), QStringLiteral("Secret7"));
+    const QMap<QString, QByteArray> before = savedCellarFiles();
+    withUiProbe = true;
+
+    QString boxWhenSignalled;
+    const QString log = runUntil([this](const QString &) { return modalBoxTitle() == QLatin1String("Password Entry"); },
+                                 QString(), [&] { boxWhenSignalled = modalBoxTitle(); });
+    EXPECT_EQ(boxWhenSignalled.toStdString(), "Password Entry");
+    EXPECT_TRUE(log.contains(QStringLiteral("Close requested by signal"))) << log.toStdString();
+    EXPECT_LT(lastEndMs, kEndsWithinMs);
+    EXPECT_EQ(count(log, QStringLiteral("Password Entry: Global read-only mode")), 1) << "asked once, not again";
+    EXPECT_TRUE(iniValue(ReadFileBytes(iniPath()), QStringLiteral("Password")).startsWith(QStringLiteral("pbkdf2$")))
+        << "the settings were written at the end, the password in its stored form";
+    expectFilesKept(before);
+}
+
+// Odd values in the settings file: the program starts with them repaired or as they are (a start cellar it
+// cannot open is told in a box), and the signal still ends the run at once, closing an open box, writing
+// the settings and keeping every cellar file.
+TEST_F(StartFaultsTest, SigtermEndsARunStartedWithOddSettingsAndKeepsEveryFile)
+{
+    const QString longText(10000, QLatin1Char('W'));
+    const QString messageBox = QStringLiteral("The Zurodoz Cellar");
+    const struct {
+        const char *shows;
+        std::vector<std::array<QString, 3>> values;
+        QString boxOpen;
+    } cases[] = {
+        {"the window far off every screen",
+         {{"Program", "Form Top", "-2000000000"}, {"Program", "Form Left", "99999999"}, {"Program", "Form State", "7"}},
+         QString()},
+        {"numbers that are no numbers",
+         {{"Program", "Form Width", "wide"},
+          {"Program", "Form Height", "1e9"},
+          {"Reference", "Run", "x"},
+          {"Reference", "MaxWines", "lots"},
+          {"Reference", "Inflation Factor", "high"},
+          {"Program", "Page", "-5"}},
+         QString()},
+        {"a country of no list", {{"Reference", "Country", "Atlantis"}}, QString()},
+        {"values of 10,000 characters",
+         {{"Program", "Start Page", longText},
+          {"Program", "Report Header Text", longText},
+          {"Reference", "Country", longText},
+          {"Program", "Prompts", longText}},
+         QString()},
+        {"a start cellar named by 10,000 characters", {{"Program", "Active Cellar", longText}}, messageBox},
+    };
+    withUiProbe = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shows);
+        for (const auto &v : c.values)
+            setIni(v[0], v[1], v[2]);
+        const QByteArray iniBefore = ReadFileBytes(iniPath());
+        const QMap<QString, QByteArray> before = savedCellarFiles();
+        QFile::remove(uiProbeFile());
+
+        QString boxWhenSignalled;
+        const QString log = runUntil(
+            [&](const QString &added) {
+                return added.contains(QStringLiteral("******* MainBgndInit Complete ******")) &&
+                       modalBoxTitle() == c.boxOpen;
+            },
+            QString(), [&] { boxWhenSignalled = modalBoxTitle(); });
+        EXPECT_TRUE(log.contains(QStringLiteral("******* MainBgndInit Complete ******"))) << "the window came up";
+        EXPECT_EQ(boxWhenSignalled.toStdString(), c.boxOpen.toStdString());
+        EXPECT_TRUE(log.contains(QStringLiteral("Close requested by signal")));
+        EXPECT_LT(lastEndMs, kEndsWithinMs);
+        EXPECT_NE(ReadFileBytes(iniPath()), iniBefore) << "the settings were written at the end";
+        expectFilesKept(before);
+    }
 }
 
 } // namespace

@@ -233,6 +233,89 @@ TEST_F(MainCellarAccessTest, ARestoreOrImportStoppedWhileItRunsLeavesTheCellarAn
     }
 }
 
+// A big file is read piece by piece, each read under a progress display of its own whose Cancel is looked
+// at between the pieces: a restore reads its backup to check it, to offer its sections and to import it, an
+// import counts its lines and imports them. Pressed (or the program ending) during any of these reads, the
+// command stops before it takes a line, and the wines, the cellar file and its log stay as they were.
+TEST_F(MainCellarAccessTest, ARestoreOrImportStoppedWhileItsFileIsReadLeavesTheCellarAndItsFilesAsTheyWere)
+{
+    makeBackup();
+    QByteArray backupBytes = ReadFileBytes(backup);
+    const QByteArray logHeading("\r\nCellar Log\r\n");
+    const qsizetype logAt = backupBytes.indexOf(logHeading);
+    ASSERT_GT(logAt, 0);
+    QByteArray logLines;
+    QByteArray csvBytes("Vintage,Winery,Label,Qty\r\n");
+    for (int row = 1; csvBytes.size() < 3 * kCellarReadPieceBytes; ++row) {
+        logLines += "Bottle " + QByteArray::number(row) + " of Restored One taken out for a dinner\r\n";
+        csvBytes += "2015,Imported " + QByteArray::number(row) + ",Reserve,6\r\n";
+    }
+    backupBytes.insert(logAt + logHeading.size(), logLines);
+    ASSERT_TRUE(WriteFileBytes(backup, backupBytes));
+    ASSERT_TRUE(RestoreCheckBackup(backup).isEmpty()) << RestoreCheckBackup(backup).toStdString();
+    csv = UtilFolders().BackupDir + QStringLiteral("big.csv");
+    ASSERT_TRUE(WriteFileBytes(csv, csvBytes));
+    openTarget();
+    const QStringList before = wineries();
+    const QByteArray fileBefore = ReadFileBytes(target);
+    const QByteArray logBefore = ReadFileBytes(LogFilename(target));
+
+    const struct {
+        const char *shows;
+        QString kind;
+        int stoppedRead;
+        bool byProgramEnd;
+    } cases[] = {
+        {"a restore cancelled while its backup is checked", kRestoreKindBackup, 1, false},
+        {"a restore cancelled while its sections are looked for", kRestoreKindBackup, 2, false},
+        {"a restore cancelled while its backup is read for the import", kRestoreKindBackup, 3, false},
+        {"an import cancelled while its lines are counted", kRestoreKindCsv, 1, false},
+        {"an import cancelled while its file is read for the import", kRestoreKindCsv, 2, false},
+        {"a restore ended by the program's end while its backup is checked", kRestoreKindBackup, 1, true},
+        {"a restore ended by the program's end while its backup is read for the import", kRestoreKindBackup, 3, true},
+        {"an import ended by the program's end while its file is read for the import", kRestoreKindCsv, 2, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shows);
+        dialogs.clear();
+        const bool restore = c.kind == kRestoreKindBackup;
+        dialogs.answer(platform::mrOk, restore ? backup : csv);
+        if (restore) answerRestoreDialog();
+        dialogs.answer(platform::mrOk);
+        dialogs.answer(platform::mrOk);
+        QStringList shown;
+        QStringList shownAtPress;
+        int looks = 0;
+        neighbours.ProgressStart = [&shown](int, int, int, const QString &caption, const QString &) {
+            shown << caption;
+        };
+        neighbours.ProcessEvents = [&] {
+            if (!ConfirmObject().IsThisProgressCancellable || !shownAtPress.isEmpty()) return;
+            ++looks;
+            if (shown.count(QStringLiteral("Reading")) != c.stoppedRead) return;
+            shownAtPress = shown;
+            if (c.byProgramEnd)
+                UtilSetAppTerminating(true);
+            else
+                ConfirmObject().IsThisProgressCancelled = true;
+        };
+        MainRestoreOrImport(QStringLiteral("Restore Cellar from CSV file"), QStringLiteral("CSV Files|*.csv"),
+                            QStringLiteral("csv"), c.kind);
+        UtilSetAppTerminating(false);
+        neighbours.ProcessEvents = nullptr;
+        neighbours.ProgressStart = nullptr;
+        EXPECT_EQ(shownAtPress.join(QLatin1Char('|')).toStdString(),
+                  QStringList(c.stoppedRead, QStringLiteral("Reading")).join(QLatin1Char('|')).toStdString())
+            << "pressed while that read ran, each read before it looked at the Cancel too (" << looks << " looks)";
+        EXPECT_EQ(shown.count(QStringLiteral("Reading")), c.stoppedRead) << "no read after the stopped one";
+        EXPECT_FALSE(shown.contains(QStringLiteral("Importing"))) << "no line of the file was taken";
+        EXPECT_EQ(wineries(), before);
+        EXPECT_EQ(ReadFileBytes(target), fileBefore);
+        EXPECT_EQ(ReadFileBytes(LogFilename(target)), logBefore);
+        EXPECT_FALSE(ConfirmObject().IsThisProgressCancellable) << "the Cancel goes with the progress display";
+    }
+}
+
 TEST_F(MainCellarAccessTest, ARestoreFromAFileThatIsNoGoodBackupLeavesTheCellarAndItsFileAsTheyWere)
 {
     makeBackup();

@@ -10,6 +10,10 @@
 #include "store/IOCellarWinery.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
 
 void PrintTo(const TCellarFileHeader &h, std::ostream *os)
 {
@@ -225,6 +229,49 @@ TEST_F(IOCellarFileTest, BackReferencesExpandAndAPlusAtALinesEndReadsBack)
         ASSERT_EQ(IOCellarReadCellarFile(path, file), TCellarFileStatus::Ok);
         EXPECT_EQ(file.recordLines, c.records);
         EXPECT_EQ(file.cellarLog, c.log);
+    }
+}
+
+// Read in pieces, a file gives what it gives read at once. The stop question hears every piece, first of
+// the read, then of the taking of its lines (the whole work counts the bytes twice), and a stop in either
+// ends the read there with nothing read.
+TEST_F(IOCellarFileTest, AFileReadInPiecesGivesTheSameSectionsAndAStopLeavesNothingRead)
+{
+    QByteArray log;
+    for (int n = 1; log.size() < 2 * kCellarReadPieceBytes + 17; ++n)
+        log += "Bottle " + QByteArray::number(n) + " opened\r\n";
+    const QString path = cellarPath(QStringLiteral("Pieces.clr"));
+    WriteFileBytes(path, "BroskCellar,2021,202108231,,\r\nTitles\r\n1,2015,W\r\nEOF\r\nCellar Log\r\n" + log +
+                             "EOF\r\nRacks\r\nWall\r\nEOF\r\n");
+    const qint64 size = QFileInfo(path).size();
+    TCellarFile atOnce;
+    ASSERT_EQ(IOCellarReadCellarFile(path, atOnce), TCellarFileStatus::Ok);
+    ASSERT_GT(atOnce.cellarLog.size(), 1000);
+
+    std::vector<qint64> heard;
+    TCellarFile inPieces;
+    ASSERT_EQ(IOCellarReadCellarFile(path, inPieces,
+                                     [&heard, size](qint64 done, qint64 whole) {
+                                         EXPECT_EQ(whole, 2 * size);
+                                         heard.push_back(done);
+                                         return false;
+                                     }),
+              TCellarFileStatus::Ok);
+    EXPECT_TRUE(inPieces == atOnce);
+    ASSERT_GE(heard.size(), 4u) << "three pieces read, then pieces taken into lines";
+    EXPECT_EQ((std::vector<qint64>(heard.begin(), heard.begin() + 3)),
+              (std::vector<qint64>{kCellarReadPieceBytes, 2 * kCellarReadPieceBytes, size}));
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_LE(heard.back(), 2 * size);
+
+    for (const int stopAt : {2, 4}) {
+        SCOPED_TRACE(stopAt == 2 ? "stopped while read" : "stopped while taken into lines");
+        int looks = 0;
+        TCellarFile stopped;
+        EXPECT_EQ(IOCellarReadCellarFile(path, stopped, [&looks, stopAt](qint64, qint64) { return ++looks == stopAt; }),
+                  TCellarFileStatus::Stopped);
+        EXPECT_EQ(looks, stopAt);
+        EXPECT_TRUE(stopped == TCellarFile());
     }
 }
 

@@ -120,6 +120,13 @@ TEST_F(RestoreTest, CompleteConfigurationTakesTheGlobalItemsOutOfTheUsersHands)
     EXPECT_EQ(RestoreItemsText(model), QStringLiteral("YYNNYNNYYNN"));
 }
 
+// Titles, a long line ending at byte at with the line end, "1,A", then "EOF" and a line after it.
+QByteArray withLineEndingAt(qint64 at, const QByteArray &lineEnd)
+{
+    const QByteArray titles("Titles\r\n");
+    return titles + QByteArray(at - titles.size(), 'x') + lineEnd + "1,A" + lineEnd + "EOF" + lineEnd + "2,B";
+}
+
 TEST_F(RestoreTest, RecordLinesAreCountedUpToTheFirstEof)
 {
     struct Case {
@@ -133,6 +140,11 @@ TEST_F(RestoreTest, RecordLinesAreCountedUpToTheFirstEof)
         {"EOF first", "EOF\r\n1,A\r\n", 0},
         {"lone CR line ends", "1,A\r2,B\rEOFX\r3,C", 2},
         {"empty file", "", 0},
+        // A big file is read in pieces: a line break or a line across the end of a piece counts as one.
+        {"CR LF across a piece's end", withLineEndingAt(kCellarReadPieceBytes - 1, "\r\n"), 3},
+        {"a lone CR at a piece's end", withLineEndingAt(kCellarReadPieceBytes - 1, "\r"), 3},
+        {"LF as a piece's first byte", withLineEndingAt(kCellarReadPieceBytes, "\n"), 3},
+        {"a line across a piece's end", withLineEndingAt(kCellarReadPieceBytes + 2, "\r\n"), 3},
     };
     for (const Case &c : cases)
         EXPECT_EQ(RestoreCountRecords(writeText(QStringLiteral("count.csv"), c.text)), c.expected) << c.name;
