@@ -669,7 +669,9 @@ class DesktopTest:
                 s.key("Escape")
         else:
             return "a dialog would not close"
-        leaked = sorted({n for n in names for t in shown if re.search(rf"\b{re.escape(n)}\b", t)})
+        # Each text once, and the word match only where the name is in the text at all.
+        texts = set(shown)
+        leaked = sorted({n for n in names for t in texts if n in t and re.search(rf"\b{re.escape(n)}\b", t)})
         if leaked:
             return f"shows widget names {leaked}"
         return None
