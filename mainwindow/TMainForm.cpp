@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDragMoveEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -539,6 +540,17 @@ void addStandardKeys(TMainForm &form, Ui::TMainForm &c)
     QObject::connect(remove, &QShortcut::activated, c.MenuCellarDeleteRecord, &QAction::trigger);
 }
 
+// Every named object below the form, each name giving what findChild would find: the same search order
+// (a parent's children first, then each child's own objects in turn), walked once for all bindings.
+void mainFormIndexControls(const QObject *parent, QHash<QString, QObject *> &index)
+{
+    for (QObject *child : parent->children())
+        if (!child->objectName().isEmpty() && !index.contains(child->objectName()))
+            index.insert(child->objectName(), child);
+    for (QObject *child : parent->children())
+        mainFormIndexControls(child, index);
+}
+
 bool isTracedQuietly(TEvent event)
 {
     return event == TEvent::MouseMove || event == TEvent::Resize;
@@ -662,8 +674,10 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
 
     MainFormState().MainForm = this;
     platform::TMainWindowSeam::Install(this);
+    QHash<QString, QObject *> controlsByName;
+    mainFormIndexControls(this, controlsByName);
     for (const TBinding &binding : Bindings())
-        Bind(binding);
+        Bind(binding, binding.control == QLatin1String("TMainForm") ? this : controlsByName.value(binding.control));
     addStandardKeys(*this, *ui);
     TimerConfirm.start();
     FormCreate();
@@ -706,10 +720,8 @@ void TMainForm::RunHandler(const QString &handler, QObject *sender)
         }
 }
 
-void TMainForm::Bind(const TBinding &binding)
+void TMainForm::Bind(const TBinding &binding, QObject *control)
 {
-    QObject *control = binding.control == QLatin1String("TMainForm") ? static_cast<QObject *>(this)
-                                                                     : findChild<QObject *>(binding.control);
     if (control == nullptr) {
         LogTrace(QStringLiteral("TMainForm: no control ") + binding.control);
         return;
