@@ -25,6 +25,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <bit>
 
 namespace
@@ -43,7 +44,8 @@ struct TUnpackedWines {
     QStringList traces; // what the unpacking traced, traced again with each use
 };
 
-// The same for the vintage file: the entries as they stand after reading it into cleared ones.
+// The same for the vintage file: the entries as they stand after reading it into cleared ones. Only the
+// entries read are kept; the cleared ones after them are blank.
 struct TUnpackedVintages {
     QString path;
     QByteArray bytes;
@@ -243,11 +245,12 @@ void RefReadVintages(TRefDatabase &db, const QString &path)
                 unpackVintages(db, bytes, kept.traces);
                 kept.path = path;
                 kept.bytes = bytes;
-                kept.amVintage = db._amVintage;
+                kept.amVintage.assign(db._amVintage.begin(), db._amVintage.begin() + db._iVintages);
                 kept.vintages = db._iVintages;
                 kept.refDataYr = db._iRefDataYr;
             } else {
-                db._amVintage = kept.amVintage;
+                const auto rest = std::copy(kept.amVintage.begin(), kept.amVintage.end(), db._amVintage.begin());
+                std::fill(rest, db._amVintage.end(), TVintage4{});
                 db._iVintages = kept.vintages;
                 db._iRefDataYr = kept.refDataYr;
             }
