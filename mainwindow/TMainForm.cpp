@@ -35,6 +35,8 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace
 {
@@ -498,8 +500,13 @@ void setToolBarIcons(Ui::TMainForm &c)
         {c.SpeedButtonClearOtherWines, QStyle::SP_DialogDiscardButton},
         {c.SearchWWWButton, QStyle::SP_FileDialogContentsView},
     };
+    // Each picture is read once (several buttons share one): the style decodes every size of it.
+    std::map<std::pair<QStyle *, QStyle::StandardPixmap>, QIcon> loaded;
     for (const auto &[button, icon] : icons) {
-        button->setIcon(button->style()->standardIcon(icon));
+        const auto key = std::make_pair(button->style(), icon);
+        auto found = loaded.find(key);
+        if (found == loaded.end()) found = loaded.emplace(key, key.first->standardIcon(icon)).first;
+        button->setIcon(found->second);
         button->setToolButtonStyle(button->text().isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     }
 }
