@@ -49,6 +49,7 @@
 #include "web/WebUpdate.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -115,6 +116,8 @@ void ModulesStart()
     WebUpdateInit();
     RefUnitInit();
     RefInstallLoader();
+    // The configured country's wines are read once the window is painted, or before, when first needed.
+    RefDeferNextLoad();
     // Before the configuration is read: its pass completes the reports list.
     ReportsUnitInit();
     InitStartUp();
@@ -125,6 +128,38 @@ void ModulesStart()
     MainRackInstall();
     MainScanInstall();
 }
+
+// Reads the reference data put off at start once the window has been painted for the first time, from
+// the event loop itself: not inside a box's loop or a store run that lets events run.
+class TRefLoadAfterFirstPaint : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            loadWhenFree();
+        }
+        return false;
+    }
+
+private:
+    void loadWhenFree()
+    {
+        QTimer::singleShot(0, this, [this] {
+            if (QApplication::activeModalWidget() != nullptr || IOCellarNestingDepth() > 0) {
+                QTimer::singleShot(kRetryMs, this, [this] { loadWhenFree(); });
+                return;
+            }
+            RefLoadDeferred();
+            deleteLater();
+        });
+    }
+    static constexpr int kRetryMs = 100;
+};
 
 // Module finalisation, in reverse order.
 void ModulesStop()
@@ -155,6 +190,7 @@ TProgramRun::TProgramRun() : parts_(std::make_unique<TParts>())
 {
     ModulesStart();
     parts_->mainForm = std::make_unique<TMainForm>();
+    parts_->mainForm->installEventFilter(new TRefLoadAfterFirstPaint(parts_->mainForm.get()));
     parts_->mainForm->show();
 }
 

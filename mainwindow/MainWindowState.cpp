@@ -716,6 +716,9 @@ void MainInstallWindowStateNeighbours()
         return MainAskCellarPassword(fileName, 0, passwords);
     };
     n.ProgressStart = [](int id, int min, int max, const QString &caption, const QString &hint) {
+        // A run of the window's creation (the start cellar's open) counts its start as the last time events
+        // ran: a short one no longer paints the half-made window, which is painted once when it is complete.
+        if (MainForm() != nullptr && MainFormState().MainFormCreating) WindowState().storeLoopEvents.start();
         MainProgressBarInit(id, min, max, caption, hint, false);
     };
     n.ProgressStep = [](int id, int position) { MainProgressBarStep(id, position, false); };

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDragMoveEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -34,6 +35,8 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace
 {
@@ -497,8 +500,13 @@ void setToolBarIcons(Ui::TMainForm &c)
         {c.SpeedButtonClearOtherWines, QStyle::SP_DialogDiscardButton},
         {c.SearchWWWButton, QStyle::SP_FileDialogContentsView},
     };
+    // Each picture is read once (several buttons share one): the style decodes every size of it.
+    std::map<std::pair<QStyle *, QStyle::StandardPixmap>, QIcon> loaded;
     for (const auto &[button, icon] : icons) {
-        button->setIcon(button->style()->standardIcon(icon));
+        const auto key = std::make_pair(button->style(), icon);
+        auto found = loaded.find(key);
+        if (found == loaded.end()) found = loaded.emplace(key, key.first->standardIcon(icon)).first;
+        button->setIcon(found->second);
         button->setToolButtonStyle(button->text().isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     }
 }
@@ -537,6 +545,17 @@ void addStandardKeys(TMainForm &form, Ui::TMainForm &c)
     remove->setObjectName(QStringLiteral("ShortcutDeleteRecords"));
     remove->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(remove, &QShortcut::activated, c.MenuCellarDeleteRecord, &QAction::trigger);
+}
+
+// Every named object below the form, each name giving what findChild would find: the same search order
+// (a parent's children first, then each child's own objects in turn), walked once for all bindings.
+void mainFormIndexControls(const QObject *parent, QHash<QString, QObject *> &index)
+{
+    for (QObject *child : parent->children())
+        if (!child->objectName().isEmpty() && !index.contains(child->objectName()))
+            index.insert(child->objectName(), child);
+    for (QObject *child : parent->children())
+        mainFormIndexControls(child, index);
 }
 
 bool isTracedQuietly(TEvent event)
@@ -662,8 +681,10 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
 
     MainFormState().MainForm = this;
     platform::TMainWindowSeam::Install(this);
+    QHash<QString, QObject *> controlsByName;
+    mainFormIndexControls(this, controlsByName);
     for (const TBinding &binding : Bindings())
-        Bind(binding);
+        Bind(binding, binding.control == QLatin1String("TMainForm") ? this : controlsByName.value(binding.control));
     addStandardKeys(*this, *ui);
     TimerConfirm.start();
     FormCreate();
@@ -706,10 +727,8 @@ void TMainForm::RunHandler(const QString &handler, QObject *sender)
         }
 }
 
-void TMainForm::Bind(const TBinding &binding)
+void TMainForm::Bind(const TBinding &binding, QObject *control)
 {
-    QObject *control = binding.control == QLatin1String("TMainForm") ? static_cast<QObject *>(this)
-                                                                     : findChild<QObject *>(binding.control);
     if (control == nullptr) {
         LogTrace(QStringLiteral("TMainForm: no control ") + binding.control);
         return;

@@ -113,7 +113,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void Bind(const TBinding &binding);
+    void Bind(const TBinding &binding, QObject *control);
     void Forward(const TBinding &binding, QObject *sender, TMainEvent &event);
     void Forward(const TBinding &binding, QObject *sender);
     void TimerTick(QTimer &timer);

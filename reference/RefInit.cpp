@@ -25,7 +25,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace
 {
@@ -43,7 +45,8 @@ struct TUnpackedWines {
     QStringList traces; // what the unpacking traced, traced again with each use
 };
 
-// The same for the vintage file: the entries as they stand after reading it into cleared ones.
+// The same for the vintage file: the entries as they stand after reading it into cleared ones. Only the
+// entries read are kept; the cleared ones after them are blank.
 struct TUnpackedVintages {
     QString path;
     QByteArray bytes;
@@ -59,12 +62,22 @@ struct RefState {
     TRefData data;
     TUnpackedWines unpackedWines;
     TUnpackedVintages unpackedVintages;
+    bool deferNextLoad = false;
+    QString deferredCountry; // a load put off until the data is first used; null when none waits
 };
 
 RefState &refState()
 {
     static platform::TModuleState<RefState> moduleState("RefInit");
     return moduleState.get();
+}
+
+// Every way into the loaded data comes through here, so a load put off runs before anything reads it.
+void refLoadDeferred()
+{
+    RefState &s = refState();
+    if (s.deferredCountry.isNull()) return;
+    RefInitData(std::exchange(s.deferredCountry, QString()));
 }
 
 // Byte reader over a file's bytes that never reads past them.
@@ -97,26 +110,32 @@ void clearVintages(TRefDatabase &db)
 
 TRefDatabase &RefDb()
 {
+    refLoadDeferred();
     return refState().db;
 }
 TRefStringList &RefVarieties()
 {
+    refLoadDeferred();
     return refState().varieties;
 }
 TRefStringList &RefBarcodes()
 {
+    refLoadDeferred();
     return refState().barcodes;
 }
 TRefStringList &RefConsensus()
 {
+    refLoadDeferred();
     return refState().consensus;
 }
 TRefStringList &RefRegions()
 {
+    refLoadDeferred();
     return refState().regions;
 }
 TRefData &RefData()
 {
+    refLoadDeferred();
     return refState().data;
 }
 
@@ -243,11 +262,12 @@ void RefReadVintages(TRefDatabase &db, const QString &path)
                 unpackVintages(db, bytes, kept.traces);
                 kept.path = path;
                 kept.bytes = bytes;
-                kept.amVintage = db._amVintage;
+                kept.amVintage.assign(db._amVintage.begin(), db._amVintage.begin() + db._iVintages);
                 kept.vintages = db._iVintages;
                 kept.refDataYr = db._iRefDataYr;
             } else {
-                db._amVintage = kept.amVintage;
+                const auto rest = std::copy(kept.amVintage.begin(), kept.amVintage.end(), db._amVintage.begin());
+                std::fill(rest, db._amVintage.end(), TVintage4{});
                 db._iVintages = kept.vintages;
                 db._iRefDataYr = kept.refDataYr;
             }
@@ -260,13 +280,35 @@ void RefReadVintages(TRefDatabase &db, const QString &path)
 
 void RefInstallLoader()
 {
-    static const TInitNeighbours neighbours{[](const QString &countryCode) { RefInitData(countryCode); }};
+    static const TInitNeighbours neighbours{[](const QString &countryCode) {
+        RefState &s = refState();
+        if (!std::exchange(s.deferNextLoad, false)) {
+            RefInitData(countryCode);
+            return;
+        }
+        // The country and its file names are set now; the wines are read when first used.
+        IniReference().Country = platform::Trim(countryCode);
+        InitRefCountryDefault();
+        s.deferredCountry = IniReference().Country;
+    }};
     TInitNeighboursSeam::Install(&neighbours);
+}
+
+void RefDeferNextLoad()
+{
+    refState().deferNextLoad = true;
+}
+
+void RefLoadDeferred()
+{
+    refLoadDeferred();
 }
 
 void RefInitData(const QString &sCountry)
 {
     RefState &s = refState();
+    // A load asked for now replaces one put off.
+    s.deferredCountry = QString();
     TIOCellarBracket bracket(1007);
     TRefDatabase &db = s.db;
     LogTrace(QStringLiteral("> Ref: RefInitData ") + CountryState().InitRefFiles.Ref);
@@ -327,7 +369,7 @@ void RefInitData(const QString &sCountry)
 
 bool RefCheckInstallation()
 {
-    TRefDatabase &db = refState().db;
+    TRefDatabase &db = RefDb();
     QString message;
     if (UtilRunFolder().contains(QLatin1String("/private/"))) {
         message = QStringLiteral("INCOMPLETE INSTALLATION: Close The Zurodoz Cellar then drag the downloaded app to "

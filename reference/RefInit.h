@@ -42,6 +42,10 @@ TRefData &RefData();
 void RefInitData(const QString &sCountry);
 // Gives the foundation's start-up and country choice this loader; called at the reference module's start.
 void RefInstallLoader();
+// The next load through that loader only names the country: its data is read when first used, or by
+// RefLoadDeferred. The program's start uses it to show its window before reading the wines.
+void RefDeferNextLoad();
+void RefLoadDeferred();
 // False, after its message, when the installation or the vintage file cannot be used.
 bool RefCheckInstallation();
 // The file the variety drop-down list is loaded from: "Variety.ini" unless "type.dat" has its own list.
