@@ -3,10 +3,7 @@
 and typing), judged by the window geometry the window manager reports, the program's window probe
 (BROSK_UI_PROBE) and the files it writes.
 
-    desktop_test.py --build BUILD --screen 1440x900 [--steps first-day,second-day,menus,options,recreate]
-
-The step report-preview (the print dialog's preview exported to HTML) is left out of the CTest entries: under a
-real window manager the preview can come up under the print dialog, which then blocks its input.
+    desktop_test.py --build BUILD --screen 1440x900 [--steps first-day,second-day,report-preview,menus,options,recreate]
 
 One line per check with PASS or FAIL and its figures; the status is non-zero when any check failed.
 Screenshots of every step go to BUILD/desktop-screenshots/<screen>/NN-step.png.
@@ -491,14 +488,35 @@ class DesktopTest:
         self.pick_from_combo("ComboReportName", "[ Inventory Check ]")
         s.click_widget("PreviewButton", window=dialog["xid"])
         export = wait_for(lambda: s.probe() and s.widget("ButtonExportHtml"), 30, "the report preview")
-        self.shot("report-preview")
-        # The preview may come up under the main window and the print dialog: a click on its lower right
-        # corner, out from under them, brings it to the front (when the print dialog lets it take input).
-        x, y, w, h = s.frame_geometry(export["window"])
-        s.click_at(x + w - 30, y + h - 30)
-        time.sleep(0.5)
+        preview = int(export["window"])
+
+        def on_top():
+            stack = s.stacking()
+            return stack and stack[-1] == preview and s.active_window() == preview
+
+        def stays_on_top(after):
+            try:
+                wait_for(on_top, 10, "the preview on top with the focus")
+            except Failure:
+                top = s.stacking()[-1:] or [0]
+                raise Failure(f"{after} the preview is not on top with the focus: on top '{s.window_name(top[0])}', "
+                              f"active '{s.window_name(s.active_window())}'")
+
+        try:
+            stays_on_top("opened,")
+            # A click on the print dialog's title bar, where it is in sight, leaves the preview over it.
+            spot = title_bar_point(s.frame_geometry(dialog["xid"]), s.frame_extents(dialog["xid"])[2],
+                                   s.frame_geometry(preview))
+            kept = "the preview on top with the focus" + (", also after a click on the print dialog" if spot else "")
+            if spot is not None:
+                s.click_at(*spot)
+                time.sleep(0.5)
+                stays_on_top("after a click on the print dialog")
+        finally:
+            self.shot("report-preview")
         s.click_widget("ButtonExportHtml")
-        chooser = wait_for(lambda: s.probe() and next((d for d in s.modal_dialogs() if d["xid"] != dialog["xid"]), None),
+        chooser = wait_for(lambda: s.probe() and next((d for d in s.modal_dialogs()
+                                                       if d["xid"] not in (dialog["xid"], export["window"])), None),
                            20, "the file chooser of the HTML export")
         time.sleep(0.3)
         s.key("ctrl+a")
@@ -507,12 +525,15 @@ class DesktopTest:
         wait_for(lambda: chooser["xid"] not in [w["xid"] for w in s.probe()["windows"]], 20, "the file chooser to close")
         wait_for(lambda: os.path.exists(html), 20, f"{html} to be written")
         s.click_widget("ButtonClose")
-        self.settle()
+        # Back in the print dialog, which takes input again: its Close button closes it.
+        wait_for(lambda: s.probe() and not s.widget("ButtonExportHtml"), 20, "the preview to close")
+        s.click_widget("CancelBtn", window=dialog["xid"])
+        wait_for(lambda: dialog["xid"] not in [w["xid"] for w in s.probe()["windows"]], 20, "the print dialog to close")
         text = (read_bytes(html) or b"").decode("utf-8", "replace")
         missing = [label for label in (OWN_WINE["label"], self.wine["label"]) if label not in text]
         if missing:
             raise Failure(f"{os.path.basename(html)} ({len(text)} characters) lacks {missing}")
-        return f"{os.path.basename(html)}: {len(text)} characters, both wines"
+        return f"{kept}; {os.path.basename(html)}: {len(text)} characters, both wines"
 
     def menu_walk(self):
         s = self.session
@@ -793,6 +814,18 @@ class DesktopTest:
         return 1 if failed or not self.results else 0
 
 
+def title_bar_point(frame, title_height, over):
+    """A point of a window's title bar (frame: x, y, width, height) outside the rectangle over, away from the
+    window menu at its left end and the buttons at its right; None when the window over hides all of it."""
+    x, y, w, _ = frame
+    ox, oy, ow, oh = over
+    py = y + title_height // 2
+    for px in range(x + 40, x + w - 80, 8):
+        if not (ox <= px < ox + ow and oy <= py < oy + oh):
+            return px, py
+    return None
+
+
 # --- files ---------------------------------------------------------------------------------------------------
 
 
@@ -895,7 +928,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True)
     parser.add_argument("--screen", default="1440x900")
-    parser.add_argument("--steps", default="first-day,second-day,menus,options,recreate")
+    parser.add_argument("--steps", default="first-day,second-day,report-preview,menus,options,recreate")
     args = parser.parse_args()
     return DesktopTest(args).run(set(args.steps.split(",")))
 
