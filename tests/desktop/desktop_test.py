@@ -448,6 +448,13 @@ class DesktopTest:
         s.click_widget("SpeedButtonTags")
         wizard = wait_for(lambda: s.probe() and s.widget("RackLeftGrid") and next(iter(s.modal_dialogs()), None), 30,
                           "the Tag and Rack Wizard")
+        # The whole window on the screen, so every control of it can be reached.
+        frame, area = s.frame_geometry(wizard["xid"]), s.work_area()
+        if frame[0] < area[0] or frame[1] < area[1] or frame[0] + frame[2] > area[0] + area[2] or \
+                frame[1] + frame[3] > area[1] + area[3]:
+            self.shot("rack-wizard-off-screen")
+            raise Failure(f"the wizard's frame {frame[2]}x{frame[3]}+{frame[0]}+{frame[1]} leaves the work area "
+                          f"{area[2]}x{area[3]}+{area[0]}+{area[1]}")
         self.pick_from_combo("sRackLeftProperName", "Create New Rack")
         for answer in (RACK_NAME, "4", "2", "1"):
             self.answer_input_box(answer, wizard)
@@ -477,7 +484,8 @@ class DesktopTest:
         if len(found) != 1 or any(found[0].get(k) != v for k, v in expected.items()):
             got = {k: found[0].get(k) for k in expected} if len(found) == 1 else f"{len(found)} records"
             raise Failure(f"{os.path.basename(path)}: {OWN_WINE['label']} has {got}, expected {expected}")
-        return f"{bottles} bottles placed in {RACK_NAME}, saved in {os.path.basename(path)}"
+        return (f"wizard frame {frame[2]}x{frame[3]}+{frame[0]}+{frame[1]} on the screen; {bottles} bottles placed in "
+                f"{RACK_NAME}, saved in {os.path.basename(path)}")
 
     def report_preview_html(self):
         s = self.session
