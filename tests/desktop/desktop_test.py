@@ -92,6 +92,25 @@ class DesktopTest:
             s.key("Escape")
             time.sleep(0.2)
 
+    def wait_placed(self, window, timeout=5):
+        """Waits until a window just shown is active where the window manager put it, so that a click aimed from
+        the probe's rectangles lands on its control (under load the window manager places it late)."""
+        s = self.session
+
+        def placed():
+            shown = next((w for w in s.probe()["windows"] if w["xid"] == window["xid"]), None)
+            if shown is None:
+                return True
+            try:
+                return shown["active"] and tuple(shown["geometry"]) == s.client_geometry(shown["xid"])
+            except (KeyError, ValueError):  # closed between the probe and xwininfo
+                return True
+
+        try:
+            wait_for(placed, timeout, f"the window '{window['title']}' to be placed and active")
+        except Failure:
+            pass  # answered all the same: the click or key says whether it could be
+
     def answer_dialogs(self, preferred, until=None, timeout=30, limit=8):
         """Answers each dialog that comes up with the first of the preferred buttons it has, until the condition
         holds and no dialog is open. Returns the texts of the dialogs answered."""
@@ -121,6 +140,7 @@ class DesktopTest:
             if len(asked) >= limit:
                 raise Failure(f"more than {limit} dialogs in a row: {asked}")
             dialog = dialogs[-1]
+            self.wait_placed(dialog)
             texts = [w.get("text", "") for w in s.snapshot["widgets"]
                      if w["window"] == dialog["xid"] and w["class"] in ("QLabel", "QTextEdit", "QPlainTextEdit")]
             asked.append(f"{dialog['title']}: {' '.join(t for t in texts if t)}")
