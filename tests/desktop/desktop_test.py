@@ -848,7 +848,7 @@ def title_bar_point(frame, title_height, over):
     x, y, w, _ = frame
     ox, oy, ow, oh = over
     py = y + title_height // 2
-    for px in range(x + 40, x + w - 80, 8):
+    for px in range(x + 24, x + w - 80, 4):
         if not (ox <= px < ox + ow and oy <= py < oy + oh):
             return px, py
     return None
