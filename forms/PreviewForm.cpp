@@ -17,6 +17,14 @@
 namespace
 {
 const int kZooms[] = {50, 75, 100, 150, 200};
+
+// A preview over a modal dialog: a plain window is not marked as transient for its parent, so the window
+// manager may stack the dialog over it; as a window-modal dialog it stays above and takes the input.
+void previewKeepAbove(QWidget &form)
+{
+    form.setWindowFlags((form.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    form.setWindowModality(Qt::WindowModal);
+}
 } // namespace
 
 TPreviewForm::TPreviewForm(TReport report, const QString &title, QWidget *parent)
@@ -165,11 +173,12 @@ bool TPreviewForm::ExportRtf()
 void TPreviewService::ShowReport(const TReport &report, const QString &title)
 {
     // Owned by the window it was opened from, so no preview outlives the program's windows.
-    auto *form = new TPreviewForm(report, title, QApplication::activeWindow());
+    QWidget *modal = QApplication::activeModalWidget();
+    auto *form = new TPreviewForm(report, title, modal != nullptr ? modal : QApplication::activeWindow());
     form->setAttribute(Qt::WA_DeleteOnClose);
+    if (modal != nullptr) previewKeepAbove(*form);
     PreviewPlaceOnScreen(*form);
     form->show();
-    // Opened from a modal dialog, the preview would otherwise come up under the windows it was asked from.
     form->raise();
     form->activateWindow();
 }

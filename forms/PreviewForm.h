@@ -57,7 +57,8 @@ private:
     int zoom_ = 100;
 };
 
-// Shows every report the driver prepares in a preview window of its own.
+// Shows every report the driver prepares in a preview window of its own; asked from a modal dialog, the
+// preview is a window-modal dialog over it.
 class TPreviewService : public TReportPreviewService
 {
 public:

@@ -3,6 +3,7 @@
 #include "platform/widgets/QtDialogService.h"
 #include "ui_Print.h"
 
+#include <QApplication>
 #include <QSignalBlocker>
 
 TFormPrint::TFormPrint(const TPrintDialogModel &model, QWidget *parent) : QDialog(parent), ui(new Ui::TFormPrint)
@@ -100,8 +101,11 @@ void TFormPrint::PreviewButtonClick()
         done(kPrintCloseResult);
         return;
     }
-    raise();
-    activateWindow();
+    // A preview open over the dialog keeps the front; Close has the focus when the dialog has it again.
+    if (QApplication::activeModalWidget() == this) {
+        raise();
+        activateWindow();
+    }
     ui->CancelBtn->setFocus();
 }
 

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -35,6 +36,8 @@ namespace
 constexpr int kTickBoxSide = 16;
 constexpr int kMinWidth = 800;
 constexpr int kMinHeight = 570;
+// Room for the window manager's borders at each side of a window it has not framed yet.
+constexpr int kTagBorderAllowance = 4;
 
 const char *const kRackHelp =
     "Tags are numbers you put on the bottles: when a bottle is taken out, its tag tells which bottle left.\n\n"
@@ -83,9 +86,13 @@ TTagDialog::TTagDialog(const TTagWizardCall &call, QWidget *parent)
     // Fitted to its rows, the bottle grid stays at the top of its group.
     ui->layoutTagGrid->setAlignment(ui->TagAndRackGrid, Qt::AlignTop);
     ui->layoutTags->setStretchFactor(ui->PanelTagGrid, 1);
-    // The wine line at the bottom takes the room it is given: a long name must not widen the window.
+    // The wine's name and the wine line at the bottom take the room they are given: a long name must not
+    // widen the window past a small screen.
     ui->MemoWineDescriptionAtBottom->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ui->layoutWinename->setStretchFactor(ui->MemoWineDescriptionAtBottom, 1);
+    ui->LabelDescription->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ui->layoutWinename->setStretchFactor(ui->LabelDescription, 1);
+    ui->LabelDescription->installEventFilter(this);
     ui->TagAndRackGrid->viewport()->installEventFilter(this);
     ui->TagLabelAll->installEventFilter(this);
     ui->RackEmptyColor->installEventFilter(this);
@@ -122,7 +129,11 @@ TTagDialog::TTagDialog(const TTagWizardCall &call, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect room = screen->availableGeometry();
         if (height() >= room.height() - 35) setGeometry(x(), 0, width(), room.height() - 35);
-        if (width() >= room.width()) setGeometry(0, y(), room.width(), height());
+        // The window manager's frame comes on top of the width: the frame, not only the window, fits the screen.
+        if (width() + 2 * kTagBorderAllowance >= room.width()) {
+            resize(room.width() - 2 * kTagBorderAllowance, height());
+            move(room.left(), y());
+        }
     }
     connectHandlers();
     attachHints();
@@ -314,7 +325,9 @@ void TTagDialog::resizeRacks()
 
 bool TTagDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::Resize && watched == ui->LabelDescription) {
+        showWineName();
+    } else if (event->type() == QEvent::MouseButtonPress) {
         if (watched == ui->TagLabelAll) {
             act(TagToggleAllTicks);
         } else if (watched == ui->RackEmptyColor) {
@@ -382,6 +395,13 @@ void TTagDialog::layoutRacks()
     }
 }
 
+void TTagDialog::showWineName()
+{
+    // A name longer than its room ends in an ellipsis rather than being cut through a letter.
+    QLabel *label = ui->LabelDescription;
+    label->setText(label->fontMetrics().elidedText(wineName_, Qt::ElideRight, label->contentsRect().width()));
+}
+
 void TTagDialog::syncBottleGrid()
 {
     platform::TStringGrid &grid = *ui->TagAndRackGrid;
@@ -435,7 +455,8 @@ void TTagDialog::Sync()
     if (!call_.caption.isEmpty()) caption += QStringLiteral(" - ") + call_.caption;
     setWindowTitle(caption);
     TCellar record = run.record;
-    ui->LabelDescription->setText(IOCellarGetFieldText(QString(), record, TFieldNumber(166), 0));
+    wineName_ = IOCellarGetFieldText(QString(), record, TFieldNumber(166), 0);
+    showWineName();
     for (QComboBox *combo : {ui->sRackLeftProperName, ui->sRackRightProperName, ui->PopUpRackNameComboBox}) {
         const QSignalBlocker blocker(combo);
         combo->clear();

@@ -48,11 +48,13 @@ private:
     void syncBottleGrid();
     void syncTickBoxes();
     void resizeRacks();
+    void showWineName();
 
     TTagWizardCall call_;
     TRackGridView *left_ = nullptr;
     TRackGridView *right_ = nullptr;
     QList<QCheckBox *> ticks_;
+    QString wineName_;
     bool syncing_ = false;
     bool resizing_ = false;
     std::unique_ptr<Ui::TTagDialog> ui;

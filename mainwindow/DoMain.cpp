@@ -186,8 +186,8 @@ const std::vector<void (*)(TMainOperationTable &)> &registrars()
     return all;
 }
 
-// The operations built so far, by the name the form's bindings give them. Every other operation
-// belongs to a module of the main window not built yet.
+// The operations, by the name the form's bindings give them: each module of the main window adds its own
+// through its registrar.
 const TMainOperationTable &operations()
 {
     static const TMainOperationTable table = {
@@ -212,22 +212,6 @@ const TMainOperationTable &operations()
         return all;
     }();
     return withModules;
-}
-
-// The command as the user sees it: the item's or button's caption, else the hint it shows, else the
-// name a picture carries for the user. Object and handler names are the program's own and never shown.
-QString commandCaption(const TMainEvent &event)
-{
-    QString caption;
-    if (auto *action = qobject_cast<QAction *>(event.sender))
-        caption = action->text();
-    else if (auto *button = qobject_cast<QAbstractButton *>(event.sender))
-        caption = button->text();
-    caption = platform::Trim(caption.remove(QLatin1Char('&')));
-    if (caption.isEmpty()) caption = platform::Trim(HintText(event.sender));
-    if (auto *widget = qobject_cast<QWidget *>(event.sender); caption.isEmpty() && widget != nullptr)
-        caption = widget->accessibleName();
-    return caption.isEmpty() ? QStringLiteral("This command") : caption;
 }
 
 void fillWebSearchSites(Ui::TMainForm &c)
@@ -313,12 +297,6 @@ void openStartCellar()
 
 } // namespace
 
-void MainCommandNotAvailable(const QString &command)
-{
-    LogTrace(QStringLiteral("Not available yet: ") + command);
-    MainUpdateStatus(QLatin1Char('"') + command + QStringLiteral("\" is not available yet"));
-}
-
 bool DoMainHasOperation(const QString &operation)
 {
     return operations().count(operation) > 0;
@@ -332,7 +310,10 @@ void DoMainRun(const QString &operation, TMainEvent &event)
         found->second(event);
         return;
     }
-    if (event.command) MainCommandNotAvailable(commandCaption(event));
+    // Every click the form binds has its operation: one without is a fault of the program, not the user's.
+    if (event.command)
+        LogTrace(QStringLiteral("DoMainRun: no operation ") + operation + QStringLiteral(" for ") +
+                 (event.sender != nullptr ? event.sender->objectName() : QStringLiteral("?")));
 }
 
 void DoMainSetOperationObserver(TMainOperationObserver observer)

@@ -28,12 +28,10 @@ struct TMainEvent {
     bool accept = false; // drag-over: the answer
 };
 
-// Runs the operation of an event, named as the form's binding names it; an operation not built yet
-// does nothing, and a command says it is not available yet.
+// Runs the operation of an event, named as the form's binding names it. Events without an operation
+// (most key and mouse events) do nothing; a click without one is a fault of the program and only traced.
 void DoMainRun(const QString &operation, TMainEvent &event);
 bool DoMainHasOperation(const QString &operation);
-// Tells the user, through the status line, that a command is not available yet.
-void MainCommandNotAvailable(const QString &command);
 
 // The operations of the form's bindings, by the name a binding gives. Each command module of the main
 // window adds its own through a registrar, which DoMain calls once when the table is first built.

@@ -12,9 +12,9 @@
 // Adds the file, print and help operations to the main window's table.
 void MainFileCommandOperations(TMainOperationTable &table);
 
-// What these commands need of modules not built yet; each fills its slot when it starts. An empty print
-// slot makes the command say it is not available yet; an empty login slot makes every new
-// cellar a local one (there is no web service to log in to).
+// What these commands reach through slots, so tests can stand in for them. An empty print slot opens the
+// reports' own print dialog; an empty login slot makes every new cellar a local one (the main window fills
+// it with the web login when it starts).
 struct TMainFileNeighbours {
     // The reports' print dialog on a report (empty: the last report used), with no selection of wines.
     std::function<void(const QString &reportName)> DoPrintReportDialog;
@@ -36,7 +36,7 @@ inline const QString kReportBarcodedTags = QStringLiteral("( Print Barcoded Tags
 inline const QString kReportCellarSummary = QStringLiteral("( Cellar Summary )");
 inline const QString kReportSelectedTags = QStringLiteral("( Selected Tags )");
 
-// The print dialog on a report; while the reports' slot is empty the command is not available yet.
+// The print dialog on a report: the print slot's when one is filled, else the reports' own.
 void MainPrintReportDialog(const QString &reportName);
 
 // The path a file chooser's answer gives a cellar, or why it is refused (an error refusal is shown as

@@ -638,8 +638,8 @@ QString MainOpenWebCellarDialog(bool useGuard)
     if (MainRefuseIfSampleCellarPending()) {
         result = cancel;
     } else if (!MainPageNeighbours().ShowWebCellarsDialog) {
-        // The web cellar service is not built: nothing to ask about unsaved changes for.
-        MainCommandNotAvailable(QStringLiteral("Raz Idiriz"));
+        // The main window's start installs the web cellars dialog; without it nothing is asked or opened.
+        LogTrace(QStringLiteral("MainOpenWebCellarDialog: no web cellars dialog"));
         result = cancel;
     } else {
         std::optional<TMainBusyGuard> busy;

@@ -3,10 +3,8 @@
 and typing), judged by the window geometry the window manager reports, the program's window probe
 (BROSK_UI_PROBE) and the files it writes.
 
-    desktop_test.py --build BUILD --screen 1440x900 [--steps first-day,second-day,menus,options,recreate] [--name N]
-
-The step report-preview (the print dialog's preview exported to HTML) is left out of the CTest entries: under a
-real window manager the preview can come up under the print dialog, which then blocks its input.
+    desktop_test.py --build BUILD --screen 1440x900 [--steps first-day,second-day,report-preview,menus,options,
+        recreate] [--name N]
 
 One line per check with PASS or FAIL and its figures; the status is non-zero when any check failed.
 Screenshots of every step go to BUILD/desktop-screenshots/<name>/NN-step.png (the name is screen_WxH unless
@@ -96,6 +94,25 @@ class DesktopTest:
             s.key("Escape")
             time.sleep(0.2)
 
+    def wait_placed(self, window, timeout=5):
+        """Waits until a window just shown is active where the window manager put it, so that a click aimed from
+        the probe's rectangles lands on its control (under load the window manager places it late)."""
+        s = self.session
+
+        def placed():
+            shown = next((w for w in s.probe()["windows"] if w["xid"] == window["xid"]), None)
+            if shown is None:
+                return True
+            try:
+                return shown["active"] and tuple(shown["geometry"]) == s.client_geometry(shown["xid"])
+            except (KeyError, ValueError):  # closed between the probe and xwininfo
+                return True
+
+        try:
+            wait_for(placed, timeout, f"the window '{window['title']}' to be placed and active")
+        except Failure:
+            pass  # answered all the same: the click or key says whether it could be
+
     def answer_dialogs(self, preferred, until=None, timeout=30, limit=8):
         """Answers each dialog that comes up with the first of the preferred buttons it has, until the condition
         holds and no dialog is open. Returns the texts of the dialogs answered."""
@@ -125,6 +142,7 @@ class DesktopTest:
             if len(asked) >= limit:
                 raise Failure(f"more than {limit} dialogs in a row: {asked}")
             dialog = dialogs[-1]
+            self.wait_placed(dialog)
             texts = [w.get("text", "") for w in s.snapshot["widgets"]
                      if w["window"] == dialog["xid"] and w["class"] in ("QLabel", "QTextEdit", "QPlainTextEdit")]
             asked.append(f"{dialog['title']}: {' '.join(t for t in texts if t)}")
@@ -452,6 +470,13 @@ class DesktopTest:
         s.click_widget("SpeedButtonTags")
         wizard = wait_for(lambda: s.probe() and s.widget("RackLeftGrid") and next(iter(s.modal_dialogs()), None), 30,
                           "the Tag and Rack Wizard")
+        # The whole window on the screen, so every control of it can be reached.
+        frame, area = s.frame_geometry(wizard["xid"]), s.work_area()
+        if frame[0] < area[0] or frame[1] < area[1] or frame[0] + frame[2] > area[0] + area[2] or \
+                frame[1] + frame[3] > area[1] + area[3]:
+            self.shot("rack-wizard-off-screen")
+            raise Failure(f"the wizard's frame {frame[2]}x{frame[3]}+{frame[0]}+{frame[1]} leaves the work area "
+                          f"{area[2]}x{area[3]}+{area[0]}+{area[1]}")
         self.pick_from_combo("sRackLeftProperName", "Create New Rack")
         for answer in (RACK_NAME, "4", "2", "1"):
             self.answer_input_box(answer, wizard)
@@ -481,7 +506,8 @@ class DesktopTest:
         if len(found) != 1 or any(found[0].get(k) != v for k, v in expected.items()):
             got = {k: found[0].get(k) for k in expected} if len(found) == 1 else f"{len(found)} records"
             raise Failure(f"{os.path.basename(path)}: {OWN_WINE['label']} has {got}, expected {expected}")
-        return f"{bottles} bottles placed in {RACK_NAME}, saved in {os.path.basename(path)}"
+        return (f"wizard frame {frame[2]}x{frame[3]}+{frame[0]}+{frame[1]} on the screen; {bottles} bottles placed in "
+                f"{RACK_NAME}, saved in {os.path.basename(path)}")
 
     def report_preview_html(self):
         s = self.session
@@ -492,14 +518,35 @@ class DesktopTest:
         self.pick_from_combo("ComboReportName", "[ Inventory Check ]")
         s.click_widget("PreviewButton", window=dialog["xid"])
         export = wait_for(lambda: s.probe() and s.widget("ButtonExportHtml"), 30, "the report preview")
-        self.shot("report-preview")
-        # The preview may come up under the main window and the print dialog: a click on its lower right
-        # corner, out from under them, brings it to the front (when the print dialog lets it take input).
-        x, y, w, h = s.frame_geometry(export["window"])
-        s.click_at(x + w - 30, y + h - 30)
-        time.sleep(0.5)
+        preview = int(export["window"])
+
+        def on_top():
+            stack = s.stacking()
+            return stack and stack[-1] == preview and s.active_window() == preview
+
+        def stays_on_top(after):
+            try:
+                wait_for(on_top, 10, "the preview on top with the focus")
+            except Failure:
+                top = s.stacking()[-1:] or [0]
+                raise Failure(f"{after} the preview is not on top with the focus: on top '{s.window_name(top[0])}', "
+                              f"active '{s.window_name(s.active_window())}'")
+
+        try:
+            stays_on_top("opened,")
+            # A click on the print dialog's title bar, where it is in sight, leaves the preview over it.
+            spot = title_bar_point(s.frame_geometry(dialog["xid"]), s.frame_extents(dialog["xid"])[2],
+                                   s.frame_geometry(preview))
+            kept = "the preview on top with the focus" + (", also after a click on the print dialog" if spot else "")
+            if spot is not None:
+                s.click_at(*spot)
+                time.sleep(0.5)
+                stays_on_top("after a click on the print dialog")
+        finally:
+            self.shot("report-preview")
         s.click_widget("ButtonExportHtml")
-        chooser = wait_for(lambda: s.probe() and next((d for d in s.modal_dialogs() if d["xid"] != dialog["xid"]), None),
+        chooser = wait_for(lambda: s.probe() and next((d for d in s.modal_dialogs()
+                                                       if d["xid"] not in (dialog["xid"], export["window"])), None),
                            20, "the file chooser of the HTML export")
         time.sleep(0.3)
         s.key("ctrl+a")
@@ -508,12 +555,15 @@ class DesktopTest:
         wait_for(lambda: chooser["xid"] not in [w["xid"] for w in s.probe()["windows"]], 20, "the file chooser to close")
         wait_for(lambda: os.path.exists(html), 20, f"{html} to be written")
         s.click_widget("ButtonClose")
-        self.settle()
+        # Back in the print dialog, which takes input again: its Close button closes it.
+        wait_for(lambda: s.probe() and not s.widget("ButtonExportHtml"), 20, "the preview to close")
+        s.click_widget("CancelBtn", window=dialog["xid"])
+        wait_for(lambda: dialog["xid"] not in [w["xid"] for w in s.probe()["windows"]], 20, "the print dialog to close")
         text = (read_bytes(html) or b"").decode("utf-8", "replace")
         missing = [label for label in (OWN_WINE["label"], self.wine["label"]) if label not in text]
         if missing:
             raise Failure(f"{os.path.basename(html)} ({len(text)} characters) lacks {missing}")
-        return f"{os.path.basename(html)}: {len(text)} characters, both wines"
+        return f"{kept}; {os.path.basename(html)}: {len(text)} characters, both wines"
 
     def menu_walk(self):
         s = self.session
@@ -796,6 +846,18 @@ class DesktopTest:
         return 1 if failed or not self.results else 0
 
 
+def title_bar_point(frame, title_height, over):
+    """A point of a window's title bar (frame: x, y, width, height) outside the rectangle over, away from the
+    window menu at its left end and the buttons at its right; None when the window over hides all of it."""
+    x, y, w, _ = frame
+    ox, oy, ow, oh = over
+    py = y + title_height // 2
+    for px in range(x + 24, x + w - 80, 4):
+        if not (ox <= px < ox + ow and oy <= py < oy + oh):
+            return px, py
+    return None
+
+
 # --- files ---------------------------------------------------------------------------------------------------
 
 
@@ -898,7 +960,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True)
     parser.add_argument("--screen", default="1440x900")
-    parser.add_argument("--steps", default="first-day,second-day,menus,options,recreate")
+    parser.add_argument("--steps", default="first-day,second-day,report-preview,menus,options,recreate")
     parser.add_argument("--name", default="", help="the run's name: its HOME and screenshot folder (screen_WxH)")
     args = parser.parse_args()
     return DesktopTest(args).run(set(args.steps.split(",")))

@@ -187,6 +187,15 @@ class Session:
         left, right, top, bottom = self.frame_extents(xid)
         return (x - left, y - top, w + left + right, h + top + bottom)
 
+    def stacking(self):
+        """The client windows the window manager stacks, bottom to top."""
+        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
+        return [int(v, 16) for v in out.split("#", 1)[1].split(",")] if "#" in out else []
+
+    def active_window(self):
+        out = self.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], check=False)
+        return int(out.split("#", 1)[1].split(",")[0], 16) if "#" in out else 0
+
     def work_area(self):
         out = self.run(["xprop", "-root", "_NET_WORKAREA"], check=False)
         if "=" not in out:

@@ -413,7 +413,6 @@ TEST_F(MainPageServicesFormTest, AHelpPageThatNoProgramOpensIsNamedWithItsPath)
     EXPECT_TRUE(told.contains(folder + QStringLiteral("Contents.htm"))) << told.toStdString();
 }
 
-// The web cellar service is not built: its menu item and tool button say so, and ask nothing first.
 // The menu item and the open dialog's button reach the web cellar dialog, after the question about the
 // Cellar page's unsaved changes.
 TEST_F(MainPageServicesFormTest, TheWebCellarCommandsOpenTheWebCellarDialog)
@@ -435,6 +434,19 @@ TEST_F(MainPageServicesFormTest, TheWebCellarCommandsOpenTheWebCellarDialog)
         EXPECT_EQ(dialogs.asked().last().caption, QStringLiteral("Open or Create a Raz Idiriz")) << command;
         EXPECT_FALSE(MainState().PendingStatusText.contains(QStringLiteral("not available"))) << command;
     }
+}
+
+// Before the window's start has installed the web cellars dialog, the open cancels and tells the user
+// nothing: there is no command of theirs that could reach it.
+TEST_F(MainPageServicesFormTest, WithoutAWebCellarsDialogTheOpenCancelsSilently)
+{
+    neighbours.ShowWebCellarsDialog = nullptr;
+    IniProgram().CreateSampleCellar = QStringLiteral("N");
+    IniProgram().RazIdirizAccountName = QStringLiteral("me");
+    MainState().PendingStatusText.clear();
+    EXPECT_EQ(MainOpenWebCellarDialog(true), QStringLiteral("CANCEL"));
+    EXPECT_TRUE(MainState().PendingStatusText.isEmpty()) << MainState().PendingStatusText.toStdString();
+    EXPECT_TRUE(dialogs.asked().isEmpty());
 }
 
 TEST_F(MainPageServicesFormTest, AHelpTopicOpensItsPageInTheLocalHelpFolder)

@@ -633,8 +633,7 @@ TEST_F(TMainFormTest, CheckForUpdatedVersionArmsTheCheck)
     EXPECT_FALSE(WebUpdateState().periodic);
 }
 
-// The barcode commands open the scan dialog in the mode of their page and of "Speed Barcode"; none of them
-// says it is not available yet.
+// The barcode commands open the scan dialog in the mode of their page and of "Speed Barcode".
 TEST_F(TMainFormTest, TheBarcodeCommandsOpenTheScanDialogInTheirMode)
 {
     const struct {
@@ -679,7 +678,6 @@ TEST_F(TMainFormTest, TheBarcodeCommandsOpenTheScanDialogInTheirMode)
         ASSERT_NE(mode, nullptr);
         EXPECT_EQ(*mode, c.mode);
         EXPECT_EQ(IniProgram().SpeedBarcode, QString::fromLatin1(c.speedBarcodeAfter));
-        EXPECT_FALSE(MainState().PendingStatusText.contains(QStringLiteral("not available")));
     }
 }
 
@@ -801,25 +799,27 @@ TEST(TMainFormArrayDSTest, TheFormAnswersOnlyItsTwoNamesWithTheRecordNumber)
     EXPECT_EQ(TMainForm::ArrayDSFields().last(), QStringLiteral("QRBarcode2"));
 }
 
-// Every menu item and button of the window is bound to an operation of the table; the only ones still
-// missing are those whose subsystem is still to come (they say "not available yet").
-TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
+// Every menu item, tool button and page button of the window is bound to a click, and every click the form
+// binds (on labels and pictures too) reaches an operation of the table: a new binding without its module
+// fails here.
+TEST_F(TMainFormTest, EveryBindingOfTheFormReachesARegisteredOperation)
 {
-    // Commands of subsystems still to come: none is left.
-    const std::set<QString> notAvailableYet = {};
-
     // Buttons with no click of their own: the country button opens its list, and the winery browser's
-    // buttons belong to the web pages, still to come.
+    // buttons sit on the hidden notes tabs (web pages open in the user's browser).
     const std::set<QString> noClick = {
         "sAddWineCountry",          "CellarWineryBrowserHome",  "CellarWineryBrowserLeft",  "CellarWineryBrowserRight",
         "AddwineWineryBrowserHome", "AddwineWineryBrowserLeft", "AddwineWineryBrowserRight"};
 
     create();
     std::map<QString, std::vector<QString>> operationsOf;
-    for (const TMainForm::TBinding &binding : TMainForm::Bindings())
-        if (binding.event == TMainForm::TEvent::Click)
-            operationsOf[binding.control].push_back(binding.operation.isEmpty() ? "DoMain" + binding.handler
-                                                                                : binding.operation);
+    for (const TMainForm::TBinding &binding : TMainForm::Bindings()) {
+        if (binding.event != TMainForm::TEvent::Click) continue;
+        const QString operation = binding.operation.isEmpty() ? "DoMain" + binding.handler : binding.operation;
+        operationsOf[binding.control].push_back(operation);
+        EXPECT_NE(child(binding.control), nullptr) << "no control " << binding.control.toStdString();
+        EXPECT_TRUE(DoMainHasOperation(operation))
+            << binding.control.toStdString() << " -> " << operation.toStdString() << " is not registered";
+    }
 
     QList<QObject *> items;
     for (QMenu *menu : form->findChildren<QMenu *>())
@@ -830,50 +830,26 @@ TEST_F(TMainFormTest, EveryMenuItemAndButtonReachesAnOperationOfTheTable)
             !qobject_cast<QTabBar *>(button->parent()) && !noClick.count(button->objectName()))
             items << button;
     ASSERT_GT(items.size(), 150);
-    // Clicks on other controls (the option, region and merit labels) reach their operations too.
-    for (const TMainForm::TBinding &binding : TMainForm::Bindings()) {
-        const QString operation = binding.operation.isEmpty() ? "DoMain" + binding.handler : binding.operation;
-        if (binding.event != TMainForm::TEvent::Click) continue;
-        EXPECT_TRUE(DoMainHasOperation(operation) || notAvailableYet.count(operation))
-            << binding.control.toStdString() << " -> " << operation.toStdString();
-    }
+    for (QObject *item : items)
+        EXPECT_TRUE(operationsOf.count(item->objectName())) << "no click bound: " << item->objectName().toStdString();
+    for (const QString &name : noClick)
+        EXPECT_FALSE(operationsOf.count(name)) << name.toStdString() << " is bound: take it off the list";
+}
 
-    std::set<QString> missing;
-    for (QObject *item : items) {
-        const auto bound = operationsOf.find(item->objectName());
-        if (bound == operationsOf.end()) {
-            ADD_FAILURE() << "no handler: " << item->objectName().toStdString();
-            continue;
-        }
-        for (const QString &operation : bound->second) {
-            const bool built = DoMainHasOperation(operation);
-            EXPECT_TRUE(built || notAvailableYet.count(operation))
-                << item->objectName().toStdString() << " -> " << operation.toStdString();
-            if (!built) missing.insert(operation);
-        }
-    }
-    for (const QString &operation : notAvailableYet)
-        EXPECT_FALSE(DoMainHasOperation(operation)) << operation.toStdString() << " is built: take it off the list";
-
-    // A command still missing reaches its operation and says it is not available yet.
-    QStringList reached;
-    DoMainSetOperationObserver([&](const QString &operation, const TMainEvent &) { reached << operation; });
-    for (QObject *item : items) {
-        const auto &ops = operationsOf[item->objectName()];
-        if (ops.empty() || !missing.count(ops.front())) continue;
-        reached.clear();
-        MainState().PendingStatusText.clear();
-        if (auto *action = qobject_cast<QAction *>(item)) {
-            action->setEnabled(true);
-            action->trigger();
-        } else if (auto *button = qobject_cast<QAbstractButton *>(item)) {
-            button->setEnabled(true);
-            button->click();
-        }
-        EXPECT_TRUE(reached.contains(ops.front())) << item->objectName().toStdString();
-        EXPECT_TRUE(MainState().PendingStatusText.endsWith(QStringLiteral("is not available yet")))
-            << item->objectName().toStdString();
-    }
+// A click that reaches no operation is a fault of the program: it is traced with the operation and the
+// control, and the user is told nothing.
+TEST_F(TMainFormTest, AClickWithoutAnOperationIsTracedAndTellsTheUserNothing)
+{
+    create();
+    TMainEvent event;
+    event.sender = child("BarcodeWizard");
+    event.command = true;
+    DoMainRun(QStringLiteral("DoMainAnOperationWithoutABody"), event);
+    EXPECT_TRUE(MainState().PendingStatusText.isEmpty()) << MainState().PendingStatusText.toStdString();
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+    EXPECT_TRUE(
+        trace.contains(QStringLiteral("DoMainRun: no operation DoMainAnOperationWithoutABody for BarcodeWizard")))
+        << trace.text().toStdString();
 }
 
 namespace
@@ -1000,51 +976,6 @@ TEST_F(TMainFormShownTest, EveryControlWithAHintShowsItsCalloutOnHover)
     const QRect shown(HintCallout()->mapTo(form.get(), QPoint(0, 0)), HintCallout()->size());
     EXPECT_EQ(shown.top(), graph->mapTo(form.get(), QPoint(0, graph->height() + 6)).y()) << "just below the button";
     EXPECT_TRUE(form->rect().contains(shown));
-}
-
-// Every command of the window is built; an operation without a body (none is bound) names the command as the
-// user sees it, never by a name of the program's own.
-TEST_F(TMainFormTest, NoMessageOfACommandNotBuiltNamesAWidget)
-{
-    create();
-    IniProgram().CreateSampleCellar = QStringLiteral("N");
-    IniState().IniMakerWebAddress.clear();
-    std::set<QString> names;
-    for (QObject *object : form->findChildren<QObject *>())
-        if (object->objectName().size() > 2 && !object->objectName().startsWith("qt_"))
-            names.insert(object->objectName());
-    names.insert(form->objectName());
-    for (const TMainForm::TBinding &binding : TMainForm::Bindings())
-        names.insert(binding.handler);
-
-    // No item or button of the window reaches an operation that is not built.
-    for (const TMainForm::TBinding &binding : TMainForm::Bindings()) {
-        const QString operation = binding.operation.isEmpty() ? "DoMain" + binding.handler : binding.operation;
-        if (binding.event == TMainForm::TEvent::Click && !DoMainHasOperation(operation))
-            ADD_FAILURE() << binding.control.toStdString() << " -> " << operation.toStdString() << " is not built";
-    }
-
-    // The fallback for an operation without a body, as the last commands built (the barcode ones) met it.
-    QList<QObject *> items;
-    for (const char *control :
-         {"BarcodeWizard", "SpeedButtonBarcode", "CellarBarcodeImage", "CellarBarcodeButton", "AddWineBarcodeImage"})
-        items << child(QLatin1String(control));
-    QStringList told;
-    for (QObject *item : items) {
-        ASSERT_NE(item, nullptr);
-        MainState().PendingStatusText.clear();
-        TMainEvent event;
-        event.sender = item;
-        event.command = true;
-        DoMainRun(QStringLiteral("DoMainAnOperationWithoutABody"), event);
-        const QString text = MainState().PendingStatusText;
-        EXPECT_TRUE(text.endsWith(QStringLiteral("is not available yet"))) << item->objectName().toStdString();
-        told << text;
-        for (const QString &name : names)
-            EXPECT_FALSE(text.contains(QRegularExpression("\\b" + QRegularExpression::escape(name) + "\\b")))
-                << item->objectName().toStdString() << " says: " << text.toStdString();
-    }
-    EXPECT_TRUE(told.contains(QStringLiteral("\"Barcode Wizard\" is not available yet")));
 }
 
 } // namespace

@@ -68,6 +68,19 @@ TPrefModel prefWithLongNames()
     return model;
 }
 
+// The wizard on a wine whose name is longer than the room beside the window's buttons, with the reminder's
+// tick box shown beside it.
+std::unique_ptr<QWidget> tagWizardOnALongName()
+{
+    TWineStrings &names = TagRun().record.WineData.Text;
+    names.sWinery = QStringLiteral("Quillbrook Estate of the Northern Hills");
+    names.sLabel = QStringLiteral("Hilltop Reserve Single Vineyard");
+    names.sVariety = QStringLiteral("Pinot Noir");
+    TTagWizardCall call;
+    call.reminder = 1;
+    return std::make_unique<TTagDialog>(call);
+}
+
 // Every form of the program but the main window, as its module builds it.
 const std::vector<FormCase> &forms()
 {
@@ -76,7 +89,7 @@ const std::vector<FormCase> &forms()
         {"ClearTags.ui", [] { return std::make_unique<TFormClearTagsOrRacks>(TClearTagsModel{}); }},
         {"ScanDialog.ui", [] { return std::make_unique<TFormScan>(TScanOpenModel{}); }},
         {"ScanMultiDialog.ui", [] { return std::make_unique<TScanMultiDialog>(TScanMultiModel{}); }},
-        {"TagDialog.ui", [] { return std::make_unique<TTagDialog>(TTagWizardCall{}); }},
+        {"TagDialog.ui", tagWizardOnALongName},
         {"Color.ui", [] { return std::make_unique<TFormColorPicker>(0xFF800000u); }},
         {"DlgRestore.ui", [] { return std::make_unique<TDlgRestore>(TDlgRestoreModel{}); }},
         {"FldSelect.ui", [] { return std::make_unique<TDlgFieldSelect>(TFieldSelectModel{}); }},

@@ -1,11 +1,14 @@
 // The report preview window offscreen: the first page shown before the others are laid out, paging,
 // zoom, export through the file chooser, and the window closing after a print.
 #include "forms/PreviewForm.h"
+#include "ModalDriver.h"
 #include "platform/DialogService.h"
 #include "reports/ReportDocument.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -182,6 +185,49 @@ TEST(PreviewFormTest, APreviewOpenedBelowItsWindowIsPlacedWithinTheScreen)
         form.pos(), form.size() + QSize(2 * kPreviewBorderAllowance, kPreviewTitleAllowance + kPreviewBorderAllowance));
     EXPECT_TRUE(available.contains(framed)) << framed.y() << " " << framed.height();
     EXPECT_EQ(form.width(), 976);
+}
+
+// Asked from a modal dialog, the preview is a window-modal dialog over it: marked as the dialog's own window,
+// the window manager keeps it above the dialog, and the dialog waits until it is closed. Asked from a plain
+// window, it is a window of its own beside it.
+TEST(PreviewFormTest, APreviewAskedFromAModalDialogIsAWindowModalDialogOverIt)
+{
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    TPreviewService previews;
+    QPointer<QWidget> shown;
+    QDialog dialog(&main);
+    WhenModal([&](QWidget *modal) {
+        previews.ShowReport(ThreePageReport(), QStringLiteral("Cellar Contents"));
+        shown = QApplication::activeModalWidget();
+        if (qobject_cast<TPreviewForm *>(shown.data()) != nullptr) {
+            EXPECT_EQ(shown->parentWidget(), modal);
+            EXPECT_EQ(shown->windowType(), Qt::Dialog);
+            EXPECT_EQ(shown->windowModality(), Qt::WindowModal);
+            EXPECT_TRUE(shown->isVisible());
+            shown->close();
+        } else {
+            ADD_FAILURE() << "the preview is not the modal window on top";
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<TPreviewForm *>(w) != nullptr) w->close();
+        }
+        modal->close();
+    });
+    dialog.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull()) << "closed, the preview is gone";
+
+    main.activateWindow();
+    previews.ShowReport(ThreePageReport(), QStringLiteral("Cellar Contents"));
+    TPreviewForm *beside = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<TPreviewForm *>(w); form != nullptr && form->isVisible()) beside = form;
+    ASSERT_NE(beside, nullptr);
+    EXPECT_EQ(beside->windowType(), Qt::Window);
+    EXPECT_EQ(beside->windowModality(), Qt::NonModal);
+    beside->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -3,16 +3,20 @@
 
 #include "ModalDriver.h"
 #include "forms/LblReport.h"
+#include "forms/PreviewForm.h"
 #include "forms/SheetGrid.h"
 #include "forms/fPrint.h"
 #include "foundation/IniSettings.h"
 #include "platform/widgets/QtDialogService.h"
 #include "reports/RuleItems.h"
 #include "reports/TRuleOrReportClass.h"
+#include "store/TListCellar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -108,6 +112,44 @@ TEST_F(PrintFormTest, TheLabelDialogGivesTheClickedPositionAndTheBorderChoice)
 
     WhenModal([](QWidget *dialog) { Child<QPushButton>(dialog, "CancelBtn")->click(); });
     EXPECT_TRUE(DoLblReportDialog(line).isEmpty());
+}
+
+// The selected wines' tags: Preview opens the preview over the print dialog, which then closes and is
+// deleted; the preview stays open over the window the dialog was asked from, still modal to it.
+TEST_F(PrintFormTest, ASelectedTagsPreviewOutlivesThePrintDialog)
+{
+    TPreviewService previews;
+    TReportPreviewSeam::Scoped scopedPreviews{&previews};
+    QWidget owner;
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    TListRecord bottle;
+    bottle.Set_sWinery(QStringLiteral("Hill"));
+    bottle.Set_sQty(QStringLiteral("1"));
+    bottle.Set_sWineRackTags(QStringLiteral("4711"));
+    TListCellar chosen;
+    chosen.Add(bottle, 1, QStringLiteral("*"));
+    QPointer<QWidget> print;
+    WhenModal([&print](QWidget *dialog) {
+        print = dialog;
+        ASSERT_EQ(dialog->objectName(), QStringLiteral("TFormPrint"));
+        Child<QPushButton>(dialog, "PreviewButton")->click();
+    });
+    DoPrintDialogSelectedTags(chosen);
+    EXPECT_TRUE(print.isNull()) << "the print dialog closed and is deleted";
+
+    QPointer<TPreviewForm> preview;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<TPreviewForm *>(w); form != nullptr && form->isVisible()) preview = form;
+    ASSERT_FALSE(preview.isNull()) << "the preview outlives the print dialog";
+    EXPECT_EQ(preview->parentWidget(), &owner);
+    EXPECT_EQ(preview->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), preview.data());
+    EXPECT_GE(preview->PageCount(), 1);
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(preview.isNull());
 }
 
 } // namespace
