@@ -153,6 +153,30 @@ TEST_F(IOCellarSortTest, ASecondSortGivesTheLinesOfAFullReEncoding)
     EXPECT_FALSE(renumbered.join(QString()).contains(QStringLiteral("\"L4\"")));
 }
 
+// Each wine the sort renumbers is traced as the record write traces it, by its new id and its name, whether
+// its line is encoded again (the first sort) or only takes the new id on its bytes (the second).
+TEST_F(IOCellarSortTest, EveryRenumberedWineIsTracedByItsNewIdAndName)
+{
+    openWineries({"C", "A", "B"});
+    const auto renumberings = [] {
+        QStringList traced;
+        for (const QString &line : LogPendingLines())
+            if (const qsizetype at = line.indexOf(QStringLiteral("IOCellarWriteRecord ")); at >= 0)
+                traced << line.mid(at);
+        return traced;
+    };
+    LogTraceAndFlush(QString());
+    ASSERT_TRUE(LogPendingLines().isEmpty());
+    IOCellarSort(QString(), kByWinery);
+    EXPECT_EQ(renumberings(), (QStringList{"IOCellarWriteRecord 1 2015 A L2 V", "IOCellarWriteRecord 2 2015 B L3 V",
+                                           "IOCellarWriteRecord 3 2015 C L1 V"}));
+
+    LogTraceAndFlush(QString());
+    IOCellarSort(QStringLiteral("D"), kByWinery);
+    EXPECT_EQ(renumberings(), (QStringList{"IOCellarWriteRecord 1 2015 C L1 V", "IOCellarWriteRecord 3 2015 A L2 V"}));
+    EXPECT_EQ(wineries(), (QStringList{"C/L1", "B/L3", "A/L2"}));
+}
+
 TEST(IOCellarSortOrderRowsTest, OnlyAReorderingOfEveryRowIsUsed)
 {
     struct Case {
