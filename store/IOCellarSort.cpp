@@ -31,6 +31,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -234,24 +235,49 @@ struct TSortReading {
     std::deque<TCellar> whole;
 };
 
+// Whether the row's line may only take a new id: an earlier sort wrote it and its id leads it as a plain
+// number. A read that repaired its record left it to be written over the line: that line is not the one read.
+bool sortLineMayTakeId(const TCellarLines &lines, const std::unordered_set<quint64> &known, int row)
+{
+    return IOCellarPendingRow() != row && row < lines.size() && known.count(lines.lineId(row)) != 0 &&
+           sortPlainIdEnd(lines, row) != 0;
+}
+
+// The sort's keys of these fields read only the names, the stock and the figures: for a line that may only
+// take its id, the sort reads those columns and the bottle lists alone. None when a key needs more.
+std::optional<std::array<TFieldNumber, kCellarFileColumnCount + 1>> sortColumnsOfKeys(const TSortFields &fields)
+{
+    for (const int field : fields)
+        if (field >= 0 && field != 2 && field != 4 && field != 5 && field != 6 && field != 8) return std::nullopt;
+    std::vector<TFieldNumber> needed(IOCellarFigureFields().begin(), IOCellarFigureFields().end());
+    for (const TFieldNumber f : {170_fn, 171_fn, 172_fn, 203_fn, 204_fn, 205_fn, 206_fn})
+        needed.push_back(f);
+    return IOCellarColumnsOfFields(needed);
+}
+
+// `partial`: the record holds only the columns sortColumnsOfKeys names; one that is to be encoded is read
+// whole.
 void sortKeepForRenumbering(TSortReading &reading, const TCellarLines &lines, const QString &cellarName,
-                            const std::unordered_set<quint64> &known, int row, const TCellar &record)
+                            const std::unordered_set<quint64> &known, int row, const TCellar &record, bool partial)
 {
     TSortReadRecord &kept = reading.rows[std::size_t(row)];
     kept.id = record.wID;
     kept.vintage = record.WineData.Vintage.iVintage;
     kept.names = record.WineData.Text;
-    // A read that repaired its record left it to be written over the line: that line is not the one read.
     bool bytesOnly = false;
-    if (IOCellarPendingRow() != row && row < lines.size() && known.count(lines.lineId(row)) != 0 &&
-        sortPlainIdEnd(lines, row) != 0) {
+    if (sortLineMayTakeId(lines, known, row)) {
         TCellar tidied = record;
         RackTrimBottleLists(cellarName, tidied);
         bytesOnly = sameBottleLists(record.CellarData, tidied.CellarData);
     }
     if (bytesOnly) return;
     kept.whole = int(reading.whole.size());
-    reading.whole.push_back(record);
+    if (!partial) {
+        reading.whole.push_back(record);
+        return;
+    }
+    reading.whole.emplace_back();
+    IOCellarReadRecord(QString(), reading.whole.back(), row);
 }
 
 // The record write's trace of a record that only takes its row as id; false for a record without names,
@@ -295,10 +321,12 @@ void renumberLineBytes(TCellarLines &lines, const TSortReadRecord &read, int row
     encoded.insert(lines.lineId(row));
 }
 
-// The order as IOCellarBuildSortOrder makes it; `onRead` (when given) receives every row's record as read,
-// before its keys are made.
+// The order as IOCellarBuildSortOrder makes it; `read` (when given) reads each row in place of
+// IOCellarReadRecord, and `onRead` (when given) receives every row's record as read, before its keys are made.
+using TSortRowReader = std::function<void(int, TCellar &)>;
 void buildSortOrder(const QString &cellarName, QStringList &order, const QString &directions, const TSortFields &fields,
-                    bool bottleMode, const std::function<void(int, const TCellar &)> &onRead);
+                    bool bottleMode, const TSortRowReader &read,
+                    const std::function<void(int, const TCellar &)> &onRead);
 
 // One sort pass: the lines are placed in a copy that replaces them only when it is complete, then every
 // record takes its new row as its id.
@@ -313,9 +341,21 @@ void sortPass(const QString &directions, const TSortFields &fields)
     TSortReading reading;
     reading.rows.reserve(std::size_t(before.size()));
     int readCount = 0;
-    buildSortOrder(QString(), order, directions, fields, false, [&](int row, const TCellar &record) {
+    const auto keyColumns = sortColumnsOfKeys(fields);
+    bool partial = false;
+    const auto readRow = [&](int row, TCellar &record) {
+        partial = keyColumns && !IOCellarClipboardSelected() && sortLineMayTakeId(before, access.encodedLines, row);
+        if (!partial) {
+            IOCellarReadRecord(QString(), record, row);
+            return;
+        }
+        IOCellarReadRecordColumns(QString(), record, row, *keyColumns);
+        // A value out of range took the whole record, which its repair left pending.
+        if (IOCellarPendingRow() == row) partial = false;
+    };
+    buildSortOrder(QString(), order, directions, fields, false, readRow, [&](int row, const TCellar &record) {
         if (reading.rows.size() <= std::size_t(row)) reading.rows.resize(std::size_t(row) + 1);
-        sortKeepForRenumbering(reading, before, activeCellar, access.encodedLines, row, record);
+        sortKeepForRenumbering(reading, before, activeCellar, access.encodedLines, row, record, partial);
         ++readCount;
     });
     LogTrace(QStringLiteral("  ListSort sorted list created"));
@@ -377,14 +417,15 @@ void sortPass(const QString &directions, const TSortFields &fields)
 void IOCellarBuildSortOrder(const QString &cellarName, QStringList &order, const QString &directions,
                             const TSortFields &fields, bool bottleMode)
 {
-    buildSortOrder(cellarName, order, directions, fields, bottleMode, {});
+    buildSortOrder(cellarName, order, directions, fields, bottleMode, {}, {});
 }
 
 namespace
 {
 
 void buildSortOrder(const QString &cellarName, QStringList &order, const QString &directions, const TSortFields &fields,
-                    bool bottleMode, const std::function<void(int, const TCellar &)> &onRead)
+                    bool bottleMode, const TSortRowReader &read,
+                    const std::function<void(int, const TCellar &)> &onRead)
 {
     LogTrace(QStringLiteral("Sort order started"));
     const QString dir = directions + QString(8, QLatin1Char(' '));
@@ -410,7 +451,10 @@ void buildSortOrder(const QString &cellarName, QStringList &order, const QString
     };
     for (int row = 1; row <= n; ++row) {
         TCellar record;
-        IOCellarReadRecord(cellarName, record, row);
+        if (read)
+            read(row, record);
+        else
+            IOCellarReadRecord(cellarName, record, row);
         // The keys may read through the record (texts made on demand): the reader gets the record as read.
         if (onRead) onRead(row, record);
         const int stock = record.CellarData.nwQty;
