@@ -56,9 +56,18 @@ QString LogTimeStamp()
            QLatin1Char(' ');
 }
 
+bool LogTraceKeepsLines()
+{
+    if (UtilAppTerminating()) return false;
+    LoggerState &s = loggerState();
+    std::lock_guard<std::mutex> guard(logLock());
+    return !s.writing && s.pending && s.pending->size() <= kMaxPendingBeforeAppend;
+}
+
 void LogTrace(const QString &text)
 {
-    if (UtilAppTerminating()) return;
+    // A line the list would drop is not worth its time stamp (a long run traces far more than it keeps).
+    if (!LogTraceKeepsLines()) return;
     LoggerState &s = loggerState();
     const QString line = LogTimeStamp() + text;
     std::lock_guard<std::mutex> guard(logLock());

@@ -10,6 +10,8 @@ void LogTraceMarked(const QString &text);
 void LogTraceFlush();
 void LogTraceAndFlush(const QString &text);
 QString LogTimeStamp();
+// Whether a line traced now would be kept rather than dropped: a caller whose text is costly asks first.
+bool LogTraceKeepsLines();
 
 // Module start ("Init Logger") and end; the pending list lives between them.
 void LogInit();

@@ -468,13 +468,24 @@ bool IOCellarReadRecord(const QString &cellarName, TCellar &record, int row)
     return true;
 }
 
+// The columns whose setters give the wine's and vintage's numbers, colour and stock (the Brosk id reads
+// the country).
+constexpr std::array<TFieldNumber, 13> kFigureFields{167_fn, 168_fn, 169_fn, 174_fn, 175_fn, 176_fn, 177_fn,
+                                                     178_fn, 179_fn, 180_fn, 208_fn, 245_fn, 273_fn};
+
+std::span<const TFieldNumber> IOCellarFigureFields()
+{
+    return kFigureFields;
+}
+
 bool IOCellarReadRecordFigures(const QString &cellarName, TCellar &record, int row)
 {
-    // The columns whose setters give the wine's and vintage's numbers, colour and stock (the Brosk id reads
-    // the country).
-    static constexpr std::array<TFieldNumber, 13> kFigureFields{167_fn, 168_fn, 169_fn, 174_fn, 175_fn, 176_fn, 177_fn,
-                                                                178_fn, 179_fn, 180_fn, 208_fn, 245_fn, 273_fn};
     static const auto kFigureColumns = IOCellarColumnsOfFields(kFigureFields);
+    return IOCellarReadRecordColumns(cellarName, record, row, kFigureColumns);
+}
+
+bool IOCellarReadRecordColumns(const QString &cellarName, TCellar &record, int row, TColumnTable columns)
+{
     TStoreState &s = StoreState();
     if (s.clipboardSelected || (s.pendingRow != 0 && row == s.pendingRow))
         return IOCellarReadRecord(cellarName, record, row);
@@ -488,7 +499,7 @@ bool IOCellarReadRecordFigures(const QString &cellarName, TCellar &record, int r
             record = BlankCellarRecord();
             return true;
         }
-        IOCellarParseCellarLineColumns(cellarName, record, row, kFigureColumns);
+        IOCellarParseCellarLineColumns(cellarName, record, row, columns);
         TWine &wine = record.WineData.Wine;
         wine.nbVintages = 1;
         if (wine.ilText == 0 || (record.wID != 0 && record.wID != wine.ilText))

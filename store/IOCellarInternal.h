@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/IOCellar.h"
+#include "store/IOCellarLineCodec.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,3 +39,9 @@ void IOCellarDropPendingRecord();
 // clipboard is selected; the restore refuses a row that holds no record.
 QString IOCellarStoredRecordLine(int row);
 bool IOCellarRestoreRecordLine(int row, const QString &line);
+
+// IOCellarReadRecord restricted to the columns the table keeps, the others left blank; the table holds at
+// least IOCellarFigureFields(), the columns the read's own checks look at (a value out of range still takes the
+// whole record and is cleared in it).
+bool IOCellarReadRecordColumns(const QString &cellarName, TCellar &record, int row, TColumnTable columns);
+std::span<const TFieldNumber> IOCellarFigureFields();

@@ -28,7 +28,10 @@
 #include "store/IOCellarProgress.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -173,11 +176,10 @@ QString keyText(TCellar &record, int field, int bottle)
     return platform::UpperAscii(text);
 }
 
-// Each character as its three-digit code, 900 minus the code when descending.
-QString fieldKey(const QString &text, bool descending)
+// Each character as its three-digit code, 900 minus the code when descending, appended to the key.
+void appendFieldKey(QString &key, const QString &text, bool descending)
 {
-    QString key;
-    key.reserve(text.size() * 3);
+    key.reserve(key.size() + text.size() * 3 + 16);
     for (QChar ch : text) {
         const int code = descending ? 900 - ch.unicode() : ch.unicode();
         if (code < 0 || code > 999) {
@@ -188,20 +190,26 @@ QString fieldKey(const QString &text, bool descending)
                                    char16_t(u'0' + code % 10)};
         key.append(reinterpret_cast<const QChar *>(three), 3);
     }
-    return key;
 }
 
-// The line with its leading id item replaced by `id`; empty when the line is wide or its first item is
-// not a plain number.
-QByteArray lineWithId(const TCellarLines &lines, int row, int id)
+// Where the line's leading id item ends, when the line is narrow and that item a plain number; else 0.
+qsizetype sortPlainIdEnd(const TCellarLines &lines, int row)
 {
-    if (lines.isWide(row)) return {};
+    if (lines.isWide(row)) return 0;
     const QByteArrayView line = lines.bytes(row);
     const qsizetype comma = line.indexOf(',');
-    if (comma <= 0) return {};
+    if (comma <= 0) return 0;
     for (const char c : line.first(comma))
-        if (c < '0' || c > '9') return {};
-    return QByteArray::number(id) + line.sliced(comma).toByteArray();
+        if (c < '0' || c > '9') return 0;
+    return comma;
+}
+
+// The line with its leading id item replaced by `id`; empty when sortPlainIdEnd finds no such item.
+QByteArray lineWithId(const TCellarLines &lines, int row, int id)
+{
+    const qsizetype comma = sortPlainIdEnd(lines, row);
+    if (comma == 0) return {};
+    return QByteArray::number(id) + lines.bytes(row).sliced(comma).toByteArray();
 }
 
 bool sameBottleLists(const TCellarData &a, const TCellarData &b)
@@ -210,30 +218,94 @@ bool sameBottleLists(const TCellarData &a, const TCellarData &b)
            a.sRackRowCSV == b.sRackRowCSV && a.sRackNameCSV == b.sRackNameCSV;
 }
 
-// What the record write and its flush make of a record that only takes its row as id: the same trace,
-// the bottle lists tidied, the line encoded and the places stamp moved when its places differ. A line that
-// an earlier sort encoded, whose bottle lists need no tidying, only takes the new id on its bytes: encoding
-// it again would give those very bytes. Every line this leaves is such a line; its id goes to `encoded`.
-void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &record, int row,
-                  const std::unordered_set<quint64> &known, std::unordered_set<quint64> &encoded)
+// What the renumbering needs of one record as the sort read it. A record whose line an earlier sort encoded,
+// whose bottle lists need no tidying and whose id leads its line as a plain number, only takes its new id on
+// the line's bytes: of it the sort keeps its id, names and vintage. Any other is kept whole, to be encoded.
+struct TSortReadRecord {
+    qint16 id = 0;
+    qint8 vintage = 0;
+    TWineStrings names;
+    int whole = -1; // its place among the records kept whole, or -1
+};
+
+struct TSortReading {
+    std::vector<TSortReadRecord> rows; // by row before the sort; row 0 holds no record
+    // Records kept whole each take a block of their own: one block for thousands would be fresh memory to
+    // fault in on every sort.
+    std::deque<TCellar> whole;
+};
+
+// Whether the row's line may only take a new id: an earlier sort wrote it and its id leads it as a plain
+// number. A read that repaired its record left it to be written over the line: that line is not the one read.
+bool sortLineMayTakeId(const TCellarLines &lines, const std::unordered_set<quint64> &known, int row)
 {
-    const TWineStrings &names = record.WineData.Text;
-    if (names.sWinery.isEmpty() && names.sLabel.isEmpty() && names.sVariety.isEmpty()) {
-        LogTrace(QStringLiteral("Attempt to write blank cellar record ") + QString::number(row));
+    return IOCellarPendingRow() != row && row < lines.size() && known.count(lines.lineId(row)) != 0 &&
+           sortPlainIdEnd(lines, row) != 0;
+}
+
+// The sort's keys of these fields read only the names, the stock and the figures: for a line that may only
+// take its id, the sort reads those columns and the bottle lists alone. None when a key needs more.
+std::optional<std::array<TFieldNumber, kCellarFileColumnCount + 1>> sortColumnsOfKeys(const TSortFields &fields)
+{
+    for (const int field : fields)
+        if (field >= 0 && field != 2 && field != 4 && field != 5 && field != 6 && field != 8) return std::nullopt;
+    std::vector<TFieldNumber> needed(IOCellarFigureFields().begin(), IOCellarFigureFields().end());
+    for (const TFieldNumber f : {170_fn, 171_fn, 172_fn, 203_fn, 204_fn, 205_fn, 206_fn})
+        needed.push_back(f);
+    return IOCellarColumnsOfFields(needed);
+}
+
+// `partial`: the record holds only the columns sortColumnsOfKeys names; one that is to be encoded is read
+// whole.
+void sortKeepForRenumbering(TSortReading &reading, const TCellarLines &lines, const QString &cellarName,
+                            const std::unordered_set<quint64> &known, int row, const TCellar &record, bool partial)
+{
+    TSortReadRecord &kept = reading.rows[std::size_t(row)];
+    kept.id = record.wID;
+    kept.vintage = record.WineData.Vintage.iVintage;
+    kept.names = record.WineData.Text;
+    bool bytesOnly = false;
+    if (sortLineMayTakeId(lines, known, row)) {
+        TCellar tidied = record;
+        RackTrimBottleLists(cellarName, tidied);
+        bytesOnly = sameBottleLists(record.CellarData, tidied.CellarData);
+    }
+    if (bytesOnly) return;
+    kept.whole = int(reading.whole.size());
+    if (!partial) {
+        reading.whole.push_back(record);
         return;
     }
-    LogTrace(QStringLiteral("IOCellarWriteRecord ") + QString::number(record.wID) + QLatin1Char(' ') +
-             IOCellarWineName(record));
-    const TCellarData before = record.CellarData;
-    RackTrimBottleLists(cellarName, record);
-    if (known.count(lines.lineId(row)) != 0 && sameBottleLists(before, record.CellarData)) {
-        QByteArray renumbered = lineWithId(lines, row, record.wID);
-        if (!renumbered.isEmpty()) {
-            lines.replaceBytes(row, std::move(renumbered));
-            encoded.insert(lines.lineId(row));
-            return;
-        }
+    reading.whole.emplace_back();
+    IOCellarReadRecord(QString(), reading.whole.back(), row);
+}
+
+// The record write's trace of a record that only takes its row as id; false for a record without names,
+// which the write refuses. The wine's name is made only when the trace keeps the line.
+bool sortTraceRenumbering(const TWineStrings &names, qint8 vintage, int row)
+{
+    if (names.sWinery.isEmpty() && names.sLabel.isEmpty() && names.sVariety.isEmpty()) {
+        LogTrace(QStringLiteral("Attempt to write blank cellar record ") + QString::number(row));
+        return false;
     }
+    if (LogTraceKeepsLines()) {
+        TCellar named;
+        named.WineData.Text = names;
+        named.WineData.Vintage.iVintage = vintage;
+        LogTrace(QStringLiteral("IOCellarWriteRecord ") + QString::number(row) + QLatin1Char(' ') +
+                 IOCellarWineName(named));
+    }
+    return true;
+}
+
+// What the record write and its flush make of a record that only takes its row as id: the same trace,
+// the bottle lists tidied, the line encoded and the places stamp moved when its places differ. Every line
+// this leaves is one that encoding its record again would give but for its id; its id goes to `encoded`.
+void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &record, int row,
+                  std::unordered_set<quint64> &encoded)
+{
+    if (!sortTraceRenumbering(record.WineData.Text, record.WineData.Vintage.iVintage, row)) return;
+    RackTrimBottleLists(cellarName, record);
     const QString line = StrEscapeIfNeeded(IOCellarRecordToCsvLine(cellarName, record, IOCellarCellarFileColumns()));
     if (IOCellarLineItems(lines.at(row), kCellarPlaceFields) != IOCellarLineItems(line, kCellarPlaceFields))
         IOCellarPlacesChanged();
@@ -241,10 +313,20 @@ void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &recor
     encoded.insert(lines.lineId(row));
 }
 
-// The order as IOCellarBuildSortOrder makes it; `records` (when given) receives every row's record as read,
-// at its row before the sort.
+// The same for a record kept by its names alone: encoding it again would give its very bytes.
+void renumberLineBytes(TCellarLines &lines, const TSortReadRecord &read, int row, std::unordered_set<quint64> &encoded)
+{
+    if (!sortTraceRenumbering(read.names, read.vintage, row)) return;
+    lines.replaceBytes(row, lineWithId(lines, row, row));
+    encoded.insert(lines.lineId(row));
+}
+
+// The order as IOCellarBuildSortOrder makes it; `read` (when given) reads each row in place of
+// IOCellarReadRecord, and `onRead` (when given) receives every row's record as read, before its keys are made.
+using TSortRowReader = std::function<void(int, TCellar &)>;
 void buildSortOrder(const QString &cellarName, QStringList &order, const QString &directions, const TSortFields &fields,
-                    bool bottleMode, std::vector<TCellar> *records);
+                    bool bottleMode, const TSortRowReader &read,
+                    const std::function<void(int, const TCellar &)> &onRead);
 
 // One sort pass: the lines are placed in a copy that replaces them only when it is complete, then every
 // record takes its new row as its id.
@@ -253,8 +335,29 @@ void sortPass(const QString &directions, const TSortFields &fields)
     IOCellarCheckConsistency(false);
     QStringList order;
     // Each record is read once: the keys and the renumbering below use the same reading of its line.
-    std::vector<TCellar> records;
-    buildSortOrder(QString(), order, directions, fields, false, &records);
+    TAccessState &access = AccessState();
+    const QString activeCellar = IniProgram().ActiveCellar;
+    const TCellarLines &before = IOCellarRecordLines();
+    TSortReading reading;
+    reading.rows.reserve(std::size_t(before.size()));
+    int readCount = 0;
+    const auto keyColumns = sortColumnsOfKeys(fields);
+    bool partial = false;
+    const auto readRow = [&](int row, TCellar &record) {
+        partial = keyColumns && !IOCellarClipboardSelected() && sortLineMayTakeId(before, access.encodedLines, row);
+        if (!partial) {
+            IOCellarReadRecord(QString(), record, row);
+            return;
+        }
+        IOCellarReadRecordColumns(QString(), record, row, *keyColumns);
+        // A value out of range took the whole record, which its repair left pending.
+        if (IOCellarPendingRow() == row) partial = false;
+    };
+    buildSortOrder(QString(), order, directions, fields, false, readRow, [&](int row, const TCellar &record) {
+        if (reading.rows.size() <= std::size_t(row)) reading.rows.resize(std::size_t(row) + 1);
+        sortKeepForRenumbering(reading, before, activeCellar, access.encodedLines, row, record, partial);
+        ++readCount;
+    });
     LogTrace(QStringLiteral("  ListSort sorted list created"));
     // The range counts three passes over the lines (copy, placing, renumbering); the first two are
     // quick, so the display steps through the third.
@@ -279,23 +382,27 @@ void sortPass(const QString &directions, const TSortFields &fields)
     lines = std::move(placed);
     // A moved wine keeps its names, so the write's checks cannot refuse it: its line is encoded once here.
     const bool direct = !IOCellarClipboardSelected() && IOCellarAccessOpen(QString(), BlankCellarRecord(), false) &&
-                        records.size() == rows.size() + 1;
-    const QString activeCellar = IniProgram().ActiveCellar;
-    TAccessState &access = AccessState();
+                        std::size_t(readCount) == rows.size() && reading.rows.size() == rows.size() + 1;
     std::unordered_set<quint64> encoded;
     for (int row = 1; row <= passLines; ++row) {
         progress.step(2 * passLines + row);
+        if (direct) {
+            const TSortReadRecord &read = reading.rows[std::size_t(rows[std::size_t(row - 1)])];
+            if (read.id == row) continue;
+            if (read.whole < 0) {
+                renumberLineBytes(lines, read, row, encoded);
+                continue;
+            }
+            TCellar &record = reading.whole[std::size_t(read.whole)];
+            record.wID = qint16(row);
+            renumberLine(lines, activeCellar, record, row, encoded);
+            continue;
+        }
         TCellar record;
-        if (direct)
-            record = std::move(records[std::size_t(rows[std::size_t(row - 1)])]);
-        else
-            IOCellarReadRecord(QString(), record, row);
+        IOCellarReadRecord(QString(), record, row);
         if (record.wID == row) continue;
         record.wID = qint16(row);
-        if (direct)
-            renumberLine(lines, activeCellar, record, row, access.encodedLines, encoded);
-        else
-            IOCellarWriteRecord(QString(), record, row, true, false);
+        IOCellarWriteRecord(QString(), record, row, true, false);
     }
     // Lines left in place keep what an earlier sort knew of them.
     for (qsizetype row = 1; row < lines.size(); ++row)
@@ -310,52 +417,62 @@ void sortPass(const QString &directions, const TSortFields &fields)
 void IOCellarBuildSortOrder(const QString &cellarName, QStringList &order, const QString &directions,
                             const TSortFields &fields, bool bottleMode)
 {
-    buildSortOrder(cellarName, order, directions, fields, bottleMode, nullptr);
+    buildSortOrder(cellarName, order, directions, fields, bottleMode, {}, {});
 }
 
 namespace
 {
 
 void buildSortOrder(const QString &cellarName, QStringList &order, const QString &directions, const TSortFields &fields,
-                    bool bottleMode, std::vector<TCellar> *records)
+                    bool bottleMode, const TSortRowReader &read,
+                    const std::function<void(int, const TCellar &)> &onRead)
 {
     LogTrace(QStringLiteral("Sort order started"));
     const QString dir = directions + QString(8, QLatin1Char(' '));
     const int n = IOCellarRecordCount(cellarName, BlankCellarRecord());
-    QStringList lines;
-    lines.reserve(n);
-    const auto sortLine = [&](TCellar &record, int bottle) {
-        QString line;
-        for (int k = 0; k < 8; ++k) {
-            if (fields[k] >= 0) line += fieldKey(keyText(record, fields[k], bottle), dir.at(k) != QLatin1Char(' '));
-            line += QLatin1Char(',');
-        }
-        return line;
+    // One key per record (per bottle in bottle mode): the fields' keys, each followed by a comma, then the
+    // row (and the bottle) as digits; the row makes every key unique.
+    struct TSortKey {
+        QString key;
+        int row = 0;
+        int bottle = -1; // none: the record as a whole
     };
-    if (records != nullptr) {
-        records->clear();
-        records->resize(std::size_t(std::max(n, 0)) + 1);
-    }
+    std::vector<TSortKey> keys;
+    keys.reserve(std::size_t(std::max(n, 0)));
+    const auto sortKey = [&](TCellar &record, int row, int bottle) {
+        QString key;
+        for (int k = 0; k < 8; ++k) {
+            if (fields[k] >= 0) appendFieldKey(key, keyText(record, fields[k], bottle), dir.at(k) != QLatin1Char(' '));
+            key += QLatin1Char(',');
+        }
+        key += digits(row, 4);
+        if (bottle >= 0) key += QLatin1Char(',') + digits(bottle, 4);
+        keys.push_back({std::move(key), row, bottle});
+    };
     for (int row = 1; row <= n; ++row) {
         TCellar record;
-        IOCellarReadRecord(cellarName, record, row);
-        // The keys may read through the record (texts made on demand): the kept copy is the record as read.
-        if (records != nullptr) (*records)[std::size_t(row)] = record;
+        if (read)
+            read(row, record);
+        else
+            IOCellarReadRecord(cellarName, record, row);
+        // The keys may read through the record (texts made on demand): the reader gets the record as read.
+        if (onRead) onRead(row, record);
         const int stock = record.CellarData.nwQty;
         if (!bottleMode || stock == 0) {
-            lines.append(sortLine(record, 0) + digits(row, 4));
+            sortKey(record, row, -1);
             continue;
         }
         for (int bottle = 0; bottle < stock; ++bottle)
-            lines.append(sortLine(record, bottle) + digits(row, 4) + QLatin1Char(',') + digits(bottle, 4));
+            sortKey(record, row, bottle);
     }
     LogTrace(QStringLiteral("Sort list done"));
     // Keys are digits and commas only, so a plain ordinal sort puts the comma before the digits.
-    std::sort(lines.begin(), lines.end());
+    std::sort(keys.begin(), keys.end(), [](const TSortKey &a, const TSortKey &b) { return a.key < b.key; });
     order.clear();
-    for (const QString &line : lines) {
-        QString item = line.section(QLatin1Char(','), 8, 8);
-        if (bottleMode) item += QLatin1Char(',') + line.section(QLatin1Char(','), 9, 9);
+    order.reserve(qsizetype(keys.size()));
+    for (const TSortKey &k : keys) {
+        QString item = digits(k.row, 4);
+        if (bottleMode) item += QLatin1Char(',') + (k.bottle >= 0 ? digits(k.bottle, 4) : QString());
         order.append(item);
     }
     LogTrace(QStringLiteral("Sort order done "));

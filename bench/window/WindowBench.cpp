@@ -321,6 +321,8 @@ void BM_WindowSortByColumn(benchmark::State &state)
         }
     }
     report(state, w, wines, rounds, cpu);
+    // The first sort after the open encodes the lines it moves; the later ones renumber them.
+    state.counters["first_ms"] = rounds.empty() ? 0 : rounds.front();
 }
 BENCHMARK(BM_WindowSortByColumn)->Arg(4000)->Arg(16000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -66,6 +66,34 @@ TEST_F(LoggerTest, AtMost101LinesWaitAndLaterOnesAreDropped)
     EXPECT_TRUE(LogPendingLines().last().endsWith("101st"));
 }
 
+// A line the full list would drop is told beforehand and costs no look at the clock.
+TEST_F(LoggerTest, ADroppedLineIsToldBeforehandAndNotStamped)
+{
+    struct CountingClock : platform::Clock {
+        QDateTime now() const override
+        {
+            ++reads;
+            return QDateTime(QDate(2021, 3, 5), QTime(9, 5, 7, 42));
+        }
+        mutable int reads = 0;
+    } counting;
+    platform::TClockSeam::Scoped clockScope(&counting);
+    for (int i = 0; i < 101; ++i) {
+        EXPECT_TRUE(LogTraceKeepsLines());
+        LogTrace(QString::number(i));
+    }
+    EXPECT_FALSE(LogTraceKeepsLines());
+    for (int i = 0; i < 1000; ++i)
+        LogTrace("dropped");
+    EXPECT_EQ(counting.reads, 101);
+    EXPECT_EQ(LogPendingLines().size(), 101);
+
+    LogTraceFlush();
+    EXPECT_TRUE(LogTraceKeepsLines());
+    UtilSetAppTerminating(true);
+    EXPECT_FALSE(LogTraceKeepsLines());
+}
+
 TEST_F(LoggerTest, FirstFlushWritesThenEveryTenthWritesUpToFiftyLines)
 {
     for (int i = 0; i < 101; ++i)

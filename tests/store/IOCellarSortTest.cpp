@@ -153,6 +153,68 @@ TEST_F(IOCellarSortTest, ASecondSortGivesTheLinesOfAFullReEncoding)
     EXPECT_FALSE(renumbered.join(QString()).contains(QStringLiteral("\"L4\"")));
 }
 
+// Each wine the sort renumbers is traced as the record write traces it, by its new id and its name, whether
+// its line is encoded again (the first sort) or only takes the new id on its bytes (the second).
+TEST_F(IOCellarSortTest, EveryRenumberedWineIsTracedByItsNewIdAndName)
+{
+    openWineries({"C", "A", "B"});
+    const auto renumberings = [] {
+        QStringList traced;
+        for (const QString &line : LogPendingLines())
+            if (const qsizetype at = line.indexOf(QStringLiteral("IOCellarWriteRecord ")); at >= 0)
+                traced << line.mid(at);
+        return traced;
+    };
+    LogTraceAndFlush(QString());
+    ASSERT_TRUE(LogPendingLines().isEmpty());
+    IOCellarSort(QString(), kByWinery);
+    EXPECT_EQ(renumberings(), (QStringList{"IOCellarWriteRecord 1 2015 A L2 V", "IOCellarWriteRecord 2 2015 B L3 V",
+                                           "IOCellarWriteRecord 3 2015 C L1 V"}));
+
+    LogTraceAndFlush(QString());
+    IOCellarSort(QStringLiteral("D"), kByWinery);
+    EXPECT_EQ(renumberings(), (QStringList{"IOCellarWriteRecord 1 2015 C L1 V", "IOCellarWriteRecord 3 2015 A L2 V"}));
+    EXPECT_EQ(wineries(), (QStringList{"C/L1", "B/L3", "A/L2"}));
+}
+
+// A second sort reads of a line the first one wrote only what its keys and renumbering need: for keys of
+// names, stock and figures as for any other, it gives the order and lines that reading and encoding every
+// record again gives.
+TEST_F(IOCellarSortTest, ASecondSortByAnyKeyGivesWhatReadingEveryRecordAgainGives)
+{
+    const struct {
+        const char *name;
+        int field;
+    } keys[] = {{"winery", 4}, {"label", 5}, {"stock", 8}, {"rating", 2}, {"purchase date", 17}, {"region", 7}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.name);
+        openWineries({"C", "A", "D", "B"}, {2, 0, 3, 1}, {"T1,T2", "", "T5,,T7", "T9"});
+        const QString purchased[] = {"05 Mar 2021", "", "01 Jan 2019", "12 Dec 2020"};
+        for (int row = 1; row <= 4; ++row) {
+            TCellar r;
+            IOCellarReadRecord(QString(), r, row);
+            r.CellarData.sPurchased = purchased[row - 1];
+            r.WineData.Vintage.iVR = qint8(80 + (row * 7) % 4);
+            IOCellarWriteRecord(QString(), r, row, true, true);
+        }
+        // The first sort moves every line, so the second reads only lines a sort wrote.
+        IOCellarSort(QString(), kByWinery);
+        ASSERT_EQ(wineries(), (QStringList{"A/L2", "B/L4", "C/L1", "D/L3"}));
+        const QStringList afterFirst = IOCellarRecordLines().toStringList();
+        const TSortFields fields{k.field, 4, -1, -1, -1, -1, -1, -1};
+
+        IOCellarSort(QStringLiteral("D"), fields);
+        const QStringList renumbered = IOCellarRecordLines().toStringList();
+        const QStringList order = wineries();
+
+        IOCellarCellarLines() = afterFirst;
+        IOCellarSort(QStringLiteral("D"), fields);
+        EXPECT_EQ(renumbered, IOCellarRecordLines().toStringList());
+        EXPECT_EQ(order, wineries());
+        IOCellarClose();
+    }
+}
+
 TEST(IOCellarSortOrderRowsTest, OnlyAReorderingOfEveryRowIsUsed)
 {
     struct Case {
