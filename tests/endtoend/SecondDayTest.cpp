@@ -112,13 +112,13 @@ protected:
         start();
     }
 
-    // Runs the action on the modal window of that name once it is the one on top: the test starts the
-    // window afterwards, and the window's own event loop runs the action.
+    // Runs the action, in the window's own event loop, on the modal window of that name once it is on top
+    // and active: input sent before its first activation is lost there (the scan dialog stops its scan step).
     static void whenModal(const char *name, std::function<void(QWidget *)> act, int tries = 1000)
     {
         QTimer::singleShot(10, qApp, [name, act = std::move(act), tries]() mutable {
             QWidget *modal = QApplication::activeModalWidget();
-            if (modal != nullptr && modal->objectName() == QLatin1String(name)) {
+            if (modal != nullptr && modal->objectName() == QLatin1String(name) && modal->isActiveWindow()) {
                 act(modal);
                 return;
             }
