@@ -230,10 +230,20 @@ class DesktopTest:
         asked = self.answer_dialogs(AGREE, until=lambda: s.main_window() and os.path.exists(
             self.cellar_file("Sample Cellar")), timeout=120)
         xid = self.main_xid()
-        self.shot("first-start")
+
+        def within(frame):
+            x, y, w, h = frame
+            return x >= 0 and y >= 0 and x + w <= self.width and y + h <= self.height
+
+        # The window manager places a new window a moment after it is mapped: the frame is judged once placed.
+        end = time.monotonic() + 5
         frame = s.frame_geometry(xid)
+        while not within(frame) and time.monotonic() < end:
+            time.sleep(0.1)
+            frame = s.frame_geometry(xid)
+        self.shot("first-start")
         x, y, w, h = frame
-        if x < 0 or y < 0 or x + w > self.width or y + h > self.height:
+        if not within(frame):
             raise Failure(f"the main window's frame {frame} is not within the {self.width}x{self.height} screen")
         return f"frame {w}x{h}+{x}+{y}; first-start dialogs answered: {asked or 'none'}"
 
