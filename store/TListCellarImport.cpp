@@ -250,6 +250,11 @@ bool TListCellarImporter::readFile(QStringList &lines, TCellarFile &file, bool &
         }
         if (status != TCellarFileStatus::Ok) throw std::runtime_error("read");
         lines = file.recordLines.toStringList();
+        // A record line follows the file's first line: the line number is the file's.
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines.at(i).size() > kMaxImportLineChars)
+                throw TImportRefused("Line " + std::to_string(i + 2) + " is longer than a record can hold (" +
+                                     std::to_string(lines.at(i).size()) + " characters)");
         return true;
     }
     qsizetype lineNumber = 0;

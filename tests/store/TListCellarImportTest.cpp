@@ -203,6 +203,19 @@ TEST_F(TListCellarImportTest, ALineLongerThanARecordCanHoldIsRefusedNamingItsLin
     }
 }
 
+// A backup or cellar file is bounded as a CSV file is: a record line beyond what a record can hold is refused.
+TEST_F(TListCellarImportTest, ACellarFilesRecordLineLongerThanARecordCanHoldIsRefusedNamingItsLine)
+{
+    addWine("Kept", "2");
+    const int before = cellar.Count();
+    const QString path = fixture("long.clr", {u("BroskCellar,1"), u("1,Fine,L"),
+                                              u("2,Huge") + QString(300000, QLatin1Char('x')) + u(",L"), u("EOF")});
+    EXPECT_FALSE(import(path));
+    EXPECT_TRUE(messageShown(u("Cannot read ") + path + u("\r\nLine 3 is longer than a record can hold")))
+        << (dialogs.asked().isEmpty() ? std::string() : dialogs.asked().last().text.left(200).toStdString());
+    EXPECT_EQ(cellar.Count(), before) << "nothing of the refused file is added";
+}
+
 TEST_F(TListCellarImportTest, ZeroStockLinesAreAskedAboutOnce)
 {
     const QStringList lines{u("Winery,Label,Qty"), u("Empty One,L,0"), u("Full,L,3"), u("Empty Two,L,0")};
