@@ -199,15 +199,23 @@ void GridAutosizeColumns(TGrid *grid)
     // not yet shown give their texts without being made.
     QHash<QString, int> measured;
     std::vector<int> widest(size_t(std::max(grid->ColumnCount(), 0)), 0);
+    const auto fit = [&](int column, const QString &text) {
+        if (column < 0 || column >= int(widest.size())) return;
+        auto known = measured.constFind(text);
+        if (known == measured.cend()) known = measured.insert(text, textWidth(metrics, text));
+        widest[size_t(column)] = std::max(widest[size_t(column)], *known);
+    };
+    // Waiting rows are asked for together: their maker can give each different text once.
+    std::vector<int> waiting;
+    for (int row = 1; row < grid->RowCount(); ++row)
+        if (grid->RowWaiting(row)) waiting.push_back(row);
+    const bool waitingFitted = !waiting.empty() && grid->WaitingTexts(waiting, fit);
     QStringList texts;
     for (int row = 0; row < grid->RowCount(); ++row) {
+        if (waitingFitted && grid->RowWaiting(row)) continue;
         grid->RowTexts(row, texts);
-        for (int column = 0; column < int(widest.size()) && column < texts.size(); ++column) {
-            const QString &text = texts.at(column);
-            auto known = measured.constFind(text);
-            if (known == measured.cend()) known = measured.insert(text, textWidth(metrics, text));
-            widest[size_t(column)] = std::max(widest[size_t(column)], *known);
-        }
+        for (int column = 0; column < int(widest.size()) && column < texts.size(); ++column)
+            fit(column, texts.at(column));
     }
     for (int column = 0; column < int(widest.size()); ++column)
         grid->SetColWidth(column, widest[size_t(column)] + 10);

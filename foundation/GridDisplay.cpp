@@ -83,6 +83,7 @@ void TGridDisplay::Clear()
     iGridMaturityCol = -1;
     madeOnReadCount_ = 0;
     madeOnRead_ = {};
+    madeOnReadTexts_ = {};
 }
 
 void TGridDisplay::Init(const TGrid *grid, const QStringList &headings)
@@ -90,6 +91,7 @@ void TGridDisplay::Init(const TGrid *grid, const QStringList &headings)
     iGridRowIndex = 0;
     madeOnReadCount_ = 0;
     madeOnRead_ = {};
+    madeOnReadTexts_ = {};
     if (!headings.isEmpty()) {
         iGridColCount = int(headings.size());
         GridHeadingList = headings;
@@ -193,17 +195,35 @@ void TGridDisplay::ToGrid(TGrid *grid) const
                 TGridDisplay one = textsPattern;
                 make(row - first, one);
                 texts = one.GridRowTextList.mid(0, one.iGridColCount);
-            });
+            },
+            madeOnReadTexts_
+                ? platform::TGridBuffer::TWaitingTexts([textsPattern, make = madeOnRead_, texts = madeOnReadTexts_,
+                                                        first](const std::vector<int> &rows, const TTextAdder &add) {
+                      std::vector<int> indexes;
+                      indexes.reserve(rows.size());
+                      for (int row : rows)
+                          indexes.push_back(row - first);
+                      const auto wholeRow = [&](int index) {
+                          TGridDisplay one = textsPattern;
+                          make(index, one);
+                          const QStringList &made = one.GridRowTextList;
+                          for (int c = 0; c < made.size() && c < one.iGridColCount; ++c)
+                              add(c, made.at(c));
+                      };
+                      return texts(indexes, add, wholeRow);
+                  })
+                : platform::TGridBuffer::TWaitingTexts());
     }
     grid->EndUpdate();
 }
 
-void TGridDisplay::AddRowsMadeOnRead(int count, TRowMaker make)
+void TGridDisplay::AddRowsMadeOnRead(int count, TRowMaker make, TRowsTexts texts)
 {
     GridRowTextList.clear();
     madeOnReadFirst_ = iGridRowIndex;
     madeOnReadCount_ = std::max(count, 0);
     madeOnRead_ = std::move(make);
+    madeOnReadTexts_ = std::move(texts);
     iGridRowIndex += madeOnReadCount_;
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 // An off-screen buffer for the contents of one wine grid. Display routines put each row's texts and
 // colour codes here and complete the row; ToGrid then writes every cell and colour into the grid in
@@ -47,7 +48,13 @@ public:
     // of them as a display fills its current row, and the grid gets its texts and colours as ToGrid writes
     // a buffered row. One such run per display; rows completed later follow it.
     using TRowMaker = std::function<void(int index, TGridDisplay &row)>;
-    void AddRowsMadeOnRead(int count, TRowMaker make);
+    // Optionally, the texts of many of those rows at once (indexes as make's): each text a column would show
+    // given to add(column, text); a row whose texts it cannot tell apart it hands to wholeRow(index), which
+    // makes the row's texts as make does and adds them all. False when it cannot do it for these rows.
+    using TTextAdder = platform::TGridBuffer::TTextAdder;
+    using TRowsTexts = std::function<bool(const std::vector<int> &indexes, const TTextAdder &add,
+                                          const std::function<void(int index)> &wholeRow)>;
+    void AddRowsMadeOnRead(int count, TRowMaker make, TRowsTexts texts = {});
 
     int iGridRowIndex = 0;
     int iGridColCount = 0;
@@ -61,6 +68,7 @@ private:
     int madeOnReadFirst_ = 0;
     int madeOnReadCount_ = 0;
     TRowMaker madeOnRead_;
+    TRowsTexts madeOnReadTexts_;
 
     QStringList GridRowList;
     QStringList GridColList;

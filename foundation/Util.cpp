@@ -64,6 +64,22 @@ const Archive kArchives[] = {
     {"Templates", "Sample Wine Template.html"},
 };
 
+// The bytes of an open file into another through the kernel, without passing through this process; false
+// when the kernel cannot copy between these files (nothing is then written).
+bool utilKernelCopy(QFile &in, QFile &out)
+{
+    loff_t from = 0;
+    loff_t to = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in.handle(), &from, out.handle(), &to, size_t(1) << 30, 0);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (to > 0) out.resize(0);
+            return false;
+        }
+    }
+}
+
 } // namespace
 
 const TProgramFolders &UtilFolders()
@@ -286,8 +302,11 @@ bool UtilFileCopy(const QString &source, const QString &target)
         QFile in(source);
         QFile out(target);
         if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            const QByteArray bytes = in.readAll();
-            ok = in.error() == QFile::NoError && out.write(bytes) == bytes.size() && out.flush();
+            ok = utilKernelCopy(in, out);
+            if (!ok) {
+                const QByteArray bytes = in.readAll();
+                ok = in.error() == QFile::NoError && out.write(bytes) == bytes.size() && out.flush();
+            }
         }
     }
     if (ok) return true;

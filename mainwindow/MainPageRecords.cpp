@@ -278,13 +278,29 @@ bool MainCellarTakeOverWinery(TCellar &record, const QStringList &cellarTags)
     return false;
 }
 
-QString MainFieldDropDownCsv(TFieldNumber field)
+namespace
+{
+
+const std::map<int, TDropdownList> &pageRecordsCellarLists()
 {
     static const std::map<int, TDropdownList> userLists = {
         {16, TDropdownList::Location},     {13, TDropdownList::BottleSize},  {24, TDropdownList::UserField3},
         {77, TDropdownList::UserField4},   {78, TDropdownList::UserField5},  {79, TDropdownList::UserField6},
         {189, TDropdownList::UserField7},  {190, TDropdownList::UserField8}, {191, TDropdownList::UserField9},
         {192, TDropdownList::UserField10}, {216, TDropdownList::RackName}};
+    return userLists;
+}
+
+} // namespace
+
+bool MainFieldListIsCellars(TFieldNumber field)
+{
+    return pageRecordsCellarLists().count(FieldNumberValue(field)) != 0;
+}
+
+QString MainFieldDropDownCsv(TFieldNumber field)
+{
+    const std::map<int, TDropdownList> &userLists = pageRecordsCellarLists();
     const int n = FieldNumberValue(field);
     switch (n) {
     case 14:
@@ -312,10 +328,18 @@ QString MainFieldDropDownCsv(TFieldNumber field)
     return csv.isEmpty() ? QStringLiteral(" ,") : csv;
 }
 
-TOptionFieldKind MainOptionFieldKind(TFieldNumber field)
+TOptionFieldKind MainOptionFieldKind(TFieldNumber field, bool listLater)
 {
     const int n = FieldNumberValue(field);
     const bool userField = InitFieldNameOfIndex(field).contains(QLatin1String("User Field")) || n == 82;
+    // A user field is never a date field, so its kind needs no list: the cellar's lists, made from every
+    // record, wait until a combo asks for its items.
+    if (listLater && userField && MainFieldListIsCellars(field)) {
+        TOptionFieldKind kind;
+        kind.isDropDown = true;
+        kind.csvLater = true;
+        return kind;
+    }
     const QString list = MainFieldDropDownCsv(field);
     TOptionFieldKind kind;
     if (list == kDateFieldList && !userField) {

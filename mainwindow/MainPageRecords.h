@@ -60,14 +60,19 @@ bool MainCellarTakeOverWinery(TCellar &record, const QStringList &cellarTags);
 // The drop-down list of a field as comma text; "Date_Field" for the date fields.
 inline const QString kDateFieldList = QStringLiteral("Date_Field");
 QString MainFieldDropDownCsv(TFieldNumber field);
+// Whether the field's list is one of the open cellar's drop-down lists.
+bool MainFieldListIsCellars(TFieldNumber field);
 
 // How an option field shows a field: as a date, a drop-down list or a plain edit with its lookup list.
 struct TOptionFieldKind {
     bool isDate = false;
     bool isDropDown = false;
     QString csv;
+    // With `listLater`, a user field's drop-down list from the open cellar is left to be made when first
+    // needed: `csv` stays empty and `csvLater` is set.
+    bool csvLater = false;
 };
-TOptionFieldKind MainOptionFieldKind(TFieldNumber field);
+TOptionFieldKind MainOptionFieldKind(TFieldNumber field, bool listLater = false);
 // The value an option field shows for the record and bottle.
 QString MainOptionFieldValue(TCellar &record, TFieldNumber field, int bottle);
 // A field's caption, shortened for the option labels ("R-C", "C-R").

@@ -199,10 +199,13 @@ void MainSetUserField(QStringList &captions, int bottle, TCellar &record, int sl
     const QString caption = MainOptionCaption(f);
     if (label != nullptr) label->setText(caption);
 
-    const TOptionFieldKind kind = MainOptionFieldKind(f);
+    const TOptionFieldKind kind = MainOptionFieldKind(f, true);
     field->SetIsDropDown(kind.isDropDown);
     field->SetIsDate(kind.isDate);
-    field->SetCsv(kind.csv);
+    if (kind.csvLater)
+        field->SetCsvLater([f] { return MainFieldDropDownCsv(f); });
+    else
+        field->SetCsv(kind.csv);
     field->SetText(MainOptionFieldValue(record, f, bottle));
     field->SetEnabled(!captions.contains(caption));
 

@@ -46,6 +46,7 @@ void TGridBuffer::SetRowCount(int count)
     if (count <= 1) {
         filler_ = {};
         rowTexts_ = {};
+        waitingTexts_ = {};
         waiting_.assign(size_t(count), 0);
     }
     if (focusRow_ >= count) focusRow_ = -1;
@@ -195,11 +196,12 @@ void TGridBuffer::TRowCells::SetCellFontColor(int column, quint32 color)
     if (TGridCell *cell = at(column)) cell->fontColor = color;
 }
 
-void TGridBuffer::SetRowFiller(int firstRow, int endRow, TRowFiller filler, TRowTexts texts)
+void TGridBuffer::SetRowFiller(int firstRow, int endRow, TRowFiller filler, TRowTexts texts, TWaitingTexts waitingTexts)
 {
     FillWaitingRows();
     filler_ = std::move(filler);
     rowTexts_ = filler_ ? std::move(texts) : TRowTexts();
+    waitingTexts_ = filler_ ? std::move(waitingTexts) : TWaitingTexts();
     firstRow = std::max(firstRow, 1);
     endRow = std::min(endRow, RowCount());
     for (int row = firstRow; row < endRow && filler_; ++row)
@@ -232,6 +234,14 @@ void TGridBuffer::RowTexts(int row, QStringList &texts) const
     const std::vector<TGridCell> &cells = rows_[size_t(row)];
     for (int column = 0; column < columns_; ++column)
         texts.append(size_t(column) < cells.size() ? cells[size_t(column)].text : QString());
+}
+
+bool TGridBuffer::WaitingTexts(const std::vector<int> &rows, const TTextAdder &add) const
+{
+    if (!waitingTexts_) return false;
+    for (int row : rows)
+        if (!RowWaiting(row)) return false;
+    return waitingTexts_(rows, add);
 }
 
 void TGridBuffer::fill(int row) const

@@ -79,12 +79,20 @@ public:
     // The texts a waiting row's cells would get (by column), made without the row: whoever fits the columns
     // to every row's text reads them and leaves the row waiting.
     using TRowTexts = std::function<void(int row, QStringList &texts)>;
-    void SetRowFiller(int firstRow, int endRow, TRowFiller filler, TRowTexts texts = {});
+    // The texts of many waiting rows at once, for the same readers: add(column, text) is given every text a
+    // column would show in those rows, a text possibly more than once, and the rows stay waiting. False when
+    // it cannot tell them so; they are then read row by row.
+    using TTextAdder = std::function<void(int column, const QString &text)>;
+    using TWaitingTexts = std::function<bool(const std::vector<int> &rows, const TTextAdder &add)>;
+    void SetRowFiller(int firstRow, int endRow, TRowFiller filler, TRowTexts texts = {},
+                      TWaitingTexts waitingTexts = {});
     bool RowWaiting(int row) const;
     void FillWaitingRows();
     // The texts of a row by column, ColumnCount() of them: a waiting row's from the filler's text maker when it
     // has one (the row stays waiting), every other row's from its cells.
     void RowTexts(int row, QStringList &texts) const;
+    // The texts of waiting rows through the filler's many-row text maker; false when it has none or declines.
+    bool WaitingTexts(const std::vector<int> &rows, const TTextAdder &add) const;
 
     int FocusRow() const { return focusRow_; }
     void SetFocusRow(int row);
@@ -113,6 +121,7 @@ private:
     mutable std::vector<char> waiting_;
     TRowFiller filler_;
     TRowTexts rowTexts_;
+    TWaitingTexts waitingTexts_;
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_;
     int columns_ = 0;

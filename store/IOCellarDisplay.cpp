@@ -14,6 +14,7 @@
 #include "platform/RtlText.h"
 #include "reference/RefLookups.h"
 #include "reference/RefValue.h"
+#include "store/CellarFileBytes.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarColours.h"
 #include "store/IOCellarFields.h"
@@ -23,6 +24,9 @@
 #include "store/IOCellarTexts.h"
 #include "store/IOCellarTotals.h"
 #include "store/IOCellarWalkColumns.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -466,6 +470,152 @@ TGridDisplay::TRowMaker cellarRowMaker(std::vector<int> rows, std::vector<quint3
     };
 }
 
+// Where the texts of a display column come from: the record line items they are made of (the display's
+// settings, moment and reference data being the same for all its rows). A guarded text is also blanked for
+// a wine without names or vintage. A name column's text is its item alone: its blank guard only blanks an
+// empty name.
+struct TDisplayTextSources {
+    TFieldNumber field;
+    std::array<TFieldNumber, 4> items;
+    bool guarded;
+};
+constexpr TFieldNumber kNoItem = TFieldNumber::None;
+const TDisplayTextSources kDisplayTextSources[] = {
+    {0_fn, {169_fn, kNoItem, kNoItem, kNoItem}, false},
+    {1_fn, {178_fn, kNoItem, kNoItem, kNoItem}, false},
+    {2_fn, {176_fn, kNoItem, kNoItem, kNoItem}, false},
+    {3_fn, {177_fn, 169_fn, kNoItem, kNoItem}, true},
+    {4_fn, {170_fn, kNoItem, kNoItem, kNoItem}, false},
+    {5_fn, {171_fn, kNoItem, kNoItem, kNoItem}, false},
+    {6_fn, {172_fn, kNoItem, kNoItem, kNoItem}, false},
+    // An empty country item is taken from the Brosk id item.
+    {7_fn, {173_fn, 174_fn, 245_fn, kNoItem}, false},
+    {8_fn, {180_fn, kNoItem, kNoItem, kNoItem}, false},
+    {250_fn, {203_fn, 204_fn, 205_fn, 206_fn}, false},
+};
+constexpr TFieldNumber kDisplayNameItems[] = {170_fn, 171_fn, 172_fn};
+constexpr TFieldNumber kDisplayNameFields[] = {4_fn, 5_fn, 6_fn};
+
+// The cellar's own rows are read while the wine clipboard stands in for the cellar.
+struct TDisplayCellarSelected {
+    const bool clipboard = IOCellarClipboardSelected();
+    TDisplayCellarSelected()
+    {
+        if (clipboard) IOCellarLeaveWineClipboard();
+    }
+    ~TDisplayCellarSelected()
+    {
+        if (clipboard) IOCellarUseWineClipboard();
+    }
+};
+
+// The texts of rows of the open cellar's lines `rows` for the column fit: a column's texts are made once for
+// each different set of the items they are made of (a row bringing a new one is made whole), names once
+// for each different item. False when a shown column's sources are not known.
+TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &cellarName)
+{
+    return [rows = std::move(rows), columns = DisplayState().columns,
+            cellarName](const std::vector<int> &indexes, const TGridDisplay::TTextAdder &add,
+                        const std::function<void(int)> &wholeRow) {
+        static const auto itemColumn = [](TFieldNumber item) {
+            return RecordFieldIndexValue(IOCellarColumnOfField(item));
+        };
+        static const auto nameTable = IOCellarColumnsOfFields(kDisplayNameItems);
+        static const std::array<int, 3> nameItems{itemColumn(kDisplayNameItems[0]), itemColumn(kDisplayNameItems[1]),
+                                                  itemColumn(kDisplayNameItems[2])};
+        struct TShown {
+            bool guarded;
+            std::vector<int> items; // their columns in the record line
+            QSet<QByteArray> met;
+        };
+        std::vector<TShown> shown;
+        std::array<int, 3> nameColumns{-1, -1, -1};
+        for (int f = 0; f < kFieldNameCount; ++f) {
+            if (columns[size_t(f)] < 0) continue;
+            const auto known =
+                std::find_if(std::begin(kDisplayTextSources), std::end(kDisplayTextSources),
+                             [f](const TDisplayTextSources &d) { return FieldNumberValue(d.field) == f; });
+            if (known == std::end(kDisplayTextSources)) return false;
+            const auto name = std::find(std::begin(kDisplayNameFields), std::end(kDisplayNameFields), known->field);
+            if (name != std::end(kDisplayNameFields)) {
+                nameColumns[size_t(name - std::begin(kDisplayNameFields))] = columns[size_t(f)];
+                continue;
+            }
+            TShown one{known->guarded, {}, {}};
+            for (TFieldNumber item : known->items)
+                if (item != kNoItem) one.items.push_back(itemColumn(item));
+            shown.push_back(std::move(one));
+        }
+
+        const TDisplayCellarSelected selected;
+        TCellar blank = BlankCellarRecord();
+        const int count = IOCellarRecordCount(QString(), blank);
+        const int pending = IOCellarPendingRow();
+        const TCellarLines &lines = IOCellarRecordLines();
+        std::array<QHash<QByteArray, QString>, 3> nameTexts;
+        qsizetype starts[kCellarFileColumnCount];
+        qsizetype ends[kCellarFileColumnCount];
+        QByteArray key;
+        key.reserve(256);
+        bool first = true;
+        for (int index : indexes) {
+            const int line = rows[size_t(index)];
+            // A row past the cellar's end shows nothing.
+            if (line > count) continue;
+            const QByteArrayView bytes = line < lines.size() ? lines.bytes(line) : QByteArrayView();
+            // Lines the record reader takes another way, the pending record, and the first row (the columns
+            // that are no field's) are made whole.
+            if (line == pending || line >= lines.size() || lines.isWide(line) || bytes.contains('\\') ||
+                bytes.contains('\0')) {
+                first = false;
+                wholeRow(index);
+                continue;
+            }
+            const int found = CellarItemSpans(bytes, kCellarFileColumnCount, starts, ends);
+            const auto item = [&](int c) {
+                return c < found ? QByteArrayView(bytes.data() + starts[c], ends[c] - starts[c]) : QByteArrayView();
+            };
+            // The lines outlive the sweep: their bytes serve as keys uncopied.
+            const auto itemKey = [&](int c) {
+                const QByteArrayView raw = item(c);
+                return QByteArray::fromRawData(raw.data(), raw.size());
+            };
+            std::array<const QString *, 3> names{};
+            for (size_t k = 0; k < 3; ++k) {
+                const auto at = nameTexts[k].constFind(itemKey(nameItems[k]));
+                names[k] = at != nameTexts[k].cend() ? &*at : nullptr;
+            }
+            if (std::find(names.begin(), names.end(), nullptr) != names.end()) {
+                TCellar record;
+                IOCellarParseLinesColumns(QString(), record, lines, line, nameTable);
+                for (size_t k = 0; k < 3; ++k) {
+                    if (names[k] != nullptr) continue;
+                    QString text = IOCellarGetFieldText(cellarName, record, kDisplayNameFields[k], 0);
+                    StrDecodeEntities(text);
+                    names[k] = &*nameTexts[k].insert(itemKey(nameItems[k]), text);
+                    if (nameColumns[k] >= 0) add(nameColumns[k], text);
+                }
+            }
+            const bool nameless = names[0]->isEmpty() && names[1]->isEmpty() && names[2]->isEmpty();
+            bool whole = false;
+            for (TShown &column : shown) {
+                key.resize(0);
+                for (int c : column.items) {
+                    key += item(c);
+                    key += '\0';
+                }
+                if (column.guarded) key += nameless ? '1' : '0';
+                if (column.met.contains(key)) continue;
+                column.met.insert(key);
+                whole = true;
+            }
+            if (whole || first) wholeRow(index);
+            first = false;
+        }
+        return true;
+    };
+}
+
 // The quick walk of the cellar grid: which wines pass and their totals come from a few columns of each
 // record; a wine's row is made only when the grid first reads it, against the display's own moment,
 // column table and row colour.
@@ -516,11 +666,13 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
 
     const bool withNotes = IOCellarDisplayColumn(196_fn) >= 0 || IOCellarDisplayColumn(193_fn) >= 0;
     const int count = int(rows.size());
-    state.mainDisplay.AddRowsMadeOnRead(count, cellarRowMaker(std::move(rows), std::move(colors), moment,
-                                                              state.cellarName, [withNotes](TCellar &wine, int line) {
-                                                                  IOCellarReadDisplayRecord(QString(), wine, line,
-                                                                                            withNotes);
-                                                              }));
+    TGridDisplay::TRowsTexts texts = withNotes ? TGridDisplay::TRowsTexts() : cellarRowsTexts(rows, state.cellarName);
+    state.mainDisplay.AddRowsMadeOnRead(count,
+                                        cellarRowMaker(std::move(rows), std::move(colors), moment, state.cellarName,
+                                                       [withNotes](TCellar &wine, int line) {
+                                                           IOCellarReadDisplayRecord(QString(), wine, line, withNotes);
+                                                       }),
+                                        std::move(texts));
     return count;
 }
 

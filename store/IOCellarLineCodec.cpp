@@ -627,6 +627,13 @@ void IOCellarParseCellarLineColumns(const QString &cellarName, TCellar &record, 
     parseLineOf(cellarName, record, IOCellarRecordLines(), row, table);
 }
 
+void IOCellarParseLinesColumns(const QString &cellarName, TCellar &record, const TCellarLines &lines, int row,
+                               TColumnTable table)
+{
+    TIOCellarBracket bracket(3016);
+    parseLineOf(cellarName, record, lines, row, table);
+}
+
 void IOCellarSplitLine(const QString &, int row, QStringList &items, bool saveFirst)
 {
     TIOCellarBracket bracket(3012);

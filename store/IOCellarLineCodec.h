@@ -58,6 +58,9 @@ void IOCellarParseCellarLineFields(const QString &cellarName, TCellar &record, i
 // IOCellarParseCellarLineColumns reads row n of the open cellar through such a table.
 std::array<TFieldNumber, kCellarFileColumnCount + 1> IOCellarColumnsOfFields(std::span<const TFieldNumber> fields);
 void IOCellarParseCellarLineColumns(const QString &cellarName, TCellar &record, int row, TColumnTable table);
+// The same for row n of lines kept from a cellar that has since been closed.
+void IOCellarParseLinesColumns(const QString &cellarName, TCellar &record, const TCellarLines &lines, int row,
+                               TColumnTable table);
 void IOCellarSplitLine(const QString &cellarName, int row, QStringList &items, bool saveFirst);
 
 // The column of a field; 0 when the field is no column (the same as the id column).

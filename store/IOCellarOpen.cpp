@@ -41,6 +41,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace
@@ -70,6 +71,9 @@ struct TOpenState {
     bool listsPending = false;
     // The consistency pass is running: its repairs touch no value of the lists.
     bool passing = false;
+    // The lines of a closed cellar whose lists are still to be built, with its name.
+    std::optional<TCellarLines> retiredLines;
+    QString retiredFileName;
 };
 
 TOpenState &OpenState()
@@ -659,7 +663,7 @@ void collectFromLines(const TCellarLines &lines, const QString &fileName)
             std::array<TFieldNumber, kDropdownFieldCount> all;
             for (size_t k = 0; k < kDropdownFieldCount; ++k)
                 all[k] = kDropdownFields[k].field;
-            IOCellarParseCellarLineFields(fileName, record, int(row), all);
+            IOCellarParseLinesColumns(fileName, record, lines, int(row), IOCellarColumnsOfFields(all));
             addRecordFields(record);
             continue;
         }
@@ -682,8 +686,9 @@ void collectFromLines(const TCellarLines &lines, const QString &fileName)
         }
         if (unread.isEmpty()) continue;
         TCellar record;
-        IOCellarParseCellarLineFields(fileName, record, int(row),
-                                      std::span<const TFieldNumber>(unread.data(), size_t(unread.size())));
+        IOCellarParseLinesColumns(
+            fileName, record, lines, int(row),
+            IOCellarColumnsOfFields(std::span<const TFieldNumber>(unread.data(), size_t(unread.size()))));
         for (size_t k : unreadAt)
             addStoredValue(kDropdownFields[k], kDropdownFields[k].stored(record));
     }
@@ -698,13 +703,28 @@ void IOCellarSettleDropdownLists()
     s.listsPending = false;
     s.collecting = true;
     // Every change of the lines waits for this build, so they are still the lines the open left.
-    collectFromLines(IOCellarRecordLines(), IOCellarFileName());
+    if (s.retiredLines) {
+        const TCellarLines lines = std::move(*s.retiredLines);
+        s.retiredLines.reset();
+        collectFromLines(lines, s.retiredFileName);
+    } else {
+        collectFromLines(IOCellarRecordLines(), IOCellarFileName());
+    }
     sortCollectedLists();
+}
+
+void IOCellarRetireDropdownLists()
+{
+    TOpenState &s = OpenState();
+    if (!s.listsPending || s.passing || s.retiredLines) return;
+    s.retiredLines = IOCellarRecordLines();
+    s.retiredFileName = IOCellarFileName();
 }
 
 void IOCellarResetDropdownLists()
 {
     OpenState().listsPending = false;
+    OpenState().retiredLines.reset();
     for (int i = 0; i < int(TDropdownList::Count); ++i) {
         QStringList &list = OpenState().lists[i];
         list.clear();

@@ -70,6 +70,9 @@ QStringList &IOCellarDropdownList(TDropdownList list);
 void IOCellarResetDropdownLists();
 // Builds the lists an open left to be built from the records, now (before records go).
 void IOCellarSettleDropdownLists();
+// At a close: lists the open left to be built are built later from the closing cellar's lines, kept
+// until then, unless a reset for the next cellar makes them unwanted first.
+void IOCellarRetireDropdownLists();
 void IOCellarAddRecordToDropdownLists(const QString &cellarName, const TCellar &record);
 
 // The passwords pair of a cellar file: its read-only and access passwords (stored forms) joined by a

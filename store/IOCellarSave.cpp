@@ -243,7 +243,7 @@ bool IOCellarClose()
         IOCellarSetBeyondRecordIds(false);
         if (WebIsWebCellar(file)) WebQueueCommand(QStringLiteral("CLOSE"), file, QString());
         IOCellarDeleteLock(file);
-        IOCellarSettleDropdownLists();
+        IOCellarRetireDropdownLists();
         IOCellarSetFileName(QString());
         IOCellarSetCellarPasswords(IOCellarReadOnlyPassword(), QString());
     }

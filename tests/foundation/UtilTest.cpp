@@ -166,6 +166,9 @@ TEST_F(UtilTest, FileCopy)
     ASSERT_TRUE(WriteFileBytes(src, big));
     EXPECT_TRUE(UtilFileCopy(src, home.path() + "/dst.bin"));
     EXPECT_EQ(ReadFileBytes(home.path() + "/dst.bin"), big);
+    ASSERT_TRUE(WriteFileBytes(src, QByteArrayLiteral("short\r\n")));
+    EXPECT_TRUE(UtilFileCopy(src, home.path() + "/dst.bin"));
+    EXPECT_EQ(ReadFileBytes(home.path() + "/dst.bin"), QByteArrayLiteral("short\r\n")) << "a longer target is cut";
 }
 
 TEST_F(UtilTest, SendEmailBuildsAPercentEscapedMailLink)

@@ -1,0 +1,119 @@
+#include "StoreFixture.h"
+
+#include "foundation/Grid.h"
+#include "foundation/GridDisplay.h"
+#include "store/IOCellarDisplay.h"
+#include "store/IOCellarLineCodec.h"
+
+#include <vector>
+
+namespace
+{
+
+QString fitName(int field)
+{
+    return InitFieldNameOfIndex(TFieldNumber(field));
+}
+
+// The cellar grid's columns fitted while its rows wait to be made give the widths of the same rows made.
+class CellarGridFitTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        GridSetMainGrids(&grid_, nullptr);
+    }
+    void TearDown() override
+    {
+        GridSetMainGrids(nullptr, nullptr);
+        StoreTest::TearDown();
+    }
+
+    std::vector<int> fittedWidths(const QStringList &headings, bool madeFirst)
+    {
+        IOCellarDisplayWines(QString(), BlankWineFilter(), &grid_, 0, headings.join(QLatin1Char(',')), kDisplayCellar);
+        if (madeFirst) grid_.FillWaitingRows();
+        GridAutosizeColumns(&grid_);
+        std::vector<int> widths;
+        for (int column = 0; column < grid_.ColumnCount(); ++column)
+            widths.push_back(grid_.ColWidth(column));
+        return widths;
+    }
+
+    static TCellar fitWine(const char *winery, const char *label, const char *variety, const char *vintage,
+                           const char *value, const char *region, const char *stock)
+    {
+        TCellar r = Wine(QString::fromUtf8(winery), QString::fromUtf8(label), QString::fromUtf8(variety));
+        const std::pair<int, const char *> fields[] = {{169, vintage}, {177, value}, {173, region}, {180, stock}};
+        for (const auto &[field, text] : fields)
+            Set(r, field, QString::fromUtf8(text));
+        return r;
+    }
+
+    TGrid grid_;
+};
+
+TEST_F(CellarGridFitTest, WaitingRowsFitTheColumnsAsTheSameRowsMade)
+{
+    // A wide value first on a wine without names or vintage (blanked there), then on a named one; a short
+    // winery beside long ones; accents, a reference, a backslash, a place in a rack.
+    TCellar named = fitWine("A", "B", "C", "", "987654321987", "Barossa", "3");
+    TCellar accented =
+        fitWine("Château Côte-Rôtie", "Réserve Spéciale", "Grüner", "2001", "12.5", "Côtes du Rhône", "12");
+    TCellar reference = fitWine("Domaine &#8364; Grand", "L", "V", "1999", "7", "", "100");
+    TCellar slashed = fitWine("C:\\Cave", "WWWWWWWWWWWW", "V", "2001", "7", "Barossa", "3");
+    TCellar racked =
+        fitWine("A", "iiiiiiiiiiiiiiiiiiiiiiii", "C", "2001", "8", "Eden Valley, the longest region here", "1");
+    Set(racked, 204, QStringLiteral("Main Rack"));
+    Set(racked, 205, QStringLiteral("12"));
+    Set(racked, 206, QStringLiteral("C"));
+    Set(racked, 176, QStringLiteral("9"));
+    Set(racked, 178, QStringLiteral("2030"));
+    TCellar longerRack = racked;
+    Set(longerRack, 204, QStringLiteral("The Cellar's Longest Rack"));
+    // A wine without names or vintage (its value blanked), written as another program might have, before
+    // a named one of the same value.
+    QStringList items;
+    IOCellarSplitRecordLine(IOCellarRecordToCsvLine(QString(), named, IOCellarCellarFileColumns()), items);
+    items[3] = items[4] = items[5] = QString();
+    const QString blank = IOCellarItemsToRecordLine(items);
+    AddLines({accented});
+    IOCellarCellarLines().append(blank);
+    AddLines({named, reference, slashed, racked, longerRack, named});
+    IOCellarCellarLines().append(blank);
+    AddLines({accented});
+    // A line of characters past one byte.
+    TCellar wide = fitWine("A", "B", "C", "2001", "99", "Barossa", "1");
+    QString wideLine = IOCellarRecordToCsvLine(QString(), wide, IOCellarCellarFileColumns());
+    wideLine.replace(QStringLiteral("Barossa"), QString::fromUtf8("中 Barossa Valley Wide"));
+    IOCellarCellarLines().append(wideLine);
+    AddLines({named});
+    // The last record waits to be written: its row shows the pending record.
+    TCellar pending = fitWine("A Winery Named At Length In The Pending Record", "B", "C", "2001", "7", "X", "2");
+    pending.wID = qint16(IOCellarCellarLines().size() - 1);
+    IOCellarWriteRecord(QString(), pending, pending.wID, false, true);
+
+    const QStringList defaults = InitFieldLists().DefaultCellarColumns.split(QLatin1Char(','));
+    const std::vector<QStringList> headingSets = {
+        defaults,
+        {fitName(3), fitName(4)},
+        {fitName(7)},
+        {fitName(250)},
+        {fitName(7), fitName(5), fitName(0), fitName(1), fitName(2), fitName(8), fitName(250)},
+        {fitName(4), QStringLiteral("Text:A long word of its own")},
+        {fitName(4), fitName(29), fitName(18)}, // columns whose sources the fit does not know: row by row
+    };
+    for (const QString &format : {QString(), QStringLiteral("C"), QStringLiteral("S"), QStringLiteral("R")}) {
+        IniCellar().RegionFormat = format;
+        for (const QStringList &headings : headingSets) {
+            const std::vector<int> waiting = fittedWidths(headings, false);
+            EXPECT_TRUE(grid_.RowWaiting(2)) << "the fit leaves rows unmade";
+            const std::vector<int> made = fittedWidths(headings, true);
+            EXPECT_EQ(waiting, made) << headings.join(QLatin1Char(',')).toStdString() << " format "
+                                     << format.toStdString();
+        }
+    }
+}
+
+} // namespace
