@@ -481,6 +481,10 @@ void MainPlaceWindowOnScreen(const QRect &wanted)
     const QRect fitted =
         MainFitToScreen(QRect(wanted.topLeft(), wanted.size() + frameSize), screen->availableGeometry());
     form->resize(fitted.size() - frameSize);
+    // Before the window manager has framed a window, a move to the corner of the screen can place the client
+    // area there and the title bar above the screen: a window wanted in the corner is left to the window
+    // manager to place.
+    if (!form->isVisible() && fitted.topLeft() == screen->availableGeometry().topLeft()) return;
     form->move(fitted.topLeft());
 }
 
@@ -505,6 +509,13 @@ void MainKeepWindowOnScreen()
     const QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
     if (tooLarge && (least.width() > available.width() || least.height() > available.height())) return;
     MainPlaceWindowOnScreen(QRect(outer.topLeft(), form->size()));
+}
+
+void MainPlaceWindowOnceFramed()
+{
+    // The window manager may frame the window after its last activation and resize: until the frame is known
+    // and checked once, the main timer asks again.
+    if (!WindowState().placedOnScreen) MainKeepWindowOnScreen();
 }
 
 void Clearall()
