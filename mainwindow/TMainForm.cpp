@@ -636,6 +636,13 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     ui->setupUi(this);
     setWindowTitle(QString::fromLatin1(kProgramTitle));
     setToolBarIcons(*ui);
+    // Captions and buttons that change with the page and the wine must not widen the window: the tool bar
+    // takes the window's width and cuts what does not fit.
+    ui->MainCoolBar->setSizePolicy(QSizePolicy::Ignored, ui->MainCoolBar->sizePolicy().verticalPolicy());
+    // The wine's maturity and the notes' search hint keep the width they ask for when there is room, but never
+    // hold the details panel wider than the window.
+    ui->LblCellarWineAge->setMinimumWidth(1);
+    ui->LabelCellarHintText->setMinimumWidth(1);
     // A caption "-" is a separator.
     for (QAction *action : findChildren<QAction *>())
         if (action->text() == QLatin1String("-")) action->setSeparator(true);
