@@ -511,13 +511,6 @@ void MainKeepWindowOnScreen()
     MainPlaceWindowOnScreen(QRect(outer.topLeft(), form->size()));
 }
 
-void MainPlaceWindowOnceFramed()
-{
-    // The window manager may frame the window after its last activation and resize: until the frame is known
-    // and checked once, the main timer asks again.
-    if (!WindowState().placedOnScreen) MainKeepWindowOnScreen();
-}
-
 void Clearall()
 {
     Ui::TMainForm *c = controls();

@@ -92,8 +92,6 @@ void MainPlaceWindowOnScreen(const QRect &wanted);
 // Once the window manager has framed the shown window: a window that is not maximised and sticks out
 // of its screen is brought onto it.
 void MainKeepWindowOnScreen();
-// The first check of MainKeepWindowOnScreen, made once the window manager has framed the window.
-void MainPlaceWindowOnceFramed();
 
 void MainShowCellarMaturity(const TCellar &record);
 void MainShowAddWineMaturity(const TCellar &record);

@@ -9,7 +9,6 @@
 #include "foundation/TConfirm.h"
 #include "foundation/Util.h"
 #include "mainwindow/DoMain.h"
-#include "mainwindow/MainWindowState.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "platform/widgets/StringGrid.h"
@@ -943,10 +942,7 @@ void TMainForm::TimerTick(QTimer &timer)
     } else if (&timer == &Timer1Sec) {
         if (!MainFormState().MainFormCreating && MainTimer1SecTick()) Timer1Sec.setInterval(kTimer1SecWorkingMs);
     } else if (&timer == &Timer0p5Sec) {
-        if (!MainFormState().MainFormCreating) {
-            MainTimer0p5SecTick();
-            MainPlaceWindowOnceFramed();
-        }
+        if (!MainFormState().MainFormCreating) MainTimer0p5SecTick();
     } else if (&timer == &TimerConfirm) {
         TimerConfirm.setInterval(kTimerConfirmMs);
         MainTimerConfirmTick();
