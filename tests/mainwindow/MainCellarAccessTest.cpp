@@ -55,6 +55,14 @@ protected:
         }
         return names;
     }
+    // What a stopped restore or import must leave as it was: the open cellar's wines, its file and its log.
+    struct TTargetState {
+        QStringList wineries;
+        QByteArray file;
+        QByteArray log;
+        bool operator==(const TTargetState &) const = default;
+    };
+    TTargetState targetState() const { return {wineries(), ReadFileBytes(target), ReadFileBytes(LogFilename(target))}; }
     // The restore dialog answered with the wines ticked.
     void answerRestoreDialog(bool supportLabelClicked = false)
     {
@@ -189,9 +197,7 @@ TEST_F(MainCellarAccessTest, ARestoreOrImportStoppedWhileItRunsLeavesTheCellarAn
     csv = UtilFolders().BackupDir + QStringLiteral("many.csv");
     ASSERT_TRUE(WriteFileBytes(csv, csvBytes));
     openTarget();
-    const QStringList before = wineries();
-    const QByteArray fileBefore = ReadFileBytes(target);
-    const QByteArray logBefore = ReadFileBytes(LogFilename(target));
+    const TTargetState before = targetState();
 
     const struct {
         const char *shows;
@@ -226,9 +232,7 @@ TEST_F(MainCellarAccessTest, ARestoreOrImportStoppedWhileItRunsLeavesTheCellarAn
         UtilSetAppTerminating(false);
         neighbours.ProcessEvents = nullptr;
         EXPECT_GE(looks, 2) << "the Cancel is looked at while the lines are read";
-        EXPECT_EQ(wineries(), before);
-        EXPECT_EQ(ReadFileBytes(target), fileBefore);
-        EXPECT_EQ(ReadFileBytes(LogFilename(target)), logBefore);
+        EXPECT_TRUE(targetState() == before) << "wines " << wineries().join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(ConfirmObject().IsThisProgressCancellable) << "the Cancel goes with the progress display";
     }
 }
@@ -256,9 +260,7 @@ TEST_F(MainCellarAccessTest, ARestoreOrImportStoppedWhileItsFileIsReadLeavesTheC
     csv = UtilFolders().BackupDir + QStringLiteral("big.csv");
     ASSERT_TRUE(WriteFileBytes(csv, csvBytes));
     openTarget();
-    const QStringList before = wineries();
-    const QByteArray fileBefore = ReadFileBytes(target);
-    const QByteArray logBefore = ReadFileBytes(LogFilename(target));
+    const TTargetState before = targetState();
 
     const struct {
         const char *shows;
@@ -309,9 +311,7 @@ TEST_F(MainCellarAccessTest, ARestoreOrImportStoppedWhileItsFileIsReadLeavesTheC
             << "pressed while that read ran, each read before it looked at the Cancel too (" << looks << " looks)";
         EXPECT_EQ(shown.count(QStringLiteral("Reading")), c.stoppedRead) << "no read after the stopped one";
         EXPECT_FALSE(shown.contains(QStringLiteral("Importing"))) << "no line of the file was taken";
-        EXPECT_EQ(wineries(), before);
-        EXPECT_EQ(ReadFileBytes(target), fileBefore);
-        EXPECT_EQ(ReadFileBytes(LogFilename(target)), logBefore);
+        EXPECT_TRUE(targetState() == before) << "wines " << wineries().join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(ConfirmObject().IsThisProgressCancellable) << "the Cancel goes with the progress display";
     }
 }
