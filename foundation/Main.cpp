@@ -50,6 +50,25 @@ int digitValue(QChar c)
     return c.unicode() - '0';
 }
 
+// Two calls are of one procedure when they call the same function or come from the same lambda, whatever
+// it captured: what one caller asks again, as opposed to what another caller asks.
+bool mainDelayedSameProc(const TMainProc &a, const TMainProc &b)
+{
+    if (!a || !b || a.target_type() != b.target_type()) return false;
+    using TPlainProc = void (*)();
+    const TPlainProc *plainA = a.target<TPlainProc>();
+    return plainA == nullptr || *plainA == *b.target<TPlainProc>();
+}
+
+void mainDelayedTakeSlot2(int ticks, TMainProc proc)
+{
+    // The count goes last: a tick that runs meanwhile sees the slot idle until the call is complete.
+    TMainDelayedSlot &slot2 = MainState().Delayed[1];
+    slot2.count = 0;
+    slot2.proc = std::move(proc);
+    slot2.count = ticks;
+}
+
 const QString kTwoLineBreaks = QStringLiteral("\r\n\r\n");
 const QString kClearReadOnly = QStringLiteral("To make modifications please clear the Read-only password on the "
                                               "Preferences page");
@@ -171,16 +190,34 @@ void MainCancelTimerDisplay()
 
 void MainRunAfterDelay(int ticks, TMainProc proc)
 {
-    TMainDelayedSlot *delayed = MainState().Delayed;
-    if (delayed[0].count != 0) {
-        // The count goes last: a tick that runs meanwhile sees the slot idle until the call is complete.
-        delayed[1].count = 0;
-        delayed[1].proc = std::move(proc);
-        delayed[1].count = ticks;
-    } else {
+    TMainState &state = MainState();
+    TMainDelayedSlot *delayed = state.Delayed;
+    if (delayed[0].count == 0) {
         delayed[0].proc = std::move(proc);
         delayed[0].count = ticks;
+        return;
     }
+    if (ticks <= 0) {
+        state.DelayedWaiting.clear();
+        mainDelayedTakeSlot2(0, nullptr);
+        return;
+    }
+    // Slot 2's call is still to run while its count is above 1.
+    const bool slot2Waits = delayed[1].count > 1;
+    if (slot2Waits && mainDelayedSameProc(delayed[1].proc, proc)) {
+        mainDelayedTakeSlot2(ticks, std::move(proc));
+        return;
+    }
+    for (TMainDelayedSlot &waiting : state.DelayedWaiting) {
+        if (mainDelayedSameProc(waiting.proc, proc)) {
+            waiting = TMainDelayedSlot{ticks, std::move(proc)};
+            return;
+        }
+    }
+    if (!slot2Waits && state.DelayedWaiting.empty())
+        mainDelayedTakeSlot2(ticks, std::move(proc));
+    else
+        state.DelayedWaiting.push_back(TMainDelayedSlot{ticks, std::move(proc)});
 }
 
 void MainRunOrDelay(TMainProc proc)
@@ -198,10 +235,18 @@ void MainRunOrDelay(TMainProc proc)
 
 void MainRunDelayedCalls()
 {
-    TMainDelayedSlot *delayed = MainState().Delayed;
-    TMainDelayedSlot &slot = delayed[0].count > 0 ? delayed[0] : delayed[1];
+    TMainState &state = MainState();
+    TMainDelayedSlot *delayed = state.Delayed;
+    const bool slot1 = delayed[0].count > 0;
+    TMainDelayedSlot &slot = slot1 ? delayed[0] : delayed[1];
     if (slot.count <= 0) return;
     --slot.count;
+    if (!slot1 && slot.count == 0 && !state.DelayedWaiting.empty()) {
+        // Idle now, slot 2 takes the next waiting call; its count starts on the next tick.
+        delayed[1] = std::move(state.DelayedWaiting.front());
+        state.DelayedWaiting.pop_front();
+        return;
+    }
     if (slot.count != 1 || !slot.proc) return;
     // A copy runs: the procedure may schedule again and so replace what its slot holds.
     const TMainProc proc = slot.proc;

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 
 // Small services every subsystem calls while the main window runs. This module sits below the main
@@ -106,6 +107,9 @@ struct TMainState {
     TCellar MainAddWinePageRecord = BlankCellarRecord();
 
     TMainDelayedSlot Delayed[2];
+    // Calls asked while slot 2 held another procedure's call still to run: they take slot 2 in turn, so
+    // slot 2's count is not 0 while any of them waits.
+    std::deque<TMainDelayedSlot> DelayedWaiting;
     TMainProc KeptProc; // the one-place store of MainRunOrDelay
 };
 TMainState &MainState();
@@ -131,7 +135,9 @@ void MainRequestDisplayIfIdle();
 void MainRequestDisplayNow();
 void MainCancelTimerDisplay();
 
-// Two slots for delayed calls; the 100 ms timer serves them with MainRunDelayedCalls.
+// Two slots for delayed calls; the 100 ms timer serves them with MainRunDelayedCalls. A call takes slot 1
+// when it is idle, else slot 2: a procedure asked again while its call waits there replaces that call, a
+// call of another procedure waits its turn behind it.
 void MainRunAfterDelay(int ticks, TMainProc proc);
 void MainRunOrDelay(TMainProc proc);
 void MainRunDelayedCalls();

@@ -454,6 +454,7 @@ void MainCancelDelayed()
 {
     MainState().Delayed[0].count = 0;
     MainState().Delayed[1].count = 0;
+    MainState().DelayedWaiting.clear();
 }
 
 void MainClearCellarPageState()

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace
@@ -73,39 +75,117 @@ struct TickLog {
     }
 };
 
+// The procedures of the delayed-call table, one function per letter, so that two letters are two
+// procedures; they note on the log which tick ran them.
+TickLog *g_letterLog = nullptr;
+template <char Letter> void noteLetter()
+{
+    g_letterLog->ran.append(QString(QLatin1Char(Letter)) + "@" + QString::number(g_letterLog->tick));
+}
+TMainProc letterProc(char letter)
+{
+    const std::pair<char, void (*)()> procs[] = {
+        {'p', noteLetter<'p'>}, {'q', noteLetter<'q'>}, {'r', noteLetter<'r'>}, {'s', noteLetter<'s'>},
+        {'L', noteLetter<'L'>}, {'G', noteLetter<'G'>}, {'C', noteLetter<'C'>},
+    };
+    for (const auto &proc : procs)
+        if (proc.first == letter) return proc.second;
+    return nullptr;
+}
+
 TEST_F(MainTest, DelayedCallsRunFromTheirSlots)
 {
+    struct Call {
+        char proc;
+        int ticks;
+        int askedAfterTick = 0;
+    };
     struct Row {
         const char *shows;
-        QList<QPair<int, QString>> schedule;
+        QList<Call> calls;
         QStringList expected;
     };
+    // L stands for a panel's layout, G for a graph's drawing and C for a grid click's step.
     const Row rows[] = {
-        {"2 ticks run on the next tick", {{2, "p"}}, {"p@1"}},
-        {"3 ticks run on the second tick", {{3, "p"}}, {"p@2"}},
-        {"a count of 1 never runs", {{1, "p"}}, {}},
-        {"the second call waits in slot 2 until slot 1 has been idle a tick", {{2, "p"}, {2, "q"}}, {"p@1", "q@3"}},
-        {"a third call replaces the second", {{2, "p"}, {2, "q"}, {3, "r"}}, {"p@1", "r@4"}},
-        {"a long first call holds the second back", {{10, "p"}, {2, "q"}}, {"p@9", "q@11"}},
+        {"2 ticks run on the next tick", {{'p', 2}}, {"p@1"}},
+        {"3 ticks run on the second tick", {{'p', 3}}, {"p@2"}},
+        {"a count of 1 never runs", {{'p', 1}}, {}},
+        {"the second call waits in slot 2 until slot 1 has been idle a tick", {{'p', 2}, {'q', 2}}, {"p@1", "q@3"}},
+        {"a procedure asked twice in a row runs twice: slot 1's call is not replaced",
+         {{'p', 2}, {'p', 2}},
+         {"p@1", "p@3"}},
+        {"a long first call holds the second back", {{'p', 10}, {'q', 2}}, {"p@9", "q@11"}},
+        {"asked twice behind slot 1, a procedure runs once", {{'p', 10}, {'q', 2}, {'q', 2}}, {"p@9", "q@11"}},
+        {"asked again behind slot 1, a procedure waits its new delay", {{'p', 2}, {'q', 2}, {'q', 3}}, {"p@1", "q@4"}},
+        {"a third call of another procedure runs after the second",
+         {{'p', 2}, {'q', 2}, {'r', 3}},
+         {"p@1", "q@3", "r@6"}},
+        {"different procedures behind slot 1 all run, in the order asked",
+         {{'p', 10}, {'q', 2}, {'r', 2}, {'s', 2}},
+         {"p@9", "q@11", "r@13", "s@15"}},
+        {"a procedure asked again while it waits its turn keeps its place",
+         {{'p', 10}, {'q', 2}, {'r', 2}, {'r', 3}},
+         {"p@9", "q@11", "r@14"}},
+        {"a layout, a graph drawing and a layout again: the drawing is kept",
+         {{'L', 2}, {'G', 2}, {'L', 2}},
+         {"L@1", "G@3", "L@5"}},
+        {"a grid click between two layouts still runs",
+         {{'L', 2}, {'C', 2}, {'L', 2}, {'L', 2}},
+         {"L@1", "C@3", "L@5"}},
+        {"a call asked once slot 2's call has run takes slot 2 at once",
+         {{'p', 10}, {'q', 2}, {'s', 3, 11}, {'r', 2, 11}},
+         {"p@9", "q@11", "s@13", "r@15"}},
+        {"slot 1 idle again takes the next call first", {{'p', 2}, {'q', 3}, {'r', 2, 2}}, {"p@1", "r@3", "q@6"}},
     };
     for (const Row &row : rows) {
+        SCOPED_TRACE(row.shows);
         MainState() = TMainState{};
         TickLog log;
-        for (const auto &call : row.schedule)
-            MainRunAfterDelay(call.first, log.note(call.second));
-        log.run(15);
-        EXPECT_EQ(log.ran, row.expected) << row.shows;
+        g_letterLog = &log;
+        const int lastAsk = std::max_element(row.calls.begin(), row.calls.end(), [](const Call &a, const Call &b) {
+                                return a.askedAfterTick < b.askedAfterTick;
+                            })->askedAfterTick;
+        std::optional<QStringList> ranWhenNothingPending;
+        for (int tick = 0; tick < 20; ++tick) {
+            for (const Call &call : row.calls)
+                if (call.askedAfterTick == tick) MainRunAfterDelay(call.ticks, letterProc(call.proc));
+            log.run(1);
+            const bool nothingPending = MainState().Delayed[0].count == 0 && MainState().Delayed[1].count == 0;
+            if (tick >= lastAsk && nothingPending && !ranWhenNothingPending) ranWhenNothingPending = log.ran;
+        }
+        EXPECT_EQ(log.ran, row.expected);
+        EXPECT_EQ(ranWhenNothingPending, row.expected) << "two idle slots mean nothing is left to run";
     }
+    g_letterLog = nullptr;
+}
+
+TEST_F(MainTest, OneLambdaIsOneProcedureWhateverItCaptured)
+{
+    TickLog log;
+    MainRunAfterDelay(10, [] {});
+    MainRunAfterDelay(2, log.note("first"));
+    MainRunAfterDelay(2, log.note("second"));
+    log.run(15);
+    EXPECT_EQ(log.ran, QStringList{"second@11"});
 }
 
 TEST_F(MainTest, AnEmptiedSlotRunsNothingAndAFailingCallIsIgnored)
 {
     TickLog log;
+    g_letterLog = &log;
     MainRunAfterDelay(3, [] { throw std::runtime_error("delayed failure"); });
-    MainRunAfterDelay(2, log.note("q"));
+    MainRunAfterDelay(2, letterProc('q'));
+    MainRunAfterDelay(2, letterProc('r'));
     MainRunAfterDelay(0, nullptr);
-    log.run(6);
-    EXPECT_TRUE(log.ran.isEmpty()) << "slot 2 was emptied; slot 1's failure went unnoticed";
+    log.run(10);
+    EXPECT_TRUE(log.ran.isEmpty()) << "slot 2 and the call waiting for it were emptied; slot 1's failure went "
+                                      "unnoticed";
+    EXPECT_EQ(MainState().Delayed[1].count, 0);
+    MainRunAfterDelay(10, letterProc('p'));
+    MainRunAfterDelay(2, letterProc('s'));
+    log.run(12);
+    EXPECT_EQ(log.ran, (QStringList{"p@19", "s@21"})) << "an emptied slot 2 takes the next call";
+    g_letterLog = nullptr;
 }
 
 TEST_F(MainTest, RunOrDelayWaitsForARunningSearch)

@@ -286,4 +286,22 @@ TEST_F(MainRecordServicesTest, ListsTakeDecodedTextsOnce)
     EXPECT_EQ(list, (QStringList{QStringLiteral("Château"), QStringLiteral("chateau")}));
 }
 
+TEST(MainCancelDelayedTest, CancelledCallsNeverRunAndTheSlotsTakeNewCallsAgain)
+{
+    QStringList ran;
+    MainRunAfterDelay(10, [&ran] { ran << QStringLiteral("first"); });
+    MainRunAfterDelay(2, [&ran] { ran << QStringLiteral("second"); });
+    MainRunAfterDelay(2, [&ran] { ran << QStringLiteral("third"); });
+    MainCancelDelayed();
+    for (int tick = 0; tick < 20; ++tick)
+        MainRunDelayedCalls();
+    EXPECT_EQ(ran.join(QLatin1Char(',')).toStdString(), "");
+
+    MainRunAfterDelay(3, [&ran] { ran << QStringLiteral("later"); });
+    MainRunAfterDelay(2, [&ran] { ran << QStringLiteral("after it"); });
+    for (int tick = 0; tick < 10; ++tick)
+        MainRunDelayedCalls();
+    EXPECT_EQ(ran.join(QLatin1Char(',')).toStdString(), "later,after it");
+}
+
 } // namespace
