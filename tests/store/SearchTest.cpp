@@ -99,6 +99,31 @@ TEST_F(SearchCellarTest, TheHitsRowsAreMadeWhenTheGridReadsThem)
     EXPECT_EQ(IOCellarRowRecord(3), 3);
 }
 
+// The hits' columns fitted while their rows wait are fitted as the same rows made.
+TEST_F(SearchCellarTest, TheHitsColumnsFitWhileTheirRowsWaitAsWhenMade)
+{
+    IniProgram().CellarHideZeroStock = QStringLiteral("N");
+    TCellar longer = wine(QStringLiteral("Acacia Ridge Estate Of The Long Name"), QStringLiteral("R"),
+                          QStringLiteral("Shiraz"), 4, QStringLiteral("Barossa"));
+    IOCellarSetFieldText(QString(), longer, 177_fn, 0, QStringLiteral("123456.75"));
+    IOCellarCellarLines().append(line(longer, 4));
+    const auto fitted = [](bool made) {
+        TGrid grid;
+        QString barcode;
+        EXPECT_EQ(Search(kSearchCellar, &grid, QStringLiteral("r"), QString(), false, barcode, false), 4);
+        if (made) grid.FillWaitingRows();
+        GridAutosizeColumns(&grid);
+        EXPECT_EQ(grid.RowWaiting(1), !made);
+        std::vector<int> widths;
+        for (int column = 0; column < grid.ColumnCount(); ++column)
+            widths.push_back(grid.ColWidth(column));
+        return widths;
+    };
+    const std::vector<int> waiting = fitted(false);
+    EXPECT_EQ(waiting, fitted(true));
+    EXPECT_EQ(fitted(false), waiting) << "fitted again";
+}
+
 TEST_F(SearchCellarTest, AStopRequestLeavesTheCellarSearchEmptyUntilTheNextSearch)
 {
     IniProgram().CellarHideZeroStock = QStringLiteral("N");
