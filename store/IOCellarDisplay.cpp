@@ -510,13 +510,10 @@ struct TDisplayCellarSelected {
     }
 };
 
-// What the column fit reads of each record line, kept by the line's id across fits and displays until the
-// line changes: the ids of its name items and of each shown column's set of items. The ids count the different
-// items (or sets) met since the cache began, so a fit walks a row only as far as a few numbers.
-struct TDisplayFitLine {
-    std::array<int, 3> names{};
-    std::vector<int> keys; // by shown column, the blank guard left out
-};
+// What the column fit reads of each record line, kept by line number with the id of the line it was read
+// from, across fits and displays, until the line changes: the ids of its name items and of each shown column's
+// set of items. The ids number the different items (or sets) met since the cache began, so a fit walks a row
+// it read before only as far as a few numbers.
 struct TDisplayFitCache {
     std::array<int, kFieldNameCount> columns{}; // the column table the keys are made for
     QString cellar;                             // and the cellar whose names they read
@@ -525,7 +522,8 @@ struct TDisplayFitCache {
     std::array<std::vector<QString>, 3> nameTexts;
     std::array<std::vector<char>, 3> nameMade;
     std::vector<QHash<QByteArray, int>> keyIds;
-    QHash<quint64, TDisplayFitLine> lines;
+    std::vector<quint64> lineIds; // by line number; 0 for none
+    std::vector<int> lineKeys;    // by line number: its three name ids, then a key id per shown column
 };
 
 TDisplayFitCache &DisplayFitCache()
@@ -583,14 +581,25 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
 
         TDisplayFitCache &cache = DisplayFitCache();
         const TCellarLines &lines = IOCellarRecordLines();
-        // Ids made for another column table mean nothing here; lines gone leave their ids behind until the
-        // cache outgrows the cellar.
+        // Ids made for another column table mean nothing here; items no line holds any more leave their ids
+        // behind until there are many more of them than lines.
         const QString cellar = cellarName + QLatin1Char('|') + IOCellarFileName();
-        if (cache.columns != columns || cache.cellar != cellar || cache.lines.size() > 2 * lines.size() + 1024) {
+        const qsizetype stride = qsizetype(shown.size()) + 3;
+        const auto outgrown = [&] {
+            qsizetype ids = 0;
+            for (const auto &known : cache.keyIds)
+                ids += known.size();
+            return ids > 4 * stride * (lines.size() + 1024);
+        };
+        if (cache.columns != columns || cache.cellar != cellar || outgrown()) {
             cache = TDisplayFitCache();
             cache.columns = columns;
             cache.cellar = cellar;
             cache.keyIds.resize(shown.size());
+        }
+        if (cache.lineIds.size() < size_t(lines.size())) {
+            cache.lineIds.resize(size_t(lines.size()), 0);
+            cache.lineKeys.resize(size_t(lines.size() * stride), 0);
         }
         const TDisplayCellarSelected selected;
         TCellar blank = BlankCellarRecord();
@@ -616,29 +625,28 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
                 wholeRow(index);
                 continue;
             }
-            auto fit = cache.lines.constFind(lines.lineId(line));
-            if (fit == cache.lines.cend()) {
+            int *fit = cache.lineKeys.data() + qsizetype(line) * stride;
+            if (cache.lineIds[size_t(line)] != lines.lineId(line)) {
                 const int found = CellarItemSpans(bytes, kCellarFileColumnCount, starts, ends);
                 const auto item = [&](int c) {
                     return c < found ? QByteArrayView(bytes.data() + starts[c], ends[c] - starts[c]) : QByteArrayView();
                 };
-                TDisplayFitLine made;
                 for (size_t k = 0; k < 3; ++k)
-                    made.names[k] = displayFitIntern(cache.nameIds[k], item(nameItems[k]));
+                    fit[k] = displayFitIntern(cache.nameIds[k], item(nameItems[k]));
                 for (size_t s = 0; s < shown.size(); ++s) {
                     key.resize(0);
                     for (int c : shown[s].items) {
                         key += item(c);
                         key += '\0';
                     }
-                    made.keys.push_back(displayFitIntern(cache.keyIds[s], key));
+                    fit[3 + s] = displayFitIntern(cache.keyIds[s], key);
                 }
-                fit = cache.lines.insert(lines.lineId(line), std::move(made));
+                cache.lineIds[size_t(line)] = lines.lineId(line);
             }
             bool nameless = true;
             std::optional<TCellar> record; // read only for a name not met before
             for (size_t k = 0; k < 3; ++k) {
-                const size_t id = size_t(fit->names[k]);
+                const size_t id = size_t(fit[k]);
                 const size_t known = size_t(cache.nameIds[k].size());
                 if (cache.nameMade[k].size() <= id) {
                     cache.nameMade[k].resize(known, 0);
@@ -660,7 +668,7 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
             bool whole = false;
             for (size_t s = 0; s < shown.size(); ++s) {
                 TShown &column = shown[s];
-                const size_t at = size_t(fit->keys[s]) * 2 + (column.guarded && nameless ? 1 : 0);
+                const size_t at = size_t(fit[3 + s]) * 2 + (column.guarded && nameless ? 1 : 0);
                 if (column.met.size() <= at) column.met.resize(cache.keyIds[s].size() * 2, 0);
                 if (column.met[at] != 0) continue;
                 column.met[at] = 1;
