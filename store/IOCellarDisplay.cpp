@@ -579,6 +579,7 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
             shown.push_back(std::move(one));
         }
 
+        const TDisplayCellarSelected selected;
         TDisplayFitCache &cache = DisplayFitCache();
         const TCellarLines &lines = IOCellarRecordLines();
         // Ids made for another column table mean nothing here; items no line holds any more leave their ids
@@ -601,7 +602,6 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
             cache.lineIds.resize(size_t(lines.size()), 0);
             cache.lineKeys.resize(size_t(lines.size() * stride), 0);
         }
-        const TDisplayCellarSelected selected;
         TCellar blank = BlankCellarRecord();
         const int count = IOCellarRecordCount(QString(), blank);
         const int pending = IOCellarPendingRow();

@@ -156,6 +156,19 @@ TEST_F(CellarGridFitTest, WidthsFollowTheLinesWhenAWineIsEditedRemovedOrAdded)
     IOCellarCellarLines().append(line(wideWine("A Winery Wider Than Any Before It", "Barossa"), 3));
     const std::vector<int> wider = fitted("a wider one added");
     EXPECT_GT(wider[size_t(winery)], first[size_t(winery)]);
+
+    // Fitted while the wine clipboard stands in for the cellar, the rows still are the cellar's wines.
+    IOCellarClipboardLines() = IOCellarCellarLines();
+    IOCellarClipboardLines()[1] = line(wideWine("A Wine Of The Clipboard Far Wider Than The Cellar's", "B"), 1);
+    IOCellarDisplayWines(QString(), BlankWineFilter(), &grid_, 0, headings.join(QLatin1Char(',')), kDisplayCellar);
+    IOCellarUseWineClipboard();
+    GridAutosizeColumns(&grid_);
+    IOCellarLeaveWineClipboard();
+    IOCellarClipboardLines().clear();
+    std::vector<int> clipboard;
+    for (int column = 0; column < grid_.ColumnCount(); ++column)
+        clipboard.push_back(grid_.ColWidth(column));
+    EXPECT_EQ(clipboard, wider);
 }
 
 } // namespace
