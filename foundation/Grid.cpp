@@ -14,12 +14,18 @@
 namespace
 {
 
+constexpr qsizetype kGridMeasuredTextsKept = 100000;
+
 struct TGridState {
     TGrid *cellarGrid = nullptr;
     TGrid *addWineGrid = nullptr;
     // Set while widths are applied or saved: the resize events that applying raises must not write
     // half-applied widths back.
     bool widthGuard = false;
+    // The widths of texts the column fit measured, in the font they were measured in: a fit measures each
+    // different text once, not once per fit.
+    QString measuredFont;
+    QHash<QString, int> measured;
 };
 
 TGridState &GridState()
@@ -197,7 +203,12 @@ void GridAutosizeColumns(TGrid *grid)
     const QFontMetrics metrics(grid->Font());
     // A column repeats its texts (wineries, regions, vintages): each distinct text is measured once. Rows
     // not yet shown give their texts without being made.
-    QHash<QString, int> measured;
+    TGridState &state = GridState();
+    if (state.measuredFont != grid->Font().key() || state.measured.size() > kGridMeasuredTextsKept) {
+        state.measuredFont = grid->Font().key();
+        state.measured.clear();
+    }
+    QHash<QString, int> &measured = state.measured;
     std::vector<int> widest(size_t(std::max(grid->ColumnCount(), 0)), 0);
     const auto fit = [&](int column, const QString &text) {
         if (column < 0 || column >= int(widest.size())) return;

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace
@@ -509,6 +510,37 @@ struct TDisplayCellarSelected {
     }
 };
 
+// What the column fit reads of each record line, kept by line number with the id of the line it was read
+// from, across fits and displays, until the line changes: the ids of its name items and of each shown column's
+// set of items. The ids number the different items (or sets) met since the cache began, so a fit walks a row
+// it read before only as far as a few numbers.
+struct TDisplayFitCache {
+    std::array<int, kFieldNameCount> columns{}; // the column table the keys are made for
+    QString cellar;                             // and the cellar whose names they read
+    std::array<QHash<QByteArray, int>, 3> nameIds;
+    // By name id: the name's text, and whether it is made yet.
+    std::array<std::vector<QString>, 3> nameTexts;
+    std::array<std::vector<char>, 3> nameMade;
+    std::vector<QHash<QByteArray, int>> keyIds;
+    std::vector<quint64> lineIds; // by line number; 0 for none
+    std::vector<int> lineKeys;    // by line number: its three name ids, then a key id per shown column
+};
+
+TDisplayFitCache &DisplayFitCache()
+{
+    static platform::TModuleState<TDisplayFitCache> state("IOCellarDisplayFit");
+    return state.get();
+}
+
+int displayFitIntern(QHash<QByteArray, int> &ids, QByteArrayView bytes)
+{
+    const auto known = ids.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    if (known != ids.cend()) return *known;
+    const int id = int(ids.size());
+    ids.insert(bytes.toByteArray(), id);
+    return id;
+}
+
 // The texts of rows of the open cellar's lines `rows` for the column fit: a column's texts are made once for
 // each different set of the items they are made of (a row bringing a new one is made whole), names once
 // for each different item. False when a shown column's sources are not known.
@@ -526,7 +558,7 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
         struct TShown {
             bool guarded;
             std::vector<int> items; // their columns in the record line
-            QSet<QByteArray> met;
+            std::vector<char> met;  // by key id, twice: without and with the blank guard set
         };
         std::vector<TShown> shown;
         std::array<int, 3> nameColumns{-1, -1, -1};
@@ -548,11 +580,33 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
         }
 
         const TDisplayCellarSelected selected;
+        TDisplayFitCache &cache = DisplayFitCache();
+        const TCellarLines &lines = IOCellarRecordLines();
+        // Ids made for another column table mean nothing here; items no line holds any more leave their ids
+        // behind until there are many more of them than lines.
+        const QString cellar = cellarName + QLatin1Char('|') + IOCellarFileName();
+        const qsizetype stride = qsizetype(shown.size()) + 3;
+        const auto outgrown = [&] {
+            qsizetype ids = 0;
+            for (const auto &known : cache.keyIds)
+                ids += known.size();
+            return ids > 4 * stride * (lines.size() + 1024);
+        };
+        if (cache.columns != columns || cache.cellar != cellar || outgrown()) {
+            cache = TDisplayFitCache();
+            cache.columns = columns;
+            cache.cellar = cellar;
+            cache.keyIds.resize(shown.size());
+        }
+        if (cache.lineIds.size() < size_t(lines.size())) {
+            cache.lineIds.resize(size_t(lines.size()), 0);
+            cache.lineKeys.resize(size_t(lines.size() * stride), 0);
+        }
         TCellar blank = BlankCellarRecord();
         const int count = IOCellarRecordCount(QString(), blank);
         const int pending = IOCellarPendingRow();
-        const TCellarLines &lines = IOCellarRecordLines();
-        std::array<QHash<QByteArray, QString>, 3> nameTexts;
+        // By name id: whether this fit has been given the name.
+        std::array<std::vector<char>, 3> nameGiven;
         qsizetype starts[kCellarFileColumnCount];
         qsizetype ends[kCellarFileColumnCount];
         QByteArray key;
@@ -571,42 +625,53 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
                 wholeRow(index);
                 continue;
             }
-            const int found = CellarItemSpans(bytes, kCellarFileColumnCount, starts, ends);
-            const auto item = [&](int c) {
-                return c < found ? QByteArrayView(bytes.data() + starts[c], ends[c] - starts[c]) : QByteArrayView();
-            };
-            // The lines outlive the sweep: their bytes serve as keys uncopied.
-            const auto itemKey = [&](int c) {
-                const QByteArrayView raw = item(c);
-                return QByteArray::fromRawData(raw.data(), raw.size());
-            };
-            std::array<const QString *, 3> names{};
+            int *fit = cache.lineKeys.data() + qsizetype(line) * stride;
+            if (cache.lineIds[size_t(line)] != lines.lineId(line)) {
+                const int found = CellarItemSpans(bytes, kCellarFileColumnCount, starts, ends);
+                const auto item = [&](int c) {
+                    return c < found ? QByteArrayView(bytes.data() + starts[c], ends[c] - starts[c]) : QByteArrayView();
+                };
+                for (size_t k = 0; k < 3; ++k)
+                    fit[k] = displayFitIntern(cache.nameIds[k], item(nameItems[k]));
+                for (size_t s = 0; s < shown.size(); ++s) {
+                    key.resize(0);
+                    for (int c : shown[s].items) {
+                        key += item(c);
+                        key += '\0';
+                    }
+                    fit[3 + s] = displayFitIntern(cache.keyIds[s], key);
+                }
+                cache.lineIds[size_t(line)] = lines.lineId(line);
+            }
+            bool nameless = true;
+            std::optional<TCellar> record; // read only for a name not met before
             for (size_t k = 0; k < 3; ++k) {
-                const auto at = nameTexts[k].constFind(itemKey(nameItems[k]));
-                names[k] = at != nameTexts[k].cend() ? &*at : nullptr;
-            }
-            if (std::find(names.begin(), names.end(), nullptr) != names.end()) {
-                TCellar record;
-                IOCellarParseLinesColumns(QString(), record, lines, line, nameTable);
-                for (size_t k = 0; k < 3; ++k) {
-                    if (names[k] != nullptr) continue;
-                    QString text = IOCellarGetFieldText(cellarName, record, kDisplayNameFields[k], 0);
+                const size_t id = size_t(fit[k]);
+                const size_t known = size_t(cache.nameIds[k].size());
+                if (cache.nameMade[k].size() <= id) {
+                    cache.nameMade[k].resize(known, 0);
+                    cache.nameTexts[k].resize(known);
+                }
+                if (nameGiven[k].size() <= id) nameGiven[k].resize(known, 0);
+                if (cache.nameMade[k][id] == 0) {
+                    if (!record) IOCellarParseLinesColumns(QString(), record.emplace(), lines, line, nameTable);
+                    QString text = IOCellarGetFieldText(cellarName, *record, kDisplayNameFields[k], 0);
                     StrDecodeEntities(text);
-                    names[k] = &*nameTexts[k].insert(itemKey(nameItems[k]), text);
-                    if (nameColumns[k] >= 0) add(nameColumns[k], text);
+                    cache.nameTexts[k][id] = std::move(text);
+                    cache.nameMade[k][id] = 1;
                 }
+                const QString &text = cache.nameTexts[k][id];
+                if (nameGiven[k][id] == 0 && nameColumns[k] >= 0) add(nameColumns[k], text);
+                nameGiven[k][id] = 1;
+                nameless = nameless && text.isEmpty();
             }
-            const bool nameless = names[0]->isEmpty() && names[1]->isEmpty() && names[2]->isEmpty();
             bool whole = false;
-            for (TShown &column : shown) {
-                key.resize(0);
-                for (int c : column.items) {
-                    key += item(c);
-                    key += '\0';
-                }
-                if (column.guarded) key += nameless ? '1' : '0';
-                if (column.met.contains(key)) continue;
-                column.met.insert(key);
+            for (size_t s = 0; s < shown.size(); ++s) {
+                TShown &column = shown[s];
+                const size_t at = size_t(fit[3 + s]) * 2 + (column.guarded && nameless ? 1 : 0);
+                if (column.met.size() <= at) column.met.resize(cache.keyIds[s].size() * 2, 0);
+                if (column.met[at] != 0) continue;
+                column.met[at] = 1;
                 whole = true;
             }
             if (whole || first) wholeRow(index);
@@ -689,10 +754,12 @@ void IOCellarAddCellarRowsMadeOnRead(const QString &cellarName, const std::vecto
     }
     display.AddRowsMadeOnRead(int(lines.size()),
                               cellarRowMaker(lines, std::vector<quint32>(lines.size(), rowColor), platform::Now(),
-                                             cellarName, [](TCellar &wine, int line) {
+                                             cellarName,
+                                             [](TCellar &wine, int line) {
                                                  wine = BlankCellarRecord();
                                                  IOCellarReadRecord(QString(), wine, line);
-                                             }));
+                                             }),
+                              cellarRowsTexts(lines, cellarName));
 }
 
 int IOCellarDisplayWines(const QString &cellarName, const TWineFilter &filter, TGrid *grid, int rowLimit,

@@ -516,6 +516,13 @@ QStringList IOCellarLineItems(QStringView line, std::span<const TFieldNumber> fi
     return items;
 }
 
+QString IOCellarItemFromBytes(QByteArrayView raw, int column)
+{
+    QString item = itemText(raw);
+    decodeItem(item, column >= 0 && column < kCellarFileColumnCount && kLineBreakColumns[size_t(column)]);
+    return item;
+}
+
 QStringList IOCellarLineItems(QByteArrayView line, std::span<const TFieldNumber> fields)
 {
     // The item reader ends a line at a character 0 and undoes doubled backslashes: such lines go its way.

@@ -34,6 +34,9 @@ void IOCellarSplitRecordLine(QStringView line, QStringList &items);
 QStringList IOCellarLineItems(QStringView line, std::span<const TFieldNumber> fields);
 // The same from a line kept as bytes, one per character.
 QStringList IOCellarLineItems(QByteArrayView line, std::span<const TFieldNumber> fields);
+// One column's item from its bytes in a line kept as bytes (without backslashes or character 0), decoded as
+// the items above are.
+QString IOCellarItemFromBytes(QByteArrayView raw, int column);
 // The same from row n of the open cellar (empty items for a row it does not have).
 QStringList IOCellarRecordLineItems(int row, std::span<const TFieldNumber> fields);
 

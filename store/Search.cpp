@@ -17,12 +17,17 @@
 #include "reference/RefInit.h"
 #include "reference/RefMatch.h"
 #include "reference/RefValue.h"
+#include "store/CellarFileBytes.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarFile.h"
 #include "store/IOCellarLineCodec.h"
 
 #include <QFile>
+#include <QHash>
+
+#include <span>
+#include <vector>
 
 namespace
 {
@@ -102,6 +107,96 @@ bool containsAll(QStringView text, const QList<TStoredWord> &words)
     }
     return true;
 }
+
+// The stored words as the lines keep their bytes: every form is ASCII (a letter past it is a reference), and
+// an ASCII letter matches only its own two cases, so a line's bytes folded to lower case show the words as
+// the case-blind search of its text does. Empty when a form is not ASCII: such words take the text's way.
+using TSearchByteWord = std::vector<QByteArray>;
+
+std::vector<TSearchByteWord> searchByteWords(const QList<TStoredWord> &words)
+{
+    std::vector<TSearchByteWord> byteWords;
+    for (const TStoredWord &forms : words) {
+        TSearchByteWord word;
+        for (const QString &form : forms) {
+            QByteArray bytes;
+            bytes.reserve(form.size());
+            for (const QChar c : form) {
+                if (c.unicode() > 127) return {};
+                bytes += char(c.toLower().unicode());
+            }
+            word.push_back(bytes);
+        }
+        byteWords.push_back(std::move(word));
+    }
+    return byteWords;
+}
+
+void searchFoldBytes(QByteArrayView bytes, QByteArray &folded)
+{
+    folded.resize(bytes.size());
+    char *out = folded.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        out[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+    }
+}
+
+bool searchContainsAllBytes(QByteArrayView bytes, const std::vector<TSearchByteWord> &words, QByteArray &folded)
+{
+    searchFoldBytes(bytes, folded);
+    for (const TSearchByteWord &forms : words) {
+        bool found = false;
+        for (const QByteArray &form : forms)
+            found = found || folded.contains(form);
+        if (!found) return false;
+    }
+    return true;
+}
+
+// A line's identity as the search reads it: its items decoded, joined by blanks (empty ones left out, but the
+// first) and escaped again, as bytes. Escaping goes character by character, so each item is escaped alone,
+// once for each different item.
+class TSearchIdentity
+{
+public:
+    explicit TSearchIdentity(std::span<const TFieldNumber> fields)
+    {
+        for (TFieldNumber field : fields) {
+            columns_.push_back(RecordFieldIndexValue(IOCellarColumnOfField(field)));
+            last_ = std::max(last_, columns_.back());
+        }
+        memo_.resize(columns_.size());
+    }
+
+    // False for a line the item reader takes another way.
+    bool shown(QByteArrayView line, QByteArray &out)
+    {
+        if (line.contains('\\') || line.contains('\0')) return false;
+        qsizetype starts[kCellarFileColumnCount];
+        qsizetype ends[kCellarFileColumnCount];
+        const int found = CellarItemSpans(line, std::min(last_ + 1, kCellarFileColumnCount), starts, ends);
+        out.resize(0);
+        for (size_t k = 0; k < columns_.size(); ++k) {
+            const int column = columns_[k];
+            QByteArrayView raw;
+            if (column >= 0 && column < found) raw = line.sliced(starts[column], ends[column] - starts[column]);
+            auto known = memo_[k].constFind(QByteArray::fromRawData(raw.data(), raw.size()));
+            if (known == memo_[k].cend())
+                known = memo_[k].insert(raw.toByteArray(),
+                                        StrEscapeIfNeeded(IOCellarItemFromBytes(raw, column)).toLatin1());
+            if (k > 0 && known->isEmpty()) continue;
+            if (k > 0) out += ' ';
+            out += *known;
+        }
+        return true;
+    }
+
+private:
+    std::vector<int> columns_;
+    int last_ = -1;
+    std::vector<QHash<QByteArray, QByteArray>> memo_;
+};
 
 // A cellar name that is not the open cellar: its file is read, the open cellar stays open.
 bool isOtherCellar(const QString &name)
@@ -221,16 +316,33 @@ QString SearchForWine(const QString &text, const QString &cellarFile, int &count
     if (!other) IOCellarSaveIfDirty(false);
     const bool hideZeroStock = IniProgram().CellarHideZeroStock != QLatin1String("N");
     QString hits;
+    // Most lines are searched as the bytes they are kept in, without becoming texts.
+    const std::vector<TSearchByteWord> byteWords = searchByteWords(tokens);
+    const bool byBytes = byteWords.size() == size_t(tokens.size());
+    QByteArray folded;
+    TSearchIdentity identityBytes(identity);
+    QByteArray shownBytes;
     for (int j = 1; j <= n && j < lines.size() && !stopped(); ++j) {
-        const QString line = lines.at(j);
-        if (!containsAll(line, tokens)) continue;
+        const bool lineBytes = byBytes && !lines.isWide(j);
+        QString line;
+        if (lineBytes) {
+            if (!searchContainsAllBytes(lines.bytes(j), byteWords, folded)) continue;
+        } else {
+            line = lines.at(j);
+            if (!containsAll(line, tokens)) continue;
+        }
+        const auto lineItems = [&](std::span<const TFieldNumber> fields) {
+            return lineBytes ? IOCellarLineItems(lines.bytes(j), fields) : IOCellarLineItems(QStringView(line), fields);
+        };
         if (hideZeroStock && numberless) {
             const TFieldNumber stockField[] = {stock};
-            if (StrToIntSafe(IOCellarLineItems(line, stockField).value(0)) == 0) continue;
+            if (StrToIntSafe(lineItems(stockField).value(0)) == 0) continue;
         }
-        if (!allFields) {
+        if (!allFields && lineBytes && identityBytes.shown(lines.bytes(j), shownBytes)) {
+            if (!searchContainsAllBytes(shownBytes, byteWords, folded)) continue;
+        } else if (!allFields) {
             // The words may stand in the notes; they count only when the identity holds them too.
-            const QStringList items = IOCellarLineItems(line, identity);
+            const QStringList items = lineItems(identity);
             QString shown = items.value(0);
             for (int k = 1; k < items.size(); ++k)
                 if (!items.at(k).isEmpty()) shown += QLatin1Char(' ') + items.at(k);

@@ -382,6 +382,37 @@ void BM_WindowTakeOutAndUndo(benchmark::State &state)
 }
 BENCHMARK(BM_WindowTakeOutAndUndo)->Arg(4000)->Arg(16000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Cellar > Autofit all column widths on a cellar of 40 wines and on one of 4,000, every wine in the grid:
+// the fit costs the same whatever the number of rows.
+void BM_WindowAutosizeColumns(benchmark::State &state)
+{
+    TWindow &w = window();
+    const int wines = int(state.range(0));
+    if (w.cellars.count(wines) == 0) {
+        w.cellars[wines] = w.home.path() + QStringLiteral("/cellars/Bench %1 wines.clr").arg(wines);
+        writeCellar(w.cellars[wines], wines);
+    }
+    openInWindow(w, wines);
+    settle([&] { return w.shownRows() == shown(wines); });
+    auto *autofit = w.child<QAction>("MenuCellarAutofitallcolumnwidths");
+    std::vector<double> rounds;
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        for (int i = 0; i < kRounds; ++i) {
+            const auto start = TClock::now();
+            const double cpuStart = threadCpuMs();
+            autofit->trigger();
+            settle([] { return true; });
+            rounds.push_back(msSince(start));
+            cpu.push_back(threadCpuMs() - cpuStart);
+        }
+    }
+    state.counters["autosize_ms"] = median(rounds);
+    state.counters["cpu_ms"] = median(cpu);
+    state.counters["rows"] = w.shownRows();
+}
+BENCHMARK(BM_WindowAutosizeColumns)->Arg(40)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Start-up of this program and of a bare Qt window, started alike and in turn: from the process start to
 // the first idle moment with the window shown. A first start over an empty HOME, later starts over a
 // HOME that a first run left (the sample cellar opened again).

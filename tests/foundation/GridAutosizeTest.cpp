@@ -52,6 +52,19 @@ TEST(GridAutosizeTest, EachColumnFitsItsWidestTextOverEveryRowWhetherMadeOrWaiti
     }
     EXPECT_TRUE(grid.RowWaiting(4)) << "fitting leaves the rows a view never read unmade";
     EXPECT_TRUE(grid.RowWaiting(5));
+
+    // Fitted again in another font, every text is measured in that font.
+    QFont larger = grid.Font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    grid.SetFont(larger);
+    GridAutosizeColumns(&grid);
+    const QFontMetrics largerMetrics(larger);
+    for (int column = 0; column < headings.size(); ++column) {
+        int widest = largerMetrics.horizontalAdvance(headings.at(column));
+        for (const QStringList &texts : rows)
+            widest = std::max(widest, largerMetrics.horizontalAdvance(texts.value(column)));
+        EXPECT_EQ(grid.ColWidth(column), widest + 10) << "column " << column << " in the larger font";
+    }
 }
 
 } // namespace

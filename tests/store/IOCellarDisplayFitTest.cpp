@@ -3,6 +3,7 @@
 #include "foundation/Grid.h"
 #include "foundation/GridDisplay.h"
 #include "store/IOCellarDisplay.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 
 #include <vector>
@@ -114,6 +115,60 @@ TEST_F(CellarGridFitTest, WaitingRowsFitTheColumnsAsTheSameRowsMade)
                                      << format.toStdString();
         }
     }
+}
+
+// The fit keeps what it read of each line until the line changes: a widest wine edited shorter, removed, or a
+// wider one added is fitted as the rows made show it.
+TEST_F(CellarGridFitTest, WidthsFollowTheLinesWhenAWineIsEditedRemovedOrAdded)
+{
+    const QStringList headings = InitFieldLists().DefaultCellarColumns.split(QLatin1Char(','));
+    const auto wideWine = [](const char *winery, const char *region) {
+        return fitWine(winery, "Label", "Shiraz", "2001", "12", region, "6");
+    };
+    AddLines({wideWine("Acacia", "Barossa"), wideWine("Domaine Named At Great Length", "Eden Valley, the long way"),
+              wideWine("Brun", "Barossa")});
+    const auto line = [](const TCellar &wine, int id) {
+        TCellar r = wine;
+        r.wID = qint16(id);
+        return StrEscapeIfNeeded(IOCellarRecordToCsvLine(QString(), r, IOCellarCellarFileColumns()));
+    };
+    const auto fitted = [&](const char *step) {
+        const std::vector<int> waiting = fittedWidths(headings, false);
+        EXPECT_EQ(waiting, fittedWidths(headings, true)) << step;
+        // Fitted again while the rows wait, with nothing changed, the widths stay.
+        EXPECT_EQ(fittedWidths(headings, false), waiting) << step;
+        return waiting;
+    };
+    const std::vector<int> first = fitted("first");
+    const int winery = IOCellarDisplayColumn(4_fn);
+    ASSERT_GE(winery, 0);
+    IOCellarCellarLines()[2] = line(wideWine("Dom", "Barossa"), 2);
+    const std::vector<int> shorter = fitted("widest edited shorter");
+    EXPECT_LT(shorter[size_t(winery)], first[size_t(winery)]);
+    EXPECT_NE(shorter, first);
+
+    IOCellarCellarLines()[2] = line(wideWine("Domaine Named At Great Length", "Eden Valley, the long way"), 2);
+    EXPECT_EQ(fitted("widest again"), first);
+    IOCellarCellarLines().removeAt(2);
+    const std::vector<int> removed = fitted("widest removed");
+    EXPECT_LT(removed[size_t(winery)], first[size_t(winery)]);
+
+    IOCellarCellarLines().append(line(wideWine("A Winery Wider Than Any Before It", "Barossa"), 3));
+    const std::vector<int> wider = fitted("a wider one added");
+    EXPECT_GT(wider[size_t(winery)], first[size_t(winery)]);
+
+    // Fitted while the wine clipboard stands in for the cellar, the rows still are the cellar's wines.
+    IOCellarClipboardLines() = IOCellarCellarLines();
+    IOCellarClipboardLines()[1] = line(wideWine("A Wine Of The Clipboard Far Wider Than The Cellar's", "B"), 1);
+    IOCellarDisplayWines(QString(), BlankWineFilter(), &grid_, 0, headings.join(QLatin1Char(',')), kDisplayCellar);
+    IOCellarUseWineClipboard();
+    GridAutosizeColumns(&grid_);
+    IOCellarLeaveWineClipboard();
+    IOCellarClipboardLines().clear();
+    std::vector<int> clipboard;
+    for (int column = 0; column < grid_.ColumnCount(); ++column)
+        clipboard.push_back(grid_.ColWidth(column));
+    EXPECT_EQ(clipboard, wider);
 }
 
 } // namespace

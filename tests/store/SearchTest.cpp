@@ -5,6 +5,7 @@
 #include "foundation/MainTimer.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarDisplay.h"
+#include "store/IOCellarInternal.h"
 #include "store/Search.h"
 
 namespace
@@ -98,6 +99,31 @@ TEST_F(SearchCellarTest, TheHitsRowsAreMadeWhenTheGridReadsThem)
     EXPECT_EQ(IOCellarRowRecord(3), 3);
 }
 
+// The hits' columns fitted while their rows wait are fitted as the same rows made.
+TEST_F(SearchCellarTest, TheHitsColumnsFitWhileTheirRowsWaitAsWhenMade)
+{
+    IniProgram().CellarHideZeroStock = QStringLiteral("N");
+    TCellar longer = wine(QStringLiteral("Acacia Ridge Estate Of The Long Name"), QStringLiteral("R"),
+                          QStringLiteral("Shiraz"), 4, QStringLiteral("Barossa"));
+    IOCellarSetFieldText(QString(), longer, 177_fn, 0, QStringLiteral("123456.75"));
+    IOCellarCellarLines().append(line(longer, 4));
+    const auto fitted = [](bool made) {
+        TGrid grid;
+        QString barcode;
+        EXPECT_EQ(Search(kSearchCellar, &grid, QStringLiteral("r"), QString(), false, barcode, false), 4);
+        if (made) grid.FillWaitingRows();
+        GridAutosizeColumns(&grid);
+        EXPECT_EQ(grid.RowWaiting(1), !made);
+        std::vector<int> widths;
+        for (int column = 0; column < grid.ColumnCount(); ++column)
+            widths.push_back(grid.ColWidth(column));
+        return widths;
+    };
+    const std::vector<int> waiting = fitted(false);
+    EXPECT_EQ(waiting, fitted(true));
+    EXPECT_EQ(fitted(false), waiting) << "fitted again";
+}
+
 TEST_F(SearchCellarTest, AStopRequestLeavesTheCellarSearchEmptyUntilTheNextSearch)
 {
     IniProgram().CellarHideZeroStock = QStringLiteral("N");
@@ -125,6 +151,65 @@ TEST_F(SearchCellarTest, AnotherCellarFileIsSearchedFromItsFileAndTheOpenCellarS
     EXPECT_EQ(grid.Cell(GridColumnOfText(&grid, 0, QStringLiteral("Winery")), 1), QStringLiteral("Dune Estate"));
     EXPECT_EQ(IOCellarFileName(), open);
     EXPECT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 3);
+}
+
+// Lines read from a file are searched as their bytes, lines holding a wide character as their text: either
+// way a word must stand in the line as stored and in the identity as decoded and escaped again.
+TEST_F(SearchCellarTest, WordsMatchTheStoredLineAndTheDecodedIdentityWhateverFormTheLineIsKeptIn)
+{
+    IniProgram().CellarHideZeroStock = QStringLiteral("N");
+    const auto stored = [](const QString &winery, const QString &label, int id) {
+        TCellar r = wine(winery, label, QStringLiteral("Shiraz"));
+        r.CellarData.sUserNotes1 = QStringLiteral("Peppery finish");
+        return line(r, id);
+    };
+    QString numbered = stored(QStringLiteral("Acacia Hill"), QStringLiteral("Top"), 3);
+    numbered.replace(QStringLiteral("Acacia"), QStringLiteral("&#65;cacia")); // a reference of its own form
+    const QString other = writeCellarFile(
+        QStringLiteral("forms.clr"), {stored(QStringLiteral("Smith, Jones"), QStringLiteral("Cuv\u00e9e"), 1),
+                                      stored(QStringLiteral("C:\\Cave Ridge"), QStringLiteral("Old"), 2), numbered});
+    // The open cellar's second wine kept with a byte past ASCII for its "û", the third with a character past
+    // one byte.
+    TCellarLines &open = IOCellarCellarLines();
+    const QString raw = stored(QStringLiteral("Cave Br\u00fbl\u00e9e"), QStringLiteral("Vat"), 2);
+    open.replaceBytes(2, raw.toLatin1().replace("Br&#251;l", "Br\xFBl"));
+    ASSERT_FALSE(open.isWide(2));
+    open[3] = stored(QStringLiteral("Wide Winery"), QStringLiteral("Tall"), 3) + QString(QChar(0x4E2D));
+    ASSERT_TRUE(open.isWide(3));
+
+    const QStringList none;
+    struct Case {
+        QString text;
+        QString cellar; // empty: the open cellar
+        bool allFields;
+        QStringList rows;
+    } cases[] = {
+        {QStringLiteral("jones smith"), other, false, {QStringLiteral("1")}},
+        {QStringLiteral("SMITH cuv\u00e9e"), other, false, {QStringLiteral("1")}},
+        {QStringLiteral("cave"), other, false, {QStringLiteral("2")}},
+        {QStringLiteral("c:\\cave"), other, false, {QStringLiteral("2")}},
+        // The identity is read decoded: "&#65;" is an "A" there.
+        {QStringLiteral("cacia"), other, false, {QStringLiteral("3")}},
+        {QStringLiteral("acacia"), other, false, none},
+        {QStringLiteral("65"), other, false, none},
+        {QStringLiteral("65"), other, true, {QStringLiteral("3")}},
+        {QStringLiteral("peppery"), other, false, none},
+        {QStringLiteral("PEPPERY"), other, true, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}},
+        // The line holds the byte, the search word its reference.
+        {QStringLiteral("br\u00fbl\u00e9e"), QString(), false, none},
+        {QStringLiteral("CAVE br"), QString(), false, {QStringLiteral("2")}},
+        {QStringLiteral("wide TALL"), QString(), false, {QStringLiteral("3")}},
+        {QString(QChar(0x4E2D)), QString(), true, none},
+        {QStringLiteral("peppery"), QString(), true, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}},
+        {QStringLiteral("acacia"), QString(), false, {QStringLiteral("1")}},
+    };
+    for (const Case &c : cases) {
+        int count = 0;
+        const QStringList hits = SearchHitItems(SearchForWine(c.text, c.cellar, count, c.allFields));
+        EXPECT_EQ(hits, c.rows) << c.text.toStdString() << (c.cellar.isEmpty() ? " open" : " file")
+                                << (c.allFields ? " all fields" : "");
+        EXPECT_EQ(count, hits.size());
+    }
 }
 
 TEST_F(SearchCellarTest, HitListsBreakAfterEveryTenthNumber)
