@@ -4,8 +4,8 @@
 // in the same run (ratio = action / open). The 100 ms timer's work is run tick after tick without waiting
 // for the timer, and the confirmation's pause is set to zero: the waits the program sets on purpose (the
 // typing delay, the pause before a message) are not counted, the work they schedule is.
-// BM_StartUp starts the program and a bare Qt window (QApplication and an empty QMainWindow) the same way,
-// in turn, and times each to its first idle moment with the window shown.
+// BM_StartUp starts the program and a bare Qt window (QApplication and an empty QMainWindow, a program of its
+// own) the same way, in turn, and times each to its first idle moment with the window painted.
 #include "app/ProgramEntry.h"
 #include "foundation/CellarRecord.h"
 #include "foundation/Grid.h"
@@ -383,9 +383,9 @@ void BM_WindowTakeOutAndUndo(benchmark::State &state)
 BENCHMARK(BM_WindowTakeOutAndUndo)->Arg(4000)->Arg(16000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Start-up of this program and of a bare Qt window, started alike and in turn: from the process start to
-// the first idle moment with the window shown. A first start over an empty HOME, later starts over a
-// HOME that a first run left (the sample cellar opened again).
-double startOnce(const QStringList &arguments, const QString &home)
+// the first idle moment after the window's first paint. A first start over a new empty HOME each time,
+// later starts over a HOME that a first run left (the sample cellar opened again).
+double startOnce(const QString &program, const QStringList &arguments, const QString &home)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -395,7 +395,7 @@ double startOnce(const QStringList &arguments, const QString &home)
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     const auto start = TClock::now();
-    process.start(QStringLiteral(BROSK_BINARY_DIR "/bench/brosk_startup_probe"), arguments);
+    process.start(QStringLiteral(BROSK_BINARY_DIR "/bench/") + program, arguments);
     double ms = -1;
     while (process.waitForReadyRead(60000)) {
         if (process.readAllStandardOutput().contains("idle")) {
@@ -410,17 +410,19 @@ double startOnce(const QStringList &arguments, const QString &home)
 void BM_StartUp(benchmark::State &state)
 {
     const bool first = state.range(0) == 0;
-    QTemporaryDir home;
-    if (!first) startOnce({QStringLiteral("--settle")}, home.path());
+    QTemporaryDir laterHome;
+    if (!first) startOnce(QStringLiteral("brosk_startup_probe"), {QStringLiteral("--settle")}, laterHome.path());
     std::vector<double> program;
     std::vector<double> bare;
     std::vector<double> ratios;
     for (auto _ : state) {
         for (int i = 0; i < kRounds; ++i) {
-            QStringList arguments;
-            if (first) arguments << QStringLiteral("--fresh");
-            const double a = startOnce(arguments, home.path());
-            const double b = startOnce(arguments + QStringList{QStringLiteral("--bare")}, home.path());
+            std::optional<QTemporaryDir> firstHome;
+            if (first) firstHome.emplace();
+            const QString home = first ? firstHome->path() : laterHome.path();
+            const double a = startOnce(QStringLiteral("brosk_startup_probe"), {}, home);
+            const double b = startOnce(QStringLiteral("brosk_bare_window_probe"), {}, home);
+            if (a < 0 || b < 0) state.SkipWithError("a start did not reach its idle moment");
             program.push_back(a);
             bare.push_back(b);
             ratios.push_back(a / b);
