@@ -1,13 +1,13 @@
 #include "platform/Http.h"
 
+#include "platform/LateLibrary.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QUrl>
 
 #include <algorithm>
-#include <mutex>
 
 #include <curl/curl.h>
 
@@ -39,42 +39,27 @@ struct THttpCurl {
     void (*mime_free)(curl_mime *) = nullptr;
 };
 
-template <typename F> bool httpResolve(QLibrary &library, const char *name, F &function)
-{
-    function = reinterpret_cast<F>(library.resolve(name));
-    return function != nullptr;
-}
-
 // The loaded library's functions; loaded is false when it cannot be loaded (then no transfer is made).
 const THttpCurl &httpCurl()
 {
-    static THttpCurl curl;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        QLibrary library(QString::fromLatin1(kHttpCurlLibrary));
-        library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        if (!library.load()) return;
-        THttpCurl c;
-        const bool all = httpResolve(library, "curl_global_init", c.global_init) &&
-                         httpResolve(library, "curl_easy_init", c.easy_init) &&
-                         httpResolve(library, "curl_easy_setopt", c.easy_setopt) &&
-                         httpResolve(library, "curl_easy_perform", c.easy_perform) &&
-                         httpResolve(library, "curl_easy_cleanup", c.easy_cleanup) &&
-                         httpResolve(library, "curl_easy_strerror", c.easy_strerror) &&
-                         httpResolve(library, "curl_mime_init", c.mime_init) &&
-                         httpResolve(library, "curl_mime_addpart", c.mime_addpart) &&
-                         httpResolve(library, "curl_mime_name", c.mime_name) &&
-                         httpResolve(library, "curl_mime_data", c.mime_data) &&
-                         httpResolve(library, "curl_mime_filedata", c.mime_filedata) &&
-                         httpResolve(library, "curl_mime_filename", c.mime_filename) &&
-                         httpResolve(library, "curl_mime_type", c.mime_type) &&
-                         httpResolve(library, "curl_mime_free", c.mime_free);
+    return LateLibraryTable<THttpCurl>(kHttpCurlLibrary, [](QLibrary &library, THttpCurl &c) {
+        const bool all = LateLibraryResolve(library, "curl_global_init", c.global_init) &&
+                         LateLibraryResolve(library, "curl_easy_init", c.easy_init) &&
+                         LateLibraryResolve(library, "curl_easy_setopt", c.easy_setopt) &&
+                         LateLibraryResolve(library, "curl_easy_perform", c.easy_perform) &&
+                         LateLibraryResolve(library, "curl_easy_cleanup", c.easy_cleanup) &&
+                         LateLibraryResolve(library, "curl_easy_strerror", c.easy_strerror) &&
+                         LateLibraryResolve(library, "curl_mime_init", c.mime_init) &&
+                         LateLibraryResolve(library, "curl_mime_addpart", c.mime_addpart) &&
+                         LateLibraryResolve(library, "curl_mime_name", c.mime_name) &&
+                         LateLibraryResolve(library, "curl_mime_data", c.mime_data) &&
+                         LateLibraryResolve(library, "curl_mime_filedata", c.mime_filedata) &&
+                         LateLibraryResolve(library, "curl_mime_filename", c.mime_filename) &&
+                         LateLibraryResolve(library, "curl_mime_type", c.mime_type) &&
+                         LateLibraryResolve(library, "curl_mime_free", c.mime_free);
         // Once, before any thread's first transfer: the implicit start inside curl_easy_init is not thread-safe.
-        if (!all || c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return;
-        c.loaded = true;
-        curl = c;
+        return all && c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     });
-    return curl;
 }
 
 size_t writeToFile(char *data, size_t size, size_t count, void *user)
