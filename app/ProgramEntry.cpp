@@ -110,7 +110,7 @@ void ModulesStart()
     WebInit();
     // The web account password goes to the desktop's secret store when one answers; the settings read next.
     WebSecretStoreInstall();
-    // The web transfer dialog lives from here to the end of the run.
+    // The web transfer dialog: made when first wanted, it lives to the end of the run.
     DoWebUploadDialogInit();
     // The update check's due test runs after every read of the configuration.
     WebUpdateInit();

@@ -83,52 +83,51 @@ void TfWebUploadDialog::changeEvent(QEvent *event)
 
 bool TWebUploadDialogView::IsVisible() const
 {
-    return dialog_ != nullptr && dialog_->isVisible();
+    const TfWebUploadDialog *dialog = holder().dialog.get();
+    return dialog != nullptr && dialog->isVisible();
 }
 
 void TWebUploadDialogView::SetVisible(bool on)
 {
-    if (dialog_ != nullptr && dialog_->isVisible() != on) dialog_->setVisible(on);
+    // A window not yet made is hidden already.
+    if (!on && holder().dialog == nullptr) return;
+    TfWebUploadDialog *dialog = WebUploadDialog();
+    if (dialog->isVisible() != on) dialog->setVisible(on);
 }
 
 bool TWebUploadDialogView::LoadFrame(const QString &path)
 {
     QPixmap frame;
-    if (dialog_ == nullptr || !frame.load(path)) return false;
-    dialog_->WebWaitImage()->setPixmap(frame);
+    if (!frame.load(path)) return false;
+    WebUploadDialog()->WebWaitImage()->setPixmap(frame);
     return true;
 }
 
 void TWebUploadDialogView::SetPendingWork(const QStringList &texts)
 {
-    if (dialog_ != nullptr) dialog_->fWebFileListMemo()->setPlainText(texts.join(QLatin1Char('\n')));
+    WebUploadDialog()->fWebFileListMemo()->setPlainText(texts.join(QLatin1Char('\n')));
 }
 
 void TWebUploadDialogView::HidePendingWork()
 {
-    if (dialog_ == nullptr) return;
-    dialog_->fWebFileListMemo()->setVisible(false);
-    dialog_->fWebFileListMemo()->resize(kPendingWorkWidth, dialog_->fWebFileListMemo()->height());
+    TfWebUploadDialog *dialog = WebUploadDialog();
+    dialog->fWebFileListMemo()->setVisible(false);
+    dialog->fWebFileListMemo()->resize(kPendingWorkWidth, dialog->fWebFileListMemo()->height());
 }
 
 void TWebUploadDialogView::ShowProgress(int maximum, int position)
 {
-    if (dialog_ == nullptr) return;
-    dialog_->WebProgressBar()->setMaximum(maximum);
-    dialog_->WebProgressBar()->setValue(position);
+    TfWebUploadDialog *dialog = WebUploadDialog();
+    dialog->WebProgressBar()->setMaximum(maximum);
+    dialog->WebProgressBar()->setValue(position);
 }
 
 void DoWebUploadDialogInit()
 {
     LogTrace(QStringLiteral("Init DoWeb"));
     TDialogHolder &h = holder();
-    if (h.dialog) return;
-    h.dialog = std::make_unique<TfWebUploadDialog>();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        h.dialog->move(area.center() - h.dialog->rect().center());
-    }
-    h.view = std::make_unique<TWebUploadDialogView>(h.dialog.get());
+    if (h.view) return;
+    h.view = std::make_unique<TWebUploadDialogView>();
     TWebUploadViewSeam::Install(h.view.get());
 }
 
@@ -143,5 +142,14 @@ void DoWebUploadDialogFinal()
 
 TfWebUploadDialog *WebUploadDialog()
 {
-    return holder().dialog.get();
+    TDialogHolder &h = holder();
+    if (h.view == nullptr) return nullptr;
+    if (h.dialog == nullptr) {
+        h.dialog = std::make_unique<TfWebUploadDialog>();
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            h.dialog->move(area.center() - h.dialog->rect().center());
+        }
+    }
+    return h.dialog.get();
 }

@@ -41,24 +41,23 @@ private:
     std::unique_ptr<Ui::TfWebUploadDialog> ui;
 };
 
-// The dialog as the logic sees it.
+// The dialog as the logic sees it: the window is made the first time it has something to show, since most
+// runs never talk to the web service and making it cost every start.
 class TWebUploadDialogView : public TWebUploadView
 {
 public:
-    explicit TWebUploadDialogView(TfWebUploadDialog *dialog) : dialog_(dialog) {}
-    bool Exists() const override { return dialog_ != nullptr; }
+    bool Exists() const override { return true; }
     bool IsVisible() const override;
     void SetVisible(bool on) override;
     bool LoadFrame(const QString &path) override;
     void SetPendingWork(const QStringList &texts) override;
     void HidePendingWork() override;
     void ShowProgress(int maximum, int position) override;
-
-private:
-    TfWebUploadDialog *dialog_;
 };
 
-// Made once when the program starts and kept for the run (centred on the screen, hidden); freed at its end.
+// Installed when the program starts; the window is made at its first use and kept for the run (centred on
+// the screen, hidden); freed at the run's end.
 void DoWebUploadDialogInit();
 void DoWebUploadDialogFinal();
+// The window, made now if it was not yet (nullptr before the start or after the end).
 TfWebUploadDialog *WebUploadDialog();

@@ -11,6 +11,7 @@
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
 #include "platform/IniFile.h"
+#include "platform/LateLibrary.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 
@@ -89,12 +90,35 @@ QString passwordNormalised(const QString &a, const QString &b)
     return IniJoinPair(platform::UpperAscii(StrAlphaNumOnly(a)), platform::UpperAscii(StrAlphaNumOnly(b)));
 }
 
+// The crypto library is loaded when a password is first stored or checked: most starts do neither.
+constexpr char kIniCryptoLibrary[] = "libcrypto.so.3";
+
+struct TIniCrypto {
+    bool loaded = false;
+    decltype(&::PKCS5_PBKDF2_HMAC) pbkdf2 = nullptr;
+    decltype(&::EVP_sha256) sha256 = nullptr;
+    decltype(&::RAND_bytes) randBytes = nullptr;
+    decltype(&::CRYPTO_memcmp) memcmp = nullptr;
+};
+
+const TIniCrypto &iniCrypto()
+{
+    return platform::LateLibraryTable<TIniCrypto>(kIniCryptoLibrary, [](QLibrary &library, TIniCrypto &c) {
+        return platform::LateLibraryResolve(library, "PKCS5_PBKDF2_HMAC", c.pbkdf2) &&
+               platform::LateLibraryResolve(library, "EVP_sha256", c.sha256) &&
+               platform::LateLibraryResolve(library, "RAND_bytes", c.randBytes) &&
+               platform::LateLibraryResolve(library, "CRYPTO_memcmp", c.memcmp);
+    });
+}
+
 QByteArray pbkdf2(const QByteArray &text, const QByteArray &salt, int iterations)
 {
+    const TIniCrypto &crypto = iniCrypto();
     QByteArray hash(kPasswordHashBytes, '\0');
-    if (PKCS5_PBKDF2_HMAC(text.constData(), int(text.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
-                          int(salt.size()), iterations, EVP_sha256(), int(hash.size()),
-                          reinterpret_cast<unsigned char *>(hash.data())) != 1)
+    if (!crypto.loaded) return QByteArray();
+    if (crypto.pbkdf2(text.constData(), int(text.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
+                      int(salt.size()), iterations, crypto.sha256(), int(hash.size()),
+                      reinterpret_cast<unsigned char *>(hash.data())) != 1)
         return QByteArray();
     return hash;
 }
@@ -322,7 +346,9 @@ QString IniPasswordToStored(const QString &a, const QString &b)
     const QString normalised = passwordNormalised(a, b);
     if (normalised.isEmpty()) return QString();
     QByteArray salt(kPasswordSaltBytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), int(salt.size())) != 1) return QString();
+    const TIniCrypto &crypto = iniCrypto();
+    if (!crypto.loaded || crypto.randBytes(reinterpret_cast<unsigned char *>(salt.data()), int(salt.size())) != 1)
+        return QString();
     const QByteArray hash = pbkdf2(normalised.toUtf8(), salt, kPasswordIterations);
     if (hash.isEmpty()) return QString();
     return kPasswordScheme + QLatin1Char('$') + QString::number(kPasswordIterations) + QLatin1Char('$') +
@@ -344,7 +370,9 @@ bool IniPasswordMatches(const QString &stored, const QString &a, const QString &
     const QByteArray salt = QByteArray::fromHex(parts.at(2).toLatin1());
     const QByteArray expected = QByteArray::fromHex(parts.at(3).toLatin1());
     const QByteArray hash = pbkdf2(normalised.toUtf8(), salt, kPasswordIterations);
-    return hash.size() == expected.size() && CRYPTO_memcmp(hash.constData(), expected.constData(), hash.size()) == 0;
+    // A hash made means the crypto library is loaded.
+    return hash.size() == expected.size() &&
+           (hash.isEmpty() || iniCrypto().memcmp(hash.constData(), expected.constData(), size_t(hash.size())) == 0);
 }
 
 void InitKeepColoursApart()

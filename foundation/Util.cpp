@@ -285,7 +285,8 @@ bool UtilInstallDataArchive(const QString &name, const QString &checkFile, int s
         ConfirmMsgText(QStringLiteral("Cannot unzip ") + source);
         return false;
     }
-    FileSaveText(stampFile, date);
+    // The stamp is no data: written after the folder's sync, and if lost the next start unzips again.
+    FileSaveText(stampFile, date, false);
     LogTraceAndFlush(QStringLiteral("unzipped ") + archive + QStringLiteral(" to ") + installFolder);
     return true;
 }

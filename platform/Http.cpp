@@ -1,5 +1,7 @@
 #include "platform/Http.h"
 
+#include "platform/LateLibrary.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,51 @@ namespace platform
 
 namespace
 {
+
+// libcurl and the many libraries it needs are loaded at the first transfer, not at every start of the
+// program: most runs never make one. Its ABI has kept this name since 2006.
+constexpr char kHttpCurlLibrary[] = "libcurl.so.4";
+
+struct THttpCurl {
+    bool loaded = false;
+    CURLcode (*global_init)(long) = nullptr;
+    CURL *(*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL *, CURLoption, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL *) = nullptr;
+    void (*easy_cleanup)(CURL *) = nullptr;
+    const char *(*easy_strerror)(CURLcode) = nullptr;
+    curl_mime *(*mime_init)(CURL *) = nullptr;
+    curl_mimepart *(*mime_addpart)(curl_mime *) = nullptr;
+    CURLcode (*mime_name)(curl_mimepart *, const char *) = nullptr;
+    CURLcode (*mime_data)(curl_mimepart *, const char *, size_t) = nullptr;
+    CURLcode (*mime_filedata)(curl_mimepart *, const char *) = nullptr;
+    CURLcode (*mime_filename)(curl_mimepart *, const char *) = nullptr;
+    CURLcode (*mime_type)(curl_mimepart *, const char *) = nullptr;
+    void (*mime_free)(curl_mime *) = nullptr;
+};
+
+// The loaded library's functions; loaded is false when it cannot be loaded (then no transfer is made).
+const THttpCurl &httpCurl()
+{
+    return LateLibraryTable<THttpCurl>(kHttpCurlLibrary, [](QLibrary &library, THttpCurl &c) {
+        const bool all = LateLibraryResolve(library, "curl_global_init", c.global_init) &&
+                         LateLibraryResolve(library, "curl_easy_init", c.easy_init) &&
+                         LateLibraryResolve(library, "curl_easy_setopt", c.easy_setopt) &&
+                         LateLibraryResolve(library, "curl_easy_perform", c.easy_perform) &&
+                         LateLibraryResolve(library, "curl_easy_cleanup", c.easy_cleanup) &&
+                         LateLibraryResolve(library, "curl_easy_strerror", c.easy_strerror) &&
+                         LateLibraryResolve(library, "curl_mime_init", c.mime_init) &&
+                         LateLibraryResolve(library, "curl_mime_addpart", c.mime_addpart) &&
+                         LateLibraryResolve(library, "curl_mime_name", c.mime_name) &&
+                         LateLibraryResolve(library, "curl_mime_data", c.mime_data) &&
+                         LateLibraryResolve(library, "curl_mime_filedata", c.mime_filedata) &&
+                         LateLibraryResolve(library, "curl_mime_filename", c.mime_filename) &&
+                         LateLibraryResolve(library, "curl_mime_type", c.mime_type) &&
+                         LateLibraryResolve(library, "curl_mime_free", c.mime_free);
+        // Once, before any thread's first transfer: the implicit start inside curl_easy_init is not thread-safe.
+        return all && c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    });
+}
 
 size_t writeToFile(char *data, size_t size, size_t count, void *user)
 {
@@ -51,19 +98,20 @@ bool isHttps(const QUrl &url)
 // Only https, also after a redirect; checks always on; a stalled transfer ends.
 void setCommonOptions(CURL *curl, const QByteArray &url, const QByteArray &authority, const HttpOptions &options)
 {
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!authority.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, authority.constData());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, options.readTimeoutMs / 1000));
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &options);
+    const THttpCurl &api = httpCurl();
+    api.easy_setopt(curl, CURLOPT_URL, url.constData());
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!authority.isEmpty()) api.easy_setopt(curl, CURLOPT_CAINFO, authority.constData());
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    api.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, options.readTimeoutMs / 1000));
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, &options);
 }
 
 } // namespace
@@ -77,18 +125,19 @@ HttpResult HttpGetToFile(const QString &address, const QString &target, const Ht
     }
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return HttpResult::Failed;
-    CURL *curl = curl_easy_init();
+    const THttpCurl &api = httpCurl();
+    CURL *curl = api.loaded ? api.easy_init() : nullptr;
     bool ok = curl != nullptr;
     if (ok) {
         const QByteArray u = url.toEncoded();
         const QByteArray authority = QFile::encodeName(options.authorityFile);
         setCommonOptions(curl, u, authority, options);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-        ok = curl_easy_perform(curl) == CURLE_OK;
-        curl_easy_cleanup(curl);
+        api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
+        api.easy_setopt(curl, CURLOPT_WRITEDATA, &out);
+        api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        api.easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+        ok = api.easy_perform(curl) == CURLE_OK;
+        api.easy_cleanup(curl);
     }
     out.close();
     if (!ok) QFile::remove(target);
@@ -104,39 +153,40 @@ HttpReply HttpPostMultipart(const QString &address, const std::vector<HttpFormFi
         reply.error = QStringLiteral("Only https addresses are posted to: ") + address;
         return reply;
     }
-    CURL *curl = curl_easy_init();
+    const THttpCurl &api = httpCurl();
+    CURL *curl = api.loaded ? api.easy_init() : nullptr;
     if (curl == nullptr) {
         reply.error = QStringLiteral("No HTTP client");
         return reply;
     }
-    curl_mime *form = curl_mime_init(curl);
+    curl_mime *form = api.mime_init(curl);
     for (const HttpFormField &field : fields) {
-        curl_mimepart *part = curl_mime_addpart(form);
-        curl_mime_name(part, field.name.constData());
+        curl_mimepart *part = api.mime_addpart(form);
+        api.mime_name(part, field.name.constData());
         if (field.filePath.isEmpty()) {
-            curl_mime_data(part, field.value.constData(), size_t(field.value.size()));
+            api.mime_data(part, field.value.constData(), size_t(field.value.size()));
         } else {
-            curl_mime_filedata(part, QFile::encodeName(field.filePath).constData());
-            curl_mime_filename(part, QFile::encodeName(QFileInfo(field.filePath).fileName()).constData());
-            curl_mime_type(part, "application/octet-stream");
+            api.mime_filedata(part, QFile::encodeName(field.filePath).constData());
+            api.mime_filename(part, QFile::encodeName(QFileInfo(field.filePath).fileName()).constData());
+            api.mime_type(part, "application/octet-stream");
         }
     }
     const QByteArray u = url.toEncoded();
     const QByteArray authority = QFile::encodeName(options.authorityFile);
     setCommonOptions(curl, u, authority, options);
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToBytes);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.statusLine);
-    const CURLcode code = curl_easy_perform(curl);
+    api.easy_setopt(curl, CURLOPT_MIMEPOST, form);
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToBytes);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    api.easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
+    api.easy_setopt(curl, CURLOPT_HEADERDATA, &reply.statusLine);
+    const CURLcode code = api.easy_perform(curl);
     reply.transferred = code == CURLE_OK;
     if (!reply.transferred) {
-        reply.error = QString::fromUtf8(curl_easy_strerror(code));
+        reply.error = QString::fromUtf8(api.easy_strerror(code));
         reply.body.clear();
     }
-    curl_mime_free(form);
-    curl_easy_cleanup(curl);
+    api.mime_free(form);
+    api.easy_cleanup(curl);
     return reply;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
+#include "platform/LateLibrary.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,6 +20,60 @@ namespace platform
 
 namespace
 {
+
+// libzip (and the crypto library it needs) is loaded when an archive is first read or written: a start
+// that finds its data in place never uses it.
+constexpr char kZipLibrary[] = "libzip.so.4";
+
+struct TZipLibrary {
+    bool loaded = false;
+    decltype(&::zip_close) close = nullptr;
+    decltype(&::zip_dir_add) dir_add = nullptr;
+    decltype(&::zip_discard) discard = nullptr;
+    decltype(&::zip_error_fini) error_fini = nullptr;
+    decltype(&::zip_error_init_with_code) error_init_with_code = nullptr;
+    decltype(&::zip_error_strerror) error_strerror = nullptr;
+    decltype(&::zip_fclose) fclose = nullptr;
+    decltype(&::zip_file_add) file_add = nullptr;
+    decltype(&::zip_file_get_external_attributes) file_get_external_attributes = nullptr;
+    decltype(&::zip_file_set_external_attributes) file_set_external_attributes = nullptr;
+    decltype(&::zip_fopen_index) fopen_index = nullptr;
+    decltype(&::zip_fread) fread = nullptr;
+    decltype(&::zip_get_name) get_name = nullptr;
+    decltype(&::zip_get_num_entries) get_num_entries = nullptr;
+    decltype(&::zip_open) open = nullptr;
+    decltype(&::zip_source_buffer) source_buffer = nullptr;
+    decltype(&::zip_source_free) source_free = nullptr;
+    decltype(&::zip_stat_index) stat_index = nullptr;
+    decltype(&::zip_stat_init) stat_init = nullptr;
+    decltype(&::zip_strerror) strerror = nullptr;
+};
+
+const TZipLibrary &zipLibrary()
+{
+    return LateLibraryTable<TZipLibrary>(kZipLibrary, [](QLibrary &library, TZipLibrary &t) {
+        return LateLibraryResolve(library, "zip_close", t.close) &&
+               LateLibraryResolve(library, "zip_dir_add", t.dir_add) &&
+               LateLibraryResolve(library, "zip_discard", t.discard) &&
+               LateLibraryResolve(library, "zip_error_fini", t.error_fini) &&
+               LateLibraryResolve(library, "zip_error_init_with_code", t.error_init_with_code) &&
+               LateLibraryResolve(library, "zip_error_strerror", t.error_strerror) &&
+               LateLibraryResolve(library, "zip_fclose", t.fclose) &&
+               LateLibraryResolve(library, "zip_file_add", t.file_add) &&
+               LateLibraryResolve(library, "zip_file_get_external_attributes", t.file_get_external_attributes) &&
+               LateLibraryResolve(library, "zip_file_set_external_attributes", t.file_set_external_attributes) &&
+               LateLibraryResolve(library, "zip_fopen_index", t.fopen_index) &&
+               LateLibraryResolve(library, "zip_fread", t.fread) &&
+               LateLibraryResolve(library, "zip_get_name", t.get_name) &&
+               LateLibraryResolve(library, "zip_get_num_entries", t.get_num_entries) &&
+               LateLibraryResolve(library, "zip_open", t.open) &&
+               LateLibraryResolve(library, "zip_source_buffer", t.source_buffer) &&
+               LateLibraryResolve(library, "zip_source_free", t.source_free) &&
+               LateLibraryResolve(library, "zip_stat_index", t.stat_index) &&
+               LateLibraryResolve(library, "zip_stat_init", t.stat_init) &&
+               LateLibraryResolve(library, "zip_strerror", t.strerror);
+    });
+}
 
 void setError(QString *errorText, const QString &text)
 {
@@ -41,7 +96,7 @@ bool entryIsLink(zip_t *za, zip_uint64_t index)
 {
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0) return false;
+    if (zipLibrary().file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0) return false;
     if (opsys != ZIP_OPSYS_UNIX) return false;
     const mode_t mode = mode_t(attributes >> 16);
     return S_ISLNK(mode);
@@ -49,7 +104,7 @@ bool entryIsLink(zip_t *za, zip_uint64_t index)
 
 bool withinLimits(zip_t *za, const ZipLimits &limits, QString *errorText)
 {
-    const zip_int64_t count = zip_get_num_entries(za, 0);
+    const zip_int64_t count = zipLibrary().get_num_entries(za, 0);
     if (count > limits.maxEntries) {
         setError(errorText,
                  QStringLiteral("the archive holds %1 entries, more than %2").arg(count).arg(limits.maxEntries));
@@ -58,8 +113,8 @@ bool withinLimits(zip_t *za, const ZipLimits &limits, QString *errorText)
     qint64 declared = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) continue;
+        zipLibrary().stat_init(&st);
+        if (zipLibrary().stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) continue;
         if (st.size > zip_uint64_t(limits.maxTotalBytes - declared)) {
             setError(errorText, QStringLiteral("the archive expands to more than %1 bytes").arg(limits.maxTotalBytes));
             return false;
@@ -72,10 +127,10 @@ bool withinLimits(zip_t *za, const ZipLimits &limits, QString *errorText)
 // The bytes actually read are counted too: a size in the archive may lie.
 bool extractInto(zip_t *za, const QString &work, const ZipLimits &limits, QString *errorText)
 {
-    const zip_int64_t count = zip_get_num_entries(za, 0);
+    const zip_int64_t count = zipLibrary().get_num_entries(za, 0);
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char *rawName = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const char *rawName = zipLibrary().get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!rawName) {
             setError(errorText, QStringLiteral("entry %1 has no name").arg(i));
             return false;
@@ -97,7 +152,7 @@ bool extractInto(zip_t *za, const QString &work, const ZipLimits &limits, QStrin
             setError(errorText, QStringLiteral("cannot create folder for ") + target);
             return false;
         }
-        zip_file_t *zf = zip_fopen_index(za, zip_uint64_t(i), 0);
+        zip_file_t *zf = zipLibrary().fopen_index(za, zip_uint64_t(i), 0);
         if (!zf) {
             setError(errorText, QStringLiteral("cannot read entry ") + name);
             return false;
@@ -107,7 +162,7 @@ bool extractInto(zip_t *za, const QString &work, const ZipLimits &limits, QStrin
         bool tooLarge = false;
         char buffer[65536];
         while (ok) {
-            const zip_int64_t n = zip_fread(zf, buffer, sizeof buffer);
+            const zip_int64_t n = zipLibrary().fread(zf, buffer, sizeof buffer);
             if (n < 0) {
                 ok = false;
                 break;
@@ -121,7 +176,7 @@ bool extractInto(zip_t *za, const QString &work, const ZipLimits &limits, QStrin
             }
             ok = out.write(buffer, n) == n;
         }
-        zip_fclose(zf);
+        zipLibrary().fclose(zf);
         out.close();
         if (!ok) {
             setError(errorText,
@@ -220,13 +275,17 @@ void removeDeadWorkFolders(const QString &parent)
 
 bool ZipExtractAll(const QString &zipPath, const QString &folder, QString *errorText, const ZipLimits &limits)
 {
+    if (!zipLibrary().loaded) {
+        setError(errorText, QStringLiteral("the zip library cannot be loaded"));
+        return false;
+    }
     int error = 0;
-    zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error);
+    zip_t *za = zipLibrary().open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error);
     if (!za) {
         zip_error_t ze;
-        zip_error_init_with_code(&ze, error);
-        setError(errorText, QString::fromUtf8(zip_error_strerror(&ze)));
-        zip_error_fini(&ze);
+        zipLibrary().error_init_with_code(&ze, error);
+        setError(errorText, QString::fromUtf8(zipLibrary().error_strerror(&ze)));
+        zipLibrary().error_fini(&ze);
         return false;
     }
     QString target = QDir::cleanPath(folder);
@@ -239,7 +298,7 @@ bool ZipExtractAll(const QString &zipPath, const QString &folder, QString *error
     if (!ok) setError(errorText, QStringLiteral("cannot create work folder in ") + parent);
     if (ok) ok = withinLimits(za, limits, errorText);
     if (ok) ok = extractInto(za, work.path(), limits, errorText);
-    zip_discard(za);
+    zipLibrary().discard(za);
     if (ok) ok = moveInto(work.path(), target, aside.path(), errorText);
     if (ok) SyncFolder(target);
     return ok;
@@ -247,8 +306,12 @@ bool ZipExtractAll(const QString &zipPath, const QString &folder, QString *error
 
 bool ZipCreate(const QString &zipPath, const QList<ZipEntry> &entries, QString *errorText)
 {
+    if (!zipLibrary().loaded) {
+        setError(errorText, QStringLiteral("the zip library cannot be loaded"));
+        return false;
+    }
     int error = 0;
-    zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t *za = zipLibrary().open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!za) {
         setError(errorText, QStringLiteral("cannot create ") + zipPath);
         return false;
@@ -256,27 +319,28 @@ bool ZipCreate(const QString &zipPath, const QList<ZipEntry> &entries, QString *
     for (const ZipEntry &e : entries) {
         const QByteArray name = e.name.toUtf8();
         if (e.name.endsWith(QLatin1Char('/'))) {
-            zip_dir_add(za, name.constData(), ZIP_FL_ENC_UTF_8);
+            zipLibrary().dir_add(za, name.constData(), ZIP_FL_ENC_UTF_8);
             continue;
         }
         // zip_source_buffer does not copy: keep the bytes alive until the archive is closed.
         char *copy = static_cast<char *>(malloc(size_t(std::max<qsizetype>(e.bytes.size(), 1))));
         memcpy(copy, e.bytes.constData(), size_t(e.bytes.size()));
-        zip_source_t *src = zip_source_buffer(za, copy, zip_uint64_t(e.bytes.size()), 1);
+        zip_source_t *src = zipLibrary().source_buffer(za, copy, zip_uint64_t(e.bytes.size()), 1);
         const zip_int64_t index =
-            src ? zip_file_add(za, name.constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
+            src ? zipLibrary().file_add(za, name.constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
-            if (src) zip_source_free(src);
-            zip_discard(za);
+            if (src) zipLibrary().source_free(src);
+            zipLibrary().discard(za);
             setError(errorText, QStringLiteral("cannot add ") + e.name);
             return false;
         }
         if (e.isLink)
-            zip_file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
+            zipLibrary().file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                                      (S_IFLNK | 0777u) << 16);
     }
-    if (zip_close(za) != 0) {
-        setError(errorText, QString::fromUtf8(zip_strerror(za)));
-        zip_discard(za);
+    if (zipLibrary().close(za) != 0) {
+        setError(errorText, QString::fromUtf8(zipLibrary().strerror(za)));
+        zipLibrary().discard(za);
         return false;
     }
     return true;

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // The web transfer dialog's logic: the small window that asks the user to wait while the program talks
-// to the web service. It is made once at start and kept; only the dialog timer's tick changes whether
+// to the web service. It is made when first wanted and kept; only the dialog timer's tick changes whether
 // it is seen: it shows while the dialog is wanted (the show flag) and no queued line runs on the web
 // thread (the suspended flag), and cycles its eight waiting frames meanwhile.
 

@@ -1,9 +1,6 @@
-// Starts the program's window, or with --bare a bare Qt window (QApplication and an empty QMainWindow),
-// and writes "idle" on its standard output when the event loop first runs out of work with the window
-// shown. The parent times its start to that line. Both kinds start alike: the same process, the same
-// platform and, with --fresh, a new empty HOME.
-//   --bare    the bare window instead of the program's
-//   --fresh   a new empty HOME for this run (a first start)
+// Starts the program's window and writes "idle" on its standard output at its first idle moment: the main
+// window painted and nothing left to deliver (FirstIdle.h). The parent times its start to that line, beside
+// a bare Qt window (BareWindowProbe.cpp) started the same way and measured by the same rule.
 //   --settle  run on (the program's start-up steps, a first start's sample cellar) and close as the user
 //             would, so the HOME is ready for later starts; without it the process ends at once after "idle"
 #include "app/ProgramEntry.h"
@@ -13,18 +10,15 @@
 #include "platform/DialogService.h"
 
 #include "BenchDialogs.h"
+#include "FirstIdle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QMainWindow>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace
 {
@@ -46,39 +40,20 @@ bool hasFlag(int argc, char **argv, const char *flag)
 
 int main(int argc, char **argv)
 {
-    const bool bare = hasFlag(argc, argv, "--bare");
     const bool settle = hasFlag(argc, argv, "--settle");
-    std::unique_ptr<QTemporaryDir> freshHome;
-    if (hasFlag(argc, argv, "--fresh")) {
-        freshHome = std::make_unique<QTemporaryDir>();
-        qputenv("HOME", QFile::encodeName(freshHome->path()));
-    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setApplicationName(QStringLiteral("Brosk"));
     QApplication app(argc, argv);
 
-    // The first idle moment after the window was shown: a zero timer runs when the posted work is done.
-    const auto atIdle = [&] {
-        QTimer::singleShot(0, &app, [&] {
-            reportIdle();
-            if (!settle) {
-                freshHome.reset();
-                std::_Exit(0);
-            }
-        });
-    };
-    if (bare) {
-        QMainWindow window;
-        window.show();
-        atIdle();
-        return app.exec();
-    }
+    TFirstIdleWatch idle([&] {
+        reportIdle();
+        if (!settle) std::_Exit(0);
+    });
 
     TBenchDialogs dialogs;
     platform::TDialogSeam::Scoped dialogScope(&dialogs);
     {
         TProgramRun run;
-        atIdle();
         if (settle) {
             // Until the start-up steps ran and nothing is pending, then a close as from the title bar.
             QElapsedTimer waited;

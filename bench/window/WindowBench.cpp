@@ -4,8 +4,8 @@
 // in the same run (ratio = action / open). The 100 ms timer's work is run tick after tick without waiting
 // for the timer, and the confirmation's pause is set to zero: the waits the program sets on purpose (the
 // typing delay, the pause before a message) are not counted, the work they schedule is.
-// BM_StartUp starts the program and a bare Qt window (QApplication and an empty QMainWindow) the same way,
-// in turn, and times each to its first idle moment with the window shown.
+// BM_StartUp starts the program and a bare Qt window (QApplication and an empty QMainWindow, a program of its
+// own) the same way, in turn, and times each to its first idle moment with the window painted.
 #include "app/ProgramEntry.h"
 #include "foundation/CellarRecord.h"
 #include "foundation/Grid.h"
@@ -36,7 +36,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +50,12 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -414,44 +419,84 @@ void BM_WindowAutosizeColumns(benchmark::State &state)
 BENCHMARK(BM_WindowAutosizeColumns)->Arg(40)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Start-up of this program and of a bare Qt window, started alike and in turn: from the process start to
-// the first idle moment with the window shown. A first start over an empty HOME, later starts over a
-// HOME that a first run left (the sample cellar opened again).
-double startOnce(const QStringList &arguments, const QString &home)
+// the first idle moment after the window's first paint. A first start over a new empty HOME each time,
+// later starts over a HOME that a first run left (the sample cellar opened again). The probes are spawned
+// without copying this process (posix_spawn): a fork of the benchmark would add its own cost to both figures
+// and make their ratio look smaller than it is.
+double startOnce(const char *program, const QStringList &arguments, const QString &home)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("BROSK_RESOURCE_DIR"), QStringLiteral(BROSK_BINARY_DIR "/Resources"));
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
+    std::vector<QByteArray> environment;
+    const auto replaced = [](const QByteArray &entry) {
+        return entry.startsWith("HOME=") || entry.startsWith("QT_QPA_PLATFORM=") ||
+               entry.startsWith("BROSK_RESOURCE_DIR=");
+    };
+    for (char **e = environ; *e != nullptr; ++e)
+        if (!replaced(QByteArray(*e))) environment.emplace_back(*e);
+    environment.push_back("HOME=" + QFile::encodeName(home));
+    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    environment.push_back("BROSK_RESOURCE_DIR=" BROSK_BINARY_DIR "/Resources");
+    std::vector<char *> envp;
+    for (QByteArray &entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    QByteArray path = QByteArray(BROSK_BINARY_DIR "/bench/") + program;
+    std::vector<QByteArray> args{path};
+    for (const QString &a : arguments)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
     const auto start = TClock::now();
-    process.start(QStringLiteral(BROSK_BINARY_DIR "/bench/brosk_startup_probe"), arguments);
+    const int spawned = posix_spawn(&pid, path.constData(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
     double ms = -1;
-    while (process.waitForReadyRead(60000)) {
-        if (process.readAllStandardOutput().contains("idle")) {
+    QByteArray received;
+    pollfd wait{out[0], POLLIN, 0};
+    while (spawned == 0 && ::poll(&wait, 1, 60000) > 0) {
+        char buffer[256];
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        received.append(buffer, n);
+        if (received.contains("idle")) {
             ms = msSince(start);
             break;
         }
     }
-    process.waitForFinished(60000);
+    // A settling run goes on after its idle moment until it closes itself: its output is read to the end.
+    char rest[256];
+    while (spawned == 0 && ::poll(&wait, 1, 60000) > 0 && ::read(out[0], rest, sizeof rest) > 0) {
+    }
+    ::close(out[0]);
+    if (spawned == 0) ::waitpid(pid, nullptr, 0);
     return ms;
 }
 
 void BM_StartUp(benchmark::State &state)
 {
     const bool first = state.range(0) == 0;
-    QTemporaryDir home;
-    if (!first) startOnce({QStringLiteral("--settle")}, home.path());
+    QTemporaryDir laterHome;
+    if (!first) startOnce("brosk_startup_probe", {QStringLiteral("--settle")}, laterHome.path());
     std::vector<double> program;
     std::vector<double> bare;
     std::vector<double> ratios;
     for (auto _ : state) {
         for (int i = 0; i < kRounds; ++i) {
-            QStringList arguments;
-            if (first) arguments << QStringLiteral("--fresh");
-            const double a = startOnce(arguments, home.path());
-            const double b = startOnce(arguments + QStringList{QStringLiteral("--bare")}, home.path());
+            std::optional<QTemporaryDir> firstHome;
+            if (first) firstHome.emplace();
+            const QString home = first ? firstHome->path() : laterHome.path();
+            const double a = startOnce("brosk_startup_probe", {}, home);
+            const double b = startOnce("brosk_bare_window_probe", {}, home);
+            if (a < 0 || b < 0) state.SkipWithError("a start did not reach its idle moment");
             program.push_back(a);
             bare.push_back(b);
             ratios.push_back(a / b);

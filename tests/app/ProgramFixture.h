@@ -47,6 +47,7 @@ protected:
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(BROSK_BINARY_DIR) + "/brosk", {});
         EXPECT_TRUE(program.waitForStarted(10000));
+        runningPid = program.processId();
         QElapsedTimer waited;
         waited.start();
         while (!ready(logText().mid(before.size())) && waited.elapsed() < 30000)
@@ -71,4 +72,6 @@ protected:
     // How long the last run took to end after its SIGTERM.
     qint64 lastEndMs = 0;
     bool withUiProbe = false;
+    // The process of the run in progress (for atWaitEnd to look at).
+    qint64 runningPid = 0;
 };

@@ -104,6 +104,27 @@ TEST_F(UtilTest, ArchivesAreUnzippedWhereTheyLieWithOneFolderSyncEach)
         EXPECT_EQ(steps.count("fsync folder " + u + "/Config/" + name), 1) << name;
 }
 
+// The date stamp only spares the next start an unzip: it is written after the folder's sync and, lost, costs
+// one unzip again, so it is written without syncing the file or its folder.
+TEST_F(UtilTest, AnArchivesDateStampIsWrittenWithoutASync)
+{
+    makeArchives();
+    QStringList steps;
+    platform::AtomicFileFaults observer;
+    observer.observe = [&steps](const QString &step, const QString &path) { steps << step + ' ' + path; };
+    platform::SetAtomicFileFaults(observer);
+    UtilSetDefaultFolders();
+    platform::SetAtomicFileFaults({});
+
+    const QString config = home.userDir() + "/Config";
+    for (const char *name : {"Help-Mac", "Images", "Ref", "Templates"}) {
+        const QString stamp = config + "/" + name + "Date.txt";
+        EXPECT_EQ(steps.count("rename " + stamp), 1) << name;
+        EXPECT_EQ(steps.count("fsync file " + stamp), 0) << name;
+    }
+    EXPECT_EQ(steps.count("fsync folder " + config), 0) << "no stamp syncs the folder it lies in";
+}
+
 TEST_F(UtilTest, UnchangedArchivesAreNotInstalledAgainButAMissingCheckFileIs)
 {
     makeArchives();

@@ -7,6 +7,7 @@
 #include "web/WebQueue.h"
 #include "web/WebState.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -132,6 +133,38 @@ TEST_F(WebUploadDialogTest, PendingWorkNamesEachLineByItsCommand)
     EXPECT_EQ(WebUploadDialog()->fWebFileListMemo()->toPlainText(),
               QStringLiteral("Read Home.clr\nSave Home transaction log"));
     EXPECT_FALSE(WebUploadDialog()->fWebFileListMemo()->isVisible()) << "the list stays hidden";
+}
+
+// Most runs never talk to the web service: the window is made the first time it is wanted, not at start.
+class WebUploadDialogStartTest : public WebUploadDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        UtilSetDefaultFolders();
+        DoWebUploadDialogInit();
+    }
+    static int windows()
+    {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += qobject_cast<TfWebUploadDialog *>(w) != nullptr ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(WebUploadDialogStartTest, TheWindowIsMadeWhenFirstWanted)
+{
+    EXPECT_EQ(windows(), 0) << "none at start";
+    DoWebAnimationTick();
+    DoWebProgressTick();
+    EXPECT_EQ(windows(), 0) << "none while not wanted";
+
+    DoWebSetShowFlag(true);
+    DoWebAnimationTick();
+    ASSERT_EQ(windows(), 1);
+    EXPECT_TRUE(WebUploadDialog()->isVisible());
+    EXPECT_FALSE(WebUploadDialog()->fWebFileListMemo()->isVisible());
 }
 
 } // namespace
