@@ -528,17 +528,17 @@ void MainSetHints()
     };
     for (const auto &[control, hint] : hints)
         HintAttach(control, hint, 0, 0, 0, 0);
-    QWidget *form = MainForm();
+    TMainForm *form = MainForm();
     for (int slot = 0; slot < 12; ++slot) {
         for (const char *prefix : {"sAddWineOption", "sCellarOption"}) {
             const QString name = QString::fromLatin1(prefix) + QString::number(slot);
-            if (auto *label = form->findChild<QWidget *>(name + QStringLiteral("Label")))
+            if (auto *label = form->NamedControl<QWidget>(name + QStringLiteral("Label")))
                 HintAttach(label, QStringLiteral("Select which field to display"), 0, 0, 0, 0);
-            if (auto *field = form->findChild<QWidget *>(name))
+            if (auto *field = form->NamedControl<QWidget>(name))
                 HintAttach(field, QStringLiteral("Selectable Field"), 0, 0, 0, 0);
         }
         for (const char *prefix : {"sAddWineOptionEdit", "sCellarOptionEdit"})
-            if (auto *field = form->findChild<QWidget *>(QString::fromLatin1(prefix) + QString::number(slot)))
+            if (auto *field = form->NamedControl<QWidget>(QString::fromLatin1(prefix) + QString::number(slot)))
                 HintAttach(field, QStringLiteral("Selectable Field"), 0, 0, 0, 0);
     }
     MainSetPrintButtonHint();
