@@ -49,6 +49,7 @@
 #include "mainwindow/TMainForm.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
+#include "platform/widgets/ComboBox.h"
 #include "platform/widgets/StringGrid.h"
 #include "racks/DoTagDialog.h"
 #include "racks/RackDisplay.h"
@@ -528,17 +529,17 @@ void MainSetHints()
     };
     for (const auto &[control, hint] : hints)
         HintAttach(control, hint, 0, 0, 0, 0);
-    QWidget *form = MainForm();
+    TMainForm *form = MainForm();
     for (int slot = 0; slot < 12; ++slot) {
         for (const char *prefix : {"sAddWineOption", "sCellarOption"}) {
             const QString name = QString::fromLatin1(prefix) + QString::number(slot);
-            if (auto *label = form->findChild<QWidget *>(name + QStringLiteral("Label")))
+            if (auto *label = form->NamedControl<QWidget>(name + QStringLiteral("Label")))
                 HintAttach(label, QStringLiteral("Select which field to display"), 0, 0, 0, 0);
-            if (auto *field = form->findChild<QWidget *>(name))
+            if (auto *field = form->NamedControl<QWidget>(name))
                 HintAttach(field, QStringLiteral("Selectable Field"), 0, 0, 0, 0);
         }
         for (const char *prefix : {"sAddWineOptionEdit", "sCellarOptionEdit"})
-            if (auto *field = form->findChild<QWidget *>(QString::fromLatin1(prefix) + QString::number(slot)))
+            if (auto *field = form->NamedControl<QWidget>(QString::fromLatin1(prefix) + QString::number(slot)))
                 HintAttach(field, QStringLiteral("Selectable Field"), 0, 0, 0, 0);
     }
     MainSetPrintButtonHint();
@@ -614,8 +615,13 @@ void DoMainFormCreate(TMainForm &form)
     // A long entry in a drop-down list (a winery, a location, a tag) must not widen the page past a small
     // screen: the boxes take the width the layout gives them.
     for (QWidget *panel : {c.PanelCellarDetails, c.PanelAddWineDetails})
-        for (QComboBox *box : panel->findChildren<QComboBox *>())
-            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        for (QComboBox *box : panel->findChildren<QComboBox *>()) {
+            // The form's own boxes keep their list windows unmade until first opened.
+            if (auto *late = dynamic_cast<platform::TComboBox *>(box))
+                late->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            else
+                box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        }
     MainSetupVisibleControls();
     MainSelectStartPage();
     MainUpdateMenus();

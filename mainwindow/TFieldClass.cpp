@@ -186,7 +186,7 @@ void MainCreateFieldBindings()
     TMainForm *form = MainForm();
     if (form == nullptr) return;
     TFieldBindingsState &s = BindingsState();
-    auto find = [form](const QString &name) { return form->findChild<QWidget *>(name); };
+    auto find = [form](const QString &name) { return form->NamedControl<QWidget>(name); };
     const char *addWine[kIdentityFields] = {"sAddWineWinery2015", "sAddWineLabel2015", "sAddWineVariety2015",
                                             "sAddWineRegion"};
     const char *cellar[kIdentityFields] = {"sFieldCellarWinery", "sFieldCellarlabel", "sFieldCellarvariety",
@@ -203,8 +203,8 @@ void MainCreateFieldBindings()
         s.cellarOptions[size_t(n)] =
             makeField(find(QStringLiteral("sCellarOptionEdit") + k), find(QStringLiteral("sCellarOption") + k),
                       find(QStringLiteral("CellarDateTimePicker") + k));
-        s.addWineLabels[size_t(n)] = form->findChild<QLabel *>(QStringLiteral("sAddWineOption%1Label").arg(n));
-        s.cellarLabels[size_t(n)] = form->findChild<QLabel *>(QStringLiteral("sCellarOption%1Label").arg(n));
+        s.addWineLabels[size_t(n)] = form->NamedControl<QLabel>(QStringLiteral("sAddWineOption%1Label").arg(n));
+        s.cellarLabels[size_t(n)] = form->NamedControl<QLabel>(QStringLiteral("sCellarOption%1Label").arg(n));
     }
 }
 

@@ -549,7 +549,7 @@ void addStandardKeys(TMainForm &form, Ui::TMainForm &c)
 
 // Every named object below the form, each name giving what findChild would find: the same search order
 // (a parent's children first, then each child's own objects in turn), walked once for all bindings.
-void mainFormIndexControls(const QObject *parent, QHash<QString, QObject *> &index)
+void mainFormIndexControls(const QObject *parent, QHash<QString, QPointer<QObject>> &index)
 {
     for (QObject *child : parent->children())
         if (!child->objectName().isEmpty() && !index.contains(child->objectName()))
@@ -688,10 +688,10 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
 
     MainFormState().MainForm = this;
     platform::TMainWindowSeam::Install(this);
-    QHash<QString, QObject *> controlsByName;
-    mainFormIndexControls(this, controlsByName);
+    mainFormIndexControls(this, controlsByName_);
     for (const TBinding &binding : Bindings())
-        Bind(binding, binding.control == QLatin1String("TMainForm") ? this : controlsByName.value(binding.control));
+        Bind(binding,
+             binding.control == QLatin1String("TMainForm") ? this : controlsByName_.value(binding.control).data());
     addStandardKeys(*this, *ui);
     TimerConfirm.start();
     FormCreate();

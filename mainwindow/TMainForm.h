@@ -3,7 +3,9 @@
 #include "foundation/Main.h"
 #include "platform/MainWindowServices.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <memory>
@@ -40,6 +42,13 @@ public:
     ~TMainForm() override;
 
     Ui::TMainForm &Controls() { return *ui; }
+    // The named object below the form that findChild<T>(name) finds, looked up in the index of names made
+    // with the form (one walk of its objects rather than one search per name).
+    template <typename T> T *NamedControl(const QString &name) const
+    {
+        if (auto *found = qobject_cast<T *>(controlsByName_.value(name).data())) return found;
+        return findChild<T *>(name);
+    }
 
     QTimer Timer1;
     QTimer Timer1Sec;
@@ -119,6 +128,7 @@ private:
     void TimerTick(QTimer &timer);
 
     std::unique_ptr<Ui::TMainForm> ui;
+    QHash<QString, QPointer<QObject>> controlsByName_;
     // Events that reach the form through its event filter: the control and the binding.
     std::vector<std::pair<QObject *, const TBinding *>> filtered_;
     bool closing_ = false;

@@ -1,24 +1,50 @@
 #include "platform/widgets/LookupEdit.h"
 
 #include <QCompleter>
+#include <QEvent>
 #include <QStringListModel>
 
 namespace platform
 {
 
-LookupEdit::LookupEdit(QWidget *parent) : QLineEdit(parent), model_(new QStringListModel(this))
+LookupEdit::LookupEdit(QWidget *parent) : QLineEdit(parent) {}
+
+QCompleter *LookupEdit::lookupCompleter()
 {
-    auto *completer = new QCompleter(model_, this);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setFilterMode(Qt::MatchContains);
-    setCompleter(completer);
+    if (model_ != nullptr) return completer();
+    model_ = new QStringListModel(display_, this);
+    auto *proposals = new QCompleter(model_, this);
+    proposals->setCaseSensitivity(Qt::CaseInsensitive);
+    proposals->setFilterMode(Qt::MatchContains);
+    setCompleter(proposals);
+    return proposals;
+}
+
+bool LookupEdit::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (model_ == nullptr) {
+            // Set while the focus arrives, the completer is tied to the field at once, and the focus-in
+            // ties it again: it starts untied, as one set before the focus came.
+            QObject::disconnect(lookupCompleter(), nullptr, this, nullptr);
+        }
+        break;
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+        lookupCompleter();
+        break;
+    default:
+        break;
+    }
+    return QLineEdit::event(event);
 }
 
 void LookupEdit::setDisplayList(const QStringList &items)
 {
     display_ = items;
     if (sorted_) display_.sort(Qt::CaseInsensitive);
-    model_->setStringList(display_);
+    if (model_ != nullptr) model_->setStringList(display_);
 }
 
 void LookupEdit::setSorted(bool sorted)

@@ -30,11 +30,18 @@ public:
     // Position in the display list, ignoring case; -1 when absent.
     int displayIndexOf(const QString &text) const;
 
+    // The completer over the display list. It is made when the field first takes the focus, a key or
+    // typed text, or when asked for here: a window holds many of these fields and most are never typed into.
+    QCompleter *lookupCompleter();
+
+protected:
+    bool event(QEvent *event) override;
+
 private:
     QStringList display_;
     QStringList values_;
     bool sorted_ = false;
-    QStringListModel *model_;
+    QStringListModel *model_ = nullptr;
 };
 
 } // namespace platform
