@@ -10,6 +10,7 @@
 #include "racks/RackView.h"
 #include "store/CellarFileBytes.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarBackup.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarScramble.h"
@@ -473,6 +474,7 @@ qint64 cellarFileReadBytes(QFile &source, QByteArray &bytes, const TCellarReadSt
 TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &file, const TCellarReadStop &stop)
 {
     file = TCellarFile();
+    IOCellarWaitForBackupOf(fileName);
     if (fileName.isEmpty() || !QFile::exists(fileName)) return TCellarFileStatus::Missing;
     const qint64 size = FileSizeOf(fileName);
     if (size > kMaxCellarFileBytes) {
@@ -644,6 +646,7 @@ TCellarFile IOCellarBackupFileOfOpenCellar(const QString &fileName)
 
 bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString &logFileName)
 {
+    IOCellarWaitForBackupOf(fileName);
     try {
         TCellarSections &sections = IOCellarSections();
         const TCellarFile file = ioCellarFileOfOpenCellar(fileName, backup, logFileName);
