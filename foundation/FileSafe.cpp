@@ -32,46 +32,56 @@ TFileSafeState &FileSafeState()
     return state.get();
 }
 
-void traceFailure(const QString &step, const QString &fileName, const QString &why = QString())
+// lastError receives the reason: the module's last save error, or the caller's own on another thread.
+void traceFailure(const QString &step, const QString &fileName, QString &lastError, const QString &why = QString())
 {
-    FileSafeState().lastSaveError = why.isEmpty() ? QStringLiteral("the file could not be written") : why;
+    lastError = why.isEmpty() ? QStringLiteral("the file could not be written") : why;
     LogTrace(QStringLiteral("Write ") + step + QStringLiteral(" not OK - ") + fileName + QStringLiteral(" (") +
-             FileSafeState().lastSaveError + QLatin1Char(')'));
+             lastError + QLatin1Char(')'));
 }
+
+void fileSafeTellUser(const QString &text)
+{
+    ConfirmMsgText(text);
+}
+
+QString fileSafeCopy(const QString &source, const QString &target, bool report, const TFileTell &tell);
 
 // The old file as the "Previous " copy: a second name for the same bytes (the save then replaces the
 // file by a rename, which leaves them alone), or a copy where the file system has no hard links.
-bool keepPrevious(const QString &fileName, const QString &previous)
+bool keepPrevious(const QString &fileName, const QString &previous, const TFileTell &tell)
 {
     if (::link(QFile::encodeName(fileName).constData(), QFile::encodeName(previous).constData()) == 0) return true;
-    return !IOCellarCopyFile(fileName, previous, false).isEmpty();
+    return !fileSafeCopy(fileName, previous, false, tell).isEmpty();
 }
 
 // Writes the bytes over fileName through a work file beside it, keeping the old text as "Previous "
 // in the Temp folder.
-bool saveBytes(const QString &fileName, const QByteArray &bytes, int lineCount)
+bool saveBytes(const QString &fileName, const QByteArray &bytes, int lineCount, const QString &tempDir,
+               QString &lastError, const TFileTell &tell)
 {
     LogTrace(QStringLiteral("Write ") + fileName);
-    FileSafeState().lastSaveError.clear();
+    lastError.clear();
     const QFileInfo target(fileName);
     if (fileName.isEmpty() || !target.absoluteDir().exists()) {
-        traceFailure(QStringLiteral("Assign"), fileName, QStringLiteral("its folder does not exist"));
+        traceFailure(QStringLiteral("Assign"), fileName, lastError, QStringLiteral("its folder does not exist"));
         return false;
     }
     if (target.isDir()) {
-        traceFailure(QStringLiteral("Assign"), fileName, QStringLiteral("a folder of that name is in the way"));
+        traceFailure(QStringLiteral("Assign"), fileName, lastError,
+                     QStringLiteral("a folder of that name is in the way"));
         return false;
     }
     platform::AtomicWriter writer(fileName);
     if (!writer.open()) {
-        traceFailure(QStringLiteral("Rewrite"), fileName, writer.errorText());
+        traceFailure(QStringLiteral("Rewrite"), fileName, lastError, writer.errorText());
         return false;
     }
     const QString lines = QString::number(lineCount - 1);
     for (qsizetype offset = 0; offset < bytes.size(); offset += kBlockSize) {
         const qsizetype size = std::min(kBlockSize, bytes.size() - offset);
         if (!writer.write(bytes.constData() + offset, size)) {
-            FileSafeState().lastSaveError = writer.errorText();
+            lastError = writer.errorText();
             const bool fullBlock = size == kBlockSize;
             LogTrace((fullBlock ? QStringLiteral("Write Blockwrite not OK ... (")
                                 : QStringLiteral("Write Blockwrite not OK - (")) +
@@ -80,28 +90,33 @@ bool saveBytes(const QString &fileName, const QByteArray &bytes, int lineCount)
         }
     }
     if (!writer.finish()) {
-        traceFailure(QStringLiteral("Closefile"), fileName, writer.errorText());
+        traceFailure(QStringLiteral("Closefile"), fileName, lastError, writer.errorText());
         return false;
     }
-    const QString tempDir = UtilFolders().TempDir;
     if (!tempDir.isEmpty()) {
         const QString previous = tempDir + QStringLiteral("Previous ") + target.fileName();
         // A copy a killed save left half made; one that cannot be removed leaves Temp unfit for the copy.
         const QString leftover = tempDir + QStringLiteral("Prewrite Previous ") + target.fileName();
         FileDeleteIfExists(leftover);
         FileDeleteIfExists(previous);
-        if (QFileInfo::exists(leftover) || (target.exists() && !keepPrevious(fileName, previous))) {
-            traceFailure(QStringLiteral("Rename to Previous"), fileName,
+        if (QFileInfo::exists(leftover) || (target.exists() && !keepPrevious(fileName, previous, tell))) {
+            traceFailure(QStringLiteral("Rename to Previous"), fileName, lastError,
                          QStringLiteral("the previous copy could not be kept in ") + tempDir);
             return false;
         }
     }
     if (!writer.commit()) {
-        traceFailure(QStringLiteral("Write Prewrite"), fileName, writer.errorText());
-        traceFailure(QStringLiteral("Rename Prewrite"), fileName, writer.errorText());
+        traceFailure(QStringLiteral("Write Prewrite"), fileName, lastError, writer.errorText());
+        traceFailure(QStringLiteral("Rename Prewrite"), fileName, lastError, writer.errorText());
         return false;
     }
     return true;
+}
+
+bool saveBytes(const QString &fileName, const QByteArray &bytes, int lineCount)
+{
+    return saveBytes(fileName, bytes, lineCount, UtilFolders().TempDir, FileSafeState().lastSaveError,
+                     fileSafeTellUser);
 }
 
 void reportCannotSave(const QString &fileName)
@@ -138,6 +153,12 @@ bool Str8ListsSaveToFile(const QString &fileName, const QList<TStrListSection> &
 bool FileSaveSectionedBytes(const QString &fileName, const QByteArray &bytes, int lineCount)
 {
     return saveBytes(fileName, bytes, lineCount);
+}
+
+bool FileSaveSectionedBytesTelling(const QString &fileName, const QByteArray &bytes, int lineCount,
+                                   const QString &tempDir, QString &why, const TFileTell &tell)
+{
+    return saveBytes(fileName, bytes, lineCount, tempDir, why, tell);
 }
 
 bool Str8ListSaveToFile(const QString &fileName, const QString &header, const QStringList &list)
@@ -204,12 +225,15 @@ bool FileExistsNonEmpty(const QString &fileName)
     return true;
 }
 
-QString IOCellarCopyFile(const QString &source, const QString &target, bool report)
+namespace
+{
+
+QString fileSafeCopy(const QString &source, const QString &target, bool report, const TFileTell &tell)
 {
     const bool isArchive = source.contains(QLatin1String(".zip"), Qt::CaseInsensitive);
     // Archive copies report every step to the user.
-    const auto stepReport = [isArchive](const QString &text) {
-        if (isArchive) ConfirmMsgText(text);
+    const auto stepReport = [isArchive, &tell](const QString &text) {
+        if (isArchive) tell(text);
     };
     const QFileInfo targetInfo(target);
     QString folder = targetInfo.path();
@@ -229,13 +253,13 @@ QString IOCellarCopyFile(const QString &source, const QString &target, bool repo
     if (!QFile::exists(source)) {
         if (report || isArchive) {
             LogTraceMarked(QStringLiteral("  IOCellarCopyFile from ") + source + QStringLiteral(" to ") + target);
-            ConfirmMsgText(QStringLiteral("Cannot read ") + source);
+            tell(QStringLiteral("Cannot read ") + source);
         }
         return QString();
     }
     if (QFile::exists(work)) {
         QFile::remove(work);
-        if (QFile::exists(work)) ConfirmMsgText(QStringLiteral("Cannot delete ") + work);
+        if (QFile::exists(work)) tell(QStringLiteral("Cannot delete ") + work);
     }
     if (!UtilFileCopy(source, work)) {
         stepReport(source + QStringLiteral(" NOT copied to ") + work);
@@ -253,4 +277,16 @@ QString IOCellarCopyFile(const QString &source, const QString &target, bool repo
         stepReport(QStringLiteral("Renamed to ") + target);
     }
     return QFile::exists(target) ? target : QString();
+}
+
+} // namespace
+
+QString IOCellarCopyFile(const QString &source, const QString &target, bool report)
+{
+    return fileSafeCopy(source, target, report, fileSafeTellUser);
+}
+
+QString IOCellarCopyFileTelling(const QString &source, const QString &target, bool report, const TFileTell &tell)
+{
+    return fileSafeCopy(source, target, report, tell);
 }

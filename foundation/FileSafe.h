@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Safe file writing and copying. A target is replaced in one step (a synced work file in its folder is
 // renamed over it), so it is never missing or half-written; its old text is kept as "Previous " + name
 // in the Temp folder. Every failed step is traced "Write ... not OK - " with the file name.
@@ -17,6 +19,14 @@ bool Str8ListsSaveToFile(const QString &fileName, const QList<TStrListSection> &
 bool FileSaveSectionedBytes(const QString &fileName, const QByteArray &bytes, int lineCount);
 // Why the last safe write failed, in the system's words ("No space left on device"); empty after a success.
 QString FileLastSaveError();
+
+// Where a message for the user goes: ConfirmMsgText on the user-interface thread; a writer on another
+// thread keeps its messages and hands them over.
+using TFileTell = std::function<void(const QString &text)>;
+// The same safe write for a thread other than the user interface's: the Temp folder of the "Previous " copy
+// is given, why it failed goes to `why` (not to FileLastSaveError) and messages to `tell`.
+bool FileSaveSectionedBytesTelling(const QString &fileName, const QByteArray &bytes, int lineCount,
+                                   const QString &tempDir, QString &why, const TFileTell &tell);
 // One section without an "EOF" line.
 bool Str8ListSaveToFile(const QString &fileName, const QString &header, const QStringList &list);
 
@@ -39,3 +49,5 @@ bool FileExistsNonEmpty(const QString &fileName);
 // missing. Returns the target's name when the target exists afterwards, else an empty text. Never changes
 // the source. A ".zip" source reports each step to the user.
 QString IOCellarCopyFile(const QString &source, const QString &target, bool report);
+// The same copy with its messages handed to `tell`.
+QString IOCellarCopyFileTelling(const QString &source, const QString &target, bool report, const TFileTell &tell);

@@ -438,7 +438,11 @@ void MainAutobackup()
     MainClearCellarPage();
     LogTrace(QStringLiteral("> Main: bgndinit: Autobackup"));
     MainWaitCursorOn();
-    IOCellarBackupToCsv(QString(), QStringLiteral("Local_Copy"), QStringLiteral(" of "));
+    {
+        // Written while the window goes on.
+        TIOCellarBackupsBehind backupsBehind;
+        IOCellarBackupToCsv(QString(), QStringLiteral("Local_Copy"), QStringLiteral(" of "));
+    }
     MainWaitCursorOff();
     LogTrace(QStringLiteral("< Main: bgndinit: Autobackup"));
 }

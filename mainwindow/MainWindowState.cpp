@@ -585,6 +585,8 @@ void MainOpenCellarByName(const QString &name)
         return;
     }
     MainWaitCursorOn();
+    // The backups of the cellar closed and of the one opened are written while the window shows it.
+    TIOCellarBackupsBehind backupsBehind;
     // Whatever an open throws, the window is left laid out with a blank Cellar page.
     try {
         closeAndClearCellarPage();
@@ -619,6 +621,7 @@ void MainUserOpenWebCellar(const QString &name)
         return;
     }
     MainWaitCursorOn();
+    TIOCellarBackupsBehind backupsBehind;
     try {
         closeAndClearCellarPage();
         IOCellarClose();

@@ -3,6 +3,7 @@
 #include "platform/ModuleState.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -125,6 +126,27 @@ void removeLeftWorkFiles(const QString &folder, const QString &targetName)
     }
 }
 
+// The process's umask, read once without setting it: writers run on several threads, and setting it to
+// read it would give a file made meanwhile on another thread the wrong mode.
+mode_t atomicFileUmask()
+{
+    static const mode_t mask = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (!line.startsWith("Umask:")) continue;
+                bool ok = false;
+                const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok) return mode_t(value);
+            }
+        }
+        const mode_t old = ::umask(0);
+        ::umask(old);
+        return old;
+    }();
+    return mask;
+}
+
 } // namespace
 
 void SyncFolder(const QString &folder)
@@ -185,11 +207,7 @@ bool AtomicWriter::open()
     // Other programs' clean-ups see by this lock that the work file is still being written.
     ::flock(fd_, LOCK_EX | LOCK_NB);
     // mkstemp makes 0600; an ordinary file gets the usual mode unless the umask says otherwise.
-    if (!ownerOnly_) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd_, 0666 & ~mask);
-    }
+    if (!ownerOnly_) ::fchmod(fd_, 0666 & ~atomicFileUmask());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "store/IOCellarBackup.h"
 
+#include "foundation/Confirm.h"
 #include "foundation/FileSafe.h"
 #include "foundation/Ini.h"
 #include "foundation/Logger.h"
@@ -8,6 +9,7 @@
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
+#include "platform/ModuleState.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarFile.h"
 #include "store/IOCellarFiles.h"
@@ -19,8 +21,157 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include <sys/resource.h>
+
 namespace
 {
+
+// The writer gives way to the window on a busy processor (and, through it, on a busy disk).
+constexpr int kBackupWriterNicer = 10;
+
+struct TBackupJob {
+    QStringList paths;
+    TIOCellarBackupWork work;
+};
+
+void backupWriterRun(TBackupJob &job, QList<TIOCellarBackupMessage> &told)
+{
+    try {
+        job.work(told);
+    } catch (const std::exception &e) {
+        LogTrace(QStringLiteral("Backup writer: ") + QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        LogTrace(QStringLiteral("Backup writer: failed"));
+    }
+}
+
+// One thread for every write handed over, taking them in turn; the user-interface thread that waits for
+// them takes over those not started, so a wait never depends on how much processor the thread is given.
+class TBackupWriterThread
+{
+public:
+    void hand(TBackupJob job)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!started_) {
+            started_ = true;
+            std::thread([this] { loop(); }).detach();
+            // A program that ends without the store's end still writes what it handed over.
+            std::atexit([] { backupWriter().finish(true); });
+        }
+        jobs_.push_back(std::move(job));
+        wake_.notify_one();
+    }
+
+    // Waits for the work running on the thread, then runs the rest here (or drops it, for a reset).
+    void finish(bool runRest)
+    {
+        std::deque<TBackupJob> rest;
+        {
+            std::unique_lock<std::mutex> guard(lock_);
+            rest.swap(jobs_);
+            done_.wait(guard, [this] { return !running_; });
+            if (!runRest) told_.clear();
+        }
+        if (!runRest) return;
+        for (TBackupJob &job : rest) {
+            QList<TIOCellarBackupMessage> told;
+            backupWriterRun(job, told);
+            std::lock_guard<std::mutex> guard(lock_);
+            told_ += told;
+        }
+    }
+
+    bool pending(const QString *path)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (path == nullptr) return running_ || !jobs_.empty();
+        if (running_ && runningPaths_.contains(*path)) return true;
+        for (const TBackupJob &job : jobs_)
+            if (job.paths.contains(*path)) return true;
+        return false;
+    }
+
+    QList<TIOCellarBackupMessage> takeMessages()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return std::exchange(told_, {});
+    }
+
+    static TBackupWriterThread &backupWriter()
+    {
+        // Never destroyed: its thread waits for work as long as the process runs.
+        static auto *writer = new TBackupWriterThread;
+        return *writer;
+    }
+
+private:
+    void loop()
+    {
+        // On Linux the niceness is the calling thread's own.
+        errno = 0;
+        const int nice = ::getpriority(PRIO_PROCESS, 0);
+        if (errno == 0) ::setpriority(PRIO_PROCESS, 0, std::min(19, nice + kBackupWriterNicer));
+        std::unique_lock<std::mutex> guard(lock_);
+        for (;;) {
+            wake_.wait(guard, [this] { return !jobs_.empty(); });
+            TBackupJob job = std::move(jobs_.front());
+            jobs_.pop_front();
+            running_ = true;
+            runningPaths_ = job.paths;
+            guard.unlock();
+            QList<TIOCellarBackupMessage> told;
+            backupWriterRun(job, told);
+            job = TBackupJob();
+            guard.lock();
+            told_ += told;
+            running_ = false;
+            runningPaths_.clear();
+            done_.notify_all();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::deque<TBackupJob> jobs_;
+    QStringList runningPaths_;
+    bool running_ = false;
+    bool started_ = false;
+    QList<TIOCellarBackupMessage> told_;
+};
+
+TBackupWriterThread &backupWriter()
+{
+    return TBackupWriterThread::backupWriter();
+}
+
+struct TBackupBehindState {
+    int depth = 0;
+};
+
+TBackupBehindState &BackupBehindState()
+{
+    static platform::TModuleState<TBackupBehindState> state("IOCellarBackupBehind");
+    return state.get();
+}
+
+// Registered as the program starts, ahead of every module's state: a reset first lets the running write
+// end and drops those not started, so that no write still traces while the modules are put back.
+[[maybe_unused]] const bool backupWriterResetRegistered = [] {
+    platform::RegisterModuleReset("IOCellarBackupWriter", [] { backupWriter().finish(false); });
+    return true;
+}();
 
 const QString kDefaultDaily = QStringLiteral("Y,5");
 
@@ -67,6 +218,57 @@ void rotateDailyBackups(QStringList &backups, int count, const QString &folder, 
     }
 }
 
+// The backup made now and handed to the writer: the same file, written later from what the cellar holds now.
+bool backupToCsvBehind(const QString &name)
+{
+    TCellarFile file;
+    bool made = true;
+    try {
+        file = IOCellarBackupFileOfOpenCellar(name);
+    } catch (const std::exception &) {
+        made = false;
+    }
+    const QString tempDir = UtilFolders().TempDir;
+    IOCellarBackupWriteBehind(
+        {name}, [name, file = std::move(file), made, tempDir](QList<TIOCellarBackupMessage> &told) {
+            const QString exception = QStringLiteral("Exception occurred when attempting to save to ") + name;
+            FileDeleteIfExists(name);
+            if (!made) {
+                told.append({kErrorCannotCreate, exception});
+                return;
+            }
+            try {
+                QString why;
+                const auto tell = [&told](const QString &text) { told.append({0, text}); };
+                if (!IOCellarWriteCellarFileTelling(name, file, tempDir, why, tell))
+                    told.append({kErrorCannotCreate, QStringLiteral("Unable to create ") + name +
+                                                         (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why)});
+            } catch (const std::exception &) {
+                told.append({kErrorCannotCreate, exception});
+            }
+        });
+    return true;
+}
+
+// The daily or single backup made from the local copy; with daily set the single backup goes.
+void backupFromLocalCopy(const QString &localCopy, const QString &target, bool daily, const QString &single)
+{
+    const auto copy = [localCopy, target, daily, single](const TFileTell &tell) {
+        LogTrace(QStringLiteral("1. IOCellarCopyfile ") + localCopy + QStringLiteral(" to ") + target);
+        IOCellarCopyFileTelling(localCopy, target, true, tell);
+        LogTrace(QStringLiteral("2. del old copy"));
+        if (daily) FileDeleteIfExists(single);
+        LogTrace(QStringLiteral("3. done copyfile"));
+    };
+    if (!IOCellarBackupsBehind()) {
+        copy([](const QString &text) { ConfirmMsgText(text); });
+        return;
+    }
+    IOCellarBackupWriteBehind({localCopy, target, single}, [copy](QList<TIOCellarBackupMessage> &told) {
+        copy([&told](const QString &text) { told.append({0, text}); });
+    });
+}
+
 } // namespace
 
 QString IOCellarBackupDailyKind()
@@ -102,6 +304,9 @@ bool IOCellarBackupToCsv(const QString &fileName, const QString &kind, const QSt
 {
     if (!IOCellarIsOpen() || IOCellarCellarFileName(fileName).isEmpty()) return false;
     const QString name = IOCellarBackupFileName(fileName, kind, joiner);
+    if (IOCellarBackupsBehind()) return backupToCsvBehind(name);
+    // One written behind may still be on its way to this file.
+    IOCellarWaitForBackups();
     FileDeleteIfExists(name);
     return IOCellarSaveCellarFile(name, true);
 }
@@ -120,6 +325,8 @@ bool IOCellarIsDailyBackupOf(const QString &path, const QString &folder, const Q
 
 bool IOCellarMakeBackups()
 {
+    // The local copy and the backups the rotation deletes are judged as they are on disk.
+    IOCellarWaitForBackups();
     const QString localCopy =
         IOCellarBackupFileName(QString(), QLatin1String(kBackupKindLocalCopy), QLatin1String(kBackupJoiner));
     if (!QFile::exists(localCopy)) return false;
@@ -142,13 +349,55 @@ bool IOCellarMakeBackups()
                 listChanged = true;
             }
         }
-        LogTrace(QStringLiteral("1. IOCellarCopyfile ") + localCopy + QStringLiteral(" to ") + target);
-        IOCellarCopyFile(localCopy, target, true);
-        LogTrace(QStringLiteral("2. del old copy"));
-        if (daily) FileDeleteIfExists(single);
-        LogTrace(QStringLiteral("3. done copyfile"));
+        backupFromLocalCopy(localCopy, target, daily, single);
     }
     if (IniCellar().AutomaticallyBackupCellarOnClose == QLatin1String("Y"))
         IOCellarBackupToCsv(QString(), IOCellarBackupDailyKind(), QLatin1String(kBackupJoinerChanged));
     return listChanged;
+}
+
+TIOCellarBackupsBehind::TIOCellarBackupsBehind()
+{
+    ++BackupBehindState().depth;
+}
+
+TIOCellarBackupsBehind::~TIOCellarBackupsBehind()
+{
+    --BackupBehindState().depth;
+}
+
+bool IOCellarBackupsBehind()
+{
+    return BackupBehindState().depth > 0;
+}
+
+void IOCellarBackupWriteBehind(const QStringList &paths, TIOCellarBackupWork work)
+{
+    backupWriter().hand(TBackupJob{paths, std::move(work)});
+}
+
+void IOCellarWaitForBackups()
+{
+    backupWriter().finish(true);
+    IOCellarShowBackupMessages();
+}
+
+void IOCellarWaitForBackupOf(const QString &path)
+{
+    if (backupWriter().pending(&path)) IOCellarWaitForBackups();
+}
+
+bool IOCellarBackupsPending()
+{
+    return backupWriter().pending(nullptr);
+}
+
+void IOCellarShowBackupMessages()
+{
+    for (const TIOCellarBackupMessage &message : backupWriter().takeMessages()) {
+        if (message.code != 0)
+            ErrorShowMessage(message.code, message.text);
+        else
+            ConfirmMsgText(message.text);
+    }
 }

@@ -10,6 +10,7 @@
 #include "racks/RackView.h"
 #include "store/CellarFileBytes.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarBackup.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarScramble.h"
@@ -434,6 +435,14 @@ bool IOCellarWriteCellarFile(const QString &fileName, const TCellarFile &file)
     return FileSaveSectionedBytes(fileName, bytes, lineCount);
 }
 
+bool IOCellarWriteCellarFileTelling(const QString &fileName, const TCellarFile &file, const QString &tempDir,
+                                    QString &why, const TFileTell &tell)
+{
+    int lineCount = 0;
+    const QByteArray bytes = cellarFileBytes(file, lineCount);
+    return FileSaveSectionedBytesTelling(fileName, bytes, lineCount, tempDir, why, tell);
+}
+
 namespace
 {
 
@@ -465,6 +474,7 @@ qint64 cellarFileReadBytes(QFile &source, QByteArray &bytes, const TCellarReadSt
 TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &file, const TCellarReadStop &stop)
 {
     file = TCellarFile();
+    IOCellarWaitForBackupOf(fileName);
     if (fileName.isEmpty() || !QFile::exists(fileName)) return TCellarFileStatus::Missing;
     const qint64 size = FileSizeOf(fileName);
     if (size > kMaxCellarFileBytes) {
@@ -591,40 +601,55 @@ QStringList logSection(const QString &logFileName)
     return lines;
 }
 
+// The open cellar as its file holds it; the "Cellar Log" section is left in the sections for the write.
+TCellarFile ioCellarFileOfOpenCellar(const QString &fileName, bool backup, const QString &logFileName)
+{
+    IOCellarFlushPendingRecord();
+    RackGenerateRacklist(fileName);
+    TCellarSections &sections = IOCellarSections();
+    if (backup)
+        sections.CellarLog = logSection(logFileName);
+    else
+        sections.CellarLog = QStringList{QStringLiteral("See Logfile")};
+
+    TCellarFile file;
+    file.header.readOnlyPassword = IOCellarReadOnlyPassword();
+    file.header.accessPassword = IOCellarAccessPassword();
+    file.header.carried = sections.HeaderCarriedItem;
+    if (WebIsWebCellar(fileName)) {
+        if (!file.header.readOnlyPassword.isEmpty()) ConfirmMsgText(webCellarPasswordMessage(false));
+        if (!file.header.accessPassword.isEmpty()) ConfirmMsgText(webCellarPasswordMessage(true));
+        file.header.readOnlyPassword.clear();
+        file.header.accessPassword.clear();
+        IOCellarSetCellarPasswords(QString(), QString());
+    }
+    file.recordLines = IOCellarRecordLines();
+    file.cellarLog = sections.CellarLog;
+    file.wineryDetails = IOCellarWineryDetailsList();
+    file.racks = sections.Racks;
+    // The definitions live in the configuration; each save carries a copy of them.
+    file.rules = IniProgram().RuleTable;
+    file.reportTemplates = IniProgram().ReportTemplates;
+    file.backups = sections.Backups;
+    if (!IniState().IniConfigPath.isEmpty()) file.config = FileLoadText(IniState().IniConfigPath);
+    return file;
+}
+
 } // namespace
+
+TCellarFile IOCellarBackupFileOfOpenCellar(const QString &fileName)
+{
+    TCellarFile file = ioCellarFileOfOpenCellar(fileName, true, QString());
+    IOCellarSections().CellarLog.clear();
+    return file;
+}
 
 bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString &logFileName)
 {
+    IOCellarWaitForBackupOf(fileName);
     try {
-        IOCellarFlushPendingRecord();
-        RackGenerateRacklist(fileName);
         TCellarSections &sections = IOCellarSections();
-        if (backup)
-            sections.CellarLog = logSection(logFileName);
-        else
-            sections.CellarLog = QStringList{QStringLiteral("See Logfile")};
-
-        TCellarFile file;
-        file.header.readOnlyPassword = IOCellarReadOnlyPassword();
-        file.header.accessPassword = IOCellarAccessPassword();
-        file.header.carried = sections.HeaderCarriedItem;
-        if (WebIsWebCellar(fileName)) {
-            if (!file.header.readOnlyPassword.isEmpty()) ConfirmMsgText(webCellarPasswordMessage(false));
-            if (!file.header.accessPassword.isEmpty()) ConfirmMsgText(webCellarPasswordMessage(true));
-            file.header.readOnlyPassword.clear();
-            file.header.accessPassword.clear();
-            IOCellarSetCellarPasswords(QString(), QString());
-        }
-        file.recordLines = IOCellarRecordLines();
-        file.cellarLog = sections.CellarLog;
-        file.wineryDetails = IOCellarWineryDetailsList();
-        file.racks = sections.Racks;
-        // The definitions live in the configuration; each save carries a copy of them.
-        file.rules = IniProgram().RuleTable;
-        file.reportTemplates = IniProgram().ReportTemplates;
-        file.backups = sections.Backups;
-        if (!IniState().IniConfigPath.isEmpty()) file.config = FileLoadText(IniState().IniConfigPath);
-
+        const TCellarFile file = ioCellarFileOfOpenCellar(fileName, backup, logFileName);
         const bool written = IOCellarWriteCellarFile(fileName, file);
         sections.CellarLog.clear();
         if (!written) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FileSafe.h"
 #include "store/CellarLines.h"
 
 #include <QString>
@@ -84,6 +85,9 @@ QString IOCellarBarcodeFromFile(const QString &line);
 
 // Writes the file in one safe write; true when it was written.
 bool IOCellarWriteCellarFile(const QString &fileName, const TCellarFile &file);
+// The same write from a thread other than the user interface's (FileSaveSectionedBytesTelling).
+bool IOCellarWriteCellarFileTelling(const QString &fileName, const TCellarFile &file, const QString &tempDir,
+                                    QString &why, const TFileTell &tell);
 // Reads every section. A file that ends early leaves the missing parts empty. With stop given the bytes
 // are read and taken into lines in pieces (kCellarReadPieceBytes), and a stop leaves file empty.
 TCellarFileStatus IOCellarReadCellarFile(const QString &fileName, TCellarFile &file,
@@ -103,6 +107,9 @@ void IOCellarLinesFromFileForm(QStringList &lines);
 // the transaction log (of logFileName when given, else of the open cellar). A failure is shown (code 315)
 // and the previous file stays; true when written.
 bool IOCellarSaveCellarFile(const QString &fileName, bool backup, const QString &logFileName = QString());
+// What IOCellarSaveCellarFile(fileName, true) writes, to be written later (IOCellarWriteCellarFileTelling):
+// the record lines as they are now, with the transaction log and the configuration read now.
+TCellarFile IOCellarBackupFileOfOpenCellar(const QString &fileName);
 // The loading step of the open: the record block, "Cellar Log", "Racks" and "Backups" into the open
 // cellar's lists and the carried header item kept; the other sections are read and dropped (their owners
 // keep them elsewhere). Nothing changes unless the result is Ok; header receives the file's header, and

@@ -99,6 +99,7 @@ void IOCellarAutosaveTick()
     if (!error.isEmpty())
         ConfirmMsgText(QStringLiteral("Error while communicating via the internet : ") + WebReplyMessage(error) +
                        QStringLiteral("\r\n\r\nPlease try again later"));
+    IOCellarShowBackupMessages();
 }
 
 int IOCellarSyncCountdown()
@@ -147,6 +148,7 @@ void IOCellarTerminate()
 
 void IOCellarFinal()
 {
+    IOCellarWaitForBackups();
     IOCellarClearFoodMatchCache();
     const TTickState &s = TickState();
     for (int pass = 0; pass < kFinalDrainPasses && !WebCellarLayer().QueuedLines().isEmpty(); ++pass) {

@@ -4,6 +4,7 @@
 #include "foundation/Main.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
+#include "store/IOCellarBackup.h"
 #include "store/IOCellarFile.h"
 #include "store/IOCellarProgress.h"
 
@@ -82,6 +83,7 @@ private:
 // when it cannot be read or the read was stopped.
 bool restoreScanLines(const QString &fileName, const std::function<bool(const QString &)> &take)
 {
+    IOCellarWaitForBackupOf(fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return false;
     TRestoreRead reading(fileName);
@@ -188,6 +190,7 @@ int RestoreCountRecords(const QString &fileName)
 QString RestoreCheckBackup(const QString &fileName)
 {
     RestoreState().readStopped = false;
+    IOCellarWaitForBackupOf(fileName);
     const QFileInfo info(fileName);
     if (!info.exists()) return QStringLiteral("the file does not exist");
     if (info.isDir()) return QStringLiteral("it is a folder");

@@ -23,6 +23,7 @@
 #include "platform/RtlText.h"
 #include "reference/RefMatch.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarBackup.h"
 #include "store/IOCellarFile.h"
 #include "store/IOCellarFind.h"
 #include "store/IOCellarInternal.h"
@@ -235,6 +236,7 @@ private:
 bool TListCellarImporter::readFile(QStringList &lines, TCellarFile &file, bool &isCellarFile,
                                    const TCellarReadStop &stop)
 {
+    IOCellarWaitForBackupOf(fileName_);
     QFile probe(fileName_);
     if (!probe.open(QIODevice::ReadOnly)) throw std::runtime_error("open");
     const qint64 size = probe.size();

@@ -18,6 +18,7 @@
 #include "platform/ModuleState.h"
 #include "platform/widgets/StringGrid.h"
 #include "store/IOCellar.h"
+#include "store/IOCellarBackup.h"
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarFile.h"
@@ -208,11 +209,18 @@ TWindow &window()
     return *w;
 }
 
-void openInWindow(TWindow &w, int wines)
+void triggerOpen(TWindow &w, int wines)
 {
     w.dialogs.chosenFile = w.cellars[wines];
     w.child<QAction>("MenuCellarOpen")->trigger();
     w.dialogs.chosenFile.clear();
+}
+
+// The open the other actions start from, its backups written: they are not measured beside the action.
+void openInWindow(TWindow &w, int wines)
+{
+    triggerOpen(w, wines);
+    IOCellarWaitForBackups();
 }
 
 void report(benchmark::State &state, TWindow &w, int wines, const std::vector<double> &rounds,
@@ -227,25 +235,32 @@ void report(benchmark::State &state, TWindow &w, int wines, const std::vector<do
     state.counters["max_ms"] = *std::max_element(rounds.begin(), rounds.end());
 }
 
-// Cellar > Open until the grid shows every wine.
+// Cellar > Open until the grid shows every wine. The backups of the cellar closed and of the one opened are
+// written behind the window: each round starts with the earlier ones on disk, and backups_ms tells when
+// the round's own were (the wait for them counted from the input).
 void BM_WindowOpen(benchmark::State &state)
 {
     TWindow &w = window();
     const int wines = int(state.range(0));
     std::vector<double> rounds;
     std::vector<double> cpu;
+    std::vector<double> backups;
     for (auto _ : state) {
         for (int i = 0; i < kRounds; ++i) {
+            IOCellarWaitForBackups();
             const auto start = TClock::now();
             const double cpuStart = threadCpuMs();
-            openInWindow(w, wines);
+            triggerOpen(w, wines);
             if (!settle([&] { return w.shownRows() == shown(wines); }))
                 state.SkipWithError("the grid never showed the wines");
             rounds.push_back(msSince(start));
             cpu.push_back(threadCpuMs() - cpuStart);
+            IOCellarWaitForBackups();
+            backups.push_back(msSince(start));
         }
     }
     report(state, w, wines, rounds, cpu);
+    state.counters["backups_ms"] = median(backups);
 }
 BENCHMARK(BM_WindowOpen)->Arg(4000)->Arg(16000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
