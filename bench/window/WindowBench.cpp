@@ -122,7 +122,13 @@ struct TWindow {
 
     TMainForm &form() { return run->MainForm(); }
     template <class T = QWidget> T *child(const char *name) { return form().findChild<T *>(QLatin1String(name)); }
-    platform::TStringGrid *grid() { return child<platform::TStringGrid>("StringGridCellarWines"); }
+    // Looked up once: a search of the whole form at every settle tick would be counted in every figure.
+    platform::TStringGrid *grid()
+    {
+        if (cellarGrid == nullptr) cellarGrid = child<platform::TStringGrid>("StringGridCellarWines");
+        return cellarGrid;
+    }
+    platform::TStringGrid *cellarGrid = nullptr;
     int shownRows() { return grid()->Buffer().RowCount() - 1; }
 };
 
