@@ -192,16 +192,20 @@ void appendFieldKey(QString &key, const QString &text, bool descending)
     }
 }
 
-// Where the line's leading id item ends, when the line is narrow and that item a plain number; else 0.
-qsizetype sortPlainIdEnd(const TCellarLines &lines, int row)
+// Where the line's leading id item ends, when that item is a plain number; else 0.
+qsizetype sortPlainIdEnd(QByteArrayView line)
 {
-    if (lines.isWide(row)) return 0;
-    const QByteArrayView line = lines.bytes(row);
     const qsizetype comma = line.indexOf(',');
     if (comma <= 0) return 0;
     for (const char c : line.first(comma))
         if (c < '0' || c > '9') return 0;
     return comma;
+}
+
+// The same for row n of the lines, which must be narrow.
+qsizetype sortPlainIdEnd(const TCellarLines &lines, int row)
+{
+    return lines.isWide(row) ? 0 : sortPlainIdEnd(lines.bytes(row));
 }
 
 // The line with its leading id item replaced by `id`; empty when sortPlainIdEnd finds no such item.
@@ -225,6 +229,9 @@ struct TSortReadRecord {
     qint16 id = 0;
     qint8 vintage = 0;
     TWineStrings names;
+    // Its line as the renumbering would encode it but for the id, made from the record as read; empty when
+    // the line is renumbered on its own bytes or the record is kept whole.
+    QByteArray encoded;
     int whole = -1; // its place among the records kept whole, or -1
 };
 
@@ -255,6 +262,19 @@ std::optional<std::array<TFieldNumber, kCellarFileColumnCount + 1>> sortColumnsO
     return IOCellarColumnsOfFields(needed);
 }
 
+// The record's line as renumberLine encodes it, bottle lists tidied, but with the id it was read with: the
+// id is the line's first item and no other column reads it, so the new id is put in its place later. Empty
+// when the id is no plain number or a character of the line does not fit one byte.
+QByteArray sortEncodedLine(const QString &cellarName, TCellar &record)
+{
+    RackTrimBottleLists(cellarName, record);
+    const QString line = StrEscapeIfNeeded(IOCellarRecordToCsvLine(cellarName, record, IOCellarCellarFileColumns()));
+    if (std::any_of(line.begin(), line.end(), [](QChar c) { return c.unicode() > 0xFF; })) return {};
+    QByteArray bytes = line.toLatin1();
+    if (sortPlainIdEnd(bytes) == 0) return {};
+    return bytes;
+}
+
 // `partial`: the record holds only the columns sortColumnsOfKeys names; one that is to be encoded is read
 // whole.
 void sortKeepForRenumbering(TSortReading &reading, const TCellarLines &lines, const QString &cellarName,
@@ -271,6 +291,14 @@ void sortKeepForRenumbering(TSortReading &reading, const TCellarLines &lines, co
         bytesOnly = sameBottleLists(record.CellarData, tidied.CellarData);
     }
     if (bytesOnly) return;
+    TCellar whole;
+    if (partial)
+        IOCellarReadRecord(QString(), whole, row);
+    else
+        whole = record;
+    kept.encoded = sortEncodedLine(cellarName, whole);
+    if (!kept.encoded.isEmpty()) return;
+    // Kept as read: the copy above was tidied, and the record is tidied again when it is written.
     kept.whole = int(reading.whole.size());
     if (!partial) {
         reading.whole.push_back(record);
@@ -310,6 +338,24 @@ void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &recor
     if (IOCellarLineItems(lines.at(row), kCellarPlaceFields) != IOCellarLineItems(line, kCellarPlaceFields))
         IOCellarPlacesChanged();
     lines[row] = line;
+    encoded.insert(lines.lineId(row));
+}
+
+// The same for a record whose line was encoded as it was read: the line takes its new id. The places are
+// compared only when the lines differ beyond their ids.
+void renumberEncodedLine(TCellarLines &lines, const TSortReadRecord &read, int row,
+                         std::unordered_set<quint64> &encoded)
+{
+    if (!sortTraceRenumbering(read.names, read.vintage, row)) return;
+    const QByteArrayView rest = QByteArrayView(read.encoded).sliced(sortPlainIdEnd(read.encoded));
+    QByteArray line = QByteArray::number(row);
+    line += rest;
+    const qsizetype oldIdEnd = sortPlainIdEnd(lines, row);
+    const bool sameBeyondId = oldIdEnd != 0 && lines.bytes(row).sliced(oldIdEnd) == rest;
+    if (!sameBeyondId && IOCellarLineItems(lines.at(row), kCellarPlaceFields) !=
+                             IOCellarLineItems(QString::fromLatin1(line), kCellarPlaceFields))
+        IOCellarPlacesChanged();
+    lines.replaceBytes(row, std::move(line));
     encoded.insert(lines.lineId(row));
 }
 
@@ -389,6 +435,10 @@ void sortPass(const QString &directions, const TSortFields &fields)
         if (direct) {
             const TSortReadRecord &read = reading.rows[std::size_t(rows[std::size_t(row - 1)])];
             if (read.id == row) continue;
+            if (!read.encoded.isEmpty()) {
+                renumberEncodedLine(lines, read, row, encoded);
+                continue;
+            }
             if (read.whole < 0) {
                 renumberLineBytes(lines, read, row, encoded);
                 continue;
