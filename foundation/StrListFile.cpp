@@ -278,14 +278,6 @@ char *writeEncodedChar(char *out, char16_t u)
     return out;
 }
 
-// "&#nnn;": the character's code with at least three digits.
-void appendReference(QString &out, char16_t u)
-{
-    char bytes[8];
-    const qsizetype n = writeEncodedChar(bytes, u) - bytes;
-    out.append(QLatin1String(bytes, n));
-}
-
 // A line takes the "?" prefix when its escaped form (before "+" is replaced) is one character long or
 // begins with "?" or "!".
 bool takesPrefix(const QString &line)
@@ -360,16 +352,24 @@ QString StrNoHeaderMarker()
 QString StrEscapeIfNeeded(const QString &text)
 {
     if (!needsEscape(text)) return text;
-    QString out;
-    out.reserve(text.size() + 16);
+    // Sized once: a line of many accented texts would otherwise outgrow its copy again and again.
+    qsizetype size = 0;
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (u == u'\\')
-            out += QLatin1String("\\\\");
-        else if (u < 32 || u > 127)
-            appendReference(out, u);
-        else
-            out += c;
+        size += u == u'\\' ? 2 : u < 32 || u > 127 ? encodedCharSize(u) : 1;
+    }
+    QString out(size, Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 32 && u <= 127 && u != u'\\') {
+            *o++ = u;
+            continue;
+        }
+        char bytes[kMaxEncodedCharBytes];
+        const char *end = writeEncodedChar(bytes, u);
+        for (const char *b = bytes; b != end; ++b)
+            *o++ = char16_t(uchar(*b));
     }
     return out;
 }
