@@ -349,28 +349,50 @@ QString StrNoHeaderMarker()
     return kNoHeaderMarker;
 }
 
-QString StrEscapeIfNeeded(const QString &text)
+namespace
 {
-    if (!needsEscape(text)) return text;
-    // Sized once: a line of many accented texts would otherwise outgrow its copy again and again.
+
+// The length of a text's escaped form: a line of many accented texts is sized once, not grown again and again.
+qsizetype strListEscapedSize(QStringView text)
+{
     qsizetype size = 0;
     for (QChar c : text) {
         const char16_t u = c.unicode();
         size += u == u'\\' ? 2 : u < 32 || u > 127 ? encodedCharSize(u) : 1;
     }
-    QString out(size, Qt::Uninitialized);
-    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    return size;
+}
+
+// Writes the escaped form, strListEscapedSize characters, from o on.
+template <class TChar> void strListWriteEscaped(QStringView text, TChar *o)
+{
     for (QChar c : text) {
         const char16_t u = c.unicode();
         if (u >= 32 && u <= 127 && u != u'\\') {
-            *o++ = u;
+            *o++ = TChar(u);
             continue;
         }
         char bytes[kMaxEncodedCharBytes];
         const char *end = writeEncodedChar(bytes, u);
         for (const char *b = bytes; b != end; ++b)
-            *o++ = char16_t(uchar(*b));
+            *o++ = TChar(uchar(*b));
     }
+}
+
+} // namespace
+
+QString StrEscapeIfNeeded(const QString &text)
+{
+    if (!needsEscape(text)) return text;
+    QString out(strListEscapedSize(text), Qt::Uninitialized);
+    strListWriteEscaped(text, reinterpret_cast<char16_t *>(out.data()));
+    return out;
+}
+
+QByteArray StrEscapedBytes(QStringView text)
+{
+    QByteArray out(strListEscapedSize(text), Qt::Uninitialized);
+    strListWriteEscaped(text, out.data());
     return out;
 }
 

@@ -28,6 +28,7 @@
 #include "store/IOCellarProgress.h"
 
 #include <algorithm>
+#include <charconv>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -240,6 +241,7 @@ struct TSortReading {
     // Records kept whole each take a block of their own: one block for thousands would be fresh memory to
     // fault in on every sort.
     std::deque<TCellar> whole;
+    QString encodeBuffer; // the room of every line encoded while reading
 };
 
 // Whether the row's line may only take a new id: an earlier sort wrote it and its id leads it as a plain
@@ -264,13 +266,12 @@ std::optional<std::array<TFieldNumber, kCellarFileColumnCount + 1>> sortColumnsO
 
 // The record's line as renumberLine encodes it, bottle lists tidied, but with the id it was read with: the
 // id is the line's first item and no other column reads it, so the new id is put in its place later. Empty
-// when the id is no plain number or a character of the line does not fit one byte.
-QByteArray sortEncodedLine(const QString &cellarName, TCellar &record)
+// when the id is no plain number. The escaped line is ASCII, so it is kept as its bytes.
+QByteArray sortEncodedLine(const QString &cellarName, TCellar &record, QString &buffer)
 {
     RackTrimBottleLists(cellarName, record);
-    const QString line = StrEscapeIfNeeded(IOCellarRecordToCsvLine(cellarName, record, IOCellarCellarFileColumns()));
-    if (std::any_of(line.begin(), line.end(), [](QChar c) { return c.unicode() > 0xFF; })) return {};
-    QByteArray bytes = line.toLatin1();
+    IOCellarRecordToCsvLine(cellarName, record, IOCellarCellarFileColumns(), buffer);
+    QByteArray bytes = StrEscapedBytes(buffer);
     if (sortPlainIdEnd(bytes) == 0) return {};
     return bytes;
 }
@@ -296,7 +297,7 @@ void sortKeepForRenumbering(TSortReading &reading, const TCellarLines &lines, co
         IOCellarReadRecord(QString(), whole, row);
     else
         whole = record;
-    kept.encoded = sortEncodedLine(cellarName, whole);
+    kept.encoded = sortEncodedLine(cellarName, whole, reading.encodeBuffer);
     if (!kept.encoded.isEmpty()) return;
     // Kept as read: the copy above was tidied, and the record is tidied again when it is written.
     kept.whole = int(reading.whole.size());
@@ -343,15 +344,16 @@ void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &recor
 
 // The same for a record whose line was encoded as it was read: the line takes its new id. The places are
 // compared only when the lines differ beyond their ids.
-void renumberEncodedLine(TCellarLines &lines, const TSortReadRecord &read, int row,
-                         std::unordered_set<quint64> &encoded)
+void renumberEncodedLine(TCellarLines &lines, TSortReadRecord &read, int row, std::unordered_set<quint64> &encoded)
 {
     if (!sortTraceRenumbering(read.names, read.vintage, row)) return;
-    const QByteArrayView rest = QByteArrayView(read.encoded).sliced(sortPlainIdEnd(read.encoded));
-    QByteArray line = QByteArray::number(row);
-    line += rest;
+    QByteArray line = std::move(read.encoded);
+    const qsizetype idEnd = sortPlainIdEnd(line);
     const qsizetype oldIdEnd = sortPlainIdEnd(lines, row);
-    const bool sameBeyondId = oldIdEnd != 0 && lines.bytes(row).sliced(oldIdEnd) == rest;
+    const bool sameBeyondId = oldIdEnd != 0 && lines.bytes(row).sliced(oldIdEnd) == QByteArrayView(line).sliced(idEnd);
+    char id[16];
+    const auto idText = std::to_chars(id, id + sizeof id, row);
+    line.replace(0, idEnd, QByteArrayView(id, idText.ptr - id));
     if (!sameBeyondId && IOCellarLineItems(lines.at(row), kCellarPlaceFields) !=
                              IOCellarLineItems(QString::fromLatin1(line), kCellarPlaceFields))
         IOCellarPlacesChanged();
@@ -433,7 +435,7 @@ void sortPass(const QString &directions, const TSortFields &fields)
     for (int row = 1; row <= passLines; ++row) {
         progress.step(2 * passLines + row);
         if (direct) {
-            const TSortReadRecord &read = reading.rows[std::size_t(rows[std::size_t(row - 1)])];
+            TSortReadRecord &read = reading.rows[std::size_t(rows[std::size_t(row - 1)])];
             if (read.id == row) continue;
             if (!read.encoded.isEmpty()) {
                 renumberEncodedLine(lines, read, row, encoded);
