@@ -182,7 +182,9 @@ bool IOCellarCheckConsistency(bool progress)
                 MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
                 runHook(n.ProcessEvents);
             }
-            const qsizetype emptyRun = lines.at(i).indexOf(QLatin1String(",,,,"));
+            // A narrow line is searched in its bytes: making it a text first cost more than the search.
+            const qsizetype emptyRun = lines.isWide(i) ? lines.at(i).indexOf(QLatin1String(",,,,"))
+                                                       : lines.bytes(i).indexOf(QByteArrayView(",,,,"));
             if (emptyRun > kLastEmptyRunStart) continue;
             TCellar record;
             IOCellarParseLine(QString(), record, i, false);
