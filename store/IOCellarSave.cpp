@@ -130,6 +130,18 @@ bool downloadWebCellar(const QString &fileName)
     return false;
 }
 
+// Where the line's first run of four commas starts, or -1: one pass over the bytes, where a general search
+// for the four restarts at every comma.
+qsizetype saveFirstEmptyRun(QByteArrayView line)
+{
+    int run = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        run = line[i] == ',' ? run + 1 : 0;
+        if (run == 4) return i - 3;
+    }
+    return -1;
+}
+
 } // namespace
 
 TIOCellarWaits &IOCellarWaits()
@@ -183,8 +195,8 @@ bool IOCellarCheckConsistency(bool progress)
                 runHook(n.ProcessEvents);
             }
             // A narrow line is searched in its bytes: making it a text first cost more than the search.
-            const qsizetype emptyRun = lines.isWide(i) ? lines.at(i).indexOf(QLatin1String(",,,,"))
-                                                       : lines.bytes(i).indexOf(QByteArrayView(",,,,"));
+            const qsizetype emptyRun =
+                lines.isWide(i) ? lines.at(i).indexOf(QLatin1String(",,,,")) : saveFirstEmptyRun(lines.bytes(i));
             if (emptyRun > kLastEmptyRunStart) continue;
             TCellar record;
             IOCellarParseLine(QString(), record, i, false);
