@@ -177,19 +177,25 @@ QString keyText(TCellar &record, int field, int bottle)
     return platform::UpperAscii(text);
 }
 
-// Each character as its three-digit code, 900 minus the code when descending, appended to the key.
-void appendFieldKey(QString &key, const QString &text, bool descending)
+// The number's digits, at least `width` of them, appended to the key.
+void appendKeyDigits(QByteArray &key, qint64 n, int width)
+{
+    key += QByteArray::number(n).rightJustified(width, '0');
+}
+
+// Each character as its three-digit code, 900 minus the code when descending, appended to the key. Keys are
+// ASCII, kept as bytes: they compare as their texts would, in half the memory.
+void appendFieldKey(QByteArray &key, const QString &text, bool descending)
 {
     key.reserve(key.size() + text.size() * 3 + 16);
     for (QChar ch : text) {
         const int code = descending ? 900 - ch.unicode() : ch.unicode();
         if (code < 0 || code > 999) {
-            key += digits(code, 3);
+            appendKeyDigits(key, code, 3);
             continue;
         }
-        const char16_t three[3] = {char16_t(u'0' + code / 100), char16_t(u'0' + code / 10 % 10),
-                                   char16_t(u'0' + code % 10)};
-        key.append(reinterpret_cast<const QChar *>(three), 3);
+        const char three[3] = {char('0' + code / 100), char('0' + code / 10 % 10), char('0' + code % 10)};
+        key.append(three, 3);
     }
 }
 
@@ -485,20 +491,23 @@ void buildSortOrder(const QString &cellarName, QStringList &order, const QString
     // One key per record (per bottle in bottle mode): the fields' keys, each followed by a comma, then the
     // row (and the bottle) as digits; the row makes every key unique.
     struct TSortKey {
-        QString key;
+        QByteArray key;
         int row = 0;
         int bottle = -1; // none: the record as a whole
     };
     std::vector<TSortKey> keys;
     keys.reserve(std::size_t(std::max(n, 0)));
     const auto sortKey = [&](TCellar &record, int row, int bottle) {
-        QString key;
+        QByteArray key;
         for (int k = 0; k < 8; ++k) {
             if (fields[k] >= 0) appendFieldKey(key, keyText(record, fields[k], bottle), dir.at(k) != QLatin1Char(' '));
-            key += QLatin1Char(',');
+            key += ',';
         }
-        key += digits(row, 4);
-        if (bottle >= 0) key += QLatin1Char(',') + digits(bottle, 4);
+        appendKeyDigits(key, row, 4);
+        if (bottle >= 0) {
+            key += ',';
+            appendKeyDigits(key, bottle, 4);
+        }
         keys.push_back({std::move(key), row, bottle});
     };
     for (int row = 1; row <= n; ++row) {
