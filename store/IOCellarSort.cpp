@@ -438,6 +438,7 @@ void sortPass(const QString &directions, const TSortFields &fields)
     const bool direct = !IOCellarClipboardSelected() && IOCellarAccessOpen(QString(), BlankCellarRecord(), false) &&
                         std::size_t(readCount) == rows.size() && reading.rows.size() == rows.size() + 1;
     std::unordered_set<quint64> encoded;
+    encoded.reserve(std::size_t(passLines));
     for (int row = 1; row <= passLines; ++row) {
         progress.step(2 * passLines + row);
         if (direct) {
