@@ -27,6 +27,8 @@
 #include "reference/TRefStringListClass.h"
 #include "store/IOCellarProgress.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <charconv>
 #include <deque>
@@ -177,17 +179,23 @@ QString keyText(TCellar &record, int field, int bottle)
     return platform::UpperAscii(text);
 }
 
-// The number's digits, at least `width` of them, appended to the key.
-void appendKeyDigits(QByteArray &key, qint64 n, int width)
+// A key as it is made: the keys are made one after the other in one buffer, then each kept as its bytes.
+using TSortKeyBuffer = QVarLengthArray<char, 256>;
+
+// The number's digits, at least `width` of them (zeros in front), appended to the key.
+void appendKeyDigits(TSortKeyBuffer &key, qint64 n, int width)
 {
-    key += QByteArray::number(n).rightJustified(width, '0');
+    char text[24];
+    const char *end = std::to_chars(text, text + sizeof text, n).ptr;
+    for (qsizetype pad = width - (end - text); pad > 0; --pad)
+        key.append('0');
+    key.append(text, end - text);
 }
 
 // Each character as its three-digit code, 900 minus the code when descending, appended to the key. Keys are
 // ASCII, kept as bytes: they compare as their texts would, in half the memory.
-void appendFieldKey(QByteArray &key, const QString &text, bool descending)
+void appendFieldKey(TSortKeyBuffer &key, const QString &text, bool descending)
 {
-    key.reserve(key.size() + text.size() * 3 + 16);
     for (QChar ch : text) {
         const int code = descending ? 900 - ch.unicode() : ch.unicode();
         if (code < 0 || code > 999) {
@@ -220,7 +228,14 @@ QByteArray lineWithId(const TCellarLines &lines, int row, int id)
 {
     const qsizetype comma = sortPlainIdEnd(lines, row);
     if (comma == 0) return {};
-    return QByteArray::number(id) + lines.bytes(row).sliced(comma).toByteArray();
+    const QByteArrayView rest = lines.bytes(row).sliced(comma);
+    char text[16];
+    const char *end = std::to_chars(text, text + sizeof text, id).ptr;
+    QByteArray line;
+    line.reserve((end - text) + rest.size());
+    line.append(text, end - text);
+    line.append(rest);
+    return line;
 }
 
 bool sameBottleLists(const TCellarData &a, const TCellarData &b)
@@ -498,18 +513,19 @@ void buildSortOrder(const QString &cellarName, QStringList &order, const QString
     };
     std::vector<TSortKey> keys;
     keys.reserve(std::size_t(std::max(n, 0)));
+    TSortKeyBuffer key;
     const auto sortKey = [&](TCellar &record, int row, int bottle) {
-        QByteArray key;
+        key.clear();
         for (int k = 0; k < 8; ++k) {
             if (fields[k] >= 0) appendFieldKey(key, keyText(record, fields[k], bottle), dir.at(k) != QLatin1Char(' '));
-            key += ',';
+            key.append(',');
         }
         appendKeyDigits(key, row, 4);
         if (bottle >= 0) {
-            key += ',';
+            key.append(',');
             appendKeyDigits(key, bottle, 4);
         }
-        keys.push_back({std::move(key), row, bottle});
+        keys.push_back({QByteArray(key.data(), key.size()), row, bottle});
     };
     for (int row = 1; row <= n; ++row) {
         TCellar record;
