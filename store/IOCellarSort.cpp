@@ -251,9 +251,11 @@ struct TSortReadRecord {
     qint16 id = 0;
     qint8 vintage = 0;
     TWineStrings names;
-    // Its line as the renumbering would encode it but for the id, made from the record as read; empty when
-    // the line is renumbered on its own bytes or the record is kept whole.
-    QByteArray encoded;
+    // Where its line as the renumbering would encode it, made from the record as read, lies in the reading's
+    // arena (from the comma after the id on); -1 when the line is renumbered on its own bytes or the record is
+    // kept whole.
+    qsizetype encodedFrom = -1;
+    qsizetype encodedSize = 0;
     int whole = -1; // its place among the records kept whole, or -1
 };
 
@@ -263,6 +265,9 @@ struct TSortReading {
     // fault in on every sort.
     std::deque<TCellar> whole;
     QString encodeBuffer; // the room of every line encoded while reading
+    // The lines encoded while reading, one after the other: the renumbered lines are made from it one after
+    // the other, so that they lie together in memory rather than between the reading's passing texts.
+    QByteArray arena;
 };
 
 // Whether the row's line may only take a new id: an earlier sort wrote it and its id leads it as a plain
@@ -285,16 +290,19 @@ std::optional<std::array<TFieldNumber, kCellarFileColumnCount + 1>> sortColumnsO
     return IOCellarColumnsOfFields(needed);
 }
 
-// The record's line as renumberLine encodes it, bottle lists tidied, but with the id it was read with: the
-// id is the line's first item and no other column reads it, so the new id is put in its place later. Empty
-// when the id is no plain number. The escaped line is ASCII, so it is kept as its bytes.
-QByteArray sortEncodedLine(const QString &cellarName, TCellar &record, QString &buffer)
+// Appends to the arena the record's line as renumberLine encodes it, bottle lists tidied, from the comma
+// after its id on: the id is the line's first item and no other column reads it, so the new id is put before
+// it later. False, with nothing appended, when the id is no plain number. The escaped line is ASCII, so it is
+// kept as its bytes.
+bool sortEncodeLine(const QString &cellarName, TCellar &record, QString &buffer, QByteArray &arena)
 {
     RackTrimBottleLists(cellarName, record);
     IOCellarRecordToCsvLine(cellarName, record, IOCellarCellarFileColumns(), buffer);
-    QByteArray bytes = StrEscapedBytes(buffer);
-    if (sortPlainIdEnd(bytes) == 0) return {};
-    return bytes;
+    const QByteArray bytes = StrEscapedBytes(buffer);
+    const qsizetype idEnd = sortPlainIdEnd(bytes);
+    if (idEnd == 0) return false;
+    arena.append(QByteArrayView(bytes).sliced(idEnd));
+    return true;
 }
 
 // `partial`: the record holds only the columns sortColumnsOfKeys names; one that is to be encoded is read
@@ -318,8 +326,12 @@ void sortKeepForRenumbering(TSortReading &reading, const TCellarLines &lines, co
         IOCellarReadRecord(QString(), whole, row);
     else
         whole = record;
-    kept.encoded = sortEncodedLine(cellarName, whole, reading.encodeBuffer);
-    if (!kept.encoded.isEmpty()) return;
+    const qsizetype from = reading.arena.size();
+    if (sortEncodeLine(cellarName, whole, reading.encodeBuffer, reading.arena)) {
+        kept.encodedFrom = from;
+        kept.encodedSize = reading.arena.size() - from;
+        return;
+    }
     // Kept as read: the copy above was tidied, and the record is tidied again when it is written.
     kept.whole = int(reading.whole.size());
     if (!partial) {
@@ -365,16 +377,18 @@ void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &recor
 
 // The same for a record whose line was encoded as it was read: the line takes its new id. The places are
 // compared only when the lines differ beyond their ids.
-void renumberEncodedLine(TCellarLines &lines, TSortReadRecord &read, int row, std::unordered_set<quint64> &encoded)
+void renumberEncodedLine(TCellarLines &lines, const TSortReadRecord &read, QByteArrayView rest, int row,
+                         std::unordered_set<quint64> &encoded)
 {
     if (!sortTraceRenumbering(read.names, read.vintage, row)) return;
-    QByteArray line = std::move(read.encoded);
-    const qsizetype idEnd = sortPlainIdEnd(line);
     const qsizetype oldIdEnd = sortPlainIdEnd(lines, row);
-    const bool sameBeyondId = oldIdEnd != 0 && lines.bytes(row).sliced(oldIdEnd) == QByteArrayView(line).sliced(idEnd);
+    const bool sameBeyondId = oldIdEnd != 0 && lines.bytes(row).sliced(oldIdEnd) == rest;
     char id[16];
-    const auto idText = std::to_chars(id, id + sizeof id, row);
-    line.replace(0, idEnd, QByteArrayView(id, idText.ptr - id));
+    const char *idEnd = std::to_chars(id, id + sizeof id, row).ptr;
+    QByteArray line;
+    line.reserve((idEnd - id) + rest.size());
+    line.append(id, idEnd - id);
+    line.append(rest);
     if (!sameBeyondId && IOCellarLineItems(lines.at(row), kCellarPlaceFields) !=
                              IOCellarLineItems(QString::fromLatin1(line), kCellarPlaceFields))
         IOCellarPlacesChanged();
@@ -457,10 +471,12 @@ void sortPass(const QString &directions, const TSortFields &fields)
     for (int row = 1; row <= passLines; ++row) {
         progress.step(2 * passLines + row);
         if (direct) {
-            TSortReadRecord &read = reading.rows[std::size_t(rows[std::size_t(row - 1)])];
+            const TSortReadRecord &read = reading.rows[std::size_t(rows[std::size_t(row - 1)])];
             if (read.id == row) continue;
-            if (!read.encoded.isEmpty()) {
-                renumberEncodedLine(lines, read, row, encoded);
+            if (read.encodedFrom >= 0) {
+                renumberEncodedLine(lines, read,
+                                    QByteArrayView(reading.arena).sliced(read.encodedFrom, read.encodedSize), row,
+                                    encoded);
                 continue;
             }
             if (read.whole < 0) {
