@@ -278,14 +278,6 @@ char *writeEncodedChar(char *out, char16_t u)
     return out;
 }
 
-// "&#nnn;": the character's code with at least three digits.
-void appendReference(QString &out, char16_t u)
-{
-    char bytes[8];
-    const qsizetype n = writeEncodedChar(bytes, u) - bytes;
-    out.append(QLatin1String(bytes, n));
-}
-
 // A line takes the "?" prefix when its escaped form (before "+" is replaced) is one character long or
 // begins with "?" or "!".
 bool takesPrefix(const QString &line)
@@ -357,20 +349,50 @@ QString StrNoHeaderMarker()
     return kNoHeaderMarker;
 }
 
+namespace
+{
+
+// The length of a text's escaped form: a line of many accented texts is sized once, not grown again and again.
+qsizetype strListEscapedSize(QStringView text)
+{
+    qsizetype size = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        size += u == u'\\' ? 2 : u < 32 || u > 127 ? encodedCharSize(u) : 1;
+    }
+    return size;
+}
+
+// Writes the escaped form, strListEscapedSize characters, from o on.
+template <class TChar> void strListWriteEscaped(QStringView text, TChar *o)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 32 && u <= 127 && u != u'\\') {
+            *o++ = TChar(u);
+            continue;
+        }
+        char bytes[kMaxEncodedCharBytes];
+        const char *end = writeEncodedChar(bytes, u);
+        for (const char *b = bytes; b != end; ++b)
+            *o++ = TChar(uchar(*b));
+    }
+}
+
+} // namespace
+
 QString StrEscapeIfNeeded(const QString &text)
 {
     if (!needsEscape(text)) return text;
-    QString out;
-    out.reserve(text.size() + 16);
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\\')
-            out += QLatin1String("\\\\");
-        else if (u < 32 || u > 127)
-            appendReference(out, u);
-        else
-            out += c;
-    }
+    QString out(strListEscapedSize(text), Qt::Uninitialized);
+    strListWriteEscaped(text, reinterpret_cast<char16_t *>(out.data()));
+    return out;
+}
+
+QByteArray StrEscapedBytes(QStringView text)
+{
+    QByteArray out(strListEscapedSize(text), Qt::Uninitialized);
+    strListWriteEscaped(text, out.data());
     return out;
 }
 

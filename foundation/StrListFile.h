@@ -23,6 +23,8 @@ QString StrNoHeaderMarker();
 
 // Entity routines for single texts and fields.
 QString StrEscapeIfNeeded(const QString &text);
+// The escaped text as its bytes: every character of an escaped text is ASCII.
+QByteArray StrEscapedBytes(QStringView text);
 void StrEscapeEntities(QString &text);
 void StrDecodeEntities(QString &text);
 QString StrDecodeIfAny(const QString &text);

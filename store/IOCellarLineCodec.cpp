@@ -574,10 +574,17 @@ QString IOCellarItemsToRecordLine(const QStringList &items)
 
 QString IOCellarRecordToCsvLine(const QString &cellarName, TCellar &record, TColumnTable table)
 {
-    TIOCellarBracket bracket(3010);
-    const TIOCellarExactMoney exact;
     QString line;
     line.reserve(512);
+    IOCellarRecordToCsvLine(cellarName, record, table, line);
+    return line;
+}
+
+void IOCellarRecordToCsvLine(const QString &cellarName, TCellar &record, TColumnTable table, QString &line)
+{
+    TIOCellarBracket bracket(3010);
+    const TIOCellarExactMoney exact;
+    line.resize(0);
     bool first = true;
     for (TFieldNumber f : table) {
         if (f == kColumnTableEnd) break;
@@ -591,7 +598,6 @@ QString IOCellarRecordToCsvLine(const QString &cellarName, TCellar &record, TCol
         first = false;
         appendItem(line, text);
     }
-    return line;
 }
 
 void IOCellarRecordFromItems(const QString &cellarName, TCellar &record, TColumnTable table, const QStringList &items)

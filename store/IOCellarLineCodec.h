@@ -49,6 +49,8 @@ void IOCellarSplitStoredLine(QStringView line, QStringList &items);
 QString IOCellarItemsToRecordLine(const QStringList &items);
 
 QString IOCellarRecordToCsvLine(const QString &cellarName, TCellar &record, TColumnTable table);
+// The same into `line`, whose room is kept for the next of many lines.
+void IOCellarRecordToCsvLine(const QString &cellarName, TCellar &record, TColumnTable table, QString &line);
 void IOCellarRecordFromItems(const QString &cellarName, TCellar &record, TColumnTable table, const QStringList &items);
 void IOCellarRecordFromCsvLine(const QString &cellarName, TCellar &record, const QString &line);
 // Row n of the clipboard while it is selected, else of the open cellar; a row beyond the list reads empty.

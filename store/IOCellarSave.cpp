@@ -26,6 +26,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QtEndian>
+
+#include <bit>
 
 namespace
 {
@@ -130,6 +133,31 @@ bool downloadWebCellar(const QString &fileName)
     return false;
 }
 
+// Where the line's first run of four commas starts, or -1. Eight bytes are looked at at once: a word's comma
+// bytes are marked, and a mark whose next three bytes are marked too starts a run. Words overlap by three
+// bytes, so that a run across two of them is seen whole in the second.
+qsizetype saveFirstEmptyRun(QByteArrayView line)
+{
+    constexpr quint64 kCommas = 0x2C2C2C2C2C2C2C2CULL;
+    constexpr quint64 kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr quint64 kFirstFive = 0x0000008080808080ULL; // the starts whose run ends inside the word
+    const char *data = line.data();
+    const qsizetype n = line.size();
+    qsizetype k = 0;
+    for (; k + 8 <= n; k += 5) {
+        const quint64 x = qFromLittleEndian<quint64>(data + k) ^ kCommas;
+        const quint64 comma = ~(((x & kLow7) + kLow7) | x | kLow7);
+        const quint64 runs = comma & (comma >> 8) & (comma >> 16) & (comma >> 24) & kFirstFive;
+        if (runs != 0) return k + qsizetype(std::countr_zero(runs) / 8);
+    }
+    int run = 0;
+    for (qsizetype i = k; i < n; ++i) {
+        run = data[i] == ',' ? run + 1 : 0;
+        if (run == 4) return i - 3;
+    }
+    return -1;
+}
+
 } // namespace
 
 TIOCellarWaits &IOCellarWaits()
@@ -182,7 +210,9 @@ bool IOCellarCheckConsistency(bool progress)
                 MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
                 runHook(n.ProcessEvents);
             }
-            const qsizetype emptyRun = lines.at(i).indexOf(QLatin1String(",,,,"));
+            // A narrow line is searched in its bytes: making it a text first cost more than the search.
+            const qsizetype emptyRun =
+                lines.isWide(i) ? lines.at(i).indexOf(QLatin1String(",,,,")) : saveFirstEmptyRun(lines.bytes(i));
             if (emptyRun > kLastEmptyRunStart) continue;
             TCellar record;
             IOCellarParseLine(QString(), record, i, false);

@@ -27,7 +27,10 @@
 #include "reference/TRefStringListClass.h"
 #include "store/IOCellarProgress.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <charconv>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -176,27 +179,37 @@ QString keyText(TCellar &record, int field, int bottle)
     return platform::UpperAscii(text);
 }
 
-// Each character as its three-digit code, 900 minus the code when descending, appended to the key.
-void appendFieldKey(QString &key, const QString &text, bool descending)
+// A key as it is made: the keys are made one after the other in one buffer, then each kept as its bytes.
+using TSortKeyBuffer = QVarLengthArray<char, 256>;
+
+// The number's digits, at least `width` of them (zeros in front), appended to the key.
+void appendKeyDigits(TSortKeyBuffer &key, qint64 n, int width)
 {
-    key.reserve(key.size() + text.size() * 3 + 16);
+    char text[24];
+    const char *end = std::to_chars(text, text + sizeof text, n).ptr;
+    for (qsizetype pad = width - (end - text); pad > 0; --pad)
+        key.append('0');
+    key.append(text, end - text);
+}
+
+// Each character as its three-digit code, 900 minus the code when descending, appended to the key. Keys are
+// ASCII, kept as bytes: they compare as their texts would, in half the memory.
+void appendFieldKey(TSortKeyBuffer &key, const QString &text, bool descending)
+{
     for (QChar ch : text) {
         const int code = descending ? 900 - ch.unicode() : ch.unicode();
         if (code < 0 || code > 999) {
-            key += digits(code, 3);
+            appendKeyDigits(key, code, 3);
             continue;
         }
-        const char16_t three[3] = {char16_t(u'0' + code / 100), char16_t(u'0' + code / 10 % 10),
-                                   char16_t(u'0' + code % 10)};
-        key.append(reinterpret_cast<const QChar *>(three), 3);
+        const char three[3] = {char('0' + code / 100), char('0' + code / 10 % 10), char('0' + code % 10)};
+        key.append(three, 3);
     }
 }
 
-// Where the line's leading id item ends, when the line is narrow and that item a plain number; else 0.
-qsizetype sortPlainIdEnd(const TCellarLines &lines, int row)
+// Where the line's leading id item ends, when that item is a plain number; else 0.
+qsizetype sortPlainIdEnd(QByteArrayView line)
 {
-    if (lines.isWide(row)) return 0;
-    const QByteArrayView line = lines.bytes(row);
     const qsizetype comma = line.indexOf(',');
     if (comma <= 0) return 0;
     for (const char c : line.first(comma))
@@ -204,12 +217,25 @@ qsizetype sortPlainIdEnd(const TCellarLines &lines, int row)
     return comma;
 }
 
+// The same for row n of the lines, which must be narrow.
+qsizetype sortPlainIdEnd(const TCellarLines &lines, int row)
+{
+    return lines.isWide(row) ? 0 : sortPlainIdEnd(lines.bytes(row));
+}
+
 // The line with its leading id item replaced by `id`; empty when sortPlainIdEnd finds no such item.
 QByteArray lineWithId(const TCellarLines &lines, int row, int id)
 {
     const qsizetype comma = sortPlainIdEnd(lines, row);
     if (comma == 0) return {};
-    return QByteArray::number(id) + lines.bytes(row).sliced(comma).toByteArray();
+    const QByteArrayView rest = lines.bytes(row).sliced(comma);
+    char text[16];
+    const char *end = std::to_chars(text, text + sizeof text, id).ptr;
+    QByteArray line;
+    line.reserve((end - text) + rest.size());
+    line.append(text, end - text);
+    line.append(rest);
+    return line;
 }
 
 bool sameBottleLists(const TCellarData &a, const TCellarData &b)
@@ -225,6 +251,11 @@ struct TSortReadRecord {
     qint16 id = 0;
     qint8 vintage = 0;
     TWineStrings names;
+    // Where its line as the renumbering would encode it, made from the record as read, lies in the reading's
+    // arena (from the comma after the id on); -1 when the line is renumbered on its own bytes or the record is
+    // kept whole.
+    qsizetype encodedFrom = -1;
+    qsizetype encodedSize = 0;
     int whole = -1; // its place among the records kept whole, or -1
 };
 
@@ -233,6 +264,10 @@ struct TSortReading {
     // Records kept whole each take a block of their own: one block for thousands would be fresh memory to
     // fault in on every sort.
     std::deque<TCellar> whole;
+    QString encodeBuffer; // the room of every line encoded while reading
+    // The lines encoded while reading, one after the other: the renumbered lines are made from it one after
+    // the other, so that they lie together in memory rather than between the reading's passing texts.
+    QByteArray arena;
 };
 
 // Whether the row's line may only take a new id: an earlier sort wrote it and its id leads it as a plain
@@ -255,6 +290,21 @@ std::optional<std::array<TFieldNumber, kCellarFileColumnCount + 1>> sortColumnsO
     return IOCellarColumnsOfFields(needed);
 }
 
+// Appends to the arena the record's line as renumberLine encodes it, bottle lists tidied, from the comma
+// after its id on: the id is the line's first item and no other column reads it, so the new id is put before
+// it later. False, with nothing appended, when the id is no plain number. The escaped line is ASCII, so it is
+// kept as its bytes.
+bool sortEncodeLine(const QString &cellarName, TCellar &record, QString &buffer, QByteArray &arena)
+{
+    RackTrimBottleLists(cellarName, record);
+    IOCellarRecordToCsvLine(cellarName, record, IOCellarCellarFileColumns(), buffer);
+    const QByteArray bytes = StrEscapedBytes(buffer);
+    const qsizetype idEnd = sortPlainIdEnd(bytes);
+    if (idEnd == 0) return false;
+    arena.append(QByteArrayView(bytes).sliced(idEnd));
+    return true;
+}
+
 // `partial`: the record holds only the columns sortColumnsOfKeys names; one that is to be encoded is read
 // whole.
 void sortKeepForRenumbering(TSortReading &reading, const TCellarLines &lines, const QString &cellarName,
@@ -271,6 +321,18 @@ void sortKeepForRenumbering(TSortReading &reading, const TCellarLines &lines, co
         bytesOnly = sameBottleLists(record.CellarData, tidied.CellarData);
     }
     if (bytesOnly) return;
+    TCellar whole;
+    if (partial)
+        IOCellarReadRecord(QString(), whole, row);
+    else
+        whole = record;
+    const qsizetype from = reading.arena.size();
+    if (sortEncodeLine(cellarName, whole, reading.encodeBuffer, reading.arena)) {
+        kept.encodedFrom = from;
+        kept.encodedSize = reading.arena.size() - from;
+        return;
+    }
+    // Kept as read: the copy above was tidied, and the record is tidied again when it is written.
     kept.whole = int(reading.whole.size());
     if (!partial) {
         reading.whole.push_back(record);
@@ -310,6 +372,27 @@ void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &recor
     if (IOCellarLineItems(lines.at(row), kCellarPlaceFields) != IOCellarLineItems(line, kCellarPlaceFields))
         IOCellarPlacesChanged();
     lines[row] = line;
+    encoded.insert(lines.lineId(row));
+}
+
+// The same for a record whose line was encoded as it was read: the line takes its new id. The places are
+// compared only when the lines differ beyond their ids.
+void renumberEncodedLine(TCellarLines &lines, const TSortReadRecord &read, QByteArrayView rest, int row,
+                         std::unordered_set<quint64> &encoded)
+{
+    if (!sortTraceRenumbering(read.names, read.vintage, row)) return;
+    const qsizetype oldIdEnd = sortPlainIdEnd(lines, row);
+    const bool sameBeyondId = oldIdEnd != 0 && lines.bytes(row).sliced(oldIdEnd) == rest;
+    char id[16];
+    const char *idEnd = std::to_chars(id, id + sizeof id, row).ptr;
+    QByteArray line;
+    line.reserve((idEnd - id) + rest.size());
+    line.append(id, idEnd - id);
+    line.append(rest);
+    if (!sameBeyondId && IOCellarLineItems(lines.at(row), kCellarPlaceFields) !=
+                             IOCellarLineItems(QString::fromLatin1(line), kCellarPlaceFields))
+        IOCellarPlacesChanged();
+    lines.replaceBytes(row, std::move(line));
     encoded.insert(lines.lineId(row));
 }
 
@@ -384,11 +467,18 @@ void sortPass(const QString &directions, const TSortFields &fields)
     const bool direct = !IOCellarClipboardSelected() && IOCellarAccessOpen(QString(), BlankCellarRecord(), false) &&
                         std::size_t(readCount) == rows.size() && reading.rows.size() == rows.size() + 1;
     std::unordered_set<quint64> encoded;
+    encoded.reserve(std::size_t(passLines));
     for (int row = 1; row <= passLines; ++row) {
         progress.step(2 * passLines + row);
         if (direct) {
             const TSortReadRecord &read = reading.rows[std::size_t(rows[std::size_t(row - 1)])];
             if (read.id == row) continue;
+            if (read.encodedFrom >= 0) {
+                renumberEncodedLine(lines, read,
+                                    QByteArrayView(reading.arena).sliced(read.encodedFrom, read.encodedSize), row,
+                                    encoded);
+                continue;
+            }
             if (read.whole < 0) {
                 renumberLineBytes(lines, read, row, encoded);
                 continue;
@@ -433,21 +523,25 @@ void buildSortOrder(const QString &cellarName, QStringList &order, const QString
     // One key per record (per bottle in bottle mode): the fields' keys, each followed by a comma, then the
     // row (and the bottle) as digits; the row makes every key unique.
     struct TSortKey {
-        QString key;
+        QByteArray key;
         int row = 0;
         int bottle = -1; // none: the record as a whole
     };
     std::vector<TSortKey> keys;
     keys.reserve(std::size_t(std::max(n, 0)));
+    TSortKeyBuffer key;
     const auto sortKey = [&](TCellar &record, int row, int bottle) {
-        QString key;
+        key.clear();
         for (int k = 0; k < 8; ++k) {
             if (fields[k] >= 0) appendFieldKey(key, keyText(record, fields[k], bottle), dir.at(k) != QLatin1Char(' '));
-            key += QLatin1Char(',');
+            key.append(',');
         }
-        key += digits(row, 4);
-        if (bottle >= 0) key += QLatin1Char(',') + digits(bottle, 4);
-        keys.push_back({std::move(key), row, bottle});
+        appendKeyDigits(key, row, 4);
+        if (bottle >= 0) {
+            key.append(',');
+            appendKeyDigits(key, bottle, 4);
+        }
+        keys.push_back({QByteArray(key.data(), key.size()), row, bottle});
     };
     for (int row = 1; row <= n; ++row) {
         TCellar record;

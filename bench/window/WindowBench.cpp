@@ -349,6 +349,7 @@ void BM_WindowSortByColumn(benchmark::State &state)
     report(state, w, wines, rounds, cpu);
     // The first sort after the open encodes the lines it moves; the later ones renumber them.
     state.counters["first_ms"] = rounds.empty() ? 0 : rounds.front();
+    state.counters["first_cpu_ms"] = cpu.empty() ? 0 : cpu.front();
 }
 BENCHMARK(BM_WindowSortByColumn)->Arg(4000)->Arg(16000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

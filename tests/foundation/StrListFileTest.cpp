@@ -83,6 +83,7 @@ TEST(StrListFileEntities, EscapeForStorage)
     };
     for (const auto &r : rows) {
         EXPECT_EQ(StrEscapeIfNeeded(r.in), r.out) << r.in.toStdString();
+        EXPECT_EQ(StrEscapedBytes(r.in), r.out.toLatin1());
         QString inPlace = r.in;
         StrEscapeEntities(inPlace);
         EXPECT_EQ(inPlace, r.out);

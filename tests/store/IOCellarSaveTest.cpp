@@ -385,6 +385,31 @@ TEST_F(IOCellarSaveTest, TheCheckBeforeASaveNamesBlankRows)
                                      "time you open your cellar.")));
 }
 
+// Only a line whose first run of four empty items starts within its first 14 characters is read for a blank
+// wine name; a run further on passes the line, also when a longer run of commas holds it.
+TEST_F(IOCellarSaveTest, TheCheckReadsOnlyLinesWithAnEarlyRunOfEmptyItems)
+{
+    const struct {
+        const char *name;
+        QString value; // the second item, which puts the first run of commas where it starts
+        bool read;
+    } cases[] = {
+        {"run at 11", QStringLiteral("123456789"), true},
+        {"run at 13", QStringLiteral("12345678901"), true},
+        {"run at 14", QStringLiteral("123456789012"), false},
+        {"two commas, then a run at 14", QStringLiteral(",12345678901"), false},
+        {"two commas, then a run at 13", QStringLiteral(",1234567890"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openCellar(QStringLiteral("Check.clr"), 2);
+        IOCellarCellarLines().append(QStringLiteral("3,") + c.value + QString(49, QLatin1Char(',')));
+        EXPECT_EQ(IOCellarCheckConsistency(false), !c.read);
+        IOCellarCellarLines().removeLast();
+        IOCellarClose();
+    }
+}
+
 TEST_F(IOCellarSaveTest, DeleteAllWinesAndRemoveTheLast)
 {
     const QString path = openCellar(QStringLiteral("Clear.clr"), 3);

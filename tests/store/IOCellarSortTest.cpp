@@ -1,6 +1,7 @@
 #include "CellarLifeFixture.h"
 #include "ProgressRecorder.h"
 
+#include "racks/RackView.h"
 #include "store/IOCellarBackup.h"
 #include "store/IOCellarRecords.h"
 #include "store/IOCellarSort.h"
@@ -151,6 +152,71 @@ TEST_F(IOCellarSortTest, ASecondSortGivesTheLinesOfAFullReEncoding)
     EXPECT_EQ(renumbered, reEncoded);
     EXPECT_EQ(wineries(), (QStringList{"D/L4", "C/L1", "B/L3", "A/L2"}));
     EXPECT_FALSE(renumbered.join(QString()).contains(QStringLiteral("\"L4\"")));
+}
+
+// The first sort after an open gives every wine it moves the line its record, with its new id and bottle
+// lists tidied, encodes to; a wine left in its row keeps its line as the file held it. The lines hold
+// accented, quoted, escaped and multi-line texts, a stored form the encoder would not write and bottle lists
+// that need tidying.
+TEST_F(IOCellarSortTest, TheFirstSortGivesEveryMovedWineItsRecordsEncodedLine)
+{
+    const auto withNotes = [](TCellar r, const QString &notes) {
+        IOCellarSetFieldText(QString(), r, 196_fn, 0, notes);
+        return r;
+    };
+    TCellar tagged = wine(QStringLiteral("Alpha"), QStringLiteral("Tagged"), QStringLiteral("V"), 2);
+    tagged.CellarData.sTagCSV = QStringLiteral("T1,,T3,T4");
+    tagged.CellarData.sRackNameCSV = QStringLiteral("Rack A,,Rack B");
+    tagged.CellarData.sRackColCSV = QStringLiteral("1,,2");
+    tagged.CellarData.sRackRowCSV = QStringLiteral("A,,B");
+    QStringList lines{
+        line(wine(QStringLiteral("Mid\\dle"), QStringLiteral("Back\\slash & \"more\""), QStringLiteral("V")), 1),
+        line(tagged, 2),
+        line(withNotes(wine(u("Château Ñº"), u("Réserve, \"Vieille\""), u("Grüner")),
+                       u("Fruits noirs.\r\nÀ boire ~ /n avec l’agneau")),
+             3),
+        line(wine(QStringLiteral("Beta"), QStringLiteral("Stored"), QStringLiteral("V")), 4),
+        line(wine(QStringLiteral("Zeta"), QStringLiteral("Kept"), QStringLiteral("V")), 5),
+    };
+    // Bare items quoted as a hand-edited file may hold them: encoding the record again drops the quotes.
+    lines[3].replace(QStringLiteral(",Stored,"), QStringLiteral(",\"Stored\","));
+    lines[4].replace(QStringLiteral(",Kept,"), QStringLiteral(",\"Kept\","));
+    const QString path = writeCellarFile(QStringLiteral("sort.clr"), lines);
+    LogCreateLogfile(path);
+    ASSERT_TRUE(CellarUserOpenCellar(path));
+    const QStringList opened = IOCellarRecordLines().toStringList();
+    std::map<QString, std::pair<int, TCellar>> byLabel;
+    for (int row = 1; row <= 5; ++row) {
+        TCellar r;
+        IOCellarReadRecord(QString(), r, row);
+        byLabel[r.WineData.Text.sLabel] = {row, r};
+    }
+
+    IOCellarSort(QString(), kByWinery);
+
+    ASSERT_EQ(IOCellarRecordCount(QString(), BlankCellarRecord()), 5);
+    std::vector<int> cameFrom;
+    for (int row = 1; row <= 5; ++row) {
+        SCOPED_TRACE(row);
+        TCellar now;
+        IOCellarReadRecord(QString(), now, row);
+        ASSERT_EQ(byLabel.count(now.WineData.Text.sLabel), 1u);
+        const auto &[was, record] = byLabel.at(now.WineData.Text.sLabel);
+        cameFrom.push_back(was);
+        if (was == row) {
+            EXPECT_EQ(IOCellarRecordLines().at(row), opened.at(row));
+            continue;
+        }
+        TCellar encoded = record;
+        encoded.wID = qint16(row);
+        RackTrimBottleLists(IniProgram().ActiveCellar, encoded);
+        EXPECT_EQ(IOCellarRecordLines().at(row), StrEscapeIfNeeded(IOCellarRecordToCsvLine(
+                                                     IniProgram().ActiveCellar, encoded, IOCellarCellarFileColumns())));
+    }
+    EXPECT_EQ(cameFrom, (std::vector<int>{2, 4, 3, 1, 5}));
+    EXPECT_TRUE(IOCellarRecordLines().at(5).contains(QStringLiteral("\"Kept\"")));
+    EXPECT_FALSE(IOCellarRecordLines().at(2).contains(QStringLiteral("\"Stored\"")));
+    EXPECT_TRUE(IOCellarRecordLines().at(1).contains(QStringLiteral(",T1;T3,Rack A;Rack B,")));
 }
 
 // Each wine the sort renumbers is traced as the record write traces it, by its new id and its name, whether
