@@ -1,7 +1,5 @@
 #include "platform/widgets/ComboBox.h"
 
-#include <QCompleter>
-#include <QEvent>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QStyle>
@@ -29,41 +27,8 @@ void TComboBox::setEditable(bool editable)
     // What QComboBox does beside making the list window: the box's palette and line edit, and its size.
     auto *edit = new QLineEdit(this);
     edit->setPalette(palette());
-    // The completer QComboBox gives a line edit without one, first without the list: tying it to the list
-    // costs more than the rest of the box, and is done when the box is first typed into.
-    auto *completer = new QCompleter(edit);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setCompletionMode(QCompleter::InlineCompletion);
-    completer->setCompletionColumn(modelColumn());
-    edit->setCompleter(completer);
     setLineEdit(edit);
-    QComboBox::setCompleter(completer);
-    edit->installEventFilter(this);
     if (!testAttribute(Qt::WA_Resized)) adjustSize();
-}
-
-void TComboBox::tieCompleterToList()
-{
-    QCompleter *proposals = completer();
-    if (proposals != nullptr && proposals->model() == nullptr) proposals->setModel(model());
-}
-
-bool TComboBox::isTypingStart(const QEvent *event)
-{
-    return event->type() == QEvent::FocusIn || event->type() == QEvent::KeyPress ||
-           event->type() == QEvent::InputMethod;
-}
-
-bool TComboBox::event(QEvent *event)
-{
-    if (isTypingStart(event)) tieCompleterToList();
-    return QComboBox::event(event);
-}
-
-bool TComboBox::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == lineEdit() && isTypingStart(event)) tieCompleterToList();
-    return QComboBox::eventFilter(watched, event);
 }
 
 void TComboBox::setSizeAdjustPolicy(SizeAdjustPolicy policy)

@@ -9,7 +9,6 @@ namespace platform
 // when the box is made editable or given a size policy, as a plain QComboBox does: a window of many combo
 // boxes built every list window while it was made. Through this type, the setters below leave the list
 // window unmade, and the box answers the size hints of the minimum-contents-length-with-icon policy itself.
-// Its completer is tied to the list when the box first takes the focus or a key.
 // No Q_OBJECT on purpose: to the meta-object system, and to anything that names classes, it is a QComboBox.
 class TComboBox : public QComboBox
 {
@@ -28,13 +27,7 @@ public:
 
     bool listWindowMade() const;
 
-protected:
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void tieCompleterToList();
-    static bool isTypingStart(const QEvent *event);
     QSize minimumContentsHint() const;
 
     bool minimumContentsPolicy_ = false; // the box keeps AdjustToMinimumContentsLengthWithIcon itself

@@ -2,16 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
 #include <QImage>
-#include <QLineEdit>
 #include <QScrollBar>
-#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <utility>
 
 namespace
 {
@@ -90,9 +86,6 @@ TEST(ComboBoxTest, ABoxSetUpMakesNoListWindowAndAsksTheSizeAPlainBoxAsks)
         EXPECT_EQ(boxes.late->sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon) << setup.shows;
         EXPECT_EQ(boxes.late->isEditable(), setup.editable) << setup.shows;
         EXPECT_EQ(boxes.late->lineEdit() != nullptr, setup.editable) << setup.shows;
-        if (setup.editable && setup.listLeftUnmade) {
-            EXPECT_EQ(boxes.late->completer()->model(), nullptr) << setup.shows << ": untouched, no completer list yet";
-        }
     }
 }
 
@@ -122,51 +115,6 @@ TEST(ComboBoxTest, AListWindowMadeWhenFirstOpenedIsTheOneAPlainBoxMadeAtOnce)
         EXPECT_EQ(lateFrame->frameStyle(), plainFrame->frameStyle()) << setup.shows;
         EXPECT_EQ(lateFrame->lineWidth(), plainFrame->lineWidth()) << setup.shows;
         EXPECT_EQ(lateFrame->contentsMargins(), plainFrame->contentsMargins()) << setup.shows;
-    }
-}
-
-TEST(ComboBoxTest, TypingCompletesFromTheListAsInAPlainBox)
-{
-    struct Row {
-        const char *shows;
-        const char *typed;
-        bool focused;
-    };
-    const Row rows[] = {
-        {"the start of an entry, in another case", "sh", true},
-        {"a whole entry", "Cabernet", true},
-        {"letters no entry starts with", "xy", true},
-        {"keys sent to the line edit of a box without the focus", "gre", false},
-    };
-    const TComboBoxSetup setup{"", true, 12, 0, "", 0, true};
-    // What the box's edit shows and has selected once the letters are typed, read before another window
-    // takes the focus (leaving a box settles its text on a matching entry).
-    const auto typeInto = [](QComboBox *box, const Row &row) {
-        box->addItems({QStringLiteral("Shiraz"), QStringLiteral("Grenache"), QStringLiteral("Cabernet")});
-        box->setCurrentIndex(-1);
-        if (row.focused) {
-            QApplication::setActiveWindow(box->window());
-            box->setFocus();
-            QTest::keyClicks(box, QString::fromLatin1(row.typed));
-        } else {
-            QTest::keyClicks(box->lineEdit(), QString::fromLatin1(row.typed));
-        }
-        return std::make_pair(box->lineEdit()->text(), box->lineEdit()->selectedText());
-    };
-    for (const Row &row : rows) {
-        TwoBoxes boxes(setup);
-        EXPECT_EQ(typeInto(boxes.late, row), typeInto(boxes.plain, row)) << row.shows;
-        QLineEdit *late = boxes.late->lineEdit();
-        QCompleter *plainCompleter = boxes.plain->completer();
-        QCompleter *lateCompleter = boxes.late->completer();
-        ASSERT_NE(lateCompleter, nullptr) << row.shows;
-        EXPECT_EQ(lateCompleter->model(), boxes.late->model()) << row.shows;
-        EXPECT_EQ(lateCompleter->widget(), boxes.late) << row.shows;
-        EXPECT_EQ(lateCompleter->parent(), late) << row.shows;
-        EXPECT_EQ(lateCompleter->caseSensitivity(), plainCompleter->caseSensitivity()) << row.shows;
-        EXPECT_EQ(lateCompleter->completionMode(), plainCompleter->completionMode()) << row.shows;
-        EXPECT_EQ(lateCompleter->completionColumn(), plainCompleter->completionColumn()) << row.shows;
-        EXPECT_EQ(lateCompleter->filterMode(), plainCompleter->filterMode()) << row.shows;
     }
 }
 
