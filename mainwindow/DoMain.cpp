@@ -49,7 +49,6 @@
 #include "mainwindow/TMainForm.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
-#include "platform/widgets/ComboBox.h"
 #include "platform/widgets/StringGrid.h"
 #include "racks/DoTagDialog.h"
 #include "racks/RackDisplay.h"
@@ -615,13 +614,8 @@ void DoMainFormCreate(TMainForm &form)
     // A long entry in a drop-down list (a winery, a location, a tag) must not widen the page past a small
     // screen: the boxes take the width the layout gives them.
     for (QWidget *panel : {c.PanelCellarDetails, c.PanelAddWineDetails})
-        for (QComboBox *box : panel->findChildren<QComboBox *>()) {
-            // The form's own boxes keep their list windows unmade until first opened.
-            if (auto *late = dynamic_cast<platform::TComboBox *>(box))
-                late->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            else
-                box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        }
+        for (QComboBox *box : panel->findChildren<QComboBox *>())
+            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     MainSetupVisibleControls();
     MainSelectStartPage();
     MainUpdateMenus();
