@@ -33,6 +33,8 @@ CATALOGUE_BOTTLES = "6"
 RACK_NAME = "Door"
 # Least fully visible rows of the maximised Cellar grid, by screen height.
 MIN_GRID_ROWS = {900: 15, 768: 8}
+# Least width of a drop-down field of the Cellar page's details: room for a short entry beside its arrow.
+MIN_FIELD_BOX_WIDTH = 60
 # Buttons that answer a question as a new user who agrees does, and as one who declines.
 AGREE = ("OK", "Yes", "Save", "Continue", "Open", "Close")
 DECLINE = ("Cancel", "No", "Close", "OK")
@@ -301,7 +303,13 @@ class DesktopTest:
                    f"grid {grid['rect'][2]}x{grid['rect'][3]}; screenshot {s.screenshot('cellar-grid-rows')}")
         if grid["fullyVisibleRows"] < least:
             raise Failure(f"the maximised Cellar grid shows {figures}; at least {least} expected")
-        return figures
+        boxes = [w for w in s.widgets(cls="QComboBox") if w["name"].lower().startswith(("sfieldcellar", "scellaroption"))]
+        narrow = [f"{w['name']} {w['rect'][2]}px" for w in boxes if w["rect"][2] < MIN_FIELD_BOX_WIDTH]
+        if not boxes or narrow:
+            raise Failure(f"drop-down fields of the Cellar page narrower than {MIN_FIELD_BOX_WIDTH} pixels: "
+                          f"{', '.join(narrow) or 'none shown'}; screenshot {s.screenshot('cellar-field-boxes')}")
+        return (f"{figures}; {len(boxes)} drop-down fields at least {MIN_FIELD_BOX_WIDTH} pixels wide: "
+                f"{', '.join(str(w['rect'][2]) for w in boxes)}")
 
     def new_cellar(self):
         s = self.session
