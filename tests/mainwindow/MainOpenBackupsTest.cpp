@@ -11,6 +11,7 @@
 #include "store/IOCellarBackup.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarFile.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarTick.h"
 #include "store/TListCellar.h"
