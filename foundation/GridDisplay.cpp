@@ -203,12 +203,12 @@ void TGridDisplay::ToGrid(TGrid *grid) const
                       indexes.reserve(rows.size());
                       for (int row : rows)
                           indexes.push_back(row - first);
-                      const auto wholeRow = [&](int index) {
+                      const auto wholeRow = [&](int index, const TTextAdder &to) {
                           TGridDisplay one = textsPattern;
                           make(index, one);
                           const QStringList &made = one.GridRowTextList;
                           for (int c = 0; c < made.size() && c < one.iGridColCount; ++c)
-                              add(c, made.at(c));
+                              to(c, made.at(c));
                       };
                       return texts(indexes, add, wholeRow);
                   })

@@ -49,11 +49,11 @@ public:
     // a buffered row. One such run per display; rows completed later follow it.
     using TRowMaker = std::function<void(int index, TGridDisplay &row)>;
     // Optionally, the texts of many of those rows at once (indexes as make's): each text a column would show
-    // given to add(column, text); a row whose texts it cannot tell apart it hands to wholeRow(index), which
-    // makes the row's texts as make does and adds them all. False when it cannot do it for these rows.
+    // given to add(column, text); a row whose texts it cannot tell apart it hands to wholeRow(index, to), which
+    // makes the row's texts as make does and gives them all to `to`. False when it cannot do it for these rows.
     using TTextAdder = platform::TGridBuffer::TTextAdder;
     using TRowsTexts = std::function<bool(const std::vector<int> &indexes, const TTextAdder &add,
-                                          const std::function<void(int index)> &wholeRow)>;
+                                          const std::function<void(int index, const TTextAdder &to)> &wholeRow)>;
     void AddRowsMadeOnRead(int count, TRowMaker make, TRowsTexts texts = {});
 
     int iGridRowIndex = 0;

@@ -28,8 +28,13 @@
 #include <QHash>
 #include <QSet>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -510,6 +515,120 @@ struct TDisplayCellarSelected {
     }
 };
 
+// Numbers the different byte strings it is given from 0 in the order met: an open-addressed table of ids over
+// one block of the strings' bytes, a lookup costing a hash of the bytes and mostly one comparison.
+class TDisplayFitIds
+{
+public:
+    qsizetype size() const { return qsizetype(hashes_.size()); }
+
+    int intern(QByteArrayView bytes)
+    {
+        const size_t hash = qHash(bytes);
+        if (slots_.empty()) slots_.assign(1024, 0);
+        size_t mask = slots_.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const quint32 slot = slots_[at];
+            if (slot == 0) break;
+            const size_t id = slot - 1;
+            if (hashes_[id] == hash &&
+                QByteArrayView(bytes_.constData() + starts_[id], starts_[id + 1] - starts_[id]) == bytes)
+                return int(id);
+        }
+        const int id = int(hashes_.size());
+        hashes_.push_back(hash);
+        if (starts_.empty()) starts_.push_back(0);
+        bytes_.append(bytes.data(), bytes.size());
+        starts_.push_back(bytes_.size());
+        // Kept at most half full, so that a miss ends at an empty slot soon.
+        if (size_t(id + 1) * 2 > slots_.size()) {
+            slots_.assign(slots_.size() * 2, 0);
+            mask = slots_.size() - 1;
+            for (size_t k = 0; k < hashes_.size(); ++k)
+                place(k, mask);
+        } else {
+            place(size_t(id), mask);
+        }
+        return id;
+    }
+
+private:
+    void place(size_t id, size_t mask)
+    {
+        size_t at = hashes_[id] & mask;
+        while (slots_[at] != 0)
+            at = (at + 1) & mask;
+        slots_[at] = quint32(id + 1);
+    }
+
+    std::vector<quint32> slots_;    // id + 1 by place; 0 for none
+    std::vector<size_t> hashes_;    // by id
+    std::vector<qsizetype> starts_; // by id: where its bytes start; the last entry where the bytes end
+    QByteArray bytes_;
+};
+
+// The spans of a record line's first `columns` items as CellarItemSpans finds them, in one look at sixteen bytes
+// at a time, for a line without quotes, backslashes or control bytes; false for any other line.
+bool displayFitPlainSpans(QByteArrayView line, int columns, int &found, qsizetype *starts, qsizetype *ends)
+{
+#if defined(__SSE2__)
+    const char *p = line.data();
+    const qsizetype size = line.size();
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control = _mm_set1_epi8(31);
+    const __m128i comma = _mm_set1_epi8(',');
+    int special = 0;
+    int commas = 0;
+    qsizetype i = 0;
+    for (; size - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        special |= _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                                  _mm_cmpeq_epi8(_mm_max_epu8(v, control), control)));
+        commas |= _mm_movemask_epi8(_mm_cmpeq_epi8(v, comma));
+    }
+    for (; i < size; ++i) {
+        const uchar u = uchar(p[i]);
+        special |= u == '"' || u == '\\' || u < 32 ? 1 : 0;
+        commas |= u == ',' ? 1 : 0;
+    }
+    if (special != 0) return false;
+    const char separator = commas != 0 ? ',' : ';';
+    found = 0;
+    qsizetype from = 0; // where the next item begins, its leading spaces included
+    // The item ending at `end`; false once the columns are found or the line ends before the item.
+    const auto itemTo = [&](qsizetype end) {
+        if (found >= columns) return false;
+        qsizetype start = from;
+        while (start < size && p[start] == ' ')
+            ++start;
+        if (start >= size) return false;
+        starts[found] = start;
+        ends[found] = end;
+        ++found;
+        from = end + 1;
+        return true;
+    };
+    const __m128i separators = _mm_set1_epi8(separator);
+    for (i = 0; size - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, separators))); mask != 0; mask &= mask - 1)
+            if (!itemTo(i + __builtin_ctz(mask))) return true;
+    }
+    for (; i < size; ++i)
+        if (p[i] == separator && !itemTo(i)) return true;
+    itemTo(size);
+    return true;
+#else
+    Q_UNUSED(line);
+    Q_UNUSED(columns);
+    Q_UNUSED(found);
+    Q_UNUSED(starts);
+    Q_UNUSED(ends);
+    return false;
+#endif
+}
+
 // What the column fit reads of each record line, kept by line number with the id of the line it was read
 // from, across fits and displays, until the line changes: the ids of its name items and of each shown column's
 // set of items. The ids number the different items (or sets) met since the cache began, so a fit walks a row
@@ -517,12 +636,13 @@ struct TDisplayCellarSelected {
 struct TDisplayFitCache {
     std::array<int, kFieldNameCount> columns{}; // the column table the keys are made for
     QString cellar;                             // and the cellar whose names they read
-    std::array<QHash<QByteArray, int>, 3> nameIds;
+    std::array<TDisplayFitIds, 3> nameIds;
     // By name id: the name's text, and whether it is made yet.
     std::array<std::vector<QString>, 3> nameTexts;
     std::array<std::vector<char>, 3> nameMade;
-    std::vector<QHash<QByteArray, int>> keyIds;
+    std::vector<TDisplayFitIds> keyIds;
     std::vector<quint64> lineIds; // by line number; 0 for none
+    std::vector<char> lineWhole;  // by line number: read another way, its row made whole
     std::vector<int> lineKeys;    // by line number: its three name ids, then a key id per shown column
 };
 
@@ -532,23 +652,34 @@ TDisplayFitCache &DisplayFitCache()
     return state.get();
 }
 
-int displayFitIntern(QHash<QByteArray, int> &ids, QByteArrayView bytes)
+int displayFitIntern(TDisplayFitIds &ids, QByteArrayView bytes)
 {
-    const auto known = ids.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
-    if (known != ids.cend()) return *known;
-    const int id = int(ids.size());
-    ids.insert(bytes.toByteArray(), id);
-    return id;
+    return ids.intern(bytes);
 }
+
+// What the last fit of one display's rows gave: every different text of each column, and what it read them
+// from (the rows asked for, the ids of their lines). A fit finding all of it the same gives those texts again
+// without visiting the rows.
+struct TDisplayFitMemo {
+    bool valid = false;
+    QString cellar;
+    int count = 0;
+    int pending = 0;
+    qsizetype lineCount = 0;
+    std::vector<int> indexes;
+    std::vector<quint64> lineIds;     // by place in indexes; 0 for a row past the cellar's end
+    std::vector<QSet<QString>> texts; // by column
+};
 
 // The texts of rows of the open cellar's lines `rows` for the column fit: a column's texts are made once for
 // each different set of the items they are made of (a row bringing a new one is made whole), names once
 // for each different item. False when a shown column's sources are not known.
 TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &cellarName)
 {
-    return [rows = std::move(rows), columns = DisplayState().columns,
-            cellarName](const std::vector<int> &indexes, const TGridDisplay::TTextAdder &add,
-                        const std::function<void(int)> &wholeRow) {
+    return [rows = std::move(rows), columns = DisplayState().columns, cellarName,
+            memo = std::make_shared<TDisplayFitMemo>()](
+               const std::vector<int> &indexes, const TGridDisplay::TTextAdder &add,
+               const std::function<void(int, const TGridDisplay::TTextAdder &)> &wholeRow) {
         static const auto itemColumn = [](TFieldNumber item) {
             return RecordFieldIndexValue(IOCellarColumnOfField(item));
         };
@@ -562,6 +693,8 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
         };
         std::vector<TShown> shown;
         std::array<int, 3> nameColumns{-1, -1, -1};
+        // The record line's items are split only as far as the last one a shown column reads.
+        int itemsRead = *std::max_element(nameItems.begin(), nameItems.end()) + 1;
         for (int f = 0; f < kFieldNameCount; ++f) {
             if (columns[size_t(f)] < 0) continue;
             const auto known =
@@ -574,17 +707,52 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
                 continue;
             }
             TShown one{known->guarded, {}, {}};
-            for (TFieldNumber item : known->items)
-                if (item != kNoItem) one.items.push_back(itemColumn(item));
+            for (TFieldNumber item : known->items) {
+                if (item == kNoItem) continue;
+                one.items.push_back(itemColumn(item));
+                itemsRead = std::max(itemsRead, one.items.back() + 1);
+            }
             shown.push_back(std::move(one));
         }
+        itemsRead = std::min(itemsRead, kCellarFileColumnCount);
 
         const TDisplayCellarSelected selected;
         TDisplayFitCache &cache = DisplayFitCache();
         const TCellarLines &lines = IOCellarRecordLines();
+        const QString cellar = cellarName + QLatin1Char('|') + IOCellarFileName();
+        TCellar blank = BlankCellarRecord();
+        const int count = IOCellarRecordCount(QString(), blank);
+        const int pending = IOCellarPendingRow();
+        const auto lineIdOf = [&](int line) {
+            return line <= count && line >= 0 && line < lines.size() ? lines.lineId(line) : quint64(0);
+        };
+
+        TDisplayFitMemo &last = *memo;
+        const auto unchanged = [&] {
+            if (!last.valid || last.cellar != cellar || last.count != count || last.pending != pending ||
+                last.lineCount != lines.size() || last.indexes != indexes)
+                return false;
+            for (size_t k = 0; k < indexes.size(); ++k)
+                if (last.lineIds[k] != lineIdOf(rows[size_t(indexes[k])])) return false;
+            return true;
+        };
+        if (unchanged()) {
+            for (int column = 0; column < int(last.texts.size()); ++column)
+                for (const QString &text : std::as_const(last.texts[size_t(column)]))
+                    add(column, text);
+            return true;
+        }
+        last = TDisplayFitMemo();
+        bool memoable = true;
+        const TGridDisplay::TTextAdder give = [&](int column, const QString &text) {
+            add(column, text);
+            if (column < 0) return;
+            if (last.texts.size() <= size_t(column)) last.texts.resize(size_t(column) + 1);
+            last.texts[size_t(column)].insert(text);
+        };
+
         // Ids made for another column table mean nothing here; items no line holds any more leave their ids
         // behind until there are many more of them than lines.
-        const QString cellar = cellarName + QLatin1Char('|') + IOCellarFileName();
         const qsizetype stride = qsizetype(shown.size()) + 3;
         const auto outgrown = [&] {
             qsizetype ids = 0;
@@ -600,11 +768,9 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
         }
         if (cache.lineIds.size() < size_t(lines.size())) {
             cache.lineIds.resize(size_t(lines.size()), 0);
+            cache.lineWhole.resize(size_t(lines.size()), 0);
             cache.lineKeys.resize(size_t(lines.size() * stride), 0);
         }
-        TCellar blank = BlankCellarRecord();
-        const int count = IOCellarRecordCount(QString(), blank);
-        const int pending = IOCellarPendingRow();
         // By name id: whether this fit has been given the name.
         std::array<std::vector<char>, 3> nameGiven;
         qsizetype starts[kCellarFileColumnCount];
@@ -616,32 +782,49 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
             const int line = rows[size_t(index)];
             // A row past the cellar's end shows nothing.
             if (line > count) continue;
-            const QByteArrayView bytes = line < lines.size() ? lines.bytes(line) : QByteArrayView();
             // Lines the record reader takes another way, the pending record, and the first row (the columns
             // that are no field's) are made whole.
-            if (line == pending || line >= lines.size() || lines.isWide(line) || bytes.contains('\\') ||
-                bytes.contains('\0')) {
+            if (line == pending || line >= lines.size() || lines.isWide(line)) {
+                memoable = memoable && line != pending;
                 first = false;
-                wholeRow(index);
+                wholeRow(index, give);
                 continue;
             }
             int *fit = cache.lineKeys.data() + qsizetype(line) * stride;
             if (cache.lineIds[size_t(line)] != lines.lineId(line)) {
-                const int found = CellarItemSpans(bytes, kCellarFileColumnCount, starts, ends);
-                const auto item = [&](int c) {
-                    return c < found ? QByteArrayView(bytes.data() + starts[c], ends[c] - starts[c]) : QByteArrayView();
-                };
-                for (size_t k = 0; k < 3; ++k)
-                    fit[k] = displayFitIntern(cache.nameIds[k], item(nameItems[k]));
-                for (size_t s = 0; s < shown.size(); ++s) {
-                    key.resize(0);
-                    for (int c : shown[s].items) {
-                        key += item(c);
-                        key += '\0';
-                    }
-                    fit[3 + s] = displayFitIntern(cache.keyIds[s], key);
-                }
+                const QByteArrayView bytes = lines.bytes(line);
                 cache.lineIds[size_t(line)] = lines.lineId(line);
+                int found = 0;
+                const bool plain = displayFitPlainSpans(bytes, itemsRead, found, starts, ends);
+                cache.lineWhole[size_t(line)] = !plain && (bytes.contains('\\') || bytes.contains('\0')) ? 1 : 0;
+                if (cache.lineWhole[size_t(line)] == 0) {
+                    if (!plain) found = CellarItemSpans(bytes, itemsRead, starts, ends);
+                    const auto item = [&](int c) {
+                        return c < found ? QByteArrayView(bytes.data() + starts[c], ends[c] - starts[c])
+                                         : QByteArrayView();
+                    };
+                    for (size_t k = 0; k < 3; ++k)
+                        fit[k] = displayFitIntern(cache.nameIds[k], item(nameItems[k]));
+                    for (size_t s = 0; s < shown.size(); ++s) {
+                        const std::vector<int> &items = shown[s].items;
+                        // A column of one item is told apart by the item itself, without a copy.
+                        if (items.size() == 1) {
+                            fit[3 + s] = displayFitIntern(cache.keyIds[s], item(items.front()));
+                            continue;
+                        }
+                        key.resize(0);
+                        for (int c : items) {
+                            key += item(c);
+                            key += '\0';
+                        }
+                        fit[3 + s] = displayFitIntern(cache.keyIds[s], key);
+                    }
+                }
+            }
+            if (cache.lineWhole[size_t(line)] != 0) {
+                first = false;
+                wholeRow(index, give);
+                continue;
             }
             bool nameless = true;
             std::optional<TCellar> record; // read only for a name not met before
@@ -661,7 +844,7 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
                     cache.nameMade[k][id] = 1;
                 }
                 const QString &text = cache.nameTexts[k][id];
-                if (nameGiven[k][id] == 0 && nameColumns[k] >= 0) add(nameColumns[k], text);
+                if (nameGiven[k][id] == 0 && nameColumns[k] >= 0) give(nameColumns[k], text);
                 nameGiven[k][id] = 1;
                 nameless = nameless && text.isEmpty();
             }
@@ -674,8 +857,19 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
                 column.met[at] = 1;
                 whole = true;
             }
-            if (whole || first) wholeRow(index);
+            if (whole || first) wholeRow(index, give);
             first = false;
+        }
+        if (memoable) {
+            last.valid = true;
+            last.cellar = cellar;
+            last.count = count;
+            last.pending = pending;
+            last.lineCount = lines.size();
+            last.indexes = indexes;
+            last.lineIds.reserve(indexes.size());
+            for (int index : indexes)
+                last.lineIds.push_back(lineIdOf(rows[size_t(index)]));
         }
         return true;
     };

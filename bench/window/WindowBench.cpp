@@ -22,6 +22,7 @@
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarFields.h"
 #include "store/IOCellarFile.h"
+#include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarSave.h"
@@ -437,6 +438,24 @@ void BM_WindowAutosizeColumns(benchmark::State &state)
     state.counters["autosize_ms"] = median(rounds);
     state.counters["cpu_ms"] = median(cpu);
     state.counters["rows"] = w.shownRows();
+    // The first fit after a read: every line taken anew, with the same bytes, as reading the file gives them.
+    std::vector<double> firstRounds;
+    for (int i = 0; i < kRounds; ++i) {
+        TCellarLines &lines = IOCellarCellarLines();
+        TCellarLines read;
+        for (qsizetype line = 0; line < lines.size(); ++line) {
+            if (lines.isWide(line))
+                read.append(lines.at(line));
+            else
+                read.appendBytes(lines.bytes(line).toByteArray());
+        }
+        lines = std::move(read);
+        const auto start = TClock::now();
+        autofit->trigger();
+        settle([] { return true; });
+        firstRounds.push_back(msSince(start));
+    }
+    state.counters["first_autosize_ms"] = median(firstRounds);
 }
 BENCHMARK(BM_WindowAutosizeColumns)->Arg(40)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,9 @@
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
 
+#include <QFont>
+
+#include <functional>
 #include <vector>
 
 namespace
@@ -169,6 +172,89 @@ TEST_F(CellarGridFitTest, WidthsFollowTheLinesWhenAWineIsEditedRemovedOrAdded)
     for (int column = 0; column < grid_.ColumnCount(); ++column)
         clipboard.push_back(grid_.ColWidth(column));
     EXPECT_EQ(clipboard, wider);
+}
+
+// A grid fitted again without being shown anew, after a change to its lines, its pending record, its rows, its
+// columns or its font, gets the widths its rows give when every one of them is made.
+TEST_F(CellarGridFitTest, AFitAgainAfterAChangeGivesTheWidthsOfTheRowsMade)
+{
+    const QStringList headings = InitFieldLists().DefaultCellarColumns.split(QLatin1Char(','));
+    const auto wine = [](const char *winery, const char *region, const char *value) {
+        return fitWine(winery, "Label", "Shiraz", "2001", value, region, "6");
+    };
+    const auto line = [](const TCellar &r, int id) {
+        TCellar numbered = r;
+        numbered.wID = qint16(id);
+        return StrEscapeIfNeeded(IOCellarRecordToCsvLine(QString(), numbered, IOCellarCellarFileColumns()));
+    };
+    const auto widthsOf = [](const TGrid &grid) {
+        std::vector<int> widths;
+        for (int column = 0; column < grid.ColumnCount(); ++column)
+            widths.push_back(grid.ColWidth(column));
+        return widths;
+    };
+    const auto pendingWine = [&](const char *winery) {
+        TCellar r = wine(winery, "Barossa", "12");
+        r.wID = 1;
+        IOCellarWriteRecord(QString(), r, 1, false, true);
+    };
+    struct TChange {
+        const char *name;
+        std::function<void()> before; // made before the first fit
+        std::function<void()> change;
+    };
+    const TChange changes[] = {
+        {"widest edited shorter", {}, [&] { IOCellarCellarLines()[2] = line(wine("Dom", "Barossa", "12"), 2); }},
+        {"widest removed", {}, [&] { IOCellarCellarLines().removeAt(2); }},
+        {"a short one edited wider",
+         {},
+         [&] { IOCellarCellarLines()[3] = line(wine("A Winery Wider Than Any Before It", "Barossa", "12"), 3); }},
+        {"a value edited wider", {}, [&] { IOCellarCellarLines()[1] = line(wine("A", "Barossa", "987654321"), 1); }},
+        {"another line copied over the widest",
+         {},
+         [&] {
+             const TCellarLines copy = IOCellarCellarLines();
+             IOCellarCellarLines().setLine(2, copy, 1);
+         }},
+        {"every line cleared",
+         {},
+         [&] {
+             while (IOCellarCellarLines().size() > 1)
+                 IOCellarCellarLines().removeAt(1);
+         }},
+        {"the pending record edited", [&] { pendingWine("A Pending Winery Of Some Length"); },
+         [&] { pendingWine("P"); }},
+        {"the grid's rows cleared", {}, [&] { grid_.SetRowCount(1); }},
+        {"a column inserted", {}, [&] { grid_.InsertColumn(1); }},
+        {"a column removed", {}, [&] { grid_.DeleteColumn(4); }},
+        {"the font changed",
+         {},
+         [&] {
+             QFont larger = grid_.Font();
+             larger.setPointSizeF(larger.pointSizeF() * 2);
+             grid_.SetFont(larger);
+         }},
+    };
+    for (const TChange &c : changes) {
+        SCOPED_TRACE(c.name);
+        IOCellarFlushPendingRecord();
+        IOCellarCellarLines().clear();
+        IOCellarCellarLines().append(QString());
+        AddLines({wine("Acacia", "Barossa", "12"),
+                  wine("Domaine Named At Great Length", "Eden Valley, the long way", "12"),
+                  wine("Brun", "Barossa", "7")});
+        grid_.SetFont(QFont());
+        if (c.before) c.before();
+        const std::vector<int> first = fittedWidths(headings, false);
+        c.change();
+        GridAutosizeColumns(&grid_);
+        const std::vector<int> again = widthsOf(grid_);
+        TGrid made = grid_;
+        made.FillWaitingRows();
+        GridAutosizeColumns(&made);
+        EXPECT_EQ(again, widthsOf(made));
+        EXPECT_NE(again, first) << "the change shows in the widths";
+    }
 }
 
 } // namespace
