@@ -201,6 +201,10 @@ TWindow &window()
         GridSetMainGrids(nullptr, nullptr);
         for (const auto &[wines, path] : w->cellars) {
             std::vector<double> opens;
+            // One open first, unmeasured: the first reads of a file just written and the heap's first growth
+            // are no part of the store's cost, and the window's rounds come after opens of their own too.
+            IOCellarOpenTheCellar({path, true});
+            IOCellarClose();
             for (int i = 0; i < kRounds; ++i) {
                 const auto start = TClock::now();
                 IOCellarOpenTheCellar({path, true});
