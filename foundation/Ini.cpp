@@ -370,9 +370,9 @@ bool IniPasswordMatches(const QString &stored, const QString &a, const QString &
     const QByteArray salt = QByteArray::fromHex(parts.at(2).toLatin1());
     const QByteArray expected = QByteArray::fromHex(parts.at(3).toLatin1());
     const QByteArray hash = pbkdf2(normalised.toUtf8(), salt, kPasswordIterations);
-    // A hash made means the crypto library is loaded.
-    return hash.size() == expected.size() &&
-           (hash.isEmpty() || iniCrypto().memcmp(hash.constData(), expected.constData(), size_t(hash.size())) == 0);
+    // No hash (the crypto library could not be loaded) matches nothing; a hash made means it is loaded.
+    return !hash.isEmpty() && hash.size() == expected.size() &&
+           iniCrypto().memcmp(hash.constData(), expected.constData(), size_t(hash.size())) == 0;
 }
 
 void InitKeepColoursApart()
