@@ -9,6 +9,7 @@
 #include "foundation/TConfirm.h"
 #include "foundation/Util.h"
 #include "mainwindow/DoMain.h"
+#include "mainwindow/MainToolBarIcons.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "platform/widgets/StringGrid.h"
@@ -500,12 +501,12 @@ void setToolBarIcons(Ui::TMainForm &c)
         {c.SpeedButtonClearOtherWines, QStyle::SP_DialogDiscardButton},
         {c.SearchWWWButton, QStyle::SP_FileDialogContentsView},
     };
-    // Each picture is read once (several buttons share one): the style decodes every size of it.
+    // Buttons with the same picture share one icon, so each size of it is read once.
     std::map<std::pair<QStyle *, QStyle::StandardPixmap>, QIcon> loaded;
     for (const auto &[button, icon] : icons) {
         const auto key = std::make_pair(button->style(), icon);
         auto found = loaded.find(key);
-        if (found == loaded.end()) found = loaded.emplace(key, key.first->standardIcon(icon)).first;
+        if (found == loaded.end()) found = loaded.emplace(key, MainToolBarStandardIcon(key.first, icon)).first;
         button->setIcon(found->second);
         button->setToolButtonStyle(button->text().isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     }
