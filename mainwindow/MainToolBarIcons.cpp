@@ -27,8 +27,7 @@ struct TToolBarIconFiles {
 };
 
 // Only the pictures the tool bar shows that have a file for each of several sizes; a picture of one size
-// costs the style no more than it costs here. The files of "apply" and "yes" are not square: the style's
-// icon then measures them by what it has decoded so far, which only that icon itself can follow.
+// costs the style no more than it costs here.
 constexpr TToolBarIconFiles kToolBarIconFiles[] = {
     {QStyle::SP_DialogResetButton, "standardbutton-clear", nullptr, {16, 32, 128}},
     {QStyle::SP_FileIcon, "file", nullptr, {16, 32, 128}},
@@ -47,11 +46,16 @@ constexpr TToolBarIconFiles kToolBarIconFiles[] = {
     {QStyle::SP_DirHomeIcon, "dirclosed", "diropen", {16, 32, 128}},
     {QStyle::SP_TrashIcon, "trash", nullptr, {16, 32, 128}},
     {QStyle::SP_DialogDiscardButton, "standardbutton-delete", nullptr, {16, 32, 128}},
+    {QStyle::SP_DialogApplyButton, "standardbutton-apply", nullptr, {16, 32, 128}},
+    {QStyle::SP_DialogYesButton, "standardbutton-yes", nullptr, {16, 32, 128}},
 };
 
 struct TToolBarIconPicture {
     QIcon::State state;
     QString file;
+    // The size the file is named for until it is read, then the size it has: a file that is not square (the
+    // "apply" and "yes" pictures) is chosen by its name until first drawn, by its pixels after, as the style's
+    // icon chooses.
     QSize size;
     QIcon decoded; // this one file, read when first drawn
 };
@@ -79,7 +83,11 @@ public:
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
         TToolBarIconPicture &picture = pick(size, state);
-        if (picture.decoded.isNull()) picture.decoded.addFile(picture.file, picture.size, QIcon::Normal, picture.state);
+        if (picture.decoded.isNull()) {
+            picture.decoded.addFile(picture.file, QSize(), QIcon::Normal, picture.state);
+            const QList<QSize> read = picture.decoded.availableSizes(QIcon::Normal, picture.state);
+            if (!read.isEmpty()) picture.size = read.front();
+        }
         return picture.decoded.pixmap(size, 1.0, mode, state);
     }
 
@@ -157,9 +165,10 @@ QIcon MainToolBarStandardIcon(QStyle *style, QStyle::StandardPixmap which)
             if (size == 0) break;
             const QString file = QLatin1String(kToolBarIconFolder) + QLatin1String(name) + QLatin1Char('-') +
                                  QString::number(size) + QLatin1String(".png");
-            if (!QFile::exists(file)) return style->standardIcon(which);
             pictures.push_back({state, file, QSize(size, size), QIcon()});
         }
+        // A style whose files are named otherwise makes its own icon.
+        if (!QFile::exists(pictures.back().file)) return style->standardIcon(which);
     }
     return QIcon(new TToolBarIconEngine(std::move(pictures)));
 }

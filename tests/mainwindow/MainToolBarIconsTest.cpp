@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -97,12 +98,14 @@ public:
             }
         }
     }
-    QImage drawn(bool ours)
+    // The first painting and a later one: a picture may be chosen differently once it has been drawn.
+    std::pair<QImage, QImage> drawn(bool ours)
     {
         for (const auto &[button, which] : buttons)
             button->setIcon(ours ? MainToolBarStandardIcon(button->style(), which)
                                  : button->style()->standardIcon(which));
-        return grab().toImage();
+        const QImage first = grab().toImage();
+        return {first, grab().toImage()};
     }
     std::vector<std::pair<QToolButton *, QStyle::StandardPixmap>> buttons;
 };
@@ -111,11 +114,12 @@ TEST(MainToolBarIconsTest, AToolBarDrawsTheSamePixelsAsWithTheStylesIcons)
 {
     TToolRow row;
     row.adjustSize();
-    const QImage ours = row.drawn(true);
-    const QImage theirs = row.drawn(false);
-    ASSERT_FALSE(ours.isNull());
-    EXPECT_EQ(ours.size(), theirs.size());
-    EXPECT_TRUE(ours == theirs);
+    const auto [oursFirst, oursLater] = row.drawn(true);
+    const auto [theirsFirst, theirsLater] = row.drawn(false);
+    ASSERT_FALSE(oursFirst.isNull());
+    EXPECT_EQ(oursFirst.size(), theirsFirst.size());
+    EXPECT_TRUE(oursFirst == theirsFirst);
+    EXPECT_TRUE(oursLater == theirsLater);
 }
 
 } // namespace
