@@ -128,6 +128,21 @@ QString folderPart(const QString &path)
     return slash < 0 ? QString() : path.left(slash + 1);
 }
 
+// The store's long loops let events run at most every kStoreLoopEventsMs.
+bool windowStateStoreEventsDue()
+{
+    const QElapsedTimer &since = WindowState().storeLoopEvents;
+    return !since.isValid() || since.elapsed() >= kStoreLoopEventsMs;
+}
+
+bool windowStateComboLists(const QComboBox &combo, const QStringList &items)
+{
+    if (combo.count() != items.size()) return false;
+    for (int i = 0; i < combo.count(); ++i)
+        if (combo.itemText(i) != items.at(i)) return false;
+    return true;
+}
+
 void closeAndClearCellarPage()
 {
     UndoClear();
@@ -523,8 +538,12 @@ void Clearall()
     MainClearCellarPageState();
     QStringList tags = TagCellarTagList();
     tags.prepend(QString());
-    c->sCellarTag->clear();
-    c->sCellarTag->addItems(tags);
+    // A page cleared twice in one command lists the same tags: they are not listed again, so the combo's
+    // change handlers and repaint are not raised for nothing.
+    if (c->sCellarTag->currentIndex() != 0 || !windowStateComboLists(*c->sCellarTag, tags)) {
+        c->sCellarTag->clear();
+        c->sCellarTag->addItems(tags);
+    }
     c->sCellarTag->setEditText(QString());
     c->CellarWineryDetailsMemo->clear();
     c->CellarWinemakerNotesMemo->clear();
@@ -730,11 +749,11 @@ void MainInstallWindowStateNeighbours()
     };
     n.ProgressStep = [](int id, int position) { MainProgressBarStep(id, position, false); };
     n.ProgressEnd = [](int id) { MainProgressBarEnd(id, false); };
+    n.EventsDue = windowStateStoreEventsDue;
     n.ProcessEvents = [] {
-        QElapsedTimer &since = WindowState().storeLoopEvents;
-        if (since.isValid() && since.elapsed() < kStoreLoopEventsMs) return;
+        if (!windowStateStoreEventsDue()) return;
         platform::MainWindow().ProcessMessages();
-        since.start();
+        WindowState().storeLoopEvents.start();
     };
     n.CreateDropdownLists = MainFillIdentityDropdowns;
     TIOCellarOpenSeam::Install(&s.openNeighbours);

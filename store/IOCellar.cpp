@@ -413,6 +413,22 @@ int IOCellarRecordCount(const QString &cellarName, const TCellar &record)
     return std::max<int>(int(s.cellarLines.size()) - 1, 0);
 }
 
+namespace
+{
+
+// A record read for display shows one vintage and carries its id in ilText as well.
+void ioCellarMirrorDisplayId(TCellar &record)
+{
+    TWine &wine = record.WineData.Wine;
+    wine.nbVintages = 1;
+    if (wine.ilText == 0 || (record.wID != 0 && record.wID != wine.ilText))
+        wine.ilText = record.wID;
+    else if (record.wID == 0)
+        record.wID = qint16(wine.ilText);
+}
+
+} // namespace
+
 bool IOCellarReadDisplayRecord(const QString &cellarName, TCellar &record, int row, bool withNotes)
 {
     TStoreState &s = StoreState();
@@ -426,12 +442,19 @@ bool IOCellarReadDisplayRecord(const QString &cellarName, TCellar &record, int r
         c.sUserNotes1 = IOCellarNotesDisplayText(c.sUserNotes1);
         c.sUserNotes2 = IOCellarNotesDisplayText(c.sUserNotes2);
     }
-    TWine &wine = record.WineData.Wine;
-    wine.nbVintages = 1;
-    if (wine.ilText == 0 || (record.wID != 0 && record.wID != wine.ilText))
-        wine.ilText = record.wID;
-    else if (record.wID == 0)
-        record.wID = qint16(wine.ilText);
+    ioCellarMirrorDisplayId(record);
+    return true;
+}
+
+bool IOCellarReadDisplayRecordColumns(const QString &cellarName, TCellar &record, int row,
+                                      std::span<const TFieldNumber> table)
+{
+    TStoreState &s = StoreState();
+    if (s.pendingRow != 0 && row == s.pendingRow)
+        record = s.pendingRecord;
+    else
+        IOCellarParseCellarLineColumns(cellarName, record, row, table);
+    ioCellarMirrorDisplayId(record);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/CellarRecord.h"
+#include "foundation/FieldNames.h"
 #include "platform/Seam.h"
 #include "store/CellarLines.h"
 
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <span>
 
 // The one open cellar, held as record lines, handed out and back one record at a time by row.
 // Rows count from 1; row 0 is the column-title line. An empty cellar name means the open cellar.
@@ -157,6 +159,10 @@ void IOCellarSaveIfDirty(bool flag);
 // Row n for display: the pending record for the pending row, else the line parsed (with the notes:
 // every column, notes in display form). The record id is mirrored into ilText.
 bool IOCellarReadDisplayRecord(const QString &cellarName, TCellar &record, int row, bool withNotes);
+// The same read of the open cellar's row n with only the columns of `table` (laid out as the quick columns of
+// IOCellarLineCodec); the record's other fields stay blank.
+bool IOCellarReadDisplayRecordColumns(const QString &cellarName, TCellar &record, int row,
+                                      std::span<const TFieldNumber> table);
 
 QString IOCellarWineName(const TCellar &record);
 void IOCellarStampModified(TCellar &record);

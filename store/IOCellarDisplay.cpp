@@ -141,6 +141,59 @@ private:
     int row_;
 };
 
+// Hands put(field, make) each field a row shows, in the order a row is made, with the maker of its text from the
+// record: a caller makes the texts it wants, of one column or of every shown one. The record is changed as a
+// row's making changes it (the merit of a reference row, a case size of none).
+template <class TPut> void displayRowFieldTexts(const QString &cellarName, TCellar &record, int mode, const TPut &put)
+{
+    const auto putField = [&](TFieldNumber field, int bottle = 0) {
+        put(field, [&] { return IOCellarGetFieldText(cellarName, record, field, bottle); });
+    };
+    TVintage &vintage = record.WineData.Vintage;
+    put(0_fn, [&] { return IOCellarVintageText(record); });
+    put(1_fn, [&] { return IOCellarYearText(vintage.iBest); });
+    for (TFieldNumber field : {4_fn, 5_fn, 6_fn, 3_fn, 174_fn})
+        putField(field);
+    put(7_fn, [&] { return RefLookup().RefRegionDisplayName(record); });
+
+    int merit = 0;
+    if (mode == kDisplayReference) {
+        if (record.WineData.Wine.rValue == 0.0f || vintage.iVintage == kAnyYear)
+            vintage.iVR = 0;
+        else
+            merit = RatingTo100(vintage.iVR, record.WineData.Wine.nbRating);
+    } else if (vintage.iVR > 0) {
+        merit = RatingTo100(vintage.iVR, record.WineData.Wine.nbRating);
+    }
+    put(2_fn, [&] { return merit < 51 || merit == 68 ? QString() : QString::number(merit); });
+
+    TCellarData &data = record.CellarData;
+    if (mode == kDisplayCellar || mode == kDisplayLog) {
+        if (data.nwBottlesPerCase == 0) data.nwBottlesPerCase = 12;
+        for (TFieldNumber field : {179_fn, 254_fn, 9_fn, 14_fn, 18_fn, 212_fn, 23_fn})
+            putField(field);
+        putField(257_fn, data.iAccessBottleIndex);
+        put(53_fn, [&] { return vintage.iAlcohol10 == 0 ? QString() : FloatToStrDec(1, vintage.iAlcohol10 / 10.0); });
+        put(8_fn, [&] { return QString::number(data.nwQty); });
+        put(82_fn, [&] { return QString::number(data.nwBottlesPerCase); });
+        put(83_fn, [&] {
+            const int cases = data.nwQty / data.nwBottlesPerCase;
+            return cases == 0 ? QString() : QString::number(cases);
+        });
+        put(28_fn, [&] { return amountText(IOCellarTotalPrice(record)); });
+        put(29_fn, [&] { return amountText(IOCellarTotalValue(record)); });
+        put(30_fn, [&] { return amountText(IOCellarTotalGain(record)); });
+        for (TFieldNumber field : {12_fn, 17_fn, 31_fn, 80_fn, 81_fn, 267_fn, 268_fn, 11_fn, 211_fn, 16_fn, 13_fn,
+                                   24_fn, 77_fn, 78_fn, 79_fn, 189_fn, 190_fn, 191_fn, 192_fn})
+            putField(field);
+        for (TFieldNumber field : {216_fn, 217_fn, 218_fn, 249_fn, 250_fn, 251_fn, 252_fn})
+            putField(field, data.iAccessBottleIndex);
+        put(15_fn, [&] { return firstNoteLine(data.sUserNotes1); });
+        put(196_fn, [&] { return firstNoteLine(data.sUserNotes1); });
+        put(193_fn, [&] { return firstNoteLine(data.sUserNotes2); });
+    }
+}
+
 } // namespace
 
 void IOCellarSetDisplayColumns(TGrid *, const QString &headings)
@@ -206,55 +259,9 @@ void IOCellarDisplayRow(const QString &cellarName, TCellar &record, TGrid *grid,
 {
     const TRowWriter writer(grid, display, row);
     // Texts are made only for the fields the grid shows: some are costly (reference look-ups, food).
-    const auto put = [&](TFieldNumber field, const auto &make) {
+    displayRowFieldTexts(cellarName, record, mode, [&](TFieldNumber field, const auto &make) {
         if (IOCellarDisplayColumn(field) >= 0) writer.cell(field, make());
-    };
-    const auto putField = [&](TFieldNumber field, int bottle = 0) {
-        put(field, [&] { return IOCellarGetFieldText(cellarName, record, field, bottle); });
-    };
-    TVintage &vintage = record.WineData.Vintage;
-    put(0_fn, [&] { return IOCellarVintageText(record); });
-    put(1_fn, [&] { return IOCellarYearText(vintage.iBest); });
-    for (TFieldNumber field : {4_fn, 5_fn, 6_fn, 3_fn, 174_fn})
-        putField(field);
-    put(7_fn, [&] { return RefLookup().RefRegionDisplayName(record); });
-
-    int merit = 0;
-    if (mode == kDisplayReference) {
-        if (record.WineData.Wine.rValue == 0.0f || vintage.iVintage == kAnyYear)
-            vintage.iVR = 0;
-        else
-            merit = RatingTo100(vintage.iVR, record.WineData.Wine.nbRating);
-    } else if (vintage.iVR > 0) {
-        merit = RatingTo100(vintage.iVR, record.WineData.Wine.nbRating);
-    }
-    put(2_fn, [&] { return merit < 51 || merit == 68 ? QString() : QString::number(merit); });
-
-    TCellarData &data = record.CellarData;
-    if (mode == kDisplayCellar || mode == kDisplayLog) {
-        if (data.nwBottlesPerCase == 0) data.nwBottlesPerCase = 12;
-        for (TFieldNumber field : {179_fn, 254_fn, 9_fn, 14_fn, 18_fn, 212_fn, 23_fn})
-            putField(field);
-        putField(257_fn, data.iAccessBottleIndex);
-        put(53_fn, [&] { return vintage.iAlcohol10 == 0 ? QString() : FloatToStrDec(1, vintage.iAlcohol10 / 10.0); });
-        put(8_fn, [&] { return QString::number(data.nwQty); });
-        put(82_fn, [&] { return QString::number(data.nwBottlesPerCase); });
-        put(83_fn, [&] {
-            const int cases = data.nwQty / data.nwBottlesPerCase;
-            return cases == 0 ? QString() : QString::number(cases);
-        });
-        put(28_fn, [&] { return amountText(IOCellarTotalPrice(record)); });
-        put(29_fn, [&] { return amountText(IOCellarTotalValue(record)); });
-        put(30_fn, [&] { return amountText(IOCellarTotalGain(record)); });
-        for (TFieldNumber field : {12_fn, 17_fn, 31_fn, 80_fn, 81_fn, 267_fn, 268_fn, 11_fn, 211_fn, 16_fn, 13_fn,
-                                   24_fn, 77_fn, 78_fn, 79_fn, 189_fn, 190_fn, 191_fn, 192_fn})
-            putField(field);
-        for (TFieldNumber field : {216_fn, 217_fn, 218_fn, 249_fn, 250_fn, 251_fn, 252_fn})
-            putField(field, data.iAccessBottleIndex);
-        put(15_fn, [&] { return firstNoteLine(data.sUserNotes1); });
-        put(196_fn, [&] { return firstNoteLine(data.sUserNotes1); });
-        put(193_fn, [&] { return firstNoteLine(data.sUserNotes2); });
-    }
+    });
 
     // The maturity letter and the colour it stands for come from one reading of the record, made only when
     // the peak column's colour or a white font on a dark maturity colour shows it.
@@ -629,6 +636,17 @@ bool displayFitPlainSpans(QByteArrayView line, int columns, int &found, qsizetyp
 #endif
 }
 
+// The quick columns with only the given fields' kept.
+std::array<TFieldNumber, kCellarFileColumnCount + 1> displayFitReadColumns(const std::vector<TFieldNumber> &fields)
+{
+    std::array<TFieldNumber, kCellarFileColumnCount + 1> table = IOCellarColumnsOfFields(fields);
+    const TColumnTable quick = IOCellarQuickColumns();
+    const TColumnTable file = IOCellarCellarFileColumns();
+    for (int c = 0; c < kCellarFileColumnCount; ++c)
+        if (quick[size_t(c)] != file[size_t(c)]) table[size_t(c)] = quick[size_t(c)];
+    return table;
+}
+
 // What the column fit reads of each record line, kept by line number with the id of the line it was read
 // from, across fits and displays, until the line changes: the ids of its name items and of each shown column's
 // set of items. The ids number the different items (or sets) met since the cache began, so a fit walks a row
@@ -671,13 +689,20 @@ struct TDisplayFitMemo {
     std::vector<QSet<QString>> texts; // by column
 };
 
+// Reads the open cellar's line n into a record with only the columns of a table (laid out as the quick
+// columns), as the rows' own reader reads them.
+using TDisplayColumnsReader = std::function<void(TCellar &, int, std::span<const TFieldNumber>)>;
+
 // The texts of rows of the open cellar's lines `rows` for the column fit: a column's texts are made once for
-// each different set of the items they are made of (a row bringing a new one is made whole), names once
-// for each different item. False when a shown column's sources are not known.
-TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &cellarName)
+// each different set of the items they are made of, names once for each different item. With a reader of
+// columns, a column's text is made from a record holding its own items (with the names and vintage its blank
+// guard reads) by the one maker of a row's texts; without one, a row bringing a new set is made whole. False
+// when a shown column's sources are not known.
+TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &cellarName, const QDateTime &moment,
+                                         TDisplayColumnsReader readColumns)
 {
-    return [rows = std::move(rows), columns = DisplayState().columns, cellarName,
-            memo = std::make_shared<TDisplayFitMemo>()](
+    return [rows = std::move(rows), columns = DisplayState().columns, cellarName, moment,
+            readColumns = std::move(readColumns), memo = std::make_shared<TDisplayFitMemo>()](
                const std::vector<int> &indexes, const TGridDisplay::TTextAdder &add,
                const std::function<void(int, const TGridDisplay::TTextAdder &)> &wholeRow) {
         static const auto itemColumn = [](TFieldNumber item) {
@@ -690,6 +715,9 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
             bool guarded;
             std::vector<int> items; // their columns in the record line
             std::vector<char> met;  // by key id, twice: without and with the blank guard set
+            TFieldNumber field;
+            int column;
+            std::array<TFieldNumber, kCellarFileColumnCount + 1> read; // the columns its text is made from
         };
         std::vector<TShown> shown;
         std::array<int, 3> nameColumns{-1, -1, -1};
@@ -706,12 +734,15 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
                 nameColumns[size_t(name - std::begin(kDisplayNameFields))] = columns[size_t(f)];
                 continue;
             }
-            TShown one{known->guarded, {}, {}};
+            TShown one{known->guarded, {}, {}, known->field, columns[size_t(f)], {}};
+            std::vector<TFieldNumber> read{169_fn, 170_fn, 171_fn, 172_fn};
             for (TFieldNumber item : known->items) {
                 if (item == kNoItem) continue;
                 one.items.push_back(itemColumn(item));
                 itemsRead = std::max(itemsRead, one.items.back() + 1);
+                read.push_back(item);
             }
+            one.read = displayFitReadColumns(read);
             shown.push_back(std::move(one));
         }
         itemsRead = std::min(itemsRead, kCellarFileColumnCount);
@@ -771,6 +802,19 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
             cache.lineWhole.resize(size_t(lines.size()), 0);
             cache.lineKeys.resize(size_t(lines.size() * stride), 0);
         }
+        // Texts are made at the display's moment, as its rows are.
+        const platform::FixedClock then(moment);
+        const platform::TClockSeam::Scoped pin(&then);
+        const auto columnText = [&](int line, const TShown &column) {
+            TCellar record;
+            readColumns(record, line, column.read);
+            QString text;
+            displayRowFieldTexts(cellarName, record, kDisplayCellar, [&](TFieldNumber field, const auto &make) {
+                if (field == column.field) text = make();
+            });
+            StrDecodeEntities(text);
+            return text;
+        };
         // By name id: whether this fit has been given the name.
         std::array<std::vector<char>, 3> nameGiven;
         qsizetype starts[kCellarFileColumnCount];
@@ -855,7 +899,11 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
                 if (column.met.size() <= at) column.met.resize(cache.keyIds[s].size() * 2, 0);
                 if (column.met[at] != 0) continue;
                 column.met[at] = 1;
-                whole = true;
+                if (!readColumns || first) {
+                    whole = true;
+                    continue;
+                }
+                give(column.column, columnText(line, column));
             }
             if (whole || first) wholeRow(index, give);
             first = false;
@@ -925,7 +973,11 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
 
     const bool withNotes = IOCellarDisplayColumn(196_fn) >= 0 || IOCellarDisplayColumn(193_fn) >= 0;
     const int count = int(rows.size());
-    TGridDisplay::TRowsTexts texts = withNotes ? TGridDisplay::TRowsTexts() : cellarRowsTexts(rows, state.cellarName);
+    TGridDisplay::TRowsTexts texts =
+        withNotes ? TGridDisplay::TRowsTexts()
+                  : cellarRowsTexts(rows, state.cellarName, moment, [](TCellar &wine, int line, TColumnTable table) {
+                        IOCellarReadDisplayRecordColumns(QString(), wine, line, table);
+                    });
     state.mainDisplay.AddRowsMadeOnRead(count,
                                         cellarRowMaker(std::move(rows), std::move(colors), moment, state.cellarName,
                                                        [withNotes](TCellar &wine, int line) {
@@ -953,7 +1005,7 @@ void IOCellarAddCellarRowsMadeOnRead(const QString &cellarName, const std::vecto
                                                  wine = BlankCellarRecord();
                                                  IOCellarReadRecord(QString(), wine, line);
                                              }),
-                              cellarRowsTexts(lines, cellarName));
+                              cellarRowsTexts(lines, cellarName, platform::Now(), {}));
 }
 
 int IOCellarDisplayWines(const QString &cellarName, const TWineFilter &filter, TGrid *grid, int rowLimit,

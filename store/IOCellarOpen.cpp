@@ -483,8 +483,10 @@ void consistencyPass(const QString &fileName, bool rebuild, int buildStamp)
     for (int i = 1; i < lines.size() && !closing();) {
         if (i % kStepEvery == 0) {
             progressStep(kProgressPass, i);
-            MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
-            run(neighbours().ProcessEvents);
+            if (!neighbours().EventsDue || neighbours().EventsDue()) {
+                MainUpdateStatus(QStringLiteral("Please wait... Checking cellar consistency ") + QString::number(i));
+                run(neighbours().ProcessEvents);
+            }
         }
         if (!lines.isWide(i) && needsNoRepair(lines.bytes(i), i)) {
             ++i;

@@ -27,6 +27,9 @@ struct TIOCellarOpenNeighbours {
     std::function<void(int id)> ProgressEnd;
     // Lets pending events run inside the long loops.
     std::function<void()> ProcessEvents;
+    // Whether the next ProcessEvents lets events run; empty: every call does. A loop's status text, seen only
+    // when events run, is set only then.
+    std::function<bool()> EventsDue;
     // The Cellar page shows no record (row 0) and its caption and memos are refreshed.
     std::function<void()> ResetCellarPage;
     // Forgets the grid's and the sort's row arrays of the previous cellar.

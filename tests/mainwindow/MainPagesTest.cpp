@@ -19,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/widgets/StringGrid.h"
+#include "racks/DoTag.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarFields.h"
@@ -45,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -426,6 +428,53 @@ TEST_F(MainPagesTest, BlankingTheCellarPageShowsABlankRecordAndAnEditSwapsInTheS
     DoMainUpdateMenus();
     EXPECT_FALSE(child(QStringLiteral("SpeedButtonBroskOrModify"))->isEnabled()) << "no wine shown";
     EXPECT_TRUE(child(QStringLiteral("SpeedButtonBroskOrModify"))->isVisibleTo(form.get()));
+}
+
+// The Cellar page cleared again shows its tag list as the first clear left it, whatever the user did with
+// the list between the two.
+TEST_F(MainPagesTest, BlankingTheCellarPageAgainShowsTheTagListAsTheFirstTime)
+{
+    create();
+    TagListAddTagsOfText(QStringLiteral("T1,T2"));
+    auto *tags = child<QComboBox>(QStringLiteral("sCellarTag"));
+    struct TShown {
+        QStringList items;
+        int index;
+        QString text;
+    };
+    const auto shown = [tags] {
+        TShown s{{}, tags->currentIndex(), tags->currentText()};
+        for (int i = 0; i < tags->count(); ++i)
+            s.items << tags->itemText(i);
+        return s;
+    };
+    struct TCase {
+        const char *name;
+        std::function<void()> between;
+    };
+    const TCase cases[] = {
+        {"nothing done", [] {}},
+        {"a tag chosen", [tags] { tags->setCurrentIndex(tags->count() - 1); }},
+        {"a tag typed", [tags] { tags->setEditText(QStringLiteral("T")); }},
+        {"another list shown",
+         [tags] {
+             tags->clear();
+             tags->addItems({QString(), QStringLiteral("X"), QStringLiteral("Y")});
+             tags->setCurrentIndex(0);
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        DoMainClearCellarPage();
+        const TShown first = shown();
+        ASSERT_GE(first.items.size(), 3) << "the tags listed after a blank";
+        c.between();
+        DoMainClearCellarPage();
+        const TShown again = shown();
+        EXPECT_EQ(again.items, first.items);
+        EXPECT_EQ(again.index, first.index);
+        EXPECT_EQ(again.text, first.text);
+    }
 }
 
 TEST_F(MainPagesTest, BlankingTheCellarPageRunsThePendingSortAndEndsTheFoodMatch)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -414,4 +415,39 @@ TEST_F(StoreConformanceTest, EverySaveSyncsTheFileRenamesAndSyncsTheFolderInThat
     EXPECT_TRUE(LogFlushDirtyLogfile());
     EXPECT_TRUE(steps.isEmpty()) << steps.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(ReadFileBytes(backup), QByteArray("kept"));
+}
+
+// The open's pass tells how far it got only when the window lets events run, the one time the status line can
+// show it; without a word on that, at every step as it lets them run.
+TEST_F(StoreConformanceTest, TheOpensPassSetsItsCountWhenEventsRun)
+{
+    QStringList records;
+    for (int i = 1; i <= 30; ++i)
+        records << line(wine(QStringLiteral("W") + QString::number(i), QStringLiteral("L"), QStringLiteral("V")), i);
+    const QString path = writeCellarFile(QStringLiteral("Counted.clr"), records);
+    const QString counting = QStringLiteral("Please wait... Checking cellar consistency ");
+    struct TCase {
+        const char *name;
+        std::function<bool(int asked)> due; // empty: no word on it
+        QStringList shown;
+    };
+    const TCase cases[] = {
+        {"events at the second step alone", [](int asked) { return asked == 2; }, {counting + QStringLiteral("20")}},
+        {"events at no step", [](int) { return false; }, {}},
+        {"no word on events",
+         {},
+         {counting + QStringLiteral("10"), counting + QStringLiteral("20"), counting + QStringLiteral("30")}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        QStringList shown;
+        TIOCellarOpenNeighbours window;
+        window.ProcessEvents = [&shown] { shown << MainState().PendingStatusText; };
+        if (c.due) window.EventsDue = [&] { return c.due(++asked); };
+        TIOCellarOpenSeam::Scoped scoped(&window);
+        ASSERT_TRUE(CellarUserOpenCellar(path));
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_TRUE(IOCellarClose());
+    }
 }

@@ -93,6 +93,19 @@ TEST_F(CellarGridFitTest, WaitingRowsFitTheColumnsAsTheSameRowsMade)
     wideLine.replace(QStringLiteral("Barossa"), QString::fromUtf8("中 Barossa Valley Wide"));
     IOCellarCellarLines().append(wideLine);
     AddLines({named});
+    // Values written with a currency sign or a decimal comma; wide values on a named wine without a vintage and
+    // on a wine with a vintage but no names (both shown), the widest on a wine with neither (blanked).
+    AddLines({fitWine("A", "B", "C", "2001", "$ 45.50", "Barossa", "1"),
+              fitWine("A", "B", "C", "2001", "1234567,25", "Barossa", "1"),
+              fitWine("A", "B", "C", "", "55555555555555", "Barossa", "1")});
+    for (const char *vintage : {"1998", ""}) {
+        TCellar unnamed =
+            fitWine("A", "B", "C", vintage, *vintage ? "4444444444444444" : "88888888888888888888", "", "1");
+        QStringList unnamedItems;
+        IOCellarSplitRecordLine(IOCellarRecordToCsvLine(QString(), unnamed, IOCellarCellarFileColumns()), unnamedItems);
+        unnamedItems[3] = unnamedItems[4] = unnamedItems[5] = QString();
+        IOCellarCellarLines().append(IOCellarItemsToRecordLine(unnamedItems));
+    }
     // The last record waits to be written: its row shows the pending record.
     TCellar pending = fitWine("A Winery Named At Length In The Pending Record", "B", "C", "2001", "7", "X", "2");
     pending.wID = qint16(IOCellarCellarLines().size() - 1);
