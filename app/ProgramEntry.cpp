@@ -51,6 +51,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -129,8 +130,9 @@ void ModulesStart()
     MainScanInstall();
 }
 
-// Reads the reference data put off at start once the window has been painted for the first time, from
-// the event loop itself: not inside a box's loop or a store run that lets events run.
+// Reads the reference data put off at start once the window has been painted for the first time: its
+// files on a thread of their own, then the load from the event loop itself, not inside a box's loop or a
+// store run that lets events run.
 class TRefLoadAfterFirstPaint : public QObject
 {
 public:
@@ -141,7 +143,9 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            loadWhenFree();
+            RefReadDeferredInBackground([self = QPointer<TRefLoadAfterFirstPaint>(this)] {
+                if (self) self->loadWhenFree();
+            });
         }
         return false;
     }

@@ -152,6 +152,31 @@ bool RefCachedList(const QString &path, QStringList &list, bool raw)
     return true;
 }
 
+TRefFileRead RefReadFileUncached(const QString &path)
+{
+    TRefFileRead read;
+    read.resolved = RefResolvePath(path);
+    const Stamp stamp = stampOf(read.resolved);
+    if (stamp.size < 0) return read;
+    QFile f(read.resolved);
+    if (!f.open(QIODevice::ReadOnly)) return read;
+    read.bytes = f.readAll();
+    read.size = stamp.size;
+    read.modified = stamp.modified;
+    return read;
+}
+
+bool RefCacheAdopt(const TRefFileRead &read)
+{
+    const Stamp stamp{read.size, read.modified};
+    if (read.size < 0 || !(stampOf(read.resolved) == stamp)) return false;
+    const QString key = QStringLiteral("b:") + read.resolved;
+    const auto held = cacheState().entries.constFind(key);
+    if (held != cacheState().entries.cend() && held->stamp == stamp) return false;
+    store(key, stamp).bytes = read.bytes;
+    return true;
+}
+
 void RefCacheClear()
 {
     cacheState().entries.clear();

@@ -19,6 +19,19 @@ bool RefCachedBytes(const QString &path, QByteArray &bytes);
 // with a back-reference are kept as they are instead of being expanded. False when missing.
 bool RefCachedList(const QString &path, QStringList &list, bool raw = false);
 
+// A file read whole on another thread, without the cache, with the size and time it had before the read;
+// size is -1 when it is missing or cannot be read.
+struct TRefFileRead {
+    QString resolved;
+    qint64 size = -1;
+    qint64 modified = 0;
+    QByteArray bytes;
+};
+TRefFileRead RefReadFileUncached(const QString &path);
+// The bytes of such a read become the cache's, counted as a read from disk now, when the file still has
+// that size and time and the cache holds no current copy of it; false, and the cache unchanged, otherwise.
+bool RefCacheAdopt(const TRefFileRead &read);
+
 void RefCacheClear();
 // Files read from disk since the last clear (for tests of the cache).
 int RefCacheDiskReads();

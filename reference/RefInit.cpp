@@ -23,11 +23,18 @@
 #include "reference/TRefStringListClass.h"
 #include "store/IOCellar.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
 #include <bit>
+#include <future>
+#include <optional>
+#include <system_error>
 #include <utility>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -56,6 +63,16 @@ struct TUnpackedVintages {
     QStringList traces;
 };
 
+// What a thread of its own read and unpacked for the load put off, ready to be taken by that load.
+struct TRefBackgroundRead {
+    QString country, winePath, vintPath;
+    TRefFileRead wineFile, vintFile;
+    TUnpackedWines wines;
+    std::vector<TWine> dbWines; // a copy of wines.amWine for the database
+    TUnpackedVintages vintages;
+    std::vector<TVintage4> blankVintages; // kRefMaxVintages + 1 blank entries
+};
+
 struct RefState {
     TRefDatabase db;
     TRefStringList varieties, barcodes, consensus, regions;
@@ -64,6 +81,11 @@ struct RefState {
     TUnpackedVintages unpackedVintages;
     bool deferNextLoad = false;
     QString deferredCountry; // a load put off until the data is first used; null when none waits
+    std::future<TRefBackgroundRead> backgroundRead;
+    // Made on that thread so the load does not fault in fresh pages: a copy of unpackedWines.amWine, and
+    // blank vintage entries for the next clear (empty when none is ready).
+    std::optional<std::vector<TWine>> spareWines;
+    std::vector<TVintage4> spareVintages;
 };
 
 RefState &refState()
@@ -72,11 +94,14 @@ RefState &refState()
     return moduleState.get();
 }
 
+void refTakeBackgroundRead(RefState &s);
+
 // Every way into the loaded data comes through here, so a load put off runs before anything reads it.
 void refLoadDeferred()
 {
     RefState &s = refState();
     if (s.deferredCountry.isNull()) return;
+    refTakeBackgroundRead(s);
     RefInitData(std::exchange(s.deferredCountry, QString()));
 }
 
@@ -102,7 +127,12 @@ void statusLine(const QString &text)
 
 void clearVintages(TRefDatabase &db)
 {
-    db._amVintage.assign(std::size_t(kRefMaxVintages) + 1, TVintage4{});
+    std::vector<TVintage4> &spare = refState().spareVintages;
+    if (spare.size() == std::size_t(kRefMaxVintages) + 1) {
+        db._amVintage = std::exchange(spare, {});
+    } else {
+        db._amVintage.assign(std::size_t(kRefMaxVintages) + 1, TVintage4{});
+    }
     db._iVintages = 0;
 }
 
@@ -191,16 +221,23 @@ void ReadWineRecordsViaStream(TRefDatabase &db, const QString &path)
     QByteArray bytes;
     if (RefCachedBytes(path, bytes)) {
         TUnpackedWines &kept = refState().unpackedWines;
+        std::optional<std::vector<TWine>> &spare = refState().spareWines;
         // The cache hands out its own buffer until the file changes, so the same data means the same file.
         if (kept.path != path || kept.bytes.constData() != bytes.constData() || kept.bytes.size() != bytes.size()) {
             kept = unpackWines(bytes);
             kept.path = path;
             kept.bytes = bytes;
+            spare.reset();
         }
         for (const QString &trace : kept.traces)
             LogTrace(trace);
         db._iWines = kept.wines;
-        db._amWine = kept.amWine;
+        if (spare) {
+            db._amWine = std::move(*spare);
+            spare.reset();
+        } else {
+            db._amWine = kept.amWine;
+        }
     }
     LogTrace(QStringLiteral("< Ref: ReadWineRecordsViaStream"));
 }
@@ -297,6 +334,90 @@ void RefInstallLoader()
 void RefDeferNextLoad()
 {
     refState().deferNextLoad = true;
+}
+
+namespace
+{
+
+// On the reading thread: only the files and what is made from their bytes, nothing of the program's state.
+TRefBackgroundRead refReadInBackground(const QString &country, const QString &winePath, const QString &vintPath)
+{
+    TRefBackgroundRead read;
+    read.country = country;
+    read.winePath = winePath;
+    read.vintPath = vintPath;
+    read.wineFile = RefReadFileUncached(winePath);
+    if (read.wineFile.size >= 0) {
+        read.wines = unpackWines(read.wineFile.bytes);
+        read.dbWines = read.wines.amWine;
+    }
+    TRefDatabase db;
+    db._amVintage.assign(std::size_t(kRefMaxVintages) + 1, TVintage4{});
+    read.vintFile = RefReadFileUncached(vintPath);
+    if (read.vintFile.size >= 0) {
+        TUnpackedVintages &v = read.vintages;
+        unpackVintages(db, read.vintFile.bytes, v.traces);
+        v.amVintage.assign(db._amVintage.begin(), db._amVintage.begin() + db._iVintages);
+        v.vintages = db._iVintages;
+        v.refDataYr = db._iRefDataYr;
+        std::fill(db._amVintage.begin(), db._amVintage.begin() + db._iVintages, TVintage4{});
+    }
+    read.blankVintages = std::move(db._amVintage);
+    return read;
+}
+
+// What the reading thread made becomes the unpacked data the load takes, file by file, when it is for the
+// load now put off and the file is as it was read; otherwise the load reads the file itself.
+void refTakeBackgroundRead(RefState &s)
+{
+    if (!s.backgroundRead.valid()) return;
+    TRefBackgroundRead read = s.backgroundRead.get();
+    if (read.country != s.deferredCountry) return;
+    if (read.winePath == CountryState().InitRefFiles.Ref && RefCacheAdopt(read.wineFile)) {
+        s.unpackedWines = std::move(read.wines);
+        s.unpackedWines.path = read.winePath;
+        s.unpackedWines.bytes = read.wineFile.bytes;
+        s.spareWines = std::move(read.dbWines);
+    }
+    if (read.vintPath == CountryState().InitRefFiles.Vint && RefCacheAdopt(read.vintFile)) {
+        s.unpackedVintages = std::move(read.vintages);
+        s.unpackedVintages.path = read.vintPath;
+        s.unpackedVintages.bytes = read.vintFile.bytes;
+    }
+    if (s.spareVintages.empty()) s.spareVintages = std::move(read.blankVintages);
+}
+
+constexpr int kRefBackgroundNice = 19;
+
+void refPostWhenRead(const std::function<void()> &whenRead)
+{
+    if (whenRead && QCoreApplication::instance() != nullptr)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), whenRead, Qt::QueuedConnection);
+}
+
+} // namespace
+
+void RefReadDeferredInBackground(std::function<void()> whenRead)
+{
+    RefState &s = refState();
+    if (s.deferredCountry.isNull() || s.backgroundRead.valid()) {
+        refPostWhenRead(whenRead);
+        return;
+    }
+    try {
+        s.backgroundRead =
+            std::async(std::launch::async, [country = s.deferredCountry, winePath = CountryState().InitRefFiles.Ref,
+                                            vintPath = CountryState().InitRefFiles.Vint, whenRead] {
+                // Behind the window's own work when they share a processor core; a first use still gets it.
+                setpriority(PRIO_PROCESS, id_t(gettid()), kRefBackgroundNice);
+                TRefBackgroundRead read = refReadInBackground(country, winePath, vintPath);
+                refPostWhenRead(whenRead);
+                return read;
+            });
+    } catch (const std::system_error &) {
+        // No thread to be had: the load reads everything itself.
+        refPostWhenRead(whenRead);
+    }
 }
 
 void RefLoadDeferred()
@@ -421,6 +542,8 @@ void RefUnitInit()
 void RefUnitFinal()
 {
     TIOCellarBracket bracket(1001);
+    // A read still running ends before the program does; what it read is dropped.
+    refState().backgroundRead = {};
     RefCloseTextFile();
     RefTextReset();
     RefNormaliseClearLastResult();

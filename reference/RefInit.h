@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class TRefData;
@@ -46,6 +47,10 @@ void RefInstallLoader();
 // RefLoadDeferred. The program's start uses it to show its window before reading the wines.
 void RefDeferNextLoad();
 void RefLoadDeferred();
+// Reads and unpacks the wine and vintage files of the load put off on a thread of its own; whenRead then
+// runs on the event loop of the user-interface thread. The load (RefLoadDeferred, or the first use of the
+// data) waits for that thread and takes what it read of each file still as it was.
+void RefReadDeferredInBackground(std::function<void()> whenRead);
 // False, after its message, when the installation or the vintage file cannot be used.
 bool RefCheckInstallation();
 // The file the variety drop-down list is loaded from: "Variety.ini" unless "type.dat" has its own list.
