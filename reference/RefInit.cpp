@@ -33,9 +33,6 @@
 #include <system_error>
 #include <utility>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace
 {
 
@@ -387,8 +384,6 @@ void refTakeBackgroundRead(RefState &s)
     if (s.spareVintages.empty()) s.spareVintages = std::move(read.blankVintages);
 }
 
-constexpr int kRefBackgroundNice = 19;
-
 void refPostWhenRead(const std::function<void()> &whenRead)
 {
     if (whenRead && QCoreApplication::instance() != nullptr)
@@ -408,8 +403,8 @@ void RefReadDeferredInBackground(std::function<void()> whenRead)
         s.backgroundRead =
             std::async(std::launch::async, [country = s.deferredCountry, winePath = CountryState().InitRefFiles.Ref,
                                             vintPath = CountryState().InitRefFiles.Vint, whenRead] {
-                // Behind the window's own work when they share a processor core; a first use still gets it.
-                setpriority(PRIO_PROCESS, id_t(gettid()), kRefBackgroundNice);
+                // At the program's own priority: a first use waits for this thread, and a thread set
+                // behind every other process's work could keep the window waiting on a busy machine.
                 TRefBackgroundRead read = refReadInBackground(country, winePath, vintPath);
                 refPostWhenRead(whenRead);
                 return read;
