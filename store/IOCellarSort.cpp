@@ -14,6 +14,7 @@
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarPlaces.h"
 #include "store/IOCellarSave.h"
+#include "store/IOCellarSortKeys.h"
 #include "store/Undo.h"
 
 #include "foundation/FieldNames.h"
@@ -404,19 +405,40 @@ void renumberLineBytes(TCellarLines &lines, const TSortReadRecord &read, int row
     encoded.insert(lines.lineId(row));
 }
 
+// A record's place in a sort order, or one of its bottles'.
+struct TSortPlace {
+    int row = 0;
+    int bottle = -1; // none: the record as a whole
+};
+
 // The order as IOCellarBuildSortOrder makes it; `read` (when given) reads each row in place of
 // IOCellarReadRecord, and `onRead` (when given) receives every row's record as read, before its keys are made.
 using TSortRowReader = std::function<void(int, TCellar &)>;
-void buildSortOrder(const QString &cellarName, QStringList &order, const QString &directions, const TSortFields &fields,
-                    bool bottleMode, const TSortRowReader &read,
+void buildSortOrder(const QString &cellarName, std::vector<TSortPlace> &order, const QString &directions,
+                    const TSortFields &fields, bool bottleMode, const TSortRowReader &read,
                     const std::function<void(int, const TCellar &)> &onRead);
+
+// The rows of an order of whole records as IOCellarSortOrderRows gives them from its text.
+std::vector<int> sortOrderRows(const std::vector<TSortPlace> &order, int count)
+{
+    std::vector<int> rows;
+    if (qsizetype(order.size()) != qsizetype(count)) return rows;
+    std::vector<bool> seen(std::size_t(count) + 1, false);
+    rows.reserve(std::size_t(count));
+    for (const TSortPlace &place : order) {
+        if (place.row < 1 || place.row > count || seen[std::size_t(place.row)]) return {};
+        seen[std::size_t(place.row)] = true;
+        rows.push_back(place.row);
+    }
+    return rows;
+}
 
 // One sort pass: the lines are placed in a copy that replaces them only when it is complete, then every
 // record takes its new row as its id.
 void sortPass(const QString &directions, const TSortFields &fields)
 {
     IOCellarCheckConsistency(false);
-    QStringList order;
+    std::vector<TSortPlace> order;
     // Each record is read once: the keys and the renumbering below use the same reading of its line.
     TAccessState &access = AccessState();
     const QString activeCellar = IniProgram().ActiveCellar;
@@ -447,9 +469,9 @@ void sortPass(const QString &directions, const TSortFields &fields)
     const int passLines = int(order.size());
     const TIOCellarProgress progress(kProgressSort, 1, 3 * passLines, QStringLiteral("Sorting"),
                                      QStringLiteral("Sorting Records"));
-    const std::vector<int> rows = IOCellarSortOrderRows(order, IOCellarRecordCount(QString(), BlankCellarRecord()));
+    const std::vector<int> rows = sortOrderRows(order, IOCellarRecordCount(QString(), BlankCellarRecord()));
     if (rows.empty()) {
-        if (!order.isEmpty()) LogTrace(QStringLiteral("  Sort order unusable: no line moved"));
+        if (!order.empty()) LogTrace(QStringLiteral("  Sort order unusable: no line moved"));
         return;
     }
     bool moved = false;
@@ -507,14 +529,22 @@ void sortPass(const QString &directions, const TSortFields &fields)
 void IOCellarBuildSortOrder(const QString &cellarName, QStringList &order, const QString &directions,
                             const TSortFields &fields, bool bottleMode)
 {
-    buildSortOrder(cellarName, order, directions, fields, bottleMode, {}, {});
+    std::vector<TSortPlace> places;
+    buildSortOrder(cellarName, places, directions, fields, bottleMode, {}, {});
+    order.clear();
+    order.reserve(qsizetype(places.size()));
+    for (const TSortPlace &place : places) {
+        QString item = digits(place.row, 4);
+        if (bottleMode) item += QLatin1Char(',') + (place.bottle >= 0 ? digits(place.bottle, 4) : QString());
+        order.append(item);
+    }
 }
 
 namespace
 {
 
-void buildSortOrder(const QString &cellarName, QStringList &order, const QString &directions, const TSortFields &fields,
-                    bool bottleMode, const TSortRowReader &read,
+void buildSortOrder(const QString &cellarName, std::vector<TSortPlace> &order, const QString &directions,
+                    const TSortFields &fields, bool bottleMode, const TSortRowReader &read,
                     const std::function<void(int, const TCellar &)> &onRead)
 {
     LogTrace(QStringLiteral("Sort order started"));
@@ -522,13 +552,10 @@ void buildSortOrder(const QString &cellarName, QStringList &order, const QString
     const int n = IOCellarRecordCount(cellarName, BlankCellarRecord());
     // One key per record (per bottle in bottle mode): the fields' keys, each followed by a comma, then the
     // row (and the bottle) as digits; the row makes every key unique.
-    struct TSortKey {
-        QByteArray key;
-        int row = 0;
-        int bottle = -1; // none: the record as a whole
-    };
-    std::vector<TSortKey> keys;
-    keys.reserve(std::size_t(std::max(n, 0)));
+    TIOCellarSortKeys keys;
+    std::vector<TSortPlace> places;
+    keys.reserve(std::max(n, 0), 64 * qsizetype(std::max(n, 0)));
+    places.reserve(std::size_t(std::max(n, 0)));
     TSortKeyBuffer key;
     const auto sortKey = [&](TCellar &record, int row, int bottle) {
         key.clear();
@@ -541,7 +568,8 @@ void buildSortOrder(const QString &cellarName, QStringList &order, const QString
             key.append(',');
             appendKeyDigits(key, bottle, 4);
         }
-        keys.push_back({QByteArray(key.data(), key.size()), row, bottle});
+        keys.append(QByteArrayView(key.data(), key.size()));
+        places.push_back({row, bottle});
     };
     for (int row = 1; row <= n; ++row) {
         TCellar record;
@@ -560,15 +588,13 @@ void buildSortOrder(const QString &cellarName, QStringList &order, const QString
             sortKey(record, row, bottle);
     }
     LogTrace(QStringLiteral("Sort list done"));
-    // Keys are digits and commas only, so a plain ordinal sort puts the comma before the digits.
-    std::sort(keys.begin(), keys.end(), [](const TSortKey &a, const TSortKey &b) { return a.key < b.key; });
+    // Keys are digits and commas only, so an ordinal order puts the comma before the digits; the row makes
+    // every key unique.
+    const std::vector<int> sorted = keys.order();
     order.clear();
-    order.reserve(qsizetype(keys.size()));
-    for (const TSortKey &k : keys) {
-        QString item = digits(k.row, 4);
-        if (bottleMode) item += QLatin1Char(',') + (k.bottle >= 0 ? digits(k.bottle, 4) : QString());
-        order.append(item);
-    }
+    order.reserve(sorted.size());
+    for (const int place : sorted)
+        order.push_back(places[std::size_t(place)]);
     LogTrace(QStringLiteral("Sort order done "));
 }
 
