@@ -266,8 +266,9 @@ struct TSortReading {
     // fault in on every sort.
     std::deque<TCellar> whole;
     QString encodeBuffer; // the room of every line encoded while reading
-    // The lines encoded while reading, one after the other: the renumbered lines are made from it one after
-    // the other, so that they lie together in memory rather than between the reading's passing texts.
+    // The lines encoded while reading that differ from their stored form, one after the other: a line the
+    // file already held as the encoder writes it is not kept again, so a first sort of a cellar written by
+    // this program takes no fresh memory for them.
     QByteArray arena;
 };
 
@@ -291,19 +292,13 @@ std::optional<std::array<TFieldNumber, kCellarFileColumnCount + 1>> sortColumnsO
     return IOCellarColumnsOfFields(needed);
 }
 
-// Appends to the arena the record's line as renumberLine encodes it, bottle lists tidied, from the comma
-// after its id on: the id is the line's first item and no other column reads it, so the new id is put before
-// it later. False, with nothing appended, when the id is no plain number. The escaped line is ASCII, so it is
+// The record's line as renumberLine encodes it, bottle lists tidied. The escaped line is ASCII, so it is
 // kept as its bytes.
-bool sortEncodeLine(const QString &cellarName, TCellar &record, QString &buffer, QByteArray &arena)
+QByteArray sortEncodedLine(const QString &cellarName, TCellar &record, QString &buffer)
 {
     RackTrimBottleLists(cellarName, record);
     IOCellarRecordToCsvLine(cellarName, record, IOCellarCellarFileColumns(), buffer);
-    const QByteArray bytes = StrEscapedBytes(buffer);
-    const qsizetype idEnd = sortPlainIdEnd(bytes);
-    if (idEnd == 0) return false;
-    arena.append(QByteArrayView(bytes).sliced(idEnd));
-    return true;
+    return StrEscapedBytes(buffer);
 }
 
 // `partial`: the record holds only the columns sortColumnsOfKeys names; one that is to be encoded is read
@@ -327,10 +322,16 @@ void sortKeepForRenumbering(TSortReading &reading, const TCellarLines &lines, co
         IOCellarReadRecord(QString(), whole, row);
     else
         whole = record;
-    const qsizetype from = reading.arena.size();
-    if (sortEncodeLine(cellarName, whole, reading.encodeBuffer, reading.arena)) {
-        kept.encodedFrom = from;
-        kept.encodedSize = reading.arena.size() - from;
+    const QByteArray encoded = sortEncodedLine(cellarName, whole, reading.encodeBuffer);
+    // The id is the line's first item and no other column reads it: the new id is put before the rest later.
+    if (const qsizetype idEnd = sortPlainIdEnd(encoded); idEnd != 0) {
+        const QByteArrayView rest = QByteArrayView(encoded).sliced(idEnd);
+        // A line already as the encoder writes it only takes its new id, on its own bytes.
+        const qsizetype ownIdEnd = sortPlainIdEnd(lines, row);
+        if (ownIdEnd != 0 && lines.bytes(row).sliced(ownIdEnd) == rest) return;
+        kept.encodedFrom = reading.arena.size();
+        kept.encodedSize = rest.size();
+        reading.arena.append(rest);
         return;
     }
     // Kept as read: the copy above was tidied, and the record is tidied again when it is written.
