@@ -249,15 +249,19 @@ bool sameBottleLists(const TCellarData &a, const TCellarData &b)
 // whose bottle lists need no tidying and whose id leads its line as a plain number, only takes its new id on
 // the line's bytes: of it the sort keeps its id, names and vintage. Any other is kept whole, to be encoded.
 struct TSortReadRecord {
-    qint16 id = 0;
-    qint8 vintage = 0;
-    TWineStrings names;
     // Where its line as the renumbering would encode it, made from the record as read, lies in the reading's
     // arena (from the comma after the id on); -1 when the line is renumbered on its own bytes or the record is
     // kept whole.
     qsizetype encodedFrom = -1;
     qsizetype encodedSize = 0;
+    // Its winery, label and variety lie one after the other in the reading's names from here on.
+    qsizetype namesFrom = 0;
+    int wineryLength = 0;
+    int labelLength = 0;
+    int varietyLength = 0;
     int whole = -1; // its place among the records kept whole, or -1
+    qint16 id = 0;
+    qint8 vintage = 0;
 };
 
 struct TSortReading {
@@ -270,7 +274,25 @@ struct TSortReading {
     // file already held as the encoder writes it is not kept again, so a first sort of a cellar written by
     // this program takes no fresh memory for them.
     QByteArray arena;
+    // The names of every record read, one after the other: a text of its own for each would be thousands of
+    // blocks of fresh memory on a large cellar.
+    QString names;
 };
+
+// The names of a record as the sort read it.
+struct TSortReadNames {
+    QStringView winery;
+    QStringView label;
+    QStringView variety;
+};
+
+TSortReadNames sortReadNames(const TSortReading &reading, const TSortReadRecord &read)
+{
+    const QStringView all(reading.names);
+    return {all.sliced(read.namesFrom, read.wineryLength),
+            all.sliced(read.namesFrom + read.wineryLength, read.labelLength),
+            all.sliced(read.namesFrom + read.wineryLength + read.labelLength, read.varietyLength)};
+}
 
 // Whether the row's line may only take a new id: an earlier sort wrote it and its id leads it as a plain
 // number. A read that repaired its record left it to be written over the line: that line is not the one read.
@@ -309,7 +331,12 @@ void sortKeepForRenumbering(TSortReading &reading, const TCellarLines &lines, co
     TSortReadRecord &kept = reading.rows[std::size_t(row)];
     kept.id = record.wID;
     kept.vintage = record.WineData.Vintage.iVintage;
-    kept.names = record.WineData.Text;
+    const TWineStrings &names = record.WineData.Text;
+    kept.namesFrom = reading.names.size();
+    kept.wineryLength = int(names.sWinery.size());
+    kept.labelLength = int(names.sLabel.size());
+    kept.varietyLength = int(names.sVariety.size());
+    reading.names.append(names.sWinery).append(names.sLabel).append(names.sVariety);
     bool bytesOnly = false;
     if (sortLineMayTakeId(lines, known, row)) {
         TCellar tidied = record;
@@ -346,15 +373,17 @@ void sortKeepForRenumbering(TSortReading &reading, const TCellarLines &lines, co
 
 // The record write's trace of a record that only takes its row as id; false for a record without names,
 // which the write refuses. The wine's name is made only when the trace keeps the line.
-bool sortTraceRenumbering(const TWineStrings &names, qint8 vintage, int row)
+bool sortTraceRenumbering(const TSortReadNames &names, qint8 vintage, int row)
 {
-    if (names.sWinery.isEmpty() && names.sLabel.isEmpty() && names.sVariety.isEmpty()) {
+    if (names.winery.isEmpty() && names.label.isEmpty() && names.variety.isEmpty()) {
         LogTrace(QStringLiteral("Attempt to write blank cellar record ") + QString::number(row));
         return false;
     }
     if (LogTraceKeepsLines()) {
         TCellar named;
-        named.WineData.Text = names;
+        named.WineData.Text.sWinery = names.winery.toString();
+        named.WineData.Text.sLabel = names.label.toString();
+        named.WineData.Text.sVariety = names.variety.toString();
         named.WineData.Vintage.iVintage = vintage;
         LogTrace(QStringLiteral("IOCellarWriteRecord ") + QString::number(row) + QLatin1Char(' ') +
                  IOCellarWineName(named));
@@ -368,7 +397,9 @@ bool sortTraceRenumbering(const TWineStrings &names, qint8 vintage, int row)
 void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &record, int row,
                   std::unordered_set<quint64> &encoded)
 {
-    if (!sortTraceRenumbering(record.WineData.Text, record.WineData.Vintage.iVintage, row)) return;
+    const TWineStrings &names = record.WineData.Text;
+    if (!sortTraceRenumbering({names.sWinery, names.sLabel, names.sVariety}, record.WineData.Vintage.iVintage, row))
+        return;
     RackTrimBottleLists(cellarName, record);
     const QString line = StrEscapeIfNeeded(IOCellarRecordToCsvLine(cellarName, record, IOCellarCellarFileColumns()));
     if (IOCellarLineItems(lines.at(row), kCellarPlaceFields) != IOCellarLineItems(line, kCellarPlaceFields))
@@ -379,10 +410,11 @@ void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &recor
 
 // The same for a record whose line was encoded as it was read: the line takes its new id. The places are
 // compared only when the lines differ beyond their ids.
-void renumberEncodedLine(TCellarLines &lines, const TSortReadRecord &read, QByteArrayView rest, int row,
+void renumberEncodedLine(TCellarLines &lines, const TSortReading &reading, const TSortReadRecord &read, int row,
                          std::unordered_set<quint64> &encoded)
 {
-    if (!sortTraceRenumbering(read.names, read.vintage, row)) return;
+    if (!sortTraceRenumbering(sortReadNames(reading, read), read.vintage, row)) return;
+    const QByteArrayView rest = QByteArrayView(reading.arena).sliced(read.encodedFrom, read.encodedSize);
     const qsizetype oldIdEnd = sortPlainIdEnd(lines, row);
     const bool sameBeyondId = oldIdEnd != 0 && lines.bytes(row).sliced(oldIdEnd) == rest;
     char id[16];
@@ -399,9 +431,10 @@ void renumberEncodedLine(TCellarLines &lines, const TSortReadRecord &read, QByte
 }
 
 // The same for a record kept by its names alone: encoding it again would give its very bytes.
-void renumberLineBytes(TCellarLines &lines, const TSortReadRecord &read, int row, std::unordered_set<quint64> &encoded)
+void renumberLineBytes(TCellarLines &lines, const TSortReading &reading, const TSortReadRecord &read, int row,
+                       std::unordered_set<quint64> &encoded)
 {
-    if (!sortTraceRenumbering(read.names, read.vintage, row)) return;
+    if (!sortTraceRenumbering(sortReadNames(reading, read), read.vintage, row)) return;
     lines.replaceBytes(row, lineWithId(lines, row, row));
     encoded.insert(lines.lineId(row));
 }
@@ -497,13 +530,11 @@ void sortPass(const QString &directions, const TSortFields &fields)
             const TSortReadRecord &read = reading.rows[std::size_t(rows[std::size_t(row - 1)])];
             if (read.id == row) continue;
             if (read.encodedFrom >= 0) {
-                renumberEncodedLine(lines, read,
-                                    QByteArrayView(reading.arena).sliced(read.encodedFrom, read.encodedSize), row,
-                                    encoded);
+                renumberEncodedLine(lines, reading, read, row, encoded);
                 continue;
             }
             if (read.whole < 0) {
-                renumberLineBytes(lines, read, row, encoded);
+                renumberLineBytes(lines, reading, read, row, encoded);
                 continue;
             }
             TCellar &record = reading.whole[std::size_t(read.whole)];
