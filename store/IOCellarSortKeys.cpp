@@ -30,10 +30,13 @@ std::vector<int> TIOCellarSortKeys::order() const
     const char *bytes = bytes_.constData();
     std::sort(sorted.begin(), sorted.end(), [bytes](const TEntry *a, const TEntry *b) {
         if (a->prefix != b->prefix) return a->prefix < b->prefix;
-        // Equal prefixes: the keys agree on their first eight bytes, or on all of a shorter one and its zero
-        // padding, so the whole keys are compared (a zero byte in a key is compared as itself).
+        // Equal prefixes: the keys agree on their first eight bytes, or on all of a shorter one, so the rest is
+        // compared from there (a zero byte in a key is compared as itself, not as the padding).
         const int common = std::min(a->size, b->size);
-        if (const int c = std::memcmp(bytes + a->from, bytes + b->from, std::size_t(common)); c != 0) return c < 0;
+        const int same = std::min(common, 8);
+        if (const int c = std::memcmp(bytes + a->from + same, bytes + b->from + same, std::size_t(common - same));
+            c != 0)
+            return c < 0;
         if (a->size != b->size) return a->size < b->size;
         return a->place < b->place;
     });
