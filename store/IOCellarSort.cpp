@@ -36,7 +36,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 namespace
@@ -44,6 +43,14 @@ namespace
 
 constexpr int kProcSort = 3120;
 constexpr int kProgressSort = 9;
+
+// Line ids in ascending order: thousands of them are one block of memory rather than a block each.
+using TSortLineIds = std::vector<quint64>;
+
+bool sortHasLineId(const TSortLineIds &ids, quint64 id)
+{
+    return std::binary_search(ids.begin(), ids.end(), id);
+}
 
 struct TAccessState {
     // Position i holds a row; rowPosition the other way round (row to position).
@@ -54,7 +61,7 @@ struct TAccessState {
     bool sortPassRunning = false;
     // The lines (by line id) that a sort wrote from their records: encoding such a line's record again gives
     // the same line but for its id, so a later sort renumbers it on its bytes.
-    std::unordered_set<quint64> encodedLines;
+    TSortLineIds encodedLines;
 
     TAccessState() { identity(); }
     void identity()
@@ -296,9 +303,9 @@ TSortReadNames sortReadNames(const TSortReading &reading, const TSortReadRecord 
 
 // Whether the row's line may only take a new id: an earlier sort wrote it and its id leads it as a plain
 // number. A read that repaired its record left it to be written over the line: that line is not the one read.
-bool sortLineMayTakeId(const TCellarLines &lines, const std::unordered_set<quint64> &known, int row)
+bool sortLineMayTakeId(const TCellarLines &lines, const TSortLineIds &known, int row)
 {
-    return IOCellarPendingRow() != row && row < lines.size() && known.count(lines.lineId(row)) != 0 &&
+    return IOCellarPendingRow() != row && row < lines.size() && sortHasLineId(known, lines.lineId(row)) &&
            sortPlainIdEnd(lines, row) != 0;
 }
 
@@ -326,7 +333,7 @@ QByteArray sortEncodedLine(const QString &cellarName, TCellar &record, QString &
 // `partial`: the record holds only the columns sortColumnsOfKeys names; one that is to be encoded is read
 // whole.
 void sortKeepForRenumbering(TSortReading &reading, const TCellarLines &lines, const QString &cellarName,
-                            const std::unordered_set<quint64> &known, int row, const TCellar &record, bool partial)
+                            const TSortLineIds &known, int row, const TCellar &record, bool partial)
 {
     TSortReadRecord &kept = reading.rows[std::size_t(row)];
     kept.id = record.wID;
@@ -394,8 +401,7 @@ bool sortTraceRenumbering(const TSortReadNames &names, qint8 vintage, int row)
 // What the record write and its flush make of a record that only takes its row as id: the same trace,
 // the bottle lists tidied, the line encoded and the places stamp moved when its places differ. Every line
 // this leaves is one that encoding its record again would give but for its id; its id goes to `encoded`.
-void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &record, int row,
-                  std::unordered_set<quint64> &encoded)
+void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &record, int row, TSortLineIds &encoded)
 {
     const TWineStrings &names = record.WineData.Text;
     if (!sortTraceRenumbering({names.sWinery, names.sLabel, names.sVariety}, record.WineData.Vintage.iVintage, row))
@@ -405,13 +411,13 @@ void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &recor
     if (IOCellarLineItems(lines.at(row), kCellarPlaceFields) != IOCellarLineItems(line, kCellarPlaceFields))
         IOCellarPlacesChanged();
     lines[row] = line;
-    encoded.insert(lines.lineId(row));
+    encoded.push_back(lines.lineId(row));
 }
 
 // The same for a record whose line was encoded as it was read: the line takes its new id. The places are
 // compared only when the lines differ beyond their ids.
 void renumberEncodedLine(TCellarLines &lines, const TSortReading &reading, const TSortReadRecord &read, int row,
-                         std::unordered_set<quint64> &encoded)
+                         TSortLineIds &encoded)
 {
     if (!sortTraceRenumbering(sortReadNames(reading, read), read.vintage, row)) return;
     const QByteArrayView rest = QByteArrayView(reading.arena).sliced(read.encodedFrom, read.encodedSize);
@@ -427,16 +433,16 @@ void renumberEncodedLine(TCellarLines &lines, const TSortReading &reading, const
                              IOCellarLineItems(QString::fromLatin1(line), kCellarPlaceFields))
         IOCellarPlacesChanged();
     lines.replaceBytes(row, std::move(line));
-    encoded.insert(lines.lineId(row));
+    encoded.push_back(lines.lineId(row));
 }
 
 // The same for a record kept by its names alone: encoding it again would give its very bytes.
 void renumberLineBytes(TCellarLines &lines, const TSortReading &reading, const TSortReadRecord &read, int row,
-                       std::unordered_set<quint64> &encoded)
+                       TSortLineIds &encoded)
 {
     if (!sortTraceRenumbering(sortReadNames(reading, read), read.vintage, row)) return;
     lines.replaceBytes(row, lineWithId(lines, row, row));
-    encoded.insert(lines.lineId(row));
+    encoded.push_back(lines.lineId(row));
 }
 
 // A record's place in a sort order, or one of its bottles'.
@@ -522,7 +528,7 @@ void sortPass(const QString &directions, const TSortFields &fields)
     // A moved wine keeps its names, so the write's checks cannot refuse it: its line is encoded once here.
     const bool direct = !IOCellarClipboardSelected() && IOCellarAccessOpen(QString(), BlankCellarRecord(), false) &&
                         std::size_t(readCount) == rows.size() && reading.rows.size() == rows.size() + 1;
-    std::unordered_set<quint64> encoded;
+    TSortLineIds encoded;
     encoded.reserve(std::size_t(passLines));
     for (int row = 1; row <= passLines; ++row) {
         progress.step(2 * passLines + row);
@@ -550,7 +556,8 @@ void sortPass(const QString &directions, const TSortFields &fields)
     }
     // Lines left in place keep what an earlier sort knew of them.
     for (qsizetype row = 1; row < lines.size(); ++row)
-        if (access.encodedLines.count(lines.lineId(row)) != 0) encoded.insert(lines.lineId(row));
+        if (sortHasLineId(access.encodedLines, lines.lineId(row))) encoded.push_back(lines.lineId(row));
+    std::sort(encoded.begin(), encoded.end());
     access.encodedLines = std::move(encoded);
     IOCellarFlushPendingRecord();
     IOCellarSetDirty();
