@@ -361,7 +361,7 @@ void sortKeepForRenumbering(TSortReading &reading, const TCellarLines &lines, co
     if (const qsizetype idEnd = sortPlainIdEnd(encoded); idEnd != 0) {
         const QByteArrayView rest = QByteArrayView(encoded).sliced(idEnd);
         // A line already as the encoder writes it only takes its new id, on its own bytes.
-        const qsizetype ownIdEnd = sortPlainIdEnd(lines, row);
+        const qsizetype ownIdEnd = row < lines.size() ? sortPlainIdEnd(lines, row) : 0;
         if (ownIdEnd != 0 && lines.bytes(row).sliced(ownIdEnd) == rest) return;
         kept.encodedFrom = reading.arena.size();
         kept.encodedSize = rest.size();
