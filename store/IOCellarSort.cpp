@@ -254,7 +254,8 @@ bool sameBottleLists(const TCellarData &a, const TCellarData &b)
 
 // What the renumbering needs of one record as the sort read it. A record whose line an earlier sort encoded,
 // whose bottle lists need no tidying and whose id leads its line as a plain number, only takes its new id on
-// the line's bytes: of it the sort keeps its id, names and vintage. Any other is kept whole, to be encoded.
+// the line's bytes: of it the sort keeps its id, names and vintage. Any other is encoded as it is read, and
+// takes its new id on its own bytes too when they are what the encoding gave.
 struct TSortReadRecord {
     // Where its line as the renumbering would encode it, made from the record as read, lies in the reading's
     // arena (from the comma after the id on); -1 when the line is renumbered on its own bytes or the record is
