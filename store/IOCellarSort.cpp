@@ -14,6 +14,7 @@
 #include "store/IOCellarOpen.h"
 #include "store/IOCellarPlaces.h"
 #include "store/IOCellarSave.h"
+#include "store/IOCellarSortKeys.h"
 #include "store/Undo.h"
 
 #include "foundation/FieldNames.h"
@@ -35,7 +36,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 namespace
@@ -43,6 +43,14 @@ namespace
 
 constexpr int kProcSort = 3120;
 constexpr int kProgressSort = 9;
+
+// Line ids in ascending order: thousands of them are one block of memory rather than a block each.
+using TSortLineIds = std::vector<quint64>;
+
+bool sortHasLineId(const TSortLineIds &ids, quint64 id)
+{
+    return std::binary_search(ids.begin(), ids.end(), id);
+}
 
 struct TAccessState {
     // Position i holds a row; rowPosition the other way round (row to position).
@@ -53,7 +61,7 @@ struct TAccessState {
     bool sortPassRunning = false;
     // The lines (by line id) that a sort wrote from their records: encoding such a line's record again gives
     // the same line but for its id, so a later sort renumbers it on its bytes.
-    std::unordered_set<quint64> encodedLines;
+    TSortLineIds encodedLines;
 
     TAccessState() { identity(); }
     void identity()
@@ -246,17 +254,22 @@ bool sameBottleLists(const TCellarData &a, const TCellarData &b)
 
 // What the renumbering needs of one record as the sort read it. A record whose line an earlier sort encoded,
 // whose bottle lists need no tidying and whose id leads its line as a plain number, only takes its new id on
-// the line's bytes: of it the sort keeps its id, names and vintage. Any other is kept whole, to be encoded.
+// the line's bytes: of it the sort keeps its id, names and vintage. Any other is encoded as it is read, and
+// takes its new id on its own bytes too when they are what the encoding gave.
 struct TSortReadRecord {
-    qint16 id = 0;
-    qint8 vintage = 0;
-    TWineStrings names;
     // Where its line as the renumbering would encode it, made from the record as read, lies in the reading's
     // arena (from the comma after the id on); -1 when the line is renumbered on its own bytes or the record is
     // kept whole.
     qsizetype encodedFrom = -1;
     qsizetype encodedSize = 0;
+    // Its winery, label and variety lie one after the other in the reading's names from here on.
+    qsizetype namesFrom = 0;
+    int wineryLength = 0;
+    int labelLength = 0;
+    int varietyLength = 0;
     int whole = -1; // its place among the records kept whole, or -1
+    qint16 id = 0;
+    qint8 vintage = 0;
 };
 
 struct TSortReading {
@@ -265,16 +278,35 @@ struct TSortReading {
     // fault in on every sort.
     std::deque<TCellar> whole;
     QString encodeBuffer; // the room of every line encoded while reading
-    // The lines encoded while reading, one after the other: the renumbered lines are made from it one after
-    // the other, so that they lie together in memory rather than between the reading's passing texts.
+    // The lines encoded while reading that differ from their stored form, one after the other: a line the
+    // file already held as the encoder writes it is not kept again, so a first sort of a cellar written by
+    // this program takes no fresh memory for them.
     QByteArray arena;
+    // The names of every record read, one after the other: a text of its own for each would be thousands of
+    // blocks of fresh memory on a large cellar.
+    QString names;
 };
+
+// The names of a record as the sort read it.
+struct TSortReadNames {
+    QStringView winery;
+    QStringView label;
+    QStringView variety;
+};
+
+TSortReadNames sortReadNames(const TSortReading &reading, const TSortReadRecord &read)
+{
+    const QStringView all(reading.names);
+    return {all.sliced(read.namesFrom, read.wineryLength),
+            all.sliced(read.namesFrom + read.wineryLength, read.labelLength),
+            all.sliced(read.namesFrom + read.wineryLength + read.labelLength, read.varietyLength)};
+}
 
 // Whether the row's line may only take a new id: an earlier sort wrote it and its id leads it as a plain
 // number. A read that repaired its record left it to be written over the line: that line is not the one read.
-bool sortLineMayTakeId(const TCellarLines &lines, const std::unordered_set<quint64> &known, int row)
+bool sortLineMayTakeId(const TCellarLines &lines, const TSortLineIds &known, int row)
 {
-    return IOCellarPendingRow() != row && row < lines.size() && known.count(lines.lineId(row)) != 0 &&
+    return IOCellarPendingRow() != row && row < lines.size() && sortHasLineId(known, lines.lineId(row)) &&
            sortPlainIdEnd(lines, row) != 0;
 }
 
@@ -290,30 +322,29 @@ std::optional<std::array<TFieldNumber, kCellarFileColumnCount + 1>> sortColumnsO
     return IOCellarColumnsOfFields(needed);
 }
 
-// Appends to the arena the record's line as renumberLine encodes it, bottle lists tidied, from the comma
-// after its id on: the id is the line's first item and no other column reads it, so the new id is put before
-// it later. False, with nothing appended, when the id is no plain number. The escaped line is ASCII, so it is
+// The record's line as renumberLine encodes it, bottle lists tidied. The escaped line is ASCII, so it is
 // kept as its bytes.
-bool sortEncodeLine(const QString &cellarName, TCellar &record, QString &buffer, QByteArray &arena)
+QByteArray sortEncodedLine(const QString &cellarName, TCellar &record, QString &buffer)
 {
     RackTrimBottleLists(cellarName, record);
     IOCellarRecordToCsvLine(cellarName, record, IOCellarCellarFileColumns(), buffer);
-    const QByteArray bytes = StrEscapedBytes(buffer);
-    const qsizetype idEnd = sortPlainIdEnd(bytes);
-    if (idEnd == 0) return false;
-    arena.append(QByteArrayView(bytes).sliced(idEnd));
-    return true;
+    return StrEscapedBytes(buffer);
 }
 
 // `partial`: the record holds only the columns sortColumnsOfKeys names; one that is to be encoded is read
 // whole.
 void sortKeepForRenumbering(TSortReading &reading, const TCellarLines &lines, const QString &cellarName,
-                            const std::unordered_set<quint64> &known, int row, const TCellar &record, bool partial)
+                            const TSortLineIds &known, int row, const TCellar &record, bool partial)
 {
     TSortReadRecord &kept = reading.rows[std::size_t(row)];
     kept.id = record.wID;
     kept.vintage = record.WineData.Vintage.iVintage;
-    kept.names = record.WineData.Text;
+    const TWineStrings &names = record.WineData.Text;
+    kept.namesFrom = reading.names.size();
+    kept.wineryLength = int(names.sWinery.size());
+    kept.labelLength = int(names.sLabel.size());
+    kept.varietyLength = int(names.sVariety.size());
+    reading.names.append(names.sWinery).append(names.sLabel).append(names.sVariety);
     bool bytesOnly = false;
     if (sortLineMayTakeId(lines, known, row)) {
         TCellar tidied = record;
@@ -326,10 +357,16 @@ void sortKeepForRenumbering(TSortReading &reading, const TCellarLines &lines, co
         IOCellarReadRecord(QString(), whole, row);
     else
         whole = record;
-    const qsizetype from = reading.arena.size();
-    if (sortEncodeLine(cellarName, whole, reading.encodeBuffer, reading.arena)) {
-        kept.encodedFrom = from;
-        kept.encodedSize = reading.arena.size() - from;
+    const QByteArray encoded = sortEncodedLine(cellarName, whole, reading.encodeBuffer);
+    // The id is the line's first item and no other column reads it: the new id is put before the rest later.
+    if (const qsizetype idEnd = sortPlainIdEnd(encoded); idEnd != 0) {
+        const QByteArrayView rest = QByteArrayView(encoded).sliced(idEnd);
+        // A line already as the encoder writes it only takes its new id, on its own bytes.
+        const qsizetype ownIdEnd = row < lines.size() ? sortPlainIdEnd(lines, row) : 0;
+        if (ownIdEnd != 0 && lines.bytes(row).sliced(ownIdEnd) == rest) return;
+        kept.encodedFrom = reading.arena.size();
+        kept.encodedSize = rest.size();
+        reading.arena.append(rest);
         return;
     }
     // Kept as read: the copy above was tidied, and the record is tidied again when it is written.
@@ -344,15 +381,17 @@ void sortKeepForRenumbering(TSortReading &reading, const TCellarLines &lines, co
 
 // The record write's trace of a record that only takes its row as id; false for a record without names,
 // which the write refuses. The wine's name is made only when the trace keeps the line.
-bool sortTraceRenumbering(const TWineStrings &names, qint8 vintage, int row)
+bool sortTraceRenumbering(const TSortReadNames &names, qint8 vintage, int row)
 {
-    if (names.sWinery.isEmpty() && names.sLabel.isEmpty() && names.sVariety.isEmpty()) {
+    if (names.winery.isEmpty() && names.label.isEmpty() && names.variety.isEmpty()) {
         LogTrace(QStringLiteral("Attempt to write blank cellar record ") + QString::number(row));
         return false;
     }
     if (LogTraceKeepsLines()) {
         TCellar named;
-        named.WineData.Text = names;
+        named.WineData.Text.sWinery = names.winery.toString();
+        named.WineData.Text.sLabel = names.label.toString();
+        named.WineData.Text.sVariety = names.variety.toString();
         named.WineData.Vintage.iVintage = vintage;
         LogTrace(QStringLiteral("IOCellarWriteRecord ") + QString::number(row) + QLatin1Char(' ') +
                  IOCellarWineName(named));
@@ -363,24 +402,26 @@ bool sortTraceRenumbering(const TWineStrings &names, qint8 vintage, int row)
 // What the record write and its flush make of a record that only takes its row as id: the same trace,
 // the bottle lists tidied, the line encoded and the places stamp moved when its places differ. Every line
 // this leaves is one that encoding its record again would give but for its id; its id goes to `encoded`.
-void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &record, int row,
-                  std::unordered_set<quint64> &encoded)
+void renumberLine(TCellarLines &lines, const QString &cellarName, TCellar &record, int row, TSortLineIds &encoded)
 {
-    if (!sortTraceRenumbering(record.WineData.Text, record.WineData.Vintage.iVintage, row)) return;
+    const TWineStrings &names = record.WineData.Text;
+    if (!sortTraceRenumbering({names.sWinery, names.sLabel, names.sVariety}, record.WineData.Vintage.iVintage, row))
+        return;
     RackTrimBottleLists(cellarName, record);
     const QString line = StrEscapeIfNeeded(IOCellarRecordToCsvLine(cellarName, record, IOCellarCellarFileColumns()));
     if (IOCellarLineItems(lines.at(row), kCellarPlaceFields) != IOCellarLineItems(line, kCellarPlaceFields))
         IOCellarPlacesChanged();
     lines[row] = line;
-    encoded.insert(lines.lineId(row));
+    encoded.push_back(lines.lineId(row));
 }
 
 // The same for a record whose line was encoded as it was read: the line takes its new id. The places are
 // compared only when the lines differ beyond their ids.
-void renumberEncodedLine(TCellarLines &lines, const TSortReadRecord &read, QByteArrayView rest, int row,
-                         std::unordered_set<quint64> &encoded)
+void renumberEncodedLine(TCellarLines &lines, const TSortReading &reading, const TSortReadRecord &read, int row,
+                         TSortLineIds &encoded)
 {
-    if (!sortTraceRenumbering(read.names, read.vintage, row)) return;
+    if (!sortTraceRenumbering(sortReadNames(reading, read), read.vintage, row)) return;
+    const QByteArrayView rest = QByteArrayView(reading.arena).sliced(read.encodedFrom, read.encodedSize);
     const qsizetype oldIdEnd = sortPlainIdEnd(lines, row);
     const bool sameBeyondId = oldIdEnd != 0 && lines.bytes(row).sliced(oldIdEnd) == rest;
     char id[16];
@@ -393,30 +434,52 @@ void renumberEncodedLine(TCellarLines &lines, const TSortReadRecord &read, QByte
                              IOCellarLineItems(QString::fromLatin1(line), kCellarPlaceFields))
         IOCellarPlacesChanged();
     lines.replaceBytes(row, std::move(line));
-    encoded.insert(lines.lineId(row));
+    encoded.push_back(lines.lineId(row));
 }
 
 // The same for a record kept by its names alone: encoding it again would give its very bytes.
-void renumberLineBytes(TCellarLines &lines, const TSortReadRecord &read, int row, std::unordered_set<quint64> &encoded)
+void renumberLineBytes(TCellarLines &lines, const TSortReading &reading, const TSortReadRecord &read, int row,
+                       TSortLineIds &encoded)
 {
-    if (!sortTraceRenumbering(read.names, read.vintage, row)) return;
+    if (!sortTraceRenumbering(sortReadNames(reading, read), read.vintage, row)) return;
     lines.replaceBytes(row, lineWithId(lines, row, row));
-    encoded.insert(lines.lineId(row));
+    encoded.push_back(lines.lineId(row));
 }
+
+// A record's place in a sort order, or one of its bottles'.
+struct TSortPlace {
+    int row = 0;
+    int bottle = -1; // none: the record as a whole
+};
 
 // The order as IOCellarBuildSortOrder makes it; `read` (when given) reads each row in place of
 // IOCellarReadRecord, and `onRead` (when given) receives every row's record as read, before its keys are made.
 using TSortRowReader = std::function<void(int, TCellar &)>;
-void buildSortOrder(const QString &cellarName, QStringList &order, const QString &directions, const TSortFields &fields,
-                    bool bottleMode, const TSortRowReader &read,
+void buildSortOrder(const QString &cellarName, std::vector<TSortPlace> &order, const QString &directions,
+                    const TSortFields &fields, bool bottleMode, const TSortRowReader &read,
                     const std::function<void(int, const TCellar &)> &onRead);
+
+// The rows of an order of whole records as IOCellarSortOrderRows gives them from its text.
+std::vector<int> sortOrderRows(const std::vector<TSortPlace> &order, int count)
+{
+    std::vector<int> rows;
+    if (qsizetype(order.size()) != qsizetype(count)) return rows;
+    std::vector<bool> seen(std::size_t(count) + 1, false);
+    rows.reserve(std::size_t(count));
+    for (const TSortPlace &place : order) {
+        if (place.row < 1 || place.row > count || seen[std::size_t(place.row)]) return {};
+        seen[std::size_t(place.row)] = true;
+        rows.push_back(place.row);
+    }
+    return rows;
+}
 
 // One sort pass: the lines are placed in a copy that replaces them only when it is complete, then every
 // record takes its new row as its id.
 void sortPass(const QString &directions, const TSortFields &fields)
 {
     IOCellarCheckConsistency(false);
-    QStringList order;
+    std::vector<TSortPlace> order;
     // Each record is read once: the keys and the renumbering below use the same reading of its line.
     TAccessState &access = AccessState();
     const QString activeCellar = IniProgram().ActiveCellar;
@@ -447,9 +510,9 @@ void sortPass(const QString &directions, const TSortFields &fields)
     const int passLines = int(order.size());
     const TIOCellarProgress progress(kProgressSort, 1, 3 * passLines, QStringLiteral("Sorting"),
                                      QStringLiteral("Sorting Records"));
-    const std::vector<int> rows = IOCellarSortOrderRows(order, IOCellarRecordCount(QString(), BlankCellarRecord()));
+    const std::vector<int> rows = sortOrderRows(order, IOCellarRecordCount(QString(), BlankCellarRecord()));
     if (rows.empty()) {
-        if (!order.isEmpty()) LogTrace(QStringLiteral("  Sort order unusable: no line moved"));
+        if (!order.empty()) LogTrace(QStringLiteral("  Sort order unusable: no line moved"));
         return;
     }
     bool moved = false;
@@ -466,7 +529,7 @@ void sortPass(const QString &directions, const TSortFields &fields)
     // A moved wine keeps its names, so the write's checks cannot refuse it: its line is encoded once here.
     const bool direct = !IOCellarClipboardSelected() && IOCellarAccessOpen(QString(), BlankCellarRecord(), false) &&
                         std::size_t(readCount) == rows.size() && reading.rows.size() == rows.size() + 1;
-    std::unordered_set<quint64> encoded;
+    TSortLineIds encoded;
     encoded.reserve(std::size_t(passLines));
     for (int row = 1; row <= passLines; ++row) {
         progress.step(2 * passLines + row);
@@ -474,13 +537,11 @@ void sortPass(const QString &directions, const TSortFields &fields)
             const TSortReadRecord &read = reading.rows[std::size_t(rows[std::size_t(row - 1)])];
             if (read.id == row) continue;
             if (read.encodedFrom >= 0) {
-                renumberEncodedLine(lines, read,
-                                    QByteArrayView(reading.arena).sliced(read.encodedFrom, read.encodedSize), row,
-                                    encoded);
+                renumberEncodedLine(lines, reading, read, row, encoded);
                 continue;
             }
             if (read.whole < 0) {
-                renumberLineBytes(lines, read, row, encoded);
+                renumberLineBytes(lines, reading, read, row, encoded);
                 continue;
             }
             TCellar &record = reading.whole[std::size_t(read.whole)];
@@ -496,7 +557,8 @@ void sortPass(const QString &directions, const TSortFields &fields)
     }
     // Lines left in place keep what an earlier sort knew of them.
     for (qsizetype row = 1; row < lines.size(); ++row)
-        if (access.encodedLines.count(lines.lineId(row)) != 0) encoded.insert(lines.lineId(row));
+        if (sortHasLineId(access.encodedLines, lines.lineId(row))) encoded.push_back(lines.lineId(row));
+    std::sort(encoded.begin(), encoded.end());
     access.encodedLines = std::move(encoded);
     IOCellarFlushPendingRecord();
     IOCellarSetDirty();
@@ -507,14 +569,22 @@ void sortPass(const QString &directions, const TSortFields &fields)
 void IOCellarBuildSortOrder(const QString &cellarName, QStringList &order, const QString &directions,
                             const TSortFields &fields, bool bottleMode)
 {
-    buildSortOrder(cellarName, order, directions, fields, bottleMode, {}, {});
+    std::vector<TSortPlace> places;
+    buildSortOrder(cellarName, places, directions, fields, bottleMode, {}, {});
+    order.clear();
+    order.reserve(qsizetype(places.size()));
+    for (const TSortPlace &place : places) {
+        QString item = digits(place.row, 4);
+        if (bottleMode) item += QLatin1Char(',') + (place.bottle >= 0 ? digits(place.bottle, 4) : QString());
+        order.append(item);
+    }
 }
 
 namespace
 {
 
-void buildSortOrder(const QString &cellarName, QStringList &order, const QString &directions, const TSortFields &fields,
-                    bool bottleMode, const TSortRowReader &read,
+void buildSortOrder(const QString &cellarName, std::vector<TSortPlace> &order, const QString &directions,
+                    const TSortFields &fields, bool bottleMode, const TSortRowReader &read,
                     const std::function<void(int, const TCellar &)> &onRead)
 {
     LogTrace(QStringLiteral("Sort order started"));
@@ -522,13 +592,10 @@ void buildSortOrder(const QString &cellarName, QStringList &order, const QString
     const int n = IOCellarRecordCount(cellarName, BlankCellarRecord());
     // One key per record (per bottle in bottle mode): the fields' keys, each followed by a comma, then the
     // row (and the bottle) as digits; the row makes every key unique.
-    struct TSortKey {
-        QByteArray key;
-        int row = 0;
-        int bottle = -1; // none: the record as a whole
-    };
-    std::vector<TSortKey> keys;
-    keys.reserve(std::size_t(std::max(n, 0)));
+    TIOCellarSortKeys keys;
+    std::vector<TSortPlace> places;
+    keys.reserve(std::max(n, 0), 64 * qsizetype(std::max(n, 0)));
+    places.reserve(std::size_t(std::max(n, 0)));
     TSortKeyBuffer key;
     const auto sortKey = [&](TCellar &record, int row, int bottle) {
         key.clear();
@@ -541,7 +608,8 @@ void buildSortOrder(const QString &cellarName, QStringList &order, const QString
             key.append(',');
             appendKeyDigits(key, bottle, 4);
         }
-        keys.push_back({QByteArray(key.data(), key.size()), row, bottle});
+        keys.append(QByteArrayView(key.data(), key.size()));
+        places.push_back({row, bottle});
     };
     for (int row = 1; row <= n; ++row) {
         TCellar record;
@@ -560,15 +628,13 @@ void buildSortOrder(const QString &cellarName, QStringList &order, const QString
             sortKey(record, row, bottle);
     }
     LogTrace(QStringLiteral("Sort list done"));
-    // Keys are digits and commas only, so a plain ordinal sort puts the comma before the digits.
-    std::sort(keys.begin(), keys.end(), [](const TSortKey &a, const TSortKey &b) { return a.key < b.key; });
+    // Keys are digits and commas only, so an ordinal order puts the comma before the digits; the row makes
+    // every key unique.
+    const std::vector<int> sorted = keys.order();
     order.clear();
-    order.reserve(qsizetype(keys.size()));
-    for (const TSortKey &k : keys) {
-        QString item = digits(k.row, 4);
-        if (bottleMode) item += QLatin1Char(',') + (k.bottle >= 0 ? digits(k.bottle, 4) : QString());
-        order.append(item);
-    }
+    order.reserve(sorted.size());
+    for (const int place : sorted)
+        order.push_back(places[std::size_t(place)]);
     LogTrace(QStringLiteral("Sort order done "));
 }
 

@@ -55,6 +55,38 @@ TEST_F(IOCellarSortTest, WineryOrderBothWays)
     EXPECT_EQ(wineries(), (QStringList{"ab/L2", "Abbot/L3", "Abbey/L1", "Abbey/L4"}));
 }
 
+// Names that share long beginnings, accented and wide characters and an empty name, in both directions and
+// both on the first sort after the open and on a later one. The keys are the names as the record holds them
+// (characters beyond ASCII as references): each character orders by its code, a name before the longer names
+// it begins, a wine without a winery first, equal names in their rows.
+TEST_F(IOCellarSortTest, AccentedWideAndEmptyNamesOrderByTheirCharacterCodes)
+{
+    openWineries({u("Château Ñº 12"), u("Château Ñº 1"), u("日本"), QString(), u("Échelle"), u("Chateau Nº 12"),
+                  u("Château Ñº 1"), u("Château Ñº 123")});
+    const QStringList up{"/L4",
+                         "&#201;chelle/L5",
+                         "&#26085;&#26412;/L3",
+                         "Ch&#226;teau &#209;&#186; 1/L2",
+                         "Ch&#226;teau &#209;&#186; 1/L7",
+                         "Ch&#226;teau &#209;&#186; 12/L1",
+                         "Ch&#226;teau &#209;&#186; 123/L8",
+                         "Chateau N&#186; 12/L6"};
+    const QStringList down{"/L4",
+                           "Chateau N&#186; 12/L6",
+                           "Ch&#226;teau &#209;&#186; 1/L2",
+                           "Ch&#226;teau &#209;&#186; 1/L7",
+                           "Ch&#226;teau &#209;&#186; 12/L1",
+                           "Ch&#226;teau &#209;&#186; 123/L8",
+                           "&#26085;&#26412;/L3",
+                           "&#201;chelle/L5"};
+    IOCellarSort(QString(), kByWinery);
+    EXPECT_EQ(wineries(), up);
+    IOCellarSort(QStringLiteral("D"), kByWinery);
+    EXPECT_EQ(wineries(), down);
+    IOCellarSort(QString(), kByWinery);
+    EXPECT_EQ(wineries(), up);
+}
+
 TEST_F(IOCellarSortTest, SortingAnOrderedCellarMovesNothingAndLeavesItClean)
 {
     openWineries({"C", "A", "B"});
