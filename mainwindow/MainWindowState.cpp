@@ -606,6 +606,9 @@ void MainOpenCellarByName(const QString &name)
         return;
     }
     MainWaitCursorOn();
+    // The store's loops count their first chance to run events from the command's start: an open shorter
+    // than that paints nothing half done, a longer one shows its wait as before.
+    WindowState().storeLoopEvents.start();
     // The backups of the cellar closed and of the one opened are written while the window shows it.
     TIOCellarBackupsBehind backupsBehind;
     // Whatever an open throws, the window is left laid out with a blank Cellar page.
