@@ -69,6 +69,8 @@ constexpr int kDetailsHeightMargin = 200;
 // A long store loop lets pending events run at most this often: each run repaints the status line and the
 // progress bar, which costs more than many steps of the loop.
 constexpr int kStoreLoopEventsMs = 50;
+// The ticks from an open to its display, as a display asked for at once waits.
+constexpr int kOpenDisplayTicks = 3;
 
 struct TWindowStateState {
     int pageBusyCounter = 0; // blanking and marking the Cellar page
@@ -604,6 +606,9 @@ void MainOpenCellarByName(const QString &name)
         return;
     }
     MainWaitCursorOn();
+    // The store's loops count their first chance to run events from the command's start: an open shorter
+    // than that paints nothing half done, a longer one shows its wait as before.
+    WindowState().storeLoopEvents.start();
     // The backups of the cellar closed and of the one opened are written while the window shows it.
     TIOCellarBackupsBehind backupsBehind;
     // Whatever an open throws, the window is left laid out with a blank Cellar page.
@@ -622,7 +627,9 @@ void MainOpenCellarByName(const QString &name)
     }
     MainSetupSearchButtons();
     MainClearCellarPage();
-    MainRequestDisplayNow();
+    // The display is asked for past the command guards this open runs under (the menu's and the user
+    // open's): the opened cellar reaches the grid whatever the page's clear signalled.
+    if (!MainState().MainDisplayRunning) MainRequestTimerDisplay(kOpenDisplayTicks);
     MainFocusSearchField();
     MainWaitCursorOff();
 }
