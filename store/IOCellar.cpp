@@ -523,14 +523,9 @@ bool IOCellarReadRecordColumns(const QString &cellarName, TCellar &record, int r
             return true;
         }
         IOCellarParseCellarLineColumns(cellarName, record, row, columns);
-        TWine &wine = record.WineData.Wine;
-        wine.nbVintages = 1;
-        if (wine.ilText == 0 || (record.wID != 0 && record.wID != wine.ilText))
-            wine.ilText = record.wID;
-        else if (record.wID == 0)
-            record.wID = qint16(wine.ilText);
+        ioCellarMirrorDisplayId(record);
         CellarScaleMerit(record);
-        const float value = wine.rValue;
+        const float value = record.WineData.Wine.rValue;
         if (value == 0.0f || (value >= kLeastValue && value <= kGreatestValue)) return true;
     }
     // A value out of range is cleared in the stored record, which takes the whole record.
