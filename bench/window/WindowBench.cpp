@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -272,6 +273,27 @@ void BM_WindowOpen(benchmark::State &state)
     }
     report(state, w, wines, rounds, cpu);
     state.counters["backups_ms"] = median(backups);
+    // The user's common open: another cellar than the one shown. Rounds alternate between a second cellar
+    // of the same size and this one (the rounds above reopen the file already shown), ending on this one.
+    const QString here = w.cellars[wines];
+    const QString other = QFileInfo(here).path() + QStringLiteral("/Bench %1 wines other.clr").arg(wines);
+    if (!QFileInfo::exists(other)) writeCellar(other, wines);
+    std::vector<double> others;
+    for (int i = 0; i < kRounds; ++i) {
+        for (const QString &path : {other, here}) {
+            IOCellarWaitForBackups();
+            const auto start = TClock::now();
+            w.dialogs.chosenFile = path;
+            w.child<QAction>("MenuCellarOpen")->trigger();
+            w.dialogs.chosenFile.clear();
+            if (!settle([&] { return IOCellarFileName() == path && w.shownRows() == shown(wines); }))
+                state.SkipWithError("the grid never showed the other cellar");
+            others.push_back(msSince(start));
+        }
+    }
+    IOCellarWaitForBackups();
+    state.counters["other_ms"] = median(others);
+    state.counters["other_ratio"] = median(others) / w.storeOpenMs[wines];
 }
 BENCHMARK(BM_WindowOpen)->Arg(4000)->Arg(16000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,0 +1,92 @@
+// Opening another cellar repaints the Cellar page whole once (its tab's new caption lays the tab widget
+// out again); the rows and scroll bars the display brings later repaint only the grid.
+#include "WindowWithCellarFixture.h"
+
+#include "foundation/MainTimer.h"
+#include "platform/widgets/StringGrid.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace
+{
+
+// Counts the paints that cover most of the tab widget holding the pages.
+class TWholePagePaints : public QObject
+{
+public:
+    explicit TWholePagePaints(QWidget *pages) : pages_(pages) {}
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == pages_ && event->type() == QEvent::Paint) {
+            const QRect painted = static_cast<QPaintEvent *>(event)->rect();
+            if (2 * painted.width() * painted.height() >= pages_->width() * pages_->height()) ++paints;
+        }
+        return false;
+    }
+
+private:
+    QWidget *pages_;
+};
+
+class MainOpenPaintTest : public WindowWithCellarTest
+{
+protected:
+    platform::TStringGrid *grid() const
+    {
+        return child<platform::TStringGrid>(QStringLiteral("StringGridCellarWines"));
+    }
+    void openFromMenu(const QString &name, int wines)
+    {
+        path = UtilFolders().DataDir + name;
+        writeCellar(path, wines);
+        dialogs.answer(platform::mrOk, path);
+        child<QAction>(QStringLiteral("MenuCellarOpen"))->trigger();
+        ASSERT_EQ(IOCellarFileName(), path);
+    }
+    // The timer's ticks with the events that run between them, well past the display and the re-layout
+    // the timer runs after it.
+    void runTicks()
+    {
+        MainState().MainStartupCountdown = 0;
+        MainState().MainUIReady = true;
+        for (int tick = 0; tick < 40; ++tick) {
+            QApplication::processEvents();
+            MainTimer1Tick();
+        }
+        QApplication::processEvents();
+    }
+};
+
+// The grid goes from two rows to more than it can show: its scroll bar appears without a second repaint
+// of the whole page.
+TEST_F(MainOpenPaintTest, ACellarOpenedAfterASmallerOneRepaintsThePageWholeOnce)
+{
+    IniProgram().CreateSampleCellar = QStringLiteral("N");
+    form->resize(900, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    auto *pages = child<QTabWidget>(QStringLiteral("WinePages"));
+    pages->setCurrentIndex(kPageCellar);
+    openFromMenu(QStringLiteral("Few.clr"), 2);
+    runTicks();
+    ASSERT_EQ(grid()->Buffer().RowCount() - 1, 2);
+    ASSERT_FALSE(grid()->verticalScrollBar()->isVisible());
+
+    TWholePagePaints counter(pages);
+    qApp->installEventFilter(&counter);
+    openFromMenu(QStringLiteral("Many.clr"), 300);
+    runTicks();
+    qApp->removeEventFilter(&counter);
+
+    ASSERT_EQ(grid()->Buffer().RowCount() - 1, 300);
+    EXPECT_TRUE(grid()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(counter.paints, 1);
+}
+
+} // namespace
