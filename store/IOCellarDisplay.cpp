@@ -653,7 +653,7 @@ std::array<TFieldNumber, kCellarFileColumnCount + 1> displayFitReadColumns(const
 // it read before only as far as a few numbers.
 struct TDisplayFitCache {
     std::array<int, kFieldNameCount> columns{}; // the column table the keys are made for
-    QString cellar;                             // and the cellar whose names they read
+    QString cellarName;                         // and the cellar name its names' texts are read for
     std::array<TDisplayFitIds, 3> nameIds;
     // By name id: the name's text, and whether it is made yet.
     std::array<std::vector<QString>, 3> nameTexts;
@@ -783,18 +783,21 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
         };
 
         // Ids made for another column table mean nothing here; items no line holds any more leave their ids
-        // behind until there are many more of them than lines.
+        // behind until there are many more of them than lines. The ids stand for bytes and the lines are known by
+        // ids never given twice, so another file opened keeps what the last one's items read.
         const qsizetype stride = qsizetype(shown.size()) + 3;
         const auto outgrown = [&] {
             qsizetype ids = 0;
             for (const auto &known : cache.keyIds)
                 ids += known.size();
+            for (const auto &known : cache.nameIds)
+                ids += known.size();
             return ids > 4 * stride * (lines.size() + 1024);
         };
-        if (cache.columns != columns || cache.cellar != cellar || outgrown()) {
+        if (cache.columns != columns || cache.cellarName != cellarName || outgrown()) {
             cache = TDisplayFitCache();
             cache.columns = columns;
-            cache.cellar = cellar;
+            cache.cellarName = cellarName;
             cache.keyIds.resize(shown.size());
         }
         if (cache.lineIds.size() < size_t(lines.size())) {

@@ -270,4 +270,27 @@ TEST_F(CellarGridFitTest, AFitAgainAfterAChangeGivesTheWidthsOfTheRowsMade)
     }
 }
 
+// Another cellar opened after a fit: what the fit kept of the last cellar's lines gives way to the new lines,
+// where the same names come back at other lines and other names at the lines the last cellar's stood.
+TEST_F(CellarGridFitTest, AnotherCellarsFitGivesTheWidthsOfItsOwnRowsMade)
+{
+    const QStringList headings = InitFieldLists().DefaultCellarColumns.split(QLatin1Char(','));
+    const auto fill = [](std::initializer_list<TCellar> wines) {
+        IOCellarFlushPendingRecord();
+        IOCellarCellarLines().clear();
+        IOCellarCellarLines().append(QString());
+        AddLines(wines);
+    };
+    fill({fitWine("Acacia", "Réserve", "Shiraz", "2001", "12", "Barossa", "6"),
+          fitWine("Domaine Named At Great Length", "L", "Grüner Veltliner", "2003", "7", "Eden Valley", "2")});
+    const std::vector<int> first = fittedWidths(headings, false);
+
+    IOCellarSetFileName(QStringLiteral("/cellars/Another Cellar.clr"));
+    fill({fitWine("Brun", "A Label Wider Than The Names Before", "S", "2001", "9", "Barossa", "6"),
+          fitWine("Acacia", "Réserve", "Shiraz", "2001", "123456.75", "A Region Of Some Length", "6")});
+    const std::vector<int> waiting = fittedWidths(headings, false);
+    EXPECT_EQ(waiting, fittedWidths(headings, true));
+    EXPECT_NE(waiting, first) << "the other cellar's rows show in the widths";
+}
+
 } // namespace
