@@ -257,6 +257,11 @@ void BM_WindowOpen(benchmark::State &state)
     std::vector<double> rounds;
     std::vector<double> cpu;
     std::vector<double> backups;
+    // One open unmeasured, as the store-level open has: the rounds reopen the file shown, and the first open
+    // of a cellar of this size (another cellar, measured below) grows the heap, the grid and the caches.
+    IOCellarWaitForBackups();
+    triggerOpen(w, wines);
+    settle([&] { return w.shownRows() == shown(wines); });
     for (auto _ : state) {
         for (int i = 0; i < kRounds; ++i) {
             IOCellarWaitForBackups();
