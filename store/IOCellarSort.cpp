@@ -231,12 +231,9 @@ qsizetype sortPlainIdEnd(const TCellarLines &lines, int row)
     return lines.isWide(row) ? 0 : sortPlainIdEnd(lines.bytes(row));
 }
 
-// The line with its leading id item replaced by `id`; empty when sortPlainIdEnd finds no such item.
-QByteArray lineWithId(const TCellarLines &lines, int row, int id)
+// The id's digits followed by the rest of a line from its comma on, in one allocation.
+QByteArray sortLineOfIdAndRest(int id, QByteArrayView rest)
 {
-    const qsizetype comma = sortPlainIdEnd(lines, row);
-    if (comma == 0) return {};
-    const QByteArrayView rest = lines.bytes(row).sliced(comma);
     char text[16];
     const char *end = std::to_chars(text, text + sizeof text, id).ptr;
     QByteArray line;
@@ -244,6 +241,14 @@ QByteArray lineWithId(const TCellarLines &lines, int row, int id)
     line.append(text, end - text);
     line.append(rest);
     return line;
+}
+
+// The line with its leading id item replaced by `id`; empty when sortPlainIdEnd finds no such item.
+QByteArray lineWithId(const TCellarLines &lines, int row, int id)
+{
+    const qsizetype comma = sortPlainIdEnd(lines, row);
+    if (comma == 0) return {};
+    return sortLineOfIdAndRest(id, lines.bytes(row).sliced(comma));
 }
 
 bool sameBottleLists(const TCellarData &a, const TCellarData &b)
@@ -424,12 +429,7 @@ void renumberEncodedLine(TCellarLines &lines, const TSortReading &reading, const
     const QByteArrayView rest = QByteArrayView(reading.arena).sliced(read.encodedFrom, read.encodedSize);
     const qsizetype oldIdEnd = sortPlainIdEnd(lines, row);
     const bool sameBeyondId = oldIdEnd != 0 && lines.bytes(row).sliced(oldIdEnd) == rest;
-    char id[16];
-    const char *idEnd = std::to_chars(id, id + sizeof id, row).ptr;
-    QByteArray line;
-    line.reserve((idEnd - id) + rest.size());
-    line.append(id, idEnd - id);
-    line.append(rest);
+    QByteArray line = sortLineOfIdAndRest(row, rest);
     if (!sameBeyondId && IOCellarLineItems(lines.at(row), kCellarPlaceFields) !=
                              IOCellarLineItems(QString::fromLatin1(line), kCellarPlaceFields))
         IOCellarPlacesChanged();
