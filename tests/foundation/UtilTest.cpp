@@ -44,6 +44,17 @@ protected:
         ASSERT_TRUE(ZipCreate(resources.path() + "/Ref.zip", {{"Country.txt", "USA,USA,,1.0\r\n"}}));
         ASSERT_TRUE(ZipCreate(resources.path() + "/Templates.zip", {{"Sample Wine Template.html", "<p/>"}}));
     }
+    // The safe writer's steps (rename, fsync file, fsync folder, each with its path) in one run of the folder set-up.
+    static QStringList fileStepsOfFolderSetUp()
+    {
+        QStringList steps;
+        platform::AtomicFileFaults observer;
+        observer.observe = [&steps](const QString &step, const QString &path) { steps << step + ' ' + path; };
+        platform::SetAtomicFileFaults(observer);
+        UtilSetDefaultFolders();
+        platform::SetAtomicFileFaults({});
+        return steps;
+    }
     void setArchiveDate(const QString &name, const QDate &date)
     {
         const QDateTime when(date, QTime(12, 0));
@@ -90,12 +101,7 @@ TEST_F(UtilTest, FirstStartCreatesTheFolderTreeAndInstallsEveryArchive)
 TEST_F(UtilTest, ArchivesAreUnzippedWhereTheyLieWithOneFolderSyncEach)
 {
     makeArchives();
-    QStringList steps;
-    platform::AtomicFileFaults observer;
-    observer.observe = [&steps](const QString &step, const QString &path) { steps << step + ' ' + path; };
-    platform::SetAtomicFileFaults(observer);
-    UtilSetDefaultFolders();
-    platform::SetAtomicFileFaults({});
+    const QStringList steps = fileStepsOfFolderSetUp();
 
     const QString u = home.userDir();
     for (const QString &step : steps)
@@ -109,12 +115,7 @@ TEST_F(UtilTest, ArchivesAreUnzippedWhereTheyLieWithOneFolderSyncEach)
 TEST_F(UtilTest, AnArchivesDateStampIsWrittenWithoutASync)
 {
     makeArchives();
-    QStringList steps;
-    platform::AtomicFileFaults observer;
-    observer.observe = [&steps](const QString &step, const QString &path) { steps << step + ' ' + path; };
-    platform::SetAtomicFileFaults(observer);
-    UtilSetDefaultFolders();
-    platform::SetAtomicFileFaults({});
+    const QStringList steps = fileStepsOfFolderSetUp();
 
     const QString config = home.userDir() + "/Config";
     for (const char *name : {"Help-Mac", "Images", "Ref", "Templates"}) {
