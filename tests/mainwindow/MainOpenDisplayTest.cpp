@@ -16,14 +16,6 @@ protected:
     {
         return child<platform::TStringGrid>(QStringLiteral("StringGridCellarWines"))->Buffer().RowCount() - 1;
     }
-    void openFromMenu(const QString &name, int wines)
-    {
-        path = UtilFolders().DataDir + name;
-        writeCellar(path, wines);
-        dialogs.answer(platform::mrOk, path);
-        child<QAction>(QStringLiteral("MenuCellarOpen"))->trigger();
-        ASSERT_EQ(IOCellarFileName(), path);
-    }
     // The ticks the timer would run, until the request is served or a generous number have passed.
     void runTicks()
     {

@@ -42,14 +42,6 @@ protected:
     {
         return child<platform::TStringGrid>(QStringLiteral("StringGridCellarWines"));
     }
-    void openFromMenu(const QString &name, int wines)
-    {
-        path = UtilFolders().DataDir + name;
-        writeCellar(path, wines);
-        dialogs.answer(platform::mrOk, path);
-        child<QAction>(QStringLiteral("MenuCellarOpen"))->trigger();
-        ASSERT_EQ(IOCellarFileName(), path);
-    }
     // The timer's ticks with the events that run between them, well past the display and the re-layout
     // the timer runs after it.
     void runTicks()

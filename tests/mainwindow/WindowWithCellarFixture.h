@@ -57,16 +57,22 @@ protected:
     // the in-memory cellar's export and opened in the window; the first row's wine is shown.
     void openCellar(int n, int vintageCycle = 1000)
     {
-        path = UtilFolders().DataDir + QStringLiteral("Window.clr");
-        writeCellar(path, n, vintageCycle);
-        dialogs.answer(platform::mrOk, path);
-        child<QAction>(QStringLiteral("MenuCellarOpen"))->trigger();
+        openFromMenu(QStringLiteral("Window.clr"), n, vintageCycle);
         ASSERT_EQ(IOCellarFileName(), path);
         MainState().MainStartupCountdown = 0;
         IniProgram().CreateSampleCellar = QStringLiteral("N");
         BgndDisplayTask(kPageCellar);
         MainCellarDisplayWineFromRow(1, QString());
         ASSERT_EQ(MainState().MainCellarPageState, 1);
+    }
+    // Those wines written to the data folder under name and opened with Cellar › Open, as the user does.
+    void openFromMenu(const QString &name, int n, int vintageCycle = 1000)
+    {
+        path = UtilFolders().DataDir + name;
+        writeCellar(path, n, vintageCycle);
+        dialogs.answer(platform::mrOk, path);
+        child<QAction>(QStringLiteral("MenuCellarOpen"))->trigger();
+        ASSERT_EQ(IOCellarFileName(), path);
     }
     // The cellar file of those wines, not opened.
     static void writeCellar(const QString &file, int n, int vintageCycle = 1000)
