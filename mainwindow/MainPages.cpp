@@ -212,11 +212,9 @@ void MainSetUserField(QStringList &captions, int bottle, TCellar &record, int sl
     if (QWidget *picker = field->DatePicker()) {
         const bool shown = field->IsDate() && field->Visible();
         picker->setEnabled(field->Enabled());
-        if (shown && field->Field() != nullptr) {
-            QWidget *edit = field->Field();
-            picker->setFixedWidth(kDatePickerWidth);
-            picker->move(edit->x() + edit->width() - kDatePickerWidth, picker->y());
-        }
+        // Only its button shows, in the layout's column beside the text box: a move of its own would stay over
+        // the box until something else makes the layout run again.
+        if (shown && field->Field() != nullptr) picker->setFixedWidth(kDatePickerWidth);
     }
     captions.append(caption);
     field->FieldEndUpdate();

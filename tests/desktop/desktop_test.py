@@ -35,6 +35,8 @@ RACK_NAME = "Door"
 MIN_GRID_ROWS = {900: 15, 768: 8}
 # Least width of a drop-down field of the Cellar page's details: room for a short entry beside its arrow.
 MIN_FIELD_BOX_WIDTH = 60
+# Least width of a date field's text box: room for a date such as "30 Sep 2020".
+MIN_DATE_BOX_WIDTH = 70
 # Buttons that answer a question as a new user who agrees does, and as one who declines.
 AGREE = ("OK", "Yes", "Save", "Continue", "Open", "Close")
 DECLINE = ("Cancel", "No", "Close", "OK")
@@ -308,8 +310,23 @@ class DesktopTest:
         if not boxes or narrow:
             raise Failure(f"drop-down fields of the Cellar page narrower than {MIN_FIELD_BOX_WIDTH} pixels: "
                           f"{', '.join(narrow) or 'none shown'}; screenshot {s.screenshot('cellar-field-boxes')}")
+        # A date field's text box holds a whole date, beside its picker and never under it.
+        dates = []
+        for picker in s.widgets(cls="QDateEdit"):
+            if not picker["name"].startswith("CellarDateTimePicker"):
+                continue
+            edit = s.widget("sCellarOptionEdit" + picker["name"][len("CellarDateTimePicker"):])
+            if edit is None:
+                continue
+            ex, ey, ew, eh = edit["rect"]
+            px, py, pw, ph = picker["rect"]
+            overlaps = px < ex + ew and ex < px + pw and py < ey + eh and ey < py + ph
+            if ew < MIN_DATE_BOX_WIDTH or overlaps:
+                raise Failure(f"{edit['name']} is {ew}px wide at x {ex}, its picker {pw}px at x {px}; "
+                              f"screenshot {s.screenshot('cellar-date-boxes')}")
+            dates.append(str(ew))
         return (f"{figures}; {len(boxes)} drop-down fields at least {MIN_FIELD_BOX_WIDTH} pixels wide: "
-                f"{', '.join(str(w['rect'][2]) for w in boxes)}")
+                f"{', '.join(str(w['rect'][2]) for w in boxes)}; date boxes {', '.join(dates) or 'none shown'}")
 
     def new_cellar(self):
         s = self.session

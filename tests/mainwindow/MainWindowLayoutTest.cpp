@@ -1,8 +1,12 @@
 #include "WindowWithCellarFixture.h"
 
 #include "foundation/MainTimer.h"
+#include "foundation/StrDate.h"
+#include "mainwindow/MainPageRecords.h"
 #include "mainwindow/MainPageSelect.h"
+#include "mainwindow/MainPages.h"
 #include "mainwindow/MainWindowState.h"
+#include "mainwindow/TFieldClass.h"
 #include "platform/widgets/StringGrid.h"
 #include "web/TThumbClass.h"
 
@@ -89,6 +93,51 @@ TEST_F(MainWindowLayoutTest, TheWindowFitsTheSmallScreen)
     child<QLabel>(QStringLiteral("MainStatusLineSimpleText"))->setText(QString(400, QLatin1Char('W')));
     settle(form.get());
     EXPECT_LE(form->minimumSizeHint().expandedTo(form->minimumSize()).width(), 1024 - 2);
+}
+
+// A date field's text box holds a whole date, and its picker stands beside it however often the page shows a wine:
+// the layout places the picker, and nothing else moves it over the text the user types.
+TEST_F(MainWindowLayoutTest, ADateFieldShowsAWholeDateBesideItsPicker)
+{
+    // The fields a new cellar shows, drop-down lists and text boxes mixed, in a window as a 1024 x 768 screen
+    // first gives it.
+    const QStringList fields = QStringLiteral("User Field 1,Price,User Field 2,User Field 3,User Field 4,Bottles/Case,"
+                                              "Hold Until,Drink By,Taste Next,User Field 6")
+                                   .split(QLatin1Char(','));
+    IniProgram().ShowFields = fields;
+    while (IniProgram().ShowFields.size() < kAddWineSlotBase)
+        IniProgram().ShowFields << QString();
+    IniProgram().ShowFields << fields;
+    openCellar(3);
+    form->show();
+    form->resize(929, 577);
+    int dates = 0;
+    for (const auto &[page, firstSlot] :
+         {std::pair{"TabSheetCellar", 0}, std::pair{"TabSheetAddWine", kAddWineSlotBase}}) {
+        MainSelectPage(child(QString::fromLatin1(page)), false);
+        settle(form.get());
+        for (int shown = 0; shown < 3; ++shown) {
+            MainSetUserFieldCaptions();
+            QCoreApplication::processEvents();
+            for (int slot = firstSlot; slot < firstSlot + kOptionFieldCount; ++slot) {
+                TField *field = MainOptionField(slot);
+                if (field == nullptr || !field->IsDate() || !field->Visible()) continue;
+                ++dates;
+                const QWidget *edit = field->Field();
+                const QWidget *picker = field->DatePicker();
+                ASSERT_TRUE(edit != nullptr && picker != nullptr) << slot;
+                const QString date = StrDate(QDate(2020, 9, 30));
+                EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(date))
+                    << page << " slot " << slot << ": the box is too narrow for " << date.toStdString() << " at "
+                    << edit->width();
+                EXPECT_FALSE(picker->geometry().intersects(edit->geometry()))
+                    << page << " slot " << slot << ", shown " << shown + 1 << " times: picker "
+                    << picker->geometry().x() << "+" << picker->width() << ", text box " << edit->geometry().x() << "+"
+                    << edit->width();
+            }
+        }
+    }
+    EXPECT_GE(dates, 2 * 3 * 3) << "each page shows three date fields";
 }
 
 // Every tab a notes page shows can be clicked, at the smallest window, and reached with the keys.
