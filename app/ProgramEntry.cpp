@@ -38,6 +38,7 @@
 #include "mainwindow/MainScanCommands.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/DialogService.h"
+#include "platform/MemoryReuse.h"
 #include "platform/widgets/QtDialogService.h"
 #include "reference/RefInit.h"
 #include "reports/ReportsUnit.h"
@@ -192,6 +193,8 @@ struct TProgramRun::TParts {
 
 TProgramRun::TProgramRun() : parts_(std::make_unique<TParts>())
 {
+    // Each open frees the closed cellar's bytes and asks for as many again: their pages are kept for it.
+    platform::KeepFreedBlocksForReuse();
     ModulesStart();
     parts_->mainForm = std::make_unique<TMainForm>();
     parts_->mainForm->installEventFilter(new TRefLoadAfterFirstPaint(parts_->mainForm.get()));
