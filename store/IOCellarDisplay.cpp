@@ -68,6 +68,7 @@ struct TDisplayState {
     int referenceRowsShown = 0;
     int referenceMatches = 0;
     QString cellarName;
+    qint64 fitLinesRead = 0;
 };
 
 TDisplayState &DisplayState()
@@ -675,6 +676,141 @@ int displayFitIntern(TDisplayFitIds &ids, QByteArrayView bytes)
     return ids.intern(bytes);
 }
 
+int displayFitItemColumn(TFieldNumber item)
+{
+    return RecordFieldIndexValue(IOCellarColumnOfField(item));
+}
+
+// The columns of the record line the three names are in.
+const std::array<int, 3> &displayFitNameItems()
+{
+    static const std::array<int, 3> items{displayFitItemColumn(kDisplayNameItems[0]),
+                                          displayFitItemColumn(kDisplayNameItems[1]),
+                                          displayFitItemColumn(kDisplayNameItems[2])};
+    return items;
+}
+
+// A shown column other than the names, as the fit makes its texts.
+struct TDisplayFitColumn {
+    bool guarded;
+    std::vector<int> items; // their columns in the record line
+    std::vector<char> met;  // by key id, twice: without and with the blank guard set
+    TFieldNumber field;
+    int column;
+    std::array<TFieldNumber, kCellarFileColumnCount + 1> read; // the columns its text is made from
+};
+
+// What the fit reads of the lines of a display with the column table `columns`.
+struct TDisplayFitLayout {
+    std::vector<TDisplayFitColumn> shown;
+    std::array<int, 3> nameColumns{-1, -1, -1};
+    // The record line's items are split only as far as the last one a shown column reads.
+    int itemsRead = 0;
+};
+
+// None when a shown column's sources are not known.
+std::optional<TDisplayFitLayout> displayFitLayout(const std::array<int, kFieldNameCount> &columns)
+{
+    TDisplayFitLayout layout;
+    const std::array<int, 3> &nameItems = displayFitNameItems();
+    layout.itemsRead = *std::max_element(nameItems.begin(), nameItems.end()) + 1;
+    for (int f = 0; f < kFieldNameCount; ++f) {
+        if (columns[size_t(f)] < 0) continue;
+        const auto known = std::find_if(std::begin(kDisplayTextSources), std::end(kDisplayTextSources),
+                                        [f](const TDisplayTextSources &d) { return FieldNumberValue(d.field) == f; });
+        if (known == std::end(kDisplayTextSources)) return std::nullopt;
+        const auto name = std::find(std::begin(kDisplayNameFields), std::end(kDisplayNameFields), known->field);
+        if (name != std::end(kDisplayNameFields)) {
+            layout.nameColumns[size_t(name - std::begin(kDisplayNameFields))] = columns[size_t(f)];
+            continue;
+        }
+        TDisplayFitColumn one{known->guarded, {}, {}, known->field, columns[size_t(f)], {}};
+        std::vector<TFieldNumber> read{169_fn, 170_fn, 171_fn, 172_fn};
+        for (TFieldNumber item : known->items) {
+            if (item == kNoItem) continue;
+            one.items.push_back(displayFitItemColumn(item));
+            layout.itemsRead = std::max(layout.itemsRead, one.items.back() + 1);
+            read.push_back(item);
+        }
+        one.read = displayFitReadColumns(read);
+        layout.shown.push_back(std::move(one));
+    }
+    layout.itemsRead = std::min(layout.itemsRead, kCellarFileColumnCount);
+    return layout;
+}
+
+// Starts the cache again for another column table or cellar name: ids made for another column table mean
+// nothing here. Items no line holds any more leave their ids behind until there are many more of them than
+// lines. The ids stand for bytes and the lines are known by ids never given twice, so another file opened
+// keeps what the last one's items read.
+void displayFitCacheFor(TDisplayFitCache &cache, const std::array<int, kFieldNameCount> &columns,
+                        const QString &cellarName, size_t shownCount, qsizetype lineCount)
+{
+    const qsizetype stride = qsizetype(shownCount) + 3;
+    const auto outgrown = [&] {
+        qsizetype ids = 0;
+        for (const auto &known : cache.keyIds)
+            ids += known.size();
+        for (const auto &known : cache.nameIds)
+            ids += known.size();
+        return ids > 4 * stride * (lineCount + 1024);
+    };
+    if (cache.columns != columns || cache.cellarName != cellarName || outgrown()) {
+        cache = TDisplayFitCache();
+        cache.columns = columns;
+        cache.cellarName = cellarName;
+        cache.keyIds.resize(shownCount);
+    }
+    if (cache.lineIds.size() < size_t(lineCount)) {
+        cache.lineIds.resize(size_t(lineCount), 0);
+        cache.lineWhole.resize(size_t(lineCount), 0);
+        cache.lineKeys.resize(size_t(lineCount * stride), 0);
+    }
+}
+
+// Keeps the ids of line `line`'s names and shown columns' item sets, from the spans of its first `found` items.
+void displayFitKeepItems(TDisplayFitCache &cache, const TDisplayFitLayout &layout, qsizetype line, QByteArrayView bytes,
+                         int found, const qsizetype *starts, const qsizetype *ends, QByteArray &key)
+{
+    int *fit = cache.lineKeys.data() + line * (qsizetype(layout.shown.size()) + 3);
+    const auto item = [&](int c) {
+        return c < found ? QByteArrayView(bytes.data() + starts[c], ends[c] - starts[c]) : QByteArrayView();
+    };
+    const std::array<int, 3> &nameItems = displayFitNameItems();
+    for (size_t k = 0; k < 3; ++k)
+        fit[k] = displayFitIntern(cache.nameIds[k], item(nameItems[k]));
+    for (size_t s = 0; s < layout.shown.size(); ++s) {
+        const std::vector<int> &items = layout.shown[s].items;
+        // A column of one item is told apart by the item itself, without a copy.
+        if (items.size() == 1) {
+            fit[3 + s] = displayFitIntern(cache.keyIds[s], item(items.front()));
+            continue;
+        }
+        key.resize(0);
+        for (int c : items) {
+            key += item(c);
+            key += '\0';
+        }
+        fit[3 + s] = displayFitIntern(cache.keyIds[s], key);
+    }
+}
+
+// Reads line `line` (of one byte a character) into the cache: its ids, or that its row is made whole.
+void displayFitReadLine(TDisplayFitCache &cache, const TDisplayFitLayout &layout, const TCellarLines &lines,
+                        qsizetype line, QByteArray &key)
+{
+    qsizetype starts[kCellarFileColumnCount];
+    qsizetype ends[kCellarFileColumnCount];
+    const QByteArrayView bytes = lines.bytes(line);
+    cache.lineIds[size_t(line)] = lines.lineId(line);
+    int found = 0;
+    const bool plain = displayFitPlainSpans(bytes, layout.itemsRead, found, starts, ends);
+    cache.lineWhole[size_t(line)] = !plain && (bytes.contains('\\') || bytes.contains('\0')) ? 1 : 0;
+    if (cache.lineWhole[size_t(line)] != 0) return;
+    if (!plain) found = CellarItemSpans(bytes, layout.itemsRead, starts, ends);
+    displayFitKeepItems(cache, layout, line, bytes, found, starts, ends, key);
+}
+
 // What the last fit of one display's rows gave: every different text of each column, and what it read them
 // from (the rows asked for, the ids of their lines). A fit finding all of it the same gives those texts again
 // without visiting the rows.
@@ -705,47 +841,11 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
             readColumns = std::move(readColumns), memo = std::make_shared<TDisplayFitMemo>()](
                const std::vector<int> &indexes, const TGridDisplay::TTextAdder &add,
                const std::function<void(int, const TGridDisplay::TTextAdder &)> &wholeRow) {
-        static const auto itemColumn = [](TFieldNumber item) {
-            return RecordFieldIndexValue(IOCellarColumnOfField(item));
-        };
         static const auto nameTable = IOCellarColumnsOfFields(kDisplayNameItems);
-        static const std::array<int, 3> nameItems{itemColumn(kDisplayNameItems[0]), itemColumn(kDisplayNameItems[1]),
-                                                  itemColumn(kDisplayNameItems[2])};
-        struct TShown {
-            bool guarded;
-            std::vector<int> items; // their columns in the record line
-            std::vector<char> met;  // by key id, twice: without and with the blank guard set
-            TFieldNumber field;
-            int column;
-            std::array<TFieldNumber, kCellarFileColumnCount + 1> read; // the columns its text is made from
-        };
-        std::vector<TShown> shown;
-        std::array<int, 3> nameColumns{-1, -1, -1};
-        // The record line's items are split only as far as the last one a shown column reads.
-        int itemsRead = *std::max_element(nameItems.begin(), nameItems.end()) + 1;
-        for (int f = 0; f < kFieldNameCount; ++f) {
-            if (columns[size_t(f)] < 0) continue;
-            const auto known =
-                std::find_if(std::begin(kDisplayTextSources), std::end(kDisplayTextSources),
-                             [f](const TDisplayTextSources &d) { return FieldNumberValue(d.field) == f; });
-            if (known == std::end(kDisplayTextSources)) return false;
-            const auto name = std::find(std::begin(kDisplayNameFields), std::end(kDisplayNameFields), known->field);
-            if (name != std::end(kDisplayNameFields)) {
-                nameColumns[size_t(name - std::begin(kDisplayNameFields))] = columns[size_t(f)];
-                continue;
-            }
-            TShown one{known->guarded, {}, {}, known->field, columns[size_t(f)], {}};
-            std::vector<TFieldNumber> read{169_fn, 170_fn, 171_fn, 172_fn};
-            for (TFieldNumber item : known->items) {
-                if (item == kNoItem) continue;
-                one.items.push_back(itemColumn(item));
-                itemsRead = std::max(itemsRead, one.items.back() + 1);
-                read.push_back(item);
-            }
-            one.read = displayFitReadColumns(read);
-            shown.push_back(std::move(one));
-        }
-        itemsRead = std::min(itemsRead, kCellarFileColumnCount);
+        std::optional<TDisplayFitLayout> layout = displayFitLayout(columns);
+        if (!layout) return false;
+        std::vector<TDisplayFitColumn> &shown = layout->shown;
+        const std::array<int, 3> &nameColumns = layout->nameColumns;
 
         const TDisplayCellarSelected selected;
         TDisplayFitCache &cache = DisplayFitCache();
@@ -782,33 +882,12 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
             last.texts[size_t(column)].insert(text);
         };
 
-        // Ids made for another column table mean nothing here; items no line holds any more leave their ids
-        // behind until there are many more of them than lines. The ids stand for bytes and the lines are known by
-        // ids never given twice, so another file opened keeps what the last one's items read.
         const qsizetype stride = qsizetype(shown.size()) + 3;
-        const auto outgrown = [&] {
-            qsizetype ids = 0;
-            for (const auto &known : cache.keyIds)
-                ids += known.size();
-            for (const auto &known : cache.nameIds)
-                ids += known.size();
-            return ids > 4 * stride * (lines.size() + 1024);
-        };
-        if (cache.columns != columns || cache.cellarName != cellarName || outgrown()) {
-            cache = TDisplayFitCache();
-            cache.columns = columns;
-            cache.cellarName = cellarName;
-            cache.keyIds.resize(shown.size());
-        }
-        if (cache.lineIds.size() < size_t(lines.size())) {
-            cache.lineIds.resize(size_t(lines.size()), 0);
-            cache.lineWhole.resize(size_t(lines.size()), 0);
-            cache.lineKeys.resize(size_t(lines.size() * stride), 0);
-        }
+        displayFitCacheFor(cache, columns, cellarName, shown.size(), lines.size());
         // Texts are made at the display's moment, as its rows are.
         const platform::FixedClock then(moment);
         const platform::TClockSeam::Scoped pin(&then);
-        const auto columnText = [&](int line, const TShown &column) {
+        const auto columnText = [&](int line, const TDisplayFitColumn &column) {
             TCellar record;
             readColumns(record, line, column.read);
             QString text;
@@ -820,8 +899,6 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
         };
         // By name id: whether this fit has been given the name.
         std::array<std::vector<char>, 3> nameGiven;
-        qsizetype starts[kCellarFileColumnCount];
-        qsizetype ends[kCellarFileColumnCount];
         QByteArray key;
         key.reserve(256);
         bool first = true;
@@ -837,36 +914,10 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
                 wholeRow(index, give);
                 continue;
             }
-            int *fit = cache.lineKeys.data() + qsizetype(line) * stride;
+            const int *fit = cache.lineKeys.data() + qsizetype(line) * stride;
             if (cache.lineIds[size_t(line)] != lines.lineId(line)) {
-                const QByteArrayView bytes = lines.bytes(line);
-                cache.lineIds[size_t(line)] = lines.lineId(line);
-                int found = 0;
-                const bool plain = displayFitPlainSpans(bytes, itemsRead, found, starts, ends);
-                cache.lineWhole[size_t(line)] = !plain && (bytes.contains('\\') || bytes.contains('\0')) ? 1 : 0;
-                if (cache.lineWhole[size_t(line)] == 0) {
-                    if (!plain) found = CellarItemSpans(bytes, itemsRead, starts, ends);
-                    const auto item = [&](int c) {
-                        return c < found ? QByteArrayView(bytes.data() + starts[c], ends[c] - starts[c])
-                                         : QByteArrayView();
-                    };
-                    for (size_t k = 0; k < 3; ++k)
-                        fit[k] = displayFitIntern(cache.nameIds[k], item(nameItems[k]));
-                    for (size_t s = 0; s < shown.size(); ++s) {
-                        const std::vector<int> &items = shown[s].items;
-                        // A column of one item is told apart by the item itself, without a copy.
-                        if (items.size() == 1) {
-                            fit[3 + s] = displayFitIntern(cache.keyIds[s], item(items.front()));
-                            continue;
-                        }
-                        key.resize(0);
-                        for (int c : items) {
-                            key += item(c);
-                            key += '\0';
-                        }
-                        fit[3 + s] = displayFitIntern(cache.keyIds[s], key);
-                    }
-                }
+                displayFitReadLine(cache, *layout, lines, line, key);
+                ++DisplayState().fitLinesRead;
             }
             if (cache.lineWhole[size_t(line)] != 0) {
                 first = false;
@@ -897,7 +948,7 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
             }
             bool whole = false;
             for (size_t s = 0; s < shown.size(); ++s) {
-                TShown &column = shown[s];
+                TDisplayFitColumn &column = shown[s];
                 const size_t at = size_t(fit[3 + s]) * 2 + (column.guarded && nameless ? 1 : 0);
                 if (column.met.size() <= at) column.met.resize(cache.keyIds[s].size() * 2, 0);
                 if (column.met[at] != 0) continue;
@@ -946,8 +997,34 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
     const int records = IOCellarRecordCount(QString(), record);
     rows.reserve(size_t(std::max(records, 0)));
     colors.reserve(size_t(std::max(records, 0)));
+    const bool withNotes = IOCellarDisplayColumn(196_fn) >= 0 || IOCellarDisplayColumn(193_fn) >= 0;
+    // The autosize that follows a display of the cellar grid reads the names and shown columns' items of every
+    // row's line: the walk keeps them for it as it goes, from the one split of a line both take.
+    std::optional<TDisplayFitLayout> fitLayout;
+    if (!withNotes && state.grid != nullptr && state.grid == GridCellarGrid() &&
+        program.AutosizeCellarColumns != QLatin1String("N"))
+        fitLayout = displayFitLayout(state.columns);
+    const TCellarLines &lines = IOCellarRecordLines();
+    TDisplayFitCache *fitCache = nullptr;
+    if (fitLayout) {
+        fitCache = &DisplayFitCache();
+        displayFitCacheFor(*fitCache, state.columns, state.cellarName, fitLayout->shown.size(), lines.size());
+    }
+    const int splitItems = fitLayout ? std::max(fitLayout->itemsRead, walk.ItemsRead()) : 0;
+    qsizetype starts[kCellarFileColumnCount];
+    qsizetype ends[kCellarFileColumnCount];
+    QByteArray fitKey;
     for (int row = 1; row <= records; ++row) {
-        walk.Read(record, row);
+        // Lines the cache knows already, and those the fit makes whole rows of (wide, the pending record), are
+        // left as they are.
+        const bool fitted = fitCache != nullptr && row < lines.size() && !lines.isWide(row) &&
+                            row != IOCellarPendingRow() && fitCache->lineIds[size_t(row)] != lines.lineId(row);
+        int found = 0;
+        const bool split = fitted && displayFitPlainSpans(lines.bytes(row), splitItems, found, starts, ends);
+        if (split)
+            walk.ReadSplit(record, row, lines.bytes(row), found, starts, ends);
+        else
+            walk.Read(record, row);
         const TVintage &v = record.WineData.Vintage;
         if (record.CellarData.nwQty < leastStock) continue;
         if (vintage != kAnyYear && v.iVintage != vintage) continue;
@@ -968,13 +1045,19 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
         state.rowRecord[size_t(gridRow)] = qint16(row);
         rows.push_back(row);
         colors.push_back(color);
+        if (split) {
+            fitCache->lineIds[size_t(row)] = lines.lineId(row);
+            fitCache->lineWhole[size_t(row)] = 0;
+            displayFitKeepItems(*fitCache, *fitLayout, row, lines.bytes(row), found, starts, ends, fitKey);
+        } else if (fitted) {
+            displayFitReadLine(*fitCache, *fitLayout, lines, row, fitKey);
+        }
     }
     state.displayRecordNumber = rows.empty() ? state.displayRecordNumber : rows.back();
     LogTrace(QStringLiteral("< FastDisplayAllWines"));
     state.bottles = bottles;
     state.value = value;
 
-    const bool withNotes = IOCellarDisplayColumn(196_fn) >= 0 || IOCellarDisplayColumn(193_fn) >= 0;
     const int count = int(rows.size());
     TGridDisplay::TRowsTexts texts =
         withNotes ? TGridDisplay::TRowsTexts()
@@ -1135,4 +1218,9 @@ void IOCellarClearGridLastRow(TGrid *grid)
 TWineFilter IOCellarCellarGridFilter()
 {
     return DisplayState().cellarGridFilter;
+}
+
+qint64 IOCellarFitLinesRead()
+{
+    return DisplayState().fitLinesRead;
 }

@@ -90,6 +90,10 @@ int IOCellarDisplayWines(const QString &cellarName, const TWineFilter &filter, T
 // The filter the open cellar's wines were last shown with in the Cellar grid (blank before any display).
 TWineFilter IOCellarCellarGridFilter();
 
+// How many record lines the column fits of cellar rows have split and read themselves: what neither an earlier fit
+// nor the cellar grid's quick walk kept of them.
+qint64 IOCellarFitLinesRead();
+
 // Writes the main buffer into the grid and, for the two main grids, the count of wines on the status line.
 void IOCellarShowDisplayStatus(TGrid *grid, bool show, int count);
 // The same for a grid already written: drops the empty last row and shows the status text.

@@ -109,11 +109,27 @@ void TIOCellarWalkColumns::Read(TCellar &record, int row)
     record.WineData.Wine.nbVintages = 1;
 }
 
+void TIOCellarWalkColumns::ReadSplit(TCellar &record, int row, QByteArrayView line, int found, const qsizetype *starts,
+                                     const qsizetype *ends)
+{
+    record.WineData.Wine = blankWine_;
+    record.WineData.Vintage = blankVintage_;
+    record.CellarData.nwQty = blankStock_;
+    if (!readSpans(record, line, found, starts, ends)) readItems(record, row);
+    record.WineData.Wine.nbVintages = 1;
+}
+
 bool TIOCellarWalkColumns::readPlain(TCellar &record, QByteArrayView line)
 {
     qsizetype starts[kCellarFileColumnCount];
     qsizetype ends[kCellarFileColumnCount];
     const int found = line.isEmpty() ? 0 : CellarItemSpans(line, columnCount_, starts, ends);
+    return readSpans(record, line, found, starts, ends);
+}
+
+bool TIOCellarWalkColumns::readSpans(TCellar &record, QByteArrayView line, int found, const qsizetype *starts,
+                                     const qsizetype *ends)
+{
     std::array<QByteArrayView, kFields.size()> items;
     for (std::size_t k = 0; k < kFields.size(); ++k) {
         const int column = columns_[k];

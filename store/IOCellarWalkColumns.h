@@ -18,12 +18,20 @@ public:
     // The record's wine, vintage and stock as reading row `row` of the open cellar sets them (the pending
     // record's when the row is the one written last); the record's other fields are left as they are.
     void Read(TCellar &record, int row);
+    // As Read, for a row other than the pending record's whose line of one byte a character, without
+    // backslashes or a character 0, a caller has split already: the spans of its first `found` items as
+    // CellarItemSpans finds them, at least ItemsRead() of them when the line has that many.
+    void ReadSplit(TCellar &record, int row, QByteArrayView line, int found, const qsizetype *starts,
+                   const qsizetype *ends);
+    // How many of a line's first items Read takes.
+    int ItemsRead() const { return columnCount_; }
 
     // The fields read, in the file's order.
     static constexpr std::array<TFieldNumber, 7> kFields = {168_fn, 169_fn, 175_fn, 176_fn, 177_fn, 178_fn, 180_fn};
 
 private:
     bool readPlain(TCellar &record, QByteArrayView line);
+    bool readSpans(TCellar &record, QByteArrayView line, int found, const qsizetype *starts, const qsizetype *ends);
     void readItems(TCellar &record, int row) const;
 
     TWine blankWine_;

@@ -2,6 +2,7 @@
 
 #include "foundation/Grid.h"
 #include "foundation/GridDisplay.h"
+#include "foundation/IniSettings.h"
 #include "store/IOCellarDisplay.h"
 #include "store/IOCellarInternal.h"
 #include "store/IOCellarLineCodec.h"
@@ -291,6 +292,65 @@ TEST_F(CellarGridFitTest, AnotherCellarsFitGivesTheWidthsOfItsOwnRowsMade)
     const std::vector<int> waiting = fittedWidths(headings, false);
     EXPECT_EQ(waiting, fittedWidths(headings, true));
     EXPECT_NE(waiting, first) << "the other cellar's rows show in the widths";
+}
+
+// The cellar grid's walk keeps what the autosize after its display reads of each shown line: that fit splits no
+// line again, whatever form the line has, and gives the widths of the rows made. With the autosize off, the
+// walk leaves the lines to the fit.
+TEST_F(CellarGridFitTest, AFitAfterADisplayReadsNoLineItsWalkRead)
+{
+    const QStringList headings = InitFieldLists().DefaultCellarColumns.split(QLatin1Char(','));
+    AddLines({fitWine("Château Côte-Rôtie", "Réserve Spéciale", "Grüner", "2001", "12.5", "Côtes du Rhône", "12"),
+              fitWine("A", "B", "C", "2001", "7", "Eden Valley, the longest region here", "1"),
+              fitWine("C:\\Cave", "WWWWWWWWWWWW", "V", "2001", "7", "Barossa", "3"),
+              fitWine("Domaine &#8364; Grand", "L", "V", "1999", "987654321987", "Barossa", "2"),
+              fitWine("A Winery Of No Stock, Named At Length", "B", "C", "2001", "7", "Barossa", "0")});
+    TCellar wide = fitWine("A", "B", "C", "2001", "99", "Barossa", "1");
+    QString wideLine = IOCellarRecordToCsvLine(QString(), wide, IOCellarCellarFileColumns());
+    wideLine.replace(QStringLiteral("Barossa"), QString::fromUtf8("中 Barossa Valley Wide"));
+    IOCellarCellarLines().append(wideLine);
+    TCellar pending = fitWine("A Pending Winery Of Some Length", "B", "C", "2001", "7", "X", "2");
+    AddLines({pending});
+    pending.wID = qint16(IOCellarCellarLines().size() - 1);
+    IOCellarWriteRecord(QString(), pending, pending.wID, false, true);
+    const qint64 byteLines = IOCellarCellarLines().size() - 3; // all but the titles, the wide and the pending line
+
+    struct TCase {
+        const char *autosize;
+        int leastStock;
+        bool walkKeeps;
+    };
+    const TCase cases[] = {{"Y", 0, true}, {"N1", 0, true}, {"", 1, true}, {"N", 0, false}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.autosize);
+        IniProgram().AutosizeCellarColumns = QString::fromLatin1(c.autosize);
+        // Each case's lines are new to the fit.
+        for (qsizetype line = 1; line < IOCellarCellarLines().size(); ++line)
+            IOCellarCellarLines()[line] = QString(IOCellarCellarLines()[line]);
+        TWineFilter filter = BlankWineFilter();
+        filter.CellarData.nwQty = qint16(c.leastStock);
+        const auto widths = [&](bool madeFirst) {
+            IOCellarDisplayWines(QString(), filter, &grid_, 0, headings.join(QLatin1Char(',')), kDisplayCellar);
+            if (madeFirst) grid_.FillWaitingRows();
+            const qint64 before = IOCellarFitLinesRead();
+            GridAutosizeColumns(&grid_);
+            std::vector<int> fitted;
+            for (int column = 0; column < grid_.ColumnCount(); ++column)
+                fitted.push_back(grid_.ColWidth(column));
+            return std::pair(fitted, IOCellarFitLinesRead() - before);
+        };
+        const auto [waiting, read] = widths(false);
+        EXPECT_EQ(read, c.walkKeeps ? 0 : byteLines);
+        EXPECT_EQ(waiting, widths(true).first);
+
+        // A line changed and shown again is read by the walk; changed after the display, by the fit.
+        IOCellarCellarLines()[1] = QString(IOCellarCellarLines()[1]);
+        EXPECT_EQ(widths(false).second, c.walkKeeps ? 0 : 1);
+        IOCellarCellarLines()[2] = QString(IOCellarCellarLines()[2]);
+        const qint64 before = IOCellarFitLinesRead();
+        GridAutosizeColumns(&grid_);
+        EXPECT_EQ(IOCellarFitLinesRead() - before, 1);
+    }
 }
 
 } // namespace
