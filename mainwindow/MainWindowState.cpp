@@ -798,7 +798,8 @@ void MainShowCellarCaption(const QString &caption)
     WindowState().cellarCaption = caption;
     Ui::TMainForm *c = controls();
     if (c == nullptr) return;
-    TabSetText(c->WinePages, c->WinePages->indexOf(c->TabSheetCellar), caption);
+    // Each open of another cellar changes the caption: only the tab bar need be painted again.
+    TabSetTextRepaintingBar(c->WinePages, c->WinePages->indexOf(c->TabSheetCellar), caption);
     MainForm()->setWindowTitle(MainWindowTitle());
 }
 

@@ -13,18 +13,22 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QGroupBox>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -411,6 +415,41 @@ void TabSetText(QTabWidget *tabs, int index, const QString &text)
 {
     if (tabs != nullptr && index >= 0 && index < tabs->count() && tabs->tabText(index) != text)
         tabs->setTabText(index, text);
+}
+
+namespace
+{
+
+// Where the tab widget's children other than its tab bar stand: the pages' stack, any corner widgets.
+QList<QRect> tabTextOtherPlaces(const QTabWidget *tabs)
+{
+    QList<QRect> places;
+    for (const QObject *child : tabs->children())
+        if (child->isWidgetType() && child != tabs->tabBar())
+            places.append(static_cast<const QWidget *>(child)->geometry());
+    return places;
+}
+
+} // namespace
+
+void TabSetTextRepaintingBar(QTabWidget *tabs, int index, const QString &text)
+{
+    if (tabs == nullptr || index < 0 || index >= tabs->count() || tabs->tabText(index) == text) return;
+    if (!tabs->isVisible() || !tabs->updatesEnabled()) {
+        tabs->setTabText(index, text);
+        return;
+    }
+    const QRect barBefore = tabs->tabBar()->geometry();
+    const QList<QRect> othersBefore = tabTextOtherPlaces(tabs);
+    // The layout the bar asks for is run at once, while the tab widget's repaints are held back.
+    tabs->setAttribute(Qt::WA_UpdatesDisabled, true);
+    tabs->setTabText(index, text);
+    QCoreApplication::sendPostedEvents(tabs, QEvent::LayoutRequest);
+    tabs->setAttribute(Qt::WA_UpdatesDisabled, false);
+    if (tabTextOtherPlaces(tabs) != othersBefore)
+        tabs->update();
+    else
+        tabs->update(barBefore.united(tabs->tabBar()->geometry()));
 }
 
 void MemoSetText(QObject *memo, const QString &text)

@@ -53,6 +53,9 @@ void TabSetVisible(QWidget *tabItem, bool visible);
 // these two change a tab only when it is not yet as asked. An index below 0 is left alone.
 void TabShow(QTabWidget *tabs, int index, bool visible);
 void TabSetText(QTabWidget *tabs, int index, const QString &text);
+// As TabSetText, repainting only the tab bar's old and new area when the pages keep their place: the tab
+// widget's own layout of its bar repaints it whole, every widget of its pages with it.
+void TabSetTextRepaintingBar(QTabWidget *tabs, int index, const QString &text);
 
 // Memos: a QPlainTextEdit or a QTextEdit; other kinds read as empty. Line breaks are CR LF.
 void MemoSetText(QObject *memo, const QString &text);

@@ -1,12 +1,16 @@
-// Opening another cellar repaints the Cellar page whole once (its tab's new caption lays the tab widget
-// out again); the rows and scroll bars the display brings later repaint only the grid.
+// Opening another cellar repaints none of the Cellar page whole: its tab's new caption repaints the tab bar,
+// the rows and scroll bars the display brings repaint only the grid, and the window shows what a whole
+// repaint of it would.
 #include "WindowWithCellarFixture.h"
 
 #include "foundation/MainTimer.h"
 #include "platform/widgets/StringGrid.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -56,9 +60,9 @@ protected:
     }
 };
 
-// The grid goes from two rows to more than it can show: its scroll bar appears without a second repaint
-// of the whole page.
-TEST_F(MainOpenPaintTest, ACellarOpenedAfterASmallerOneRepaintsThePageWholeOnce)
+// The grid goes from two rows to more than it can show, and the Cellar tab's caption changes: neither the
+// scroll bar nor the caption repaints the whole page.
+TEST_F(MainOpenPaintTest, ACellarOpenedAfterASmallerOneRepaintsNoWholePage)
 {
     IniProgram().CreateSampleCellar = QStringLiteral("N");
     form->resize(900, 700);
@@ -78,7 +82,12 @@ TEST_F(MainOpenPaintTest, ACellarOpenedAfterASmallerOneRepaintsThePageWholeOnce)
 
     ASSERT_EQ(grid()->Buffer().RowCount() - 1, 300);
     EXPECT_TRUE(grid()->verticalScrollBar()->isVisible());
-    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(pages->tabText(pages->indexOf(pages->currentWidget())), QStringLiteral("Many"));
+    EXPECT_EQ(counter.paints, 0);
+    // What the screen holds, not a fresh rendering, against the window painted whole.
+    const QImage shown = form->screen()->grabWindow(form->winId()).toImage();
+    form->repaint();
+    EXPECT_TRUE(shown == form->screen()->grabWindow(form->winId()).toImage());
 }
 
 } // namespace
