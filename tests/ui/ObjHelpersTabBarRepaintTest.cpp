@@ -37,7 +37,7 @@ void runTabTextEvents()
 }
 
 // What the window shows: the screen's copy of it, not a fresh rendering.
-QImage shownOnScreen(QWidget *window)
+QImage tabTextShownOnScreen(QWidget *window)
 {
     return window->screen()->grabWindow(window->winId()).toImage();
 }
@@ -77,9 +77,9 @@ TEST(TabSetTextRepaintingBarTest, ANewTabTextRepaintsTheBarAloneAndShowsWhatAWho
         runTabTextEvents();
         EXPECT_EQ(tabs.tabText(0), text);
         EXPECT_EQ(pagePaints.count, 0);
-        const QImage shown = shownOnScreen(&tabs);
+        const QImage shown = tabTextShownOnScreen(&tabs);
         tabs.repaint();
-        EXPECT_TRUE(shown == shownOnScreen(&tabs));
+        EXPECT_TRUE(shown == tabTextShownOnScreen(&tabs));
     }
 }
 
@@ -101,9 +101,9 @@ TEST(TabSetTextRepaintingBarTest, ARelayoutThatMovesThePagesRepaintsThemToo)
     runTabTextEvents();
     ASSERT_NE(window.page->mapTo(&tabs, QPoint()), pageBefore);
     EXPECT_GT(pagePaints.count, 0);
-    const QImage shown = shownOnScreen(&tabs);
+    const QImage shown = tabTextShownOnScreen(&tabs);
     tabs.repaint();
-    EXPECT_TRUE(shown == shownOnScreen(&tabs));
+    EXPECT_TRUE(shown == tabTextShownOnScreen(&tabs));
 }
 
 // Not shown, the tab widget only takes the text; the same text again changes nothing.
