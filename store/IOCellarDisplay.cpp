@@ -69,6 +69,7 @@ struct TDisplayState {
     int referenceMatches = 0;
     QString cellarName;
     qint64 fitLinesRead = 0;
+    qint64 fitItemLookups = 0;
 };
 
 TDisplayState &DisplayState()
@@ -560,7 +561,29 @@ public:
         return id;
     }
 
+    // Whether id `id` stands for these bytes, told by one comparison: a line read again at the same place
+    // mostly holds the items it held, whose ids it kept.
+    bool holds(int id, QByteArrayView bytes) const { return id >= 0 && id < size() && bytesOf(id) == bytes; }
+
+    // The same for the key the items give joined, each followed by a zero byte, without joining them.
+    template <class Item> bool holdsJoined(int id, const std::vector<int> &items, const Item &item) const
+    {
+        if (id < 0 || id >= size()) return false;
+        QByteArrayView rest = bytesOf(id);
+        for (int c : items) {
+            const QByteArrayView one = item(c);
+            if (rest.size() <= one.size() || rest.first(one.size()) != one || rest[one.size()] != '\0') return false;
+            rest = rest.sliced(one.size() + 1);
+        }
+        return rest.isEmpty();
+    }
+
 private:
+    QByteArrayView bytesOf(int id) const
+    {
+        return QByteArrayView(bytes_.constData() + starts_[size_t(id)], starts_[size_t(id) + 1] - starts_[size_t(id)]);
+    }
+
     void place(size_t id, size_t mask)
     {
         size_t at = hashes_[id] & mask;
@@ -671,8 +694,11 @@ TDisplayFitCache &DisplayFitCache()
     return state.get();
 }
 
-int displayFitIntern(TDisplayFitIds &ids, QByteArrayView bytes)
+// The id of the bytes; `kept` is the id the line held at this place when last read.
+int displayFitIntern(TDisplayFitIds &ids, QByteArrayView bytes, int kept)
 {
+    if (ids.holds(kept, bytes)) return kept;
+    ++DisplayState().fitItemLookups;
     return ids.intern(bytes);
 }
 
@@ -778,20 +804,21 @@ void displayFitKeepItems(TDisplayFitCache &cache, const TDisplayFitLayout &layou
     };
     const std::array<int, 3> &nameItems = displayFitNameItems();
     for (size_t k = 0; k < 3; ++k)
-        fit[k] = displayFitIntern(cache.nameIds[k], item(nameItems[k]));
+        fit[k] = displayFitIntern(cache.nameIds[k], item(nameItems[k]), fit[k]);
     for (size_t s = 0; s < layout.shown.size(); ++s) {
         const std::vector<int> &items = layout.shown[s].items;
         // A column of one item is told apart by the item itself, without a copy.
         if (items.size() == 1) {
-            fit[3 + s] = displayFitIntern(cache.keyIds[s], item(items.front()));
+            fit[3 + s] = displayFitIntern(cache.keyIds[s], item(items.front()), fit[3 + s]);
             continue;
         }
+        if (cache.keyIds[s].holdsJoined(fit[3 + s], items, item)) continue;
         key.resize(0);
         for (int c : items) {
             key += item(c);
             key += '\0';
         }
-        fit[3 + s] = displayFitIntern(cache.keyIds[s], key);
+        fit[3 + s] = displayFitIntern(cache.keyIds[s], key, -1);
     }
 }
 
@@ -1223,4 +1250,9 @@ TWineFilter IOCellarCellarGridFilter()
 qint64 IOCellarFitLinesRead()
 {
     return DisplayState().fitLinesRead;
+}
+
+qint64 IOCellarFitItemLookups()
+{
+    return DisplayState().fitItemLookups;
 }

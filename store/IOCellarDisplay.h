@@ -93,6 +93,9 @@ TWineFilter IOCellarCellarGridFilter();
 // How many record lines the column fits of cellar rows have split and read themselves: what neither an earlier fit
 // nor the cellar grid's quick walk kept of them.
 qint64 IOCellarFitLinesRead();
+// How many of the items (and item sets) of lines read for the fits were looked up among all those met: an item
+// the line held at the same place when last read is known without.
+qint64 IOCellarFitItemLookups();
 
 // Writes the main buffer into the grid and, for the two main grids, the count of wines on the status line.
 void IOCellarShowDisplayStatus(TGrid *grid, bool show, int count);

@@ -61,6 +61,7 @@ const QTextLayout &TGridDelegate::laidOut(const QString &text, int width, const 
     const std::pair<QString, int> key(text, width);
     auto found = texts_.find(key);
     if (found != texts_.end()) return **found;
+    ++laidOutCount_;
     // A text that looks too wide is elided first (eliding gives back a text that fits unchanged): laying it
     // out whole only to learn that would be one more layout.
     const QFontMetrics metrics(font);

@@ -88,7 +88,6 @@ TStringGrid::TStringGrid(QWidget *parent)
 
     TGridBuffer::TListener listener;
     listener.Reset = [this] {
-        delegate_->Forget();
         model_->resetAll();
         applyAllWidths();
     };

@@ -353,4 +353,51 @@ TEST_F(CellarGridFitTest, AFitAfterADisplayReadsNoLineItsWalkRead)
     }
 }
 
+// A line read again at its place (a cellar opened again, a line written anew) knows the items it held there
+// without looking them up among all those met: only an item it did not hold is looked up, and the widths stay
+// those of the rows made.
+TEST_F(CellarGridFitTest, ALineReadAgainLooksUpOnlyTheItemsItDidNotHold)
+{
+    IniProgram().AutosizeCellarColumns = QStringLiteral("Y");
+    const QStringList headings = InitFieldLists().DefaultCellarColumns.split(QLatin1Char(','));
+    const auto wine = [](const char *winery, const char *region, const char *value, const char *vintage) {
+        return fitWine(winery, "Réserve", "Shiraz", vintage, value, region, "6");
+    };
+    AddLines({wine("Acacia", "Barossa", "12", "2001"),
+              wine("Domaine Named At Great Length", "Eden Valley", "7", "2003"), wine("Brun", "Barossa", "9", "2001")});
+    const auto setLine = [](const TCellar &written, int id) {
+        TCellar r = written;
+        r.wID = qint16(id);
+        IOCellarCellarLines()[id] =
+            StrEscapeIfNeeded(IOCellarRecordToCsvLine(QString(), r, IOCellarCellarFileColumns()));
+    };
+    fittedWidths(headings, false);
+
+    struct TStep {
+        const char *what;
+        std::function<void()> change;
+        qint64 lookups;
+    };
+    const TStep steps[] = {
+        {"every line written again as it was",
+         [] {
+             for (qsizetype line = 1; line < IOCellarCellarLines().size(); ++line)
+                 IOCellarCellarLines()[line] = QString(IOCellarCellarLines()[line]);
+         },
+         0},
+        {"a name changed", [&] { setLine(wine("Acacia", "Eden Valley", "7", "2003"), 2); }, 1},
+        {"an item of a column of several changed",
+         [&] { setLine(wine("Acacia", "A Region Wider Than Any", "7", "2003"), 2); }, 1},
+        {"an item of two columns changed", [&] { setLine(wine("Acacia", "A Region Wider Than Any", "7", "1999"), 2); },
+         2},
+    };
+    for (const TStep &step : steps) {
+        step.change();
+        const qint64 before = IOCellarFitItemLookups();
+        const std::vector<int> waiting = fittedWidths(headings, false);
+        EXPECT_EQ(IOCellarFitItemLookups() - before, step.lookups) << step.what;
+        EXPECT_EQ(waiting, fittedWidths(headings, true)) << step.what;
+    }
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/widgets/GridDelegate.h"
 #include "platform/widgets/StringGrid.h"
 
 #include <QHeaderView>
@@ -44,6 +45,19 @@ protected:
 
     QImage painted() { return grid_.viewport()->grab().toImage(); }
 
+    // Writes every data cell again in one update, as a display does: the view hears one reset.
+    void refill(const QString &prefix)
+    {
+        platform::TGridBuffer &buffer = grid_.Buffer();
+        buffer.BeginUpdate();
+        for (int row = 1; row < buffer.RowCount(); ++row)
+            for (int column = 0; column < buffer.ColumnCount(); ++column) {
+                const QString text = buffer.Cell(column, row);
+                buffer.SetCell(column, row, text.isEmpty() ? text : prefix + text);
+            }
+        buffer.EndUpdate();
+    }
+
     platform::TStringGrid grid_;
 };
 
@@ -76,6 +90,7 @@ TEST_F(GridDelegateTest, CellsLookAsTheStandardDelegatePaintsThem)
              grid_.setFont(font);
          }},
         {"a cell's text changed", [this] { grid_.Buffer().SetCell(1, 1, QStringLiteral("Grenache")); }},
+        {"refilled with other texts in the same cells", [this] { refill(QStringLiteral("Merlot ")); }},
         {"more rows than the view shows, scrolled down",
          [this] {
              platform::TGridBuffer &buffer = grid_.Buffer();
@@ -96,6 +111,22 @@ TEST_F(GridDelegateTest, CellsLookAsTheStandardDelegatePaintsThem)
         EXPECT_EQ(differingPixels(ownImage, painted()), 0) << step.what;
         grid_.setShowGrid(!ownLines);
     }
+}
+
+// A refill showing the texts shown before (a cellar opened again, a display asked for again) paints them
+// without laying any of them out again.
+TEST_F(GridDelegateTest, ARefillWithTheSameTextsLaysNoneOutAgain)
+{
+    const auto *own = dynamic_cast<const platform::TGridDelegate *>(grid_.itemDelegate());
+    ASSERT_NE(own, nullptr);
+    const QImage before = painted();
+    const qsizetype laidOut = own->LaidOutCount();
+    ASSERT_GT(laidOut, 0);
+    refill(QString());
+    // A reset leaves no row selected.
+    grid_.ShowSelectedRows({3});
+    EXPECT_EQ(differingPixels(before, painted()), 0);
+    EXPECT_EQ(own->LaidOutCount(), laidOut);
 }
 
 } // namespace
