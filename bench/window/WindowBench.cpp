@@ -561,6 +561,8 @@ void BM_StartUp(benchmark::State &state)
     std::vector<double> program;
     std::vector<double> bare;
     std::vector<double> ratios;
+    std::vector<double> labelled;
+    std::vector<double> labelRatios;
     for (auto _ : state) {
         for (int i = 0; i < kRounds; ++i) {
             std::optional<QTemporaryDir> firstHome;
@@ -568,15 +570,21 @@ void BM_StartUp(benchmark::State &state)
             const QString home = first ? firstHome->path() : laterHome.path();
             const double a = startOnce("brosk_startup_probe", {}, home);
             const double b = startOnce("brosk_bare_window_probe", {}, home);
-            if (a < 0 || b < 0) state.SkipWithError("a start did not reach its idle moment");
+            // The bare window again with one word in it: the least any window with a text costs beside it.
+            const double c = startOnce("brosk_bare_window_probe", {QStringLiteral("--label")}, home);
+            if (a < 0 || b < 0 || c < 0) state.SkipWithError("a start did not reach its idle moment");
             program.push_back(a);
             bare.push_back(b);
             ratios.push_back(a / b);
+            labelled.push_back(c);
+            labelRatios.push_back(c / b);
         }
     }
     state.counters["program_ms"] = median(program);
     state.counters["bare_qt_ms"] = median(bare);
     state.counters["ratio"] = median(ratios);
+    state.counters["bare_label_ms"] = median(labelled);
+    state.counters["bare_label_ratio"] = median(labelRatios);
 }
 BENCHMARK(BM_StartUp)->ArgName("later")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
