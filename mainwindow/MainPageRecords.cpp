@@ -120,11 +120,45 @@ QString rackLabelsCsv(bool columns)
 
 } // namespace
 
-TFieldNumber MainOptionSlotField(int slot)
+namespace
 {
-    const QString name = IniProgram().ShowFields.value(slot);
+
+// The fields of the option slots as last looked up, with the settings they were found from: every fill of
+// the pages asks for each slot, and each look-up compares captions and field names one by one.
+struct TPageRecordsSlotFields {
+    QStringList showFields;
+    QStringList captions;
+    QList<TFieldNumber> fields;
+    QList<bool> known;
+};
+
+TFieldNumber pageRecordsLookUpSlotField(const QString &name)
+{
     if (platform::Trim(name).isEmpty()) return TFieldNumber::None;
     return InitFieldIndexOfName(InitFieldNameOfCaption(name));
+}
+
+} // namespace
+
+TFieldNumber MainOptionSlotField(int slot)
+{
+    // A slot's field follows from the "Show Fields" setting and the user captions alone (the field names are
+    // fixed): a change of either, in place or by another cellar's settings, looks every slot up again.
+    static TPageRecordsSlotFields kept;
+    const QStringList &showFields = IniProgram().ShowFields;
+    const QStringList &captions = IniCellar().UserFieldCaptions;
+    if (slot < 0 || slot >= showFields.size()) return pageRecordsLookUpSlotField(showFields.value(slot));
+    if (kept.showFields != showFields || kept.captions != captions) {
+        kept.showFields = showFields;
+        kept.captions = captions;
+        kept.fields = QList<TFieldNumber>(showFields.size(), TFieldNumber::None);
+        kept.known = QList<bool>(showFields.size(), false);
+    }
+    if (!kept.known.at(slot)) {
+        kept.fields[slot] = pageRecordsLookUpSlotField(showFields.at(slot));
+        kept.known[slot] = true;
+    }
+    return kept.fields.at(slot);
 }
 
 qint8 MainYearByteOfText(const QString &text)

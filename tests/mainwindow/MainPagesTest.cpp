@@ -575,3 +575,52 @@ TEST_F(MainPagesTest, ACellarSearchForANumberShowsItsOneWineAtOnceWhenPartialTag
 }
 
 } // namespace
+
+namespace
+{
+
+// A slot's field must follow every change of the shown fields and the user captions: edited in place (the
+// preferences), replaced by another cellar's settings, or read again from the same text.
+TEST_F(MainPagesTest, AnOptionSlotNamesTheFieldOfTheSettingsInForceAfterEachChange)
+{
+    const TFieldNumber userField1 = InitFieldIndexOfName(QStringLiteral("User Field 1"));
+    const TFieldNumber userField2 = InitFieldIndexOfName(QStringLiteral("User Field 2"));
+    const TFieldNumber price = InitFieldIndexOfName(QStringLiteral("Price"));
+    ASSERT_NE(userField1, TFieldNumber::None);
+    ASSERT_NE(userField2, userField1);
+    ASSERT_NE(price, TFieldNumber::None);
+
+    IniProgram().ShowFields = {QStringLiteral("Cork Type"), QStringLiteral("Price"), QString()};
+    IniCellar().UserFieldCaptions = {QStringLiteral("Cork Type")};
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        TFieldNumber slot0;
+    } steps[] = {
+        {"as read", [] {}, userField1},
+        {"caption edited", [] { IniCellar().UserFieldCaptions[0] = QStringLiteral("Closure"); }, TFieldNumber::None},
+        {"caption back", [] { IniCellar().UserFieldCaptions[0] = QStringLiteral("cork type"); }, userField1},
+        {"another cellar",
+         [] {
+             TIniCellar other;
+             other.UserFieldCaptions = {QStringLiteral("Shelf"), QStringLiteral("Cork Type")};
+             IniCellar() = other;
+         },
+         userField2},
+        {"slot edited", [] { IniProgram().ShowFields[0] = QStringLiteral("Shelf"); }, userField1},
+        {"shown fields replaced", [] { IniProgram().ShowFields = {QStringLiteral("Price")}; }, price},
+        {"captions cleared", [] { IniCellar().UserFieldCaptions.clear(); }, price},
+    };
+    for (const Step &step : steps) {
+        step.change();
+        EXPECT_EQ(MainOptionSlotField(0), step.slot0) << step.what;
+        EXPECT_EQ(MainOptionSlotField(0), step.slot0) << step.what << " (asked again)";
+    }
+    EXPECT_EQ(MainOptionSlotField(1), TFieldNumber::None) << "a slot past the setting names no field";
+    IniProgram().ShowFields = {QStringLiteral("Shelf"), QStringLiteral("Price")};
+    IniCellar().UserFieldCaptions = {QStringLiteral("Shelf")};
+    EXPECT_EQ(MainOptionSlotField(1), price);
+    EXPECT_EQ(MainOptionSlotField(0), userField1);
+}
+
+} // namespace
