@@ -65,8 +65,14 @@ public:
     TPendingList(QComboBox *combo, std::function<QString()> make) : QObject(combo), make_(std::move(make))
     {
         setObjectName(QStringLiteral("ComboPendingList"));
-        combo->installEventFilter(this);
-        if (combo->lineEdit() != nullptr) combo->lineEdit()->installEventFilter(this);
+        watch(combo);
+    }
+
+    // A combo given a list for later again keeps its one pending list, which makes the latest list.
+    void renew(std::function<QString()> make)
+    {
+        make_ = std::move(make);
+        watch(static_cast<QComboBox *>(parent()));
     }
 
     // The list is given once; after that the combo is left alone.
@@ -100,6 +106,13 @@ protected:
     }
 
 private:
+    // Installed again, a filter moves to the front, as a new pending list's would be.
+    void watch(QComboBox *combo)
+    {
+        combo->installEventFilter(this);
+        if (combo->lineEdit() != nullptr) combo->lineEdit()->installEventFilter(this);
+    }
+
     std::function<QString()> make_;
 };
 
@@ -125,11 +138,10 @@ void ComboSetListLater(QObject *control, std::function<QString()> makeCommaText)
         ComboSetList(control, makeCommaText());
         return;
     }
-    if (TPendingList *pending = pendingList(combo)) {
-        pending->drop();
-        delete pending;
-    }
-    new TPendingList(combo, std::move(makeCommaText));
+    if (TPendingList *pending = pendingList(combo))
+        pending->renew(std::move(makeCommaText));
+    else
+        new TPendingList(combo, std::move(makeCommaText));
 }
 
 QString ComboSetList(QObject *control, const QString &commaText)

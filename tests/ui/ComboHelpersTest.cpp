@@ -248,4 +248,44 @@ TEST(ComboHelpersTest, AListSetForLaterIsMadeOnceWhenTheComboFirstNeedsItsItems)
     EXPECT_EQ(itemsOf(c.comboEdit), (QStringList{"Now", "Set"}));
 }
 
+// A combo given a list for later again and again makes only the latest, once, when it is needed: whether
+// the list before was still pending, already made, or replaced by a list set at once.
+TEST(ComboHelpersTest, ALaterListGivenAgainMakesOnlyTheLatestWhenNeeded)
+{
+    Controls c;
+    QStringList made;
+    const auto later = [&c, &made](const QString &list) {
+        ComboSetListLater(&c.comboEdit, [&made, list] {
+            made << list;
+            return list;
+        });
+    };
+    const auto focus = [&c] {
+        QFocusEvent event(QEvent::FocusIn);
+        QCoreApplication::sendEvent(&c.comboEdit, &event);
+    };
+    later(QStringLiteral("A1,A2"));
+    later(QStringLiteral("B1,B2"));
+    focus();
+    EXPECT_EQ(made, QStringList{"B1,B2"}) << "the pending list is the latest";
+    EXPECT_EQ(itemsOf(c.comboEdit), (QStringList{"B1", "B2"}));
+
+    later(QStringLiteral("C1,C2"));
+    EXPECT_EQ(itemsOf(c.comboEdit), (QStringList{"B1", "B2"})) << "a made list stays until the next is needed";
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(c.comboEdit.lineEdit(), &key);
+    EXPECT_EQ(made, (QStringList{"B1,B2", "C1,C2"})) << "a list given after one was made is made when needed";
+    EXPECT_EQ(itemsOf(c.comboEdit), (QStringList{"C1", "C2"}));
+
+    later(QStringLiteral("D1,D2"));
+    ComboSetList(&c.comboEdit, QStringLiteral("Set"));
+    later(QStringLiteral("E1,E2"));
+    focus();
+    focus();
+    EXPECT_EQ(made, (QStringList{"B1,B2", "C1,C2", "E1,E2"})) << "a list set at once drops only the one before it";
+    EXPECT_EQ(itemsOf(c.comboEdit), (QStringList{"E1", "E2"}));
+    EXPECT_EQ(
+        c.comboEdit.findChildren<QObject *>(QStringLiteral("ComboPendingList"), Qt::FindDirectChildrenOnly).size(), 1);
+}
+
 } // namespace
