@@ -154,6 +154,9 @@ TFieldNumber MainOptionSlotField(int slot)
         kept.fields = QList<TFieldNumber>(showFields.size(), TFieldNumber::None);
         kept.known = QList<bool>(showFields.size(), false);
     }
+    // Equal lists kept as copies of the settings' own compare as one pointer the next time.
+    kept.showFields = showFields;
+    kept.captions = captions;
     if (!kept.known.at(slot)) {
         kept.fields[slot] = pageRecordsLookUpSlotField(showFields.at(slot));
         kept.known[slot] = true;
