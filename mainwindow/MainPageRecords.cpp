@@ -7,6 +7,7 @@
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
+#include "platform/ModuleState.h"
 #include "platform/RtlText.h"
 #include "racks/Rack.h"
 #include "racks/RackView.h"
@@ -132,6 +133,12 @@ struct TPageRecordsSlotFields {
     QList<bool> known;
 };
 
+TPageRecordsSlotFields &pageRecordsSlotFields()
+{
+    static platform::TModuleState<TPageRecordsSlotFields> state("MainPageRecords");
+    return state.get();
+}
+
 TFieldNumber pageRecordsLookUpSlotField(const QString &name)
 {
     if (platform::Trim(name).isEmpty()) return TFieldNumber::None;
@@ -144,13 +151,11 @@ TFieldNumber MainOptionSlotField(int slot)
 {
     // A slot's field follows from the "Show Fields" setting and the user captions alone (the field names are
     // fixed): a change of either, in place or by another cellar's settings, looks every slot up again.
-    static TPageRecordsSlotFields kept;
+    TPageRecordsSlotFields &kept = pageRecordsSlotFields();
     const QStringList &showFields = IniProgram().ShowFields;
     const QStringList &captions = IniCellar().UserFieldCaptions;
     if (slot < 0 || slot >= showFields.size()) return pageRecordsLookUpSlotField(showFields.value(slot));
     if (kept.showFields != showFields || kept.captions != captions) {
-        kept.showFields = showFields;
-        kept.captions = captions;
         kept.fields = QList<TFieldNumber>(showFields.size(), TFieldNumber::None);
         kept.known = QList<bool>(showFields.size(), false);
     }
