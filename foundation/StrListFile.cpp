@@ -218,11 +218,9 @@ LoadOutcome loadSections(const QString &fileName, const QList<TStrListLoadSectio
 
 // Every line of a plain text file as the platform's line reading gives them (a final line break
 // adds no empty line); none for a missing file.
-QStringList readTextLines(const QString &fileName)
+QStringList textLinesOf(const QByteArray &bytes)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QString all = QString::fromUtf8(f.readAll());
+    const QString all = QString::fromUtf8(bytes);
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = all.size();
@@ -235,6 +233,13 @@ QStringList readTextLines(const QString &fileName)
     }
     if (start < n) lines.append(all.mid(start));
     return lines;
+}
+
+QStringList readTextLines(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return textLinesOf(f.readAll());
 }
 
 // The escaped form of one character: "\\" doubled, characters outside 32 to 127 as "&#nnn;" (at
@@ -675,6 +680,11 @@ QStringList FileLoadLines(const QString &fileName)
 QString FileLoadText(const QString &fileName)
 {
     return joinWithLineBreaks(readTextLines(fileName), 0);
+}
+
+QString FileTextOfBytes(const QByteArray &bytes)
+{
+    return joinWithLineBreaks(textLinesOf(bytes), 0);
 }
 
 QString FileLoadTextFrom(const QString &fileName, int n)

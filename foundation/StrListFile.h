@@ -74,6 +74,8 @@ QString StrListExpandLineRef(const QStringList &list, int n, int depth);
 // Plain text files (UTF-8; lines end with CR LF, LF or CR); nothing is decoded.
 QStringList FileLoadLines(const QString &fileName);
 QString FileLoadText(const QString &fileName);
+// What FileLoadText gives for a file holding these bytes.
+QString FileTextOfBytes(const QByteArray &bytes);
 QString FileLoadTextFrom(const QString &fileName, int n);
 QString FileFirstLine(const QString &fileName);
 int FileLineCount(const QString &fileName);

@@ -7,6 +7,7 @@
 #include "foundation/Logger.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrListFile.h"
+#include "platform/ModuleState.h"
 #include "racks/RackView.h"
 #include "store/CellarFileBytes.h"
 #include "store/IOCellar.h"
@@ -18,6 +19,7 @@
 #include "store/TransactionLog.h"
 #include "web/WebCellar.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QHash>
 
@@ -580,6 +582,38 @@ bool IOCellarFileEndsWhole(const QString &fileName)
 namespace
 {
 
+struct TIOCellarConfigTextState {
+    QByteArray bytes;
+    QString text;
+};
+
+TIOCellarConfigTextState &IOCellarConfigTextState()
+{
+    static platform::TModuleState<TIOCellarConfigTextState> state("IOCellarConfigText");
+    return state.get();
+}
+
+} // namespace
+
+QString IOCellarConfigFileText(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // Every open backs up the cellar closed and the one opened, both with this file, which the program
+    // seldom writes: its lines are split and joined again only when its bytes changed.
+    TIOCellarConfigTextState &s = IOCellarConfigTextState();
+    if (s.bytes != bytes) {
+        s.text = FileTextOfBytes(bytes);
+        s.bytes = bytes;
+    }
+    return s.text;
+}
+
+namespace
+{
+
 QString webCellarPasswordMessage(bool access)
 {
     return access ? QStringLiteral("Cellar Access password protection is not available for web cellars and has "
@@ -631,7 +665,7 @@ TCellarFile ioCellarFileOfOpenCellar(const QString &fileName, bool backup, const
     file.rules = IniProgram().RuleTable;
     file.reportTemplates = IniProgram().ReportTemplates;
     file.backups = sections.Backups;
-    if (!IniState().IniConfigPath.isEmpty()) file.config = FileLoadText(IniState().IniConfigPath);
+    if (!IniState().IniConfigPath.isEmpty()) file.config = IOCellarConfigFileText(IniState().IniConfigPath);
     return file;
 }
 

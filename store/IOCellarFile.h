@@ -97,6 +97,11 @@ bool IOCellarReadCellarHeader(const QString &fileName, TCellarFileHeader &header
 // Whether the file's last line is the "EOF" that closes its last section (a cut file's is not).
 bool IOCellarFileEndsWhole(const QString &fileName);
 
+// The configuration file's text as every save and backup of the open cellar carries it: FileLoadText's
+// text of the bytes the file holds at the call. The file is read at every call; the text made from the
+// bytes read last is given again while the file holds the same bytes.
+QString IOCellarConfigFileText(const QString &fileName);
+
 // Lines read from a sectioned file hold every "+" as "&#43;" (the file encoding's own reference): turned
 // back, so that a line reads the same before and after a save.
 void IOCellarLinesFromFileForm(QStringList &lines);

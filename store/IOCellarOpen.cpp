@@ -744,6 +744,17 @@ void IOCellarAddRecordToDropdownLists(const QString &, const TCellar &record)
     addRecordFields(record);
 }
 
+namespace
+{
+
+QString cellarPasswordsOfHeader(const TCellarFileHeader &header)
+{
+    if (platform::UpperAscii(header.marker) != QLatin1String("BROSKCELLAR")) return QString();
+    return IniJoinPair(header.readOnlyPassword, header.accessPassword);
+}
+
+} // namespace
+
 QString CellarPasswords(const QString &fileName)
 {
     const QString file = fileName.isEmpty() ? IniProgram().ActiveCellar : fileName;
@@ -754,8 +765,7 @@ QString CellarPasswords(const QString &fileName)
                        QStringLiteral("Check that you do not have the file already open in another application"));
         return QString::fromLatin1(kPasswordError);
     }
-    if (platform::UpperAscii(header.marker) != QLatin1String("BROSKCELLAR")) return QString();
-    return IniJoinPair(header.readOnlyPassword, header.accessPassword);
+    return cellarPasswordsOfHeader(header);
 }
 
 bool CellarUserOpenCellar(const QString &fileName)
@@ -780,7 +790,8 @@ bool CellarUserOpenCellar(const QString &fileName)
                                                                             : QString();
     reader.close();
     TCellarFileHeader header;
-    if (unusable.isEmpty() && info.exists() && IOCellarReadCellarHeader(file, header) && header.damaged)
+    const bool headerRead = unusable.isEmpty() && info.exists() && IOCellarReadCellarHeader(file, header);
+    if (headerRead && header.damaged)
         unusable = QStringLiteral("It is damaged: its first line is cut off.") + kCrLf + kCrLf +
                    QStringLiteral("We recomend you restore your cellar from a recent backup") + kCrLf +
                    QStringLiteral("via the menu command \"Cellar, Restore Cellar from Backup CSV\".");
@@ -792,7 +803,8 @@ bool CellarUserOpenCellar(const QString &fileName)
     }
     // A file cut off opens read-only whatever is typed (the open tells why): no read-only question.
     const bool cut = info.exists() && !IOCellarFileEndsWhole(file);
-    const QString passwords = CellarPasswords(file);
+    // The header just read holds the passwords: read again only to tell a header that could not be read.
+    const QString passwords = headerRead ? cellarPasswordsOfHeader(header) : CellarPasswords(file);
     progressStep(kProgressOpen, 3);
     if (!accessPasswordGiven(file, passwords)) {
         forgetActiveCellarUnlessOpen();

@@ -18,13 +18,17 @@
 #include "store/IOCellarFiles.h"
 #include "store/IOCellarLineCodec.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -222,23 +226,50 @@ platform::TDateTime lineDate(int year, int month, int day)
     return date;
 }
 
+struct TLogFolderEntry {
+    QString name;
+    unsigned char type;
+};
+
+// Whether a folder's entry is a folder itself, a link followed: a listing of files leaves those out.
+bool logFolderEntryIsFolder(const QString &folder, const TLogFolderEntry &entry)
+{
+    if (entry.type == DT_DIR) return true;
+    if (entry.type != DT_LNK && entry.type != DT_UNKNOWN) return false;
+    struct stat info;
+    return ::stat(QFile::encodeName(folder + QLatin1Char('/') + entry.name).constData(), &info) == 0 &&
+           S_ISDIR(info.st_mode);
+}
+
 // The log "<folder>/<cellar>.log"; when it is missing, a log of the same name in other letter case (older
 // builds wrote the name proper-cased) unless it belongs to a cellar of that spelling.
 QString logOfOtherCase(const QString &folder, const QString &cellar)
 {
     const QString own = folder + QLatin1Char('/') + cellar + QStringLiteral(".log");
     if (QFileInfo::exists(own)) return own;
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString &entry : entries) {
-        if (entry.size() != cellar.size() + 4 || !entry.endsWith(QLatin1String(".log"), Qt::CaseInsensitive) ||
-            entry.left(cellar.size()).compare(cellar, Qt::CaseInsensitive) != 0)
+    // Only names as long as the log's can be it or its cellar: the folder's names are read as they lie and
+    // only those are looked at further, in the order of their names.
+    std::vector<TLogFolderEntry> entries;
+    if (DIR *dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            QString name = QFile::decodeName(entry->d_name);
+            if (name.size() == cellar.size() + 4) entries.push_back({std::move(name), entry->d_type});
+        }
+        ::closedir(dir);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const TLogFolderEntry &a, const TLogFolderEntry &b) { return a.name < b.name; });
+    for (const TLogFolderEntry &entry : entries) {
+        if (!entry.name.endsWith(QLatin1String(".log"), Qt::CaseInsensitive) ||
+            entry.name.left(cellar.size()).compare(cellar, Qt::CaseInsensitive) != 0 ||
+            logFolderEntryIsFolder(folder, entry))
             continue;
-        const QString base = entry.left(cellar.size());
-        const bool owned = std::any_of(entries.cbegin(), entries.cend(), [&base](const QString &other) {
-            return other.size() == base.size() + 4 && other.startsWith(base) &&
-                   other.endsWith(QLatin1String(".clr"), Qt::CaseInsensitive);
+        const QString base = entry.name.left(cellar.size());
+        const bool owned = std::any_of(entries.cbegin(), entries.cend(), [&](const TLogFolderEntry &other) {
+            return other.name.startsWith(base) && other.name.endsWith(QLatin1String(".clr"), Qt::CaseInsensitive) &&
+                   !logFolderEntryIsFolder(folder, other);
         });
-        if (!owned) return folder + QLatin1Char('/') + entry;
+        if (!owned) return folder + QLatin1Char('/') + entry.name;
     }
     return own;
 }

@@ -8,7 +8,14 @@
 
 bool MenuCaptionMatches(const QString &itemCaption, const QString &caption)
 {
-    return platform::SameTextAscii(QString(itemCaption).remove(QLatin1Char('&')), caption);
+    // Compared in place, every "&" passed over: each open looks several items up among all of the menus.
+    qsizetype at = 0;
+    for (const QChar c : itemCaption) {
+        if (c == QLatin1Char('&')) continue;
+        if (at == caption.size() || platform::UpCaseAscii(c) != platform::UpCaseAscii(caption.at(at))) return false;
+        ++at;
+    }
+    return at == caption.size();
 }
 
 QAction *MenuFindChildItem(QMenu *menu, const QString &caption)

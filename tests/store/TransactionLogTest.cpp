@@ -6,8 +6,11 @@
 #include "store/IOCellarFiles.h"
 #include "store/IOCellarInternal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <vector>
 
 namespace
 {
@@ -69,6 +72,61 @@ TEST_F(TransactionLogTest, TheLogLivesBesideItsCellar)
     IOCellarSetFileName(QString());
     IniProgram().ActiveCellar.clear();
     EXPECT_EQ(LogFilename(QString()), QString());
+}
+
+// A log missing under its cellar's spelling is looked for in other letter case among the folder's files
+// alone, the first in the order of the names that no cellar of its own spelling holds.
+TEST_F(TransactionLogTest, ALogOfOtherCaseIsTheFirstFileByNameThatNoCellarOwns)
+{
+    enum Kind { File, Folder, LinkToFile, LinkToFolder };
+    struct Entry {
+        const char *name;
+        Kind kind;
+    };
+    struct Row {
+        const char *shows;
+        const char *cellar;
+        std::vector<Entry> entries;
+        const char *log;
+    } rows[] = {
+        {"none there", "wines", {{"other.log", File}}, "wines.log"},
+        {"other case", "wines", {{"Wines.log", File}}, "Wines.log"},
+        {"a folder is no log", "wines", {{"Wines.log", Folder}}, "wines.log"},
+        {"a link to a file is one", "wines", {{"WINES.log", LinkToFile}}, "WINES.log"},
+        {"a link to a folder is not", "wines", {{"WINES.log", LinkToFolder}}, "wines.log"},
+        {"the first name", "wines", {{"Wines.log", File}, {"WINES.log", File}}, "WINES.log"},
+        {"its cellar's", "wines", {{"Wines.log", File}, {"Wines.clr", File}}, "wines.log"},
+        {"the next one", "wines", {{"WINES.log", File}, {"WINES.CLR", File}, {"Wines.log", File}}, "Wines.log"},
+        {"a folder owns nothing", "wines", {{"Wines.log", File}, {"Wines.clr", Folder}}, "Wines.log"},
+        {"accented", "rosé", {{"ROSÉ.log", File}, {"Rosé.clr.bak", File}}, "ROSÉ.log"},
+    };
+    int n = 0;
+    for (const Row &row : rows) {
+        const QString folder = UtilFolders().DataDir + QStringLiteral("case %1").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/target")));
+        ASSERT_TRUE(WriteFileBytes(folder + QStringLiteral("/target.txt"), "x"));
+        for (const Entry &entry : row.entries) {
+            const QString path = folder + QLatin1Char('/') + QString::fromUtf8(entry.name);
+            bool made = false;
+            switch (entry.kind) {
+            case File:
+                made = WriteFileBytes(path, "x");
+                break;
+            case Folder:
+                made = QDir().mkpath(path);
+                break;
+            case LinkToFile:
+                made = QFile::link(folder + QStringLiteral("/target.txt"), path);
+                break;
+            case LinkToFolder:
+                made = QFile::link(folder + QStringLiteral("/target"), path);
+                break;
+            }
+            ASSERT_TRUE(made) << entry.name;
+        }
+        const QString path = folder + QLatin1Char('/') + QString::fromUtf8(row.cellar) + QStringLiteral(".clr");
+        EXPECT_EQ(LogFilename(path), folder + QLatin1Char('/') + QString::fromUtf8(row.log)) << row.shows;
+    }
 }
 
 TEST_F(TransactionLogTest, AddChangeTakeOutAndIdentityChangeGiveTheirLines)

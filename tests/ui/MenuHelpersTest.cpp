@@ -37,12 +37,18 @@ TEST_F(MenuHelpersTest, CaptionsMatchWithoutTheItemsAmpersandsAndIgnoringCase)
         const char *searched;
         bool matches;
     } cases[] = {
-        {"&Options", "Options", true},       {"&Options", "OPTIONS", true},
+        {"&Options", "Options", true},
+        {"&Options", "OPTIONS", true},
         {"Options", "&Options", false}, // the searched caption keeps its "&"
-        {"Wi&ne Merit", "wine merit", true}, {"Options", "Option", false},
+        {"Wi&ne Merit", "wine merit", true},
+        {"Options", "Option", false},
+        {"Option", "Options", false},
+        {"Sort &&Print", "sort print", true},
+        {"Réserve", "RÉSERVE", false}, // case is folded from a to z alone
+        {"&", "", true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MenuCaptionMatches(QString::fromLatin1(c.item), QString::fromLatin1(c.searched)), c.matches)
+        EXPECT_EQ(MenuCaptionMatches(QString::fromUtf8(c.item), QString::fromUtf8(c.searched)), c.matches)
             << c.item << " / " << c.searched;
 }
 
