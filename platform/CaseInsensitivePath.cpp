@@ -3,7 +3,13 @@
 #include "platform/RtlText.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <utility>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace platform
 {
@@ -48,6 +54,28 @@ QString ResolvePathNoCase(const QString &path)
         resolved = prefix + (found ? entry : part);
     }
     return resolved;
+}
+
+std::vector<TFolderEntry> FolderEntriesOfLength(const QString &folder, qsizetype length)
+{
+    std::vector<TFolderEntry> entries;
+    if (DIR *dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            QString name = QFile::decodeName(entry->d_name);
+            if (name.size() == length) entries.push_back({std::move(name), entry->d_type});
+        }
+        ::closedir(dir);
+    }
+    return entries;
+}
+
+bool FolderEntryIsFolder(const QString &folder, const TFolderEntry &entry)
+{
+    if (entry.type == DT_DIR) return true;
+    if (entry.type != DT_LNK && entry.type != DT_UNKNOWN) return false;
+    struct stat info;
+    return ::stat(QFile::encodeName(folder + QLatin1Char('/') + entry.name).constData(), &info) == 0 &&
+           S_ISDIR(info.st_mode);
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include "foundation/StrListFile.h"
 #include "foundation/StrUtil.h"
 #include "foundation/Util.h"
+#include "platform/CaseInsensitivePath.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
 #include "platform/ModuleState.h"
@@ -24,11 +25,7 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <vector>
-
-#include <dirent.h>
-#include <sys/stat.h>
 
 namespace
 {
@@ -226,21 +223,6 @@ platform::TDateTime lineDate(int year, int month, int day)
     return date;
 }
 
-struct TLogFolderEntry {
-    QString name;
-    unsigned char type;
-};
-
-// Whether a folder's entry is a folder itself, a link followed: a listing of files leaves those out.
-bool logFolderEntryIsFolder(const QString &folder, const TLogFolderEntry &entry)
-{
-    if (entry.type == DT_DIR) return true;
-    if (entry.type != DT_LNK && entry.type != DT_UNKNOWN) return false;
-    struct stat info;
-    return ::stat(QFile::encodeName(folder + QLatin1Char('/') + entry.name).constData(), &info) == 0 &&
-           S_ISDIR(info.st_mode);
-}
-
 // The log "<folder>/<cellar>.log"; when it is missing, a log of the same name in other letter case (older
 // builds wrote the name proper-cased) unless it belongs to a cellar of that spelling.
 QString logOfOtherCase(const QString &folder, const QString &cellar)
@@ -249,25 +231,18 @@ QString logOfOtherCase(const QString &folder, const QString &cellar)
     if (QFileInfo::exists(own)) return own;
     // Only names as long as the log's can be it or its cellar: the folder's names are read as they lie and
     // only those are looked at further, in the order of their names.
-    std::vector<TLogFolderEntry> entries;
-    if (DIR *dir = ::opendir(QFile::encodeName(folder).constData())) {
-        while (const dirent *entry = ::readdir(dir)) {
-            QString name = QFile::decodeName(entry->d_name);
-            if (name.size() == cellar.size() + 4) entries.push_back({std::move(name), entry->d_type});
-        }
-        ::closedir(dir);
-    }
+    std::vector<platform::TFolderEntry> entries = platform::FolderEntriesOfLength(folder, cellar.size() + 4);
     std::sort(entries.begin(), entries.end(),
-              [](const TLogFolderEntry &a, const TLogFolderEntry &b) { return a.name < b.name; });
-    for (const TLogFolderEntry &entry : entries) {
+              [](const platform::TFolderEntry &a, const platform::TFolderEntry &b) { return a.name < b.name; });
+    for (const platform::TFolderEntry &entry : entries) {
         if (!entry.name.endsWith(QLatin1String(".log"), Qt::CaseInsensitive) ||
             entry.name.left(cellar.size()).compare(cellar, Qt::CaseInsensitive) != 0 ||
-            logFolderEntryIsFolder(folder, entry))
+            platform::FolderEntryIsFolder(folder, entry))
             continue;
         const QString base = entry.name.left(cellar.size());
-        const bool owned = std::any_of(entries.cbegin(), entries.cend(), [&](const TLogFolderEntry &other) {
+        const bool owned = std::any_of(entries.cbegin(), entries.cend(), [&](const platform::TFolderEntry &other) {
             return other.name.startsWith(base) && other.name.endsWith(QLatin1String(".clr"), Qt::CaseInsensitive) &&
-                   !logFolderEntryIsFolder(folder, other);
+                   !platform::FolderEntryIsFolder(folder, other);
         });
         if (!owned) return folder + QLatin1Char('/') + entry.name;
     }
