@@ -14,6 +14,9 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
+
+#include <map>
 
 namespace
 {
@@ -39,6 +42,20 @@ private:
     QWidget *pages_;
 };
 
+// Counts the paint events each widget gets.
+class TPaintsByWidget : public QObject
+{
+public:
+    std::map<const QObject *, int> paints;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints[watched];
+        return false;
+    }
+};
+
 class MainOpenPaintTest : public WindowWithCellarTest
 {
 protected:
@@ -57,6 +74,12 @@ protected:
             MainTimer1Tick();
         }
         QApplication::processEvents();
+    }
+    // What the screen holds against the window painted whole afresh.
+    bool showsTheWindowPaintedAfresh() const
+    {
+        return form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32) ==
+               form->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 };
 
@@ -88,6 +111,26 @@ TEST_F(MainOpenPaintTest, ACellarOpenedAfterASmallerOneRepaintsNoWholePage)
     const QImage shown = form->screen()->grabWindow(form->winId()).toImage();
     form->repaint();
     EXPECT_TRUE(shown == form->screen()->grabWindow(form->winId()).toImage());
+}
+
+// The colour buttons whose pressed state changes are repainted, the others not.
+TEST_F(MainOpenPaintTest, AColourButtonIsRepaintedOnlyWhenItsStateChanges)
+{
+    form->resize(900, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    child<QTabWidget>(QStringLiteral("WinePages"))->setCurrentIndex(kPageCellar);
+    MainCellarSetColourButtons(1);
+    runTicks();
+    TPaintsByWidget counter;
+    qApp->installEventFilter(&counter);
+    MainCellarSetColourButtons(2);
+    QApplication::processEvents();
+    qApp->removeEventFilter(&counter);
+    EXPECT_GT(counter.paints[child<QToolButton>(QStringLiteral("ButtonCellarRed"))], 0);
+    EXPECT_GT(counter.paints[child<QToolButton>(QStringLiteral("ButtonCellarWhite"))], 0);
+    EXPECT_EQ(counter.paints[child<QToolButton>(QStringLiteral("ButtonCellarBlush"))], 0);
+    EXPECT_TRUE(child<QToolButton>(QStringLiteral("ButtonCellarWhite"))->isChecked());
+    EXPECT_TRUE(showsTheWindowPaintedAfresh());
 }
 
 } // namespace
