@@ -7,6 +7,7 @@
 #include "platform/widgets/StringGrid.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPixmap>
@@ -111,6 +112,44 @@ TEST_F(MainOpenPaintTest, ACellarOpenedAfterASmallerOneRepaintsNoWholePage)
     const QImage shown = form->screen()->grabWindow(form->winId()).toImage();
     form->repaint();
     EXPECT_TRUE(shown == form->screen()->grabWindow(form->winId()).toImage());
+}
+
+// The same cellar opened again shows what is shown: the grid's cells and headings, the colour buttons and
+// the picture button are not painted again, and the screen holds what the window painted afresh shows.
+TEST_F(MainOpenPaintTest, TheShownCellarOpenedAgainRepaintsNeitherItsRowsNorItsButtons)
+{
+    IniProgram().CreateSampleCellar = QStringLiteral("N");
+    form->resize(900, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    child<QTabWidget>(QStringLiteral("WinePages"))->setCurrentIndex(kPageCellar);
+    openFromMenu(QStringLiteral("Again.clr"), 300);
+    runTicks();
+    ASSERT_EQ(grid()->Buffer().RowCount() - 1, 300);
+
+    TPaintsByWidget counter;
+    qApp->installEventFilter(&counter);
+    openFromMenu(QStringLiteral("Again.clr"), 300);
+    runTicks();
+    qApp->removeEventFilter(&counter);
+
+    ASSERT_EQ(grid()->Buffer().RowCount() - 1, 300);
+    EXPECT_EQ(counter.paints[grid()->viewport()], 0);
+    EXPECT_EQ(counter.paints[grid()->horizontalHeader()->viewport()], 0);
+    for (const char *button : {"ButtonCellarRed", "ButtonCellarWhite", "ButtonCellarSparkling", "ButtonCellarOther",
+                               "ButtonCellarBlush", "MainPictureButton"}) {
+        SCOPED_TRACE(button);
+        EXPECT_EQ(counter.paints[child<QToolButton>(QString::fromLatin1(button))], 0);
+    }
+    EXPECT_TRUE(showsTheWindowPaintedAfresh());
+
+    // Other wines in the same rows and columns are painted.
+    counter.paints.clear();
+    qApp->installEventFilter(&counter);
+    openFromMenu(QStringLiteral("Again.clr"), 300, 7);
+    runTicks();
+    qApp->removeEventFilter(&counter);
+    EXPECT_GT(counter.paints[grid()->viewport()], 0);
+    EXPECT_TRUE(showsTheWindowPaintedAfresh());
 }
 
 // The colour buttons whose pressed state changes are repainted, the others not.
