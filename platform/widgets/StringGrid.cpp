@@ -176,7 +176,8 @@ TStringGrid::TShownPart TStringGrid::cellsInView() const
     const int firstColumn = columnAt(0);
     int lastColumn = columnAt(viewport()->width() - 1);
     if (lastColumn < 0) lastColumn = columns - 1;
-    shown.places = {firstRow, lastRow, firstColumn, lastColumn};
+    const QRect place = viewport()->geometry();
+    shown.places = {place.x(), place.y(), place.width(), place.height(), firstRow, lastRow, firstColumn, lastColumn};
     if (firstRow < 0 || firstColumn < 0) return shown;
     for (int row = firstRow; row <= lastRow; ++row) {
         shown.places.push_back(rowViewportPosition(row));
@@ -198,7 +199,8 @@ TStringGrid::TShownPart TStringGrid::headingsInView() const
     TShownPart shown;
     shown.known = true;
     const QHeaderView *header = horizontalHeader();
-    shown.places = {header->offset(), header->viewport()->width(), header->viewport()->height()};
+    const QRect place = header->geometry();
+    shown.places = {place.x(), place.y(), place.width(), place.height(), header->offset()};
     for (int column = 0; column < model_->columnCount(); ++column) {
         shown.places.push_back(header->sectionViewportPosition(column));
         shown.places.push_back(header->sectionSize(column));

@@ -130,6 +130,8 @@ TEST_F(StringGridRefillPaintTest, ARefillRepaintsWhatItChangesOnScreen)
          false},
         {"a column's width", [](platform::TGridBuffer &b) { b.SetColWidth(1, 60); }, true, true},
         {"a heading", [](platform::TGridBuffer &b) { b.SetCell(3, 0, QStringLiteral("Vintage")); }, false, true},
+        {"a heading of two lines, a taller header",
+         [](platform::TGridBuffer &b) { b.SetCell(3, 0, QStringLiteral("Rack\nRow")); }, true, true},
         {"one row more", [](platform::TGridBuffer &b) { b.SetRowCount(kRefillRows + 2); }, true, true},
         {"a row out of view", [](platform::TGridBuffer &b) { b.SetCell(0, kRefillRows, QStringLiteral("x")); }, false,
          false},
