@@ -345,11 +345,8 @@ void UpdatePageRecordFromScreen(bool flag)
 
 void MainShowColourButtons()
 {
-    // A pressed colour button is drawn by its checked state; nothing else to redraw.
-    if (Ui::TMainForm *c = controls())
-        for (bool cellarPage : {true, false})
-            for (const TColourButton &b : colourButtons(*c, cellarPage))
-                b.button->update();
+    // A pressed colour button is drawn by its checked state, and a button repaints itself when that state
+    // changes: one left as it was shows it already, and repainting it again only costs an open its paint.
 }
 
 void MainDisplayAddWinePageRecord()

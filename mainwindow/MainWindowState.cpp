@@ -317,9 +317,10 @@ void DoMainUpdateMenus()
     const TToolButtonStates s = MainToolButtonStates(currentInputs());
     c->SpeedButtonClearMost->setEnabled(s.clearEnabled);
     c->SpeedButtonClearAll->setEnabled(s.clearEnabled);
+    // The picture button takes its own state below: enabled here and disabled there, it was repainted.
     for (QWidget *w : {static_cast<QWidget *>(c->SpeedButtonBarcode), static_cast<QWidget *>(c->AddWineBarcodeImage),
-                       static_cast<QWidget *>(c->CellarBarcodeImage), static_cast<QWidget *>(c->MainPictureButton),
-                       static_cast<QWidget *>(c->RestoreButton), static_cast<QWidget *>(c->SpeedButtonSort)})
+                       static_cast<QWidget *>(c->CellarBarcodeImage), static_cast<QWidget *>(c->RestoreButton),
+                       static_cast<QWidget *>(c->SpeedButtonSort)})
         w->setEnabled(s.writeEnabled);
     c->SpeedButtonNew->setEnabled(s.newEnabled);
     DoMainEnableBroskOrUpdateButton();

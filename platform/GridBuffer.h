@@ -15,6 +15,7 @@ struct TGridCell {
     QString text;
     quint32 color = 0;
     quint32 fontColor = 0;
+    bool operator==(const TGridCell &) const = default;
 };
 
 // The cells of one grid, without widgets: row 0 holds the headings, data rows start at 1, columns
@@ -43,6 +44,7 @@ public:
     // Changes inside an update bracket reach the view once, as a reset when the bracket ends.
     void BeginUpdate() { ++updating_; }
     void EndUpdate();
+    bool Updating() const { return updating_ > 0; }
 
     int ColWidth(int column) const;
     void SetColWidth(int column, int width);

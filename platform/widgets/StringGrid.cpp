@@ -87,10 +87,7 @@ TStringGrid::TStringGrid(QWidget *parent)
     horizontalHeader()->setStretchLastSection(false);
 
     TGridBuffer::TListener listener;
-    listener.Reset = [this] {
-        model_->resetAll();
-        applyAllWidths();
-    };
+    listener.Reset = [this] { refill(); };
     listener.CellChanged = [this](int column, int row) { model_->cellChanged(column, row); };
     listener.ColWidthChanged = [this](int column) {
         applying_ = true;
@@ -98,7 +95,9 @@ TStringGrid::TStringGrid(QWidget *parent)
         applying_ = false;
     };
     listener.RowHeightChanged = [this](int row) {
-        if (row > 0) verticalHeader()->resizeSection(row - 1, buffer_.RowHeight(row));
+        if (row <= 0) return;
+        rowsSized_ = true;
+        verticalHeader()->resizeSection(row - 1, buffer_.RowHeight(row));
     };
     listener.FocusRowChanged = [this](int row) {
         if (row > 0) setCurrentIndex(model_->index(row - 1, std::min(1, std::max(buffer_.ColumnCount() - 1, 0))));
@@ -112,6 +111,7 @@ TStringGrid::TStringGrid(QWidget *parent)
         applying_ = false;
         emit columnSized(column, width);
     });
+    horizontalHeader()->viewport()->installEventFilter(this);
 }
 
 TStringGrid::~TStringGrid()
@@ -128,9 +128,100 @@ void TStringGrid::applyAllWidths()
     applying_ = false;
 }
 
+// A refill whose rows and columns stay resets the model with the view's repaints held back, then repaints
+// what is no longer shown as it is: a cellar opened again mostly shows the same cells and headings.
+void TStringGrid::refill()
+{
+    QWidget *cells = viewport();
+    QWidget *headings = horizontalHeader()->viewport();
+    const bool sameShape = !rowsSized_ && model_->rowCount() == viewRows_ && model_->columnCount() == viewColumns_;
+    if (!sameShape || !cellsShown_.known || !isVisible() || !cells->updatesEnabled() || !headings->updatesEnabled()) {
+        model_->resetAll();
+        applyAllWidths();
+        viewRows_ = model_->rowCount();
+        viewColumns_ = model_->columnCount();
+        rowsSized_ = false;
+        return;
+    }
+    // The reset clears the selection and the current cell without a word; the current cell shows only while
+    // the grid has the focus, and the headings show a selection.
+    QRegion cleared = visualRegionForSelection(selectionModel()->selection());
+    if (currentIndex().isValid() && (hasFocus() || viewport()->hasFocus())) cleared += visualRect(currentIndex());
+    const bool selection = selectionModel()->hasSelection();
+    cells->setAttribute(Qt::WA_UpdatesDisabled, true);
+    headings->setAttribute(Qt::WA_UpdatesDisabled, true);
+    model_->resetAll();
+    applyAllWidths();
+    // The layouts the reset asks for are run now: later, each would repaint its whole viewport.
+    doItemsLayout();
+    horizontalHeader()->doItemsLayout();
+    cells->setAttribute(Qt::WA_UpdatesDisabled, false);
+    headings->setAttribute(Qt::WA_UpdatesDisabled, false);
+    if (cellsInView() != cellsShown_)
+        cells->update();
+    else if (!cleared.isEmpty())
+        cells->update(cleared);
+    if (selection || !headingsShown_.known || headingsInView() != headingsShown_) headings->update();
+}
+
+TStringGrid::TShownPart TStringGrid::cellsInView() const
+{
+    TShownPart shown;
+    shown.known = true;
+    const int rows = model_->rowCount();
+    const int columns = model_->columnCount();
+    const int firstRow = rowAt(0);
+    int lastRow = rowAt(viewport()->height() - 1);
+    if (lastRow < 0) lastRow = rows - 1;
+    const int firstColumn = columnAt(0);
+    int lastColumn = columnAt(viewport()->width() - 1);
+    if (lastColumn < 0) lastColumn = columns - 1;
+    const QRect place = viewport()->geometry();
+    shown.places = {place.x(), place.y(), place.width(), place.height(), firstRow, lastRow, firstColumn, lastColumn};
+    if (firstRow < 0 || firstColumn < 0) return shown;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        shown.places.push_back(rowViewportPosition(row));
+        shown.places.push_back(rowHeight(row));
+    }
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+        shown.places.push_back(columnViewportPosition(column));
+        shown.places.push_back(columnWidth(column));
+    }
+    for (int row = firstRow + 1; row <= lastRow + 1; ++row)
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            shown.cells.push_back(
+                {buffer_.Cell(column, row), buffer_.CellColor(column, row), buffer_.CellFontColor(column, row)});
+    return shown;
+}
+
+TStringGrid::TShownPart TStringGrid::headingsInView() const
+{
+    TShownPart shown;
+    shown.known = true;
+    const QHeaderView *header = horizontalHeader();
+    const QRect place = header->geometry();
+    shown.places = {place.x(), place.y(), place.width(), place.height(), header->offset()};
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        shown.places.push_back(header->sectionViewportPosition(column));
+        shown.places.push_back(header->sectionSize(column));
+        shown.cells.push_back({buffer_.Cell(column, 0), 0, 0});
+    }
+    return shown;
+}
+
+bool TStringGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // The headings are read as they are painted; in the middle of an update they may not stay.
+    if (event->type() == QEvent::Paint && watched == horizontalHeader()->viewport())
+        headingsShown_ = buffer_.Updating() ? TShownPart() : headingsInView();
+    return QTableView::eventFilter(watched, event);
+}
+
 void TStringGrid::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
+    // Every change outside an update reaches the view at once, so what this paint leaves is the buffer's.
+    cellsShown_ = buffer_.Updating() ? TShownPart() : cellsInView();
     const QRect dirty = event->rect();
     QStyleOptionViewItem option;
     initViewItemOption(&option);

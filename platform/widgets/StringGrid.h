@@ -4,6 +4,8 @@
 
 #include <QTableView>
 
+#include <vector>
+
 namespace platform
 {
 
@@ -35,14 +37,32 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Where the shown cells or headings were and what they held, as a paint with no update of the buffer
+    // open left them on screen; unknown until such a paint.
+    struct TShownPart {
+        bool known = false;
+        std::vector<int> places;
+        std::vector<TGridCell> cells;
+        bool operator==(const TShownPart &) const = default;
+    };
+    TShownPart cellsInView() const;
+    TShownPart headingsInView() const;
     void applyAllWidths();
+    void refill();
 
     TGridBuffer buffer_;
     TGridModel *model_;
     TGridDelegate *delegate_;
     bool applying_ = false;
+    // The rows and columns the view was last reset to, and whether a row has had a height of its own since.
+    int viewRows_ = 0;
+    int viewColumns_ = 0;
+    bool rowsSized_ = false;
+    TShownPart cellsShown_;
+    TShownPart headingsShown_;
 };
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/widgets/StringGrid.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPixmap>
@@ -14,6 +15,9 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
+
+#include <map>
 
 namespace
 {
@@ -39,6 +43,20 @@ private:
     QWidget *pages_;
 };
 
+// Counts the paint events each widget gets.
+class TPaintsByWidget : public QObject
+{
+public:
+    std::map<const QObject *, int> paints;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints[watched];
+        return false;
+    }
+};
+
 class MainOpenPaintTest : public WindowWithCellarTest
 {
 protected:
@@ -57,6 +75,12 @@ protected:
             MainTimer1Tick();
         }
         QApplication::processEvents();
+    }
+    // What the screen holds against the window painted whole afresh.
+    bool showsTheWindowPaintedAfresh() const
+    {
+        return form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32) ==
+               form->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 };
 
@@ -88,6 +112,64 @@ TEST_F(MainOpenPaintTest, ACellarOpenedAfterASmallerOneRepaintsNoWholePage)
     const QImage shown = form->screen()->grabWindow(form->winId()).toImage();
     form->repaint();
     EXPECT_TRUE(shown == form->screen()->grabWindow(form->winId()).toImage());
+}
+
+// The same cellar opened again shows what is shown: the grid's cells and headings, the colour buttons and
+// the picture button are not painted again, and the screen holds what the window painted afresh shows.
+TEST_F(MainOpenPaintTest, TheShownCellarOpenedAgainRepaintsNeitherItsRowsNorItsButtons)
+{
+    IniProgram().CreateSampleCellar = QStringLiteral("N");
+    form->resize(900, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    child<QTabWidget>(QStringLiteral("WinePages"))->setCurrentIndex(kPageCellar);
+    openFromMenu(QStringLiteral("Again.clr"), 300);
+    runTicks();
+    ASSERT_EQ(grid()->Buffer().RowCount() - 1, 300);
+
+    TPaintsByWidget counter;
+    qApp->installEventFilter(&counter);
+    openFromMenu(QStringLiteral("Again.clr"), 300);
+    runTicks();
+    qApp->removeEventFilter(&counter);
+
+    ASSERT_EQ(grid()->Buffer().RowCount() - 1, 300);
+    EXPECT_EQ(counter.paints[grid()->viewport()], 0);
+    EXPECT_EQ(counter.paints[grid()->horizontalHeader()->viewport()], 0);
+    for (const char *button : {"ButtonCellarRed", "ButtonCellarWhite", "ButtonCellarSparkling", "ButtonCellarOther",
+                               "ButtonCellarBlush", "MainPictureButton"}) {
+        SCOPED_TRACE(button);
+        EXPECT_EQ(counter.paints[child<QToolButton>(QString::fromLatin1(button))], 0);
+    }
+    EXPECT_TRUE(showsTheWindowPaintedAfresh());
+
+    // Other wines in the same rows and columns are painted.
+    counter.paints.clear();
+    qApp->installEventFilter(&counter);
+    openFromMenu(QStringLiteral("Again.clr"), 300, 7);
+    runTicks();
+    qApp->removeEventFilter(&counter);
+    EXPECT_GT(counter.paints[grid()->viewport()], 0);
+    EXPECT_TRUE(showsTheWindowPaintedAfresh());
+}
+
+// The colour buttons whose pressed state changes are repainted, the others not.
+TEST_F(MainOpenPaintTest, AColourButtonIsRepaintedOnlyWhenItsStateChanges)
+{
+    form->resize(900, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    child<QTabWidget>(QStringLiteral("WinePages"))->setCurrentIndex(kPageCellar);
+    MainCellarSetColourButtons(1);
+    runTicks();
+    TPaintsByWidget counter;
+    qApp->installEventFilter(&counter);
+    MainCellarSetColourButtons(2);
+    QApplication::processEvents();
+    qApp->removeEventFilter(&counter);
+    EXPECT_GT(counter.paints[child<QToolButton>(QStringLiteral("ButtonCellarRed"))], 0);
+    EXPECT_GT(counter.paints[child<QToolButton>(QStringLiteral("ButtonCellarWhite"))], 0);
+    EXPECT_EQ(counter.paints[child<QToolButton>(QStringLiteral("ButtonCellarBlush"))], 0);
+    EXPECT_TRUE(child<QToolButton>(QStringLiteral("ButtonCellarWhite"))->isChecked());
+    EXPECT_TRUE(showsTheWindowPaintedAfresh());
 }
 
 } // namespace
