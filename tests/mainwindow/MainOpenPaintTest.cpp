@@ -108,10 +108,7 @@ TEST_F(MainOpenPaintTest, ACellarOpenedAfterASmallerOneRepaintsNoWholePage)
     EXPECT_TRUE(grid()->verticalScrollBar()->isVisible());
     EXPECT_EQ(pages->tabText(pages->indexOf(pages->currentWidget())), QStringLiteral("Many"));
     EXPECT_EQ(counter.paints, 0);
-    // What the screen holds, not a fresh rendering, against the window painted whole.
-    const QImage shown = form->screen()->grabWindow(form->winId()).toImage();
-    form->repaint();
-    EXPECT_TRUE(shown == form->screen()->grabWindow(form->winId()).toImage());
+    EXPECT_TRUE(showsTheWindowPaintedAfresh());
 }
 
 // The same cellar opened again shows what is shown: the grid's cells and headings, the colour buttons and
