@@ -547,8 +547,8 @@ void Clearall()
         c->sCellarTag->addItems(tags);
     }
     c->sCellarTag->setEditText(QString());
-    c->CellarWineryDetailsMemo->clear();
-    c->CellarWinemakerNotesMemo->clear();
+    MemoClearPlainText(c->CellarWineryDetailsMemo);
+    MemoClearPlainText(c->CellarWinemakerNotesMemo);
 
     TCellar blank = BlankCellarRecord();
     const QStringList &defaults = IniCellar().UserFieldDefaults;

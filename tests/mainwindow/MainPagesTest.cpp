@@ -40,9 +40,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -474,6 +476,69 @@ TEST_F(MainPagesTest, BlankingTheCellarPageAgainShowsTheTagListAsTheFirstTime)
         EXPECT_EQ(again.items, first.items);
         EXPECT_EQ(again.index, first.index);
         EXPECT_EQ(again.text, first.text);
+    }
+}
+
+// A page cleared again keeps the documents of the memos that already show the blank page: a memo changed
+// since, or a default changed since, is shown anew. Each memo's change handler runs as it did before.
+TEST_F(MainPagesTest, BlankingTheCellarPageAgainKeepsTheMemosThatShowItAlready)
+{
+    const QString path = writeCellar(QStringLiteral("Mine.clr"), 3);
+    create();
+    openFromWindow(path);
+    const QStringList memoNames = {"CellarWineryDetailsMemo", "CellarWinemakerNotesMemo",
+                                   "CellarVarietalNotes",     "sCellarNotes1",
+                                   "sCellarNotes2",           "MemoCellarLog"};
+    struct TCase {
+        const char *name;
+        std::function<void()> between;
+        QStringList remade;
+    };
+    const TCase cases[] = {
+        {"nothing done", [] {}, {}},
+        {"winery details typed",
+         [this] {
+             child<QPlainTextEdit>(QStringLiteral("CellarWineryDetailsMemo"))
+                 ->textCursor()
+                 .insertText(QStringLiteral("Typed"));
+         },
+         {"CellarWineryDetailsMemo"}},
+        {"the notes default changed",
+         [] {
+             QStringList defaults(12);
+             defaults[10] = QStringLiteral("Decant first");
+             IniCellar().UserFieldDefaults = defaults;
+         },
+         {"sCellarNotes1"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        DoMainClearCellarPage();
+        c.between();
+        QStringList remade;
+        QList<QObject *> changed;
+        QObject watcher;
+        for (const QString &name : memoNames)
+            QObject::connect(child<QPlainTextEdit>(name)->document(), &QTextDocument::contentsChange, &watcher,
+                             [&remade, name] {
+                                 if (!remade.contains(name)) remade << name;
+                             });
+        DoMainSetOperationObserver([&changed](const QString &operation, const TMainEvent &event) {
+            if (operation == QLatin1String("DoMainCellarDetailsChanged")) changed << event.sender;
+        });
+        DoMainClearCellarPage();
+        DoMainSetOperationObserver(nullptr);
+        EXPECT_EQ(remade.join(QLatin1String(", ")), c.remade.join(QLatin1String(", ")));
+        QList<QObject *> expected;
+        for (const char *name :
+             {"CellarWineryDetailsMemo", "sCellarNotes1", "sCellarNotes2", "MemoCellarLog", "CellarVarietalNotes"})
+            expected << child(QString::fromLatin1(name));
+        EXPECT_EQ(changed, expected) << "each change handler of a Cellar page memo, once";
+        for (const QString &name : memoNames)
+            EXPECT_FALSE(child<QPlainTextEdit>(name)->document()->isModified()) << name.toStdString();
+        EXPECT_EQ(child<QPlainTextEdit>(QStringLiteral("CellarWineryDetailsMemo"))->toPlainText(), QString());
+        EXPECT_EQ(child<QPlainTextEdit>(QStringLiteral("sCellarNotes1"))->toPlainText(),
+                  IniCellar().UserFieldDefaults.value(10).isEmpty() ? QString() : QStringLiteral("Decant first\n\n"));
     }
 }
 
