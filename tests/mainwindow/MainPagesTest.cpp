@@ -43,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTextDocument>
 
@@ -464,6 +465,9 @@ TEST_F(MainPagesTest, BlankingTheCellarPageAgainShowsTheTagListAsTheFirstTime)
              tags->addItems({QString(), QStringLiteral("X"), QStringLiteral("Y")});
              tags->setCurrentIndex(0);
          }},
+        {"a tag renamed in the list", [tags] { tags->setItemText(1, QStringLiteral("Z")); }},
+        {"a tag added to the list", [tags] { tags->addItem(QStringLiteral("Z")); }},
+        {"another model", [tags] { tags->setModel(new QStandardItemModel(tags)); }},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -540,6 +544,43 @@ TEST_F(MainPagesTest, BlankingTheCellarPageAgainKeepsTheMemosThatShowItAlready)
         EXPECT_EQ(child<QPlainTextEdit>(QStringLiteral("sCellarNotes1"))->toPlainText(),
                   IniCellar().UserFieldDefaults.value(10).isEmpty() ? QString() : QStringLiteral("Decant first\n\n"));
     }
+}
+
+// A page cleared again does not read its long tag list item by item when the list is as the clear left it;
+// a tag the cellar gains since is listed.
+TEST_F(MainPagesTest, BlankingTheCellarPageAgainReadsTheTagListOnlyWhenItChanged)
+{
+    create();
+    QStringList many;
+    for (int i = 1; i <= 50; ++i)
+        many << QStringLiteral("T%1").arg(i);
+    TagListAddTagsOfText(many.join(QLatin1Char(',')));
+    auto *tags = child<QComboBox>(QStringLiteral("sCellarTag"));
+    // The tag box's items, counting each read of one.
+    class TCountingModel : public QStandardItemModel
+    {
+    public:
+        using QStandardItemModel::QStandardItemModel;
+        QVariant data(const QModelIndex &index, int role) const override
+        {
+            ++reads;
+            return QStandardItemModel::data(index, role);
+        }
+        mutable int reads = 0;
+    };
+    auto *model = new TCountingModel(tags);
+    tags->setModel(model);
+    DoMainClearCellarPage();
+    ASSERT_EQ(tags->count(), 51);
+    model->reads = 0;
+    DoMainClearCellarPage();
+    EXPECT_LT(model->reads, 50) << "the 51 tags read again";
+    EXPECT_EQ(tags->count(), 51);
+
+    TagListAddTagsOfText(QStringLiteral("T51"));
+    DoMainClearCellarPage();
+    EXPECT_EQ(tags->count(), 52);
+    EXPECT_EQ(tags->itemText(51), QStringLiteral("T51"));
 }
 
 TEST_F(MainPagesTest, BlankingTheCellarPageRunsThePendingSortAndEndsTheFoodMatch)
