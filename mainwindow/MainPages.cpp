@@ -431,10 +431,10 @@ void MainDisplayCellarPageRecord()
         if (const auto &reference = MainPageNeighbours().ReferenceWinemakerNotes) winemakerNotes = reference(r);
     winemakerNotes = StrSlashNToLineBreak(winemakerNotes);
     if (!winemakerNotes.contains(kVarietalNotesHeading)) winemakerNotes = RefAppendVarietalNotes(winemakerNotes, r);
-    c->CellarWinemakerNotesMemo->setPlainText(winemakerNotes);
-    c->MemoCellarLog->setPlainText(MainRecordFieldText(r, 198_fn, 0));
-    c->CellarVarietalNotes->setPlainText(
-        RefVarietalNotesText(decodedStored(r.WineData.Text.sVariety), r.WineData.Wine.bRedOrWhite));
+    MemoSetPlainText(c->CellarWinemakerNotesMemo, winemakerNotes);
+    MemoSetPlainText(c->MemoCellarLog, MainRecordFieldText(r, 198_fn, 0));
+    MemoSetPlainText(c->CellarVarietalNotes,
+                     RefVarietalNotesText(decodedStored(r.WineData.Text.sVariety), r.WineData.Wine.bRedOrWhite));
 
     s.settingCountry = true;
     QString name = countryBefore;

@@ -44,6 +44,7 @@
 #include "web/TThumbClass.h"
 #include "web/WebProgress.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -52,6 +53,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -82,6 +84,11 @@ struct TWindowStateState {
     TIOCellarHooks cellarHooks;
     QString cellarCaption;         // the store's last caption of the open cellar; empty before the first
     QElapsedTimer storeLoopEvents; // since pending events last ran inside a store loop
+    // The tags the Cellar page's tag box was last seen to list by a clear of the page, while the box's model
+    // is the one named here: any change of the model's items forgets it.
+    QStringList clearTagItems;
+    QPointer<QAbstractItemModel> clearTagModel;
+    QPointer<QAbstractItemModel> clearTagWatched; // the model whose changes are watched
 };
 
 TWindowStateState &WindowState()
@@ -143,6 +150,37 @@ bool windowStateComboLists(const QComboBox &combo, const QStringList &items)
     for (int i = 0; i < combo.count(); ++i)
         if (combo.itemText(i) != items.at(i)) return false;
     return true;
+}
+
+// Whether the tag box still lists the items a clear last saw in it: read item by item, a long tag list
+// costs each clear of the page more than the rest of its tag box.
+bool windowStateTagBoxLists(const QComboBox &tagBox, const QStringList &items)
+{
+    const TWindowStateState &s = WindowState();
+    if (s.clearTagModel != nullptr && s.clearTagModel == tagBox.model() && tagBox.modelColumn() == 0 &&
+        !tagBox.rootModelIndex().isValid() && s.clearTagItems == items)
+        return true;
+    return windowStateComboLists(tagBox, items);
+}
+
+void windowStateKeepTagBoxItems(const QComboBox &tagBox, const QStringList &items)
+{
+    TWindowStateState &s = WindowState();
+    QAbstractItemModel *model = tagBox.model();
+    if (s.clearTagWatched != model) {
+        s.clearTagWatched = model;
+        const auto forget = [] { WindowState().clearTagModel = nullptr; };
+        for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
+                             &QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+            QObject::connect(model, changed, model, forget);
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, model, forget);
+        QObject::connect(model, &QAbstractItemModel::columnsMoved, model, forget);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, model, forget);
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, model, forget);
+        QObject::connect(model, &QAbstractItemModel::modelReset, model, forget);
+    }
+    s.clearTagItems = items;
+    s.clearTagModel = model;
 }
 
 void closeAndClearCellarPage()
@@ -543,13 +581,14 @@ void Clearall()
     tags.prepend(QString());
     // A page cleared twice in one command lists the same tags: they are not listed again, so the combo's
     // change handlers and repaint are not raised for nothing.
-    if (c->sCellarTag->currentIndex() != 0 || !windowStateComboLists(*c->sCellarTag, tags)) {
+    if (c->sCellarTag->currentIndex() != 0 || !windowStateTagBoxLists(*c->sCellarTag, tags)) {
         c->sCellarTag->clear();
         c->sCellarTag->addItems(tags);
     }
+    windowStateKeepTagBoxItems(*c->sCellarTag, tags);
     c->sCellarTag->setEditText(QString());
-    c->CellarWineryDetailsMemo->clear();
-    c->CellarWinemakerNotesMemo->clear();
+    MemoClearPlainText(c->CellarWineryDetailsMemo);
+    MemoClearPlainText(c->CellarWinemakerNotesMemo);
 
     TCellar blank = BlankCellarRecord();
     const QStringList &defaults = IniCellar().UserFieldDefaults;

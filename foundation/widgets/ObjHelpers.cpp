@@ -26,11 +26,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBox>
 #include <QToolButton>
@@ -452,11 +455,70 @@ void TabSetTextRepaintingBar(QTabWidget *tabs, int index, const QString &text)
         tabs->update(barBefore.united(tabs->tabBar()->geometry()));
 }
 
+namespace
+{
+
+// The document's own text of a plain text: a line break of any kind (CR LF counted once) ends a block.
+// A text with frame marks is left to a set: it is not needed, and nothing here says what it would be.
+bool memoPlainTextRaw(const QString &text, QString &raw)
+{
+    raw.clear();
+    raw.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == QChar(0xfdd0) || ch == QChar(0xfdd1)) return false;
+        if (ch == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
+        if (ch == u'\r' || ch == u'\n' || ch == QChar::ParagraphSeparator)
+            raw.append(QChar::ParagraphSeparator);
+        else
+            raw.append(ch);
+    }
+    return true;
+}
+
+// True when a set of the text would leave the memo as it is: the same text, nothing to undo or redo and
+// not modified (so no typing since the last set), the caret at the start and the view at the top (where a
+// set puts them), no extra selections (whose places a set moves) and no focus (whose input method a set tells).
+bool memoPlainTextShows(const QPlainTextEdit *memo, const QString &text)
+{
+    const QTextDocument *doc = memo->document();
+    if (doc == nullptr || !doc->isUndoRedoEnabled() || doc->isModified() || doc->isUndoAvailable() ||
+        doc->isRedoAvailable())
+        return false;
+    const QTextCursor caret = memo->textCursor();
+    if (caret.position() != 0 || caret.anchor() != 0 || memo->hasFocus()) return false;
+    if (memo->verticalScrollBar()->value() != 0 || memo->horizontalScrollBar()->value() != 0) return false;
+    if (!memo->extraSelections().isEmpty()) return false;
+    if (text.isEmpty()) return doc->isEmpty();
+    QString raw;
+    return memoPlainTextRaw(text, raw) && doc->toRawText() == raw;
+}
+
+} // namespace
+
+void MemoSetPlainText(QPlainTextEdit *memo, const QString &text)
+{
+    if (memo == nullptr) return;
+    if (memoPlainTextShows(memo, text))
+        emit memo->textChanged();
+    else
+        memo->setPlainText(text);
+}
+
+void MemoClearPlainText(QPlainTextEdit *memo)
+{
+    if (memo == nullptr) return;
+    if (memoPlainTextShows(memo, QString()))
+        emit memo->textChanged();
+    else
+        memo->clear();
+}
+
 void MemoSetText(QObject *memo, const QString &text)
 {
     const QString plain = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (auto *plainEdit = as<QPlainTextEdit>(memo))
-        plainEdit->setPlainText(plain);
+        MemoSetPlainText(plainEdit, plain);
     else if (auto *richEdit = as<QTextEdit>(memo))
         richEdit->setPlainText(plain);
 }

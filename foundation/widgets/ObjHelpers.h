@@ -6,6 +6,7 @@
 
 class QObject;
 class QPixmap;
+class QPlainTextEdit;
 class QTabWidget;
 class QWidget;
 
@@ -61,6 +62,13 @@ void TabSetTextRepaintingBar(QTabWidget *tabs, int index, const QString &text);
 void MemoSetText(QObject *memo, const QString &text);
 void MemoClear(QObject *memo);
 QString MemoGetText(QObject *memo);
+// A memo's text set as QPlainTextEdit::setPlainText sets it. A memo that already shows the text as such a set
+// left it (nothing since typed, undone or selected, at its first line, without the focus) keeps its document:
+// making it anew costs a whole document, its layout and a repaint for the same screen. Its text-changed
+// signal is raised either way, for the handlers that listen to it.
+void MemoSetPlainText(QPlainTextEdit *memo, const QString &text);
+// A memo emptied as QPlainTextEdit::clear empties it, the same way.
+void MemoClearPlainText(QPlainTextEdit *memo);
 // Shows a note text: character references decoded and "/n" marks as line breaks, links kept as typed.
 void MemoSetTextWithLinks(const QString &text, QObject *memo);
 QString MemoFirstEmail(QObject *memo);

@@ -40,9 +40,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -462,6 +465,9 @@ TEST_F(MainPagesTest, BlankingTheCellarPageAgainShowsTheTagListAsTheFirstTime)
              tags->addItems({QString(), QStringLiteral("X"), QStringLiteral("Y")});
              tags->setCurrentIndex(0);
          }},
+        {"a tag renamed in the list", [tags] { tags->setItemText(1, QStringLiteral("Z")); }},
+        {"a tag added to the list", [tags] { tags->addItem(QStringLiteral("Z")); }},
+        {"another model", [tags] { tags->setModel(new QStandardItemModel(tags)); }},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -475,6 +481,106 @@ TEST_F(MainPagesTest, BlankingTheCellarPageAgainShowsTheTagListAsTheFirstTime)
         EXPECT_EQ(again.index, first.index);
         EXPECT_EQ(again.text, first.text);
     }
+}
+
+// A page cleared again keeps the documents of the memos that already show the blank page: a memo changed
+// since, or a default changed since, is shown anew. Each memo's change handler runs as it did before.
+TEST_F(MainPagesTest, BlankingTheCellarPageAgainKeepsTheMemosThatShowItAlready)
+{
+    const QString path = writeCellar(QStringLiteral("Mine.clr"), 3);
+    create();
+    openFromWindow(path);
+    const QStringList memoNames = {"CellarWineryDetailsMemo", "CellarWinemakerNotesMemo",
+                                   "CellarVarietalNotes",     "sCellarNotes1",
+                                   "sCellarNotes2",           "MemoCellarLog"};
+    struct TCase {
+        const char *name;
+        std::function<void()> between;
+        QStringList remade;
+    };
+    const TCase cases[] = {
+        {"nothing done", [] {}, {}},
+        {"winery details typed",
+         [this] {
+             child<QPlainTextEdit>(QStringLiteral("CellarWineryDetailsMemo"))
+                 ->textCursor()
+                 .insertText(QStringLiteral("Typed"));
+         },
+         {"CellarWineryDetailsMemo"}},
+        {"the notes default changed",
+         [] {
+             QStringList defaults(12);
+             defaults[10] = QStringLiteral("Decant first");
+             IniCellar().UserFieldDefaults = defaults;
+         },
+         {"sCellarNotes1"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        DoMainClearCellarPage();
+        c.between();
+        QStringList remade;
+        QList<QObject *> changed;
+        QObject watcher;
+        for (const QString &name : memoNames)
+            QObject::connect(child<QPlainTextEdit>(name)->document(), &QTextDocument::contentsChange, &watcher,
+                             [&remade, name] {
+                                 if (!remade.contains(name)) remade << name;
+                             });
+        DoMainSetOperationObserver([&changed](const QString &operation, const TMainEvent &event) {
+            if (operation == QLatin1String("DoMainCellarDetailsChanged")) changed << event.sender;
+        });
+        DoMainClearCellarPage();
+        DoMainSetOperationObserver(nullptr);
+        EXPECT_EQ(remade.join(QLatin1String(", ")), c.remade.join(QLatin1String(", ")));
+        QList<QObject *> expected;
+        for (const char *name :
+             {"CellarWineryDetailsMemo", "sCellarNotes1", "sCellarNotes2", "MemoCellarLog", "CellarVarietalNotes"})
+            expected << child(QString::fromLatin1(name));
+        EXPECT_EQ(changed, expected) << "each change handler of a Cellar page memo, once";
+        for (const QString &name : memoNames)
+            EXPECT_FALSE(child<QPlainTextEdit>(name)->document()->isModified()) << name.toStdString();
+        EXPECT_EQ(child<QPlainTextEdit>(QStringLiteral("CellarWineryDetailsMemo"))->toPlainText(), QString());
+        EXPECT_EQ(child<QPlainTextEdit>(QStringLiteral("sCellarNotes1"))->toPlainText(),
+                  IniCellar().UserFieldDefaults.value(10).isEmpty() ? QString() : QStringLiteral("Decant first\n\n"));
+    }
+}
+
+// A page cleared again does not read its long tag list item by item when the list is as the clear left it;
+// a tag the cellar gains since is listed.
+TEST_F(MainPagesTest, BlankingTheCellarPageAgainReadsTheTagListOnlyWhenItChanged)
+{
+    create();
+    QStringList many;
+    for (int i = 1; i <= 50; ++i)
+        many << QStringLiteral("T%1").arg(i);
+    TagListAddTagsOfText(many.join(QLatin1Char(',')));
+    auto *tags = child<QComboBox>(QStringLiteral("sCellarTag"));
+    // The tag box's items, counting each read of one.
+    class TCountingModel : public QStandardItemModel
+    {
+    public:
+        using QStandardItemModel::QStandardItemModel;
+        QVariant data(const QModelIndex &index, int role) const override
+        {
+            ++reads;
+            return QStandardItemModel::data(index, role);
+        }
+        mutable int reads = 0;
+    };
+    auto *model = new TCountingModel(tags);
+    tags->setModel(model);
+    DoMainClearCellarPage();
+    ASSERT_EQ(tags->count(), 51);
+    model->reads = 0;
+    DoMainClearCellarPage();
+    EXPECT_LT(model->reads, 50) << "the 51 tags read again";
+    EXPECT_EQ(tags->count(), 51);
+
+    TagListAddTagsOfText(QStringLiteral("T51"));
+    DoMainClearCellarPage();
+    EXPECT_EQ(tags->count(), 52);
+    EXPECT_EQ(tags->itemText(51), QStringLiteral("T51"));
 }
 
 TEST_F(MainPagesTest, BlankingTheCellarPageRunsThePendingSortAndEndsTheFoodMatch)
