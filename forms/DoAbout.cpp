@@ -6,6 +6,7 @@
 #include "foundation/Init.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
+#include "foundation/StrUtil.h"
 #include "foundation/Util.h"
 #include "platform/RtlText.h"
 #include "ui_About.h"
@@ -18,7 +19,6 @@ namespace
 {
 
 const QString kCopyrightNotice = QStringLiteral("Copyright \u00A9 2021 Zurodoz Software. All rights reserved.");
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kDashes = QStringLiteral("------------------------------------------");
 
 void loadLogo(QLabel *icon)

@@ -9,6 +9,7 @@
 #include "foundation/StrCsv.h"
 #include "foundation/StrDate.h"
 #include "foundation/StrListFile.h"
+#include "foundation/StrUtil.h"
 #include "foundation/Util.h"
 #include "platform/Clock.h"
 #include "platform/ModuleState.h"
@@ -26,8 +27,6 @@ TInitState &InitState()
 
 namespace
 {
-
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kClipboardCellarFile = QStringLiteral("Wine Clipboard.clr");
 constexpr double kMillimetresPerInch = 25.4;
 

@@ -16,6 +16,8 @@ QChar StrFirstCharUpper(const QString &text);
 QChar CharUpper(QChar ch);
 QString StrLineBreak();
 QString StrTab();
+// The line break of messages and of the texts written with Windows line ends.
+inline const QString kCrLf = QStringLiteral("\r\n");
 // Sets text to defaultText when it is empty.
 void StrSetIfEmpty(QString &text, const QString &defaultText);
 

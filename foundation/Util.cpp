@@ -4,6 +4,7 @@
 #include "foundation/FileSafe.h"
 #include "foundation/Logger.h"
 #include "foundation/StrListFile.h"
+#include "foundation/StrUtil.h"
 #include "platform/DialogService.h"
 #include "platform/Http.h"
 #include "platform/MainWindowServices.h"
@@ -44,8 +45,6 @@ UtilState &utilState()
     static platform::TModuleState<UtilState> moduleState("Util", [](UtilState &) { terminating().store(false); });
     return moduleState.get();
 }
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString withSlash(const QString &path)
 {

@@ -40,7 +40,6 @@ namespace
 
 constexpr int kMessageReplaceItems = 5;
 constexpr int kMessageDeleteAllWines = 8;
-const QString kCrLf = QStringLiteral("\r\n");
 
 bool samePath(const QString &a, const QString &b)
 {

@@ -6,6 +6,7 @@
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
 #include "foundation/StrCase.h"
+#include "foundation/StrUtil.h"
 #include "foundation/Util.h"
 #include "mainwindow/MainCellarAccess.h"
 #include "mainwindow/MainPageSelect.h"
@@ -33,8 +34,6 @@
 
 namespace
 {
-
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kCancel = QStringLiteral("CANCEL");
 const QString kWebPrefix = QStringLiteral("www.");
 const QString kCellarExtension = QStringLiteral(".clr");

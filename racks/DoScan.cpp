@@ -35,8 +35,6 @@ TScanState &ScanState()
 
 namespace
 {
-
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kScanStepTicks = 3;
 constexpr TFieldNumber kPriceField = 18_fn;
 constexpr TFieldNumber kFullNameField = 166_fn;

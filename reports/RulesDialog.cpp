@@ -6,6 +6,7 @@
 #include "foundation/Logger.h"
 #include "foundation/StrCsv.h"
 #include "foundation/StrDate.h"
+#include "foundation/StrUtil.h"
 #include "foundation/Util.h"
 #include "platform/ModuleState.h"
 #include "platform/RtlText.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // Fields whose rows get a date picker: Modified, Purchased, Taste Next, Hold Until, Drink By.
 constexpr int kDateFields[] = {12, 17, 31, 80, 81};

@@ -46,8 +46,6 @@
 
 namespace
 {
-
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kProgressOpen = 11;
 constexpr int kProgressPass = 2;
 constexpr int kStepEvery = 10;

@@ -7,6 +7,7 @@
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
 #include "foundation/StrListFile.h"
+#include "foundation/StrUtil.h"
 #include "foundation/Util.h"
 #include "platform/DialogService.h"
 #include "platform/RtlText.h"
@@ -30,8 +31,6 @@
 
 namespace
 {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 constexpr TFieldNumber kUserField1 = 16_fn;
 constexpr TFieldNumber kWineLogField = 107_fn;

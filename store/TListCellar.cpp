@@ -52,8 +52,6 @@ constexpr int kWholeNumberKeyWidth = 5;
 constexpr int kDecimalKeyWidth = 12;
 constexpr int kProgressCheckCellar = 2;
 
-const QLatin1String kCrLf("\r\n");
-
 QString endedWithLineBreak(const QString &log)
 {
     if (log.size() >= 2 && !log.endsWith(kCrLf)) return log + kCrLf;

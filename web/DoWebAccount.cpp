@@ -10,6 +10,7 @@
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
+#include "foundation/StrUtil.h"
 #include "platform/RtlText.h"
 #include "store/IOCellar.h"
 #include "store/IOCellarSave.h"
@@ -17,8 +18,6 @@
 
 namespace
 {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 bool isAsciiLetterOrDigit(QChar c)
 {

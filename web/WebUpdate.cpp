@@ -27,7 +27,6 @@ namespace
 constexpr int kReleaseIntervalDays = 7;
 constexpr int kBetaIntervalDays = 2;
 constexpr int kManualCheckCountdownTicks = 5;
-const QString kCrLf = QStringLiteral("\r\n");
 
 struct TWebUpdateModule {
     TWebUpdateState state;

@@ -2,6 +2,7 @@
 #include "RefDataTest.h"
 
 #include "foundation/StrListFile.h"
+#include "foundation/StrUtil.h"
 #include "platform/RtlText.h"
 #include "reference/RefIds.h"
 #include "reference/RefVarietalNotes.h"
@@ -9,8 +10,6 @@
 
 namespace
 {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 class RefVarietalNotes : public RefDataTest
 {

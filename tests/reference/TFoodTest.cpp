@@ -1,12 +1,11 @@
 // Food and wine: varietals for a dish, dishes for a varietal and the suggested-food texts.
 #include "RefTestEnv.h"
 
+#include "foundation/StrUtil.h"
 #include "reference/TFood.h"
 
 namespace
 {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 TEST(TFoodTables, CodesOfVarietals)
 {
