@@ -100,7 +100,10 @@ double RefEstimateWineValue(const TWine &wine, const TVintage &vintage, const TW
     const int dataYear = wine.iWineDataYr + 2000;
     const double now = InitState().DecimalYear;
 
-    double value = wine.rValue * std::pow(1.0 + 0.1 * (meritV - meritW) * factors.rVRfactor, 3.0);
+    double value = wine.rValue;
+    // Equal merits give a factor of exactly 1: most wines, and a walk over the cellar estimates each one.
+    const double meritFactor = 1.0 + 0.1 * (meritV - meritW) * factors.rVRfactor;
+    if (meritFactor != 1.0) value *= std::pow(meritFactor, 3.0);
 
     // The estimate ages a wine by its vintage and peak alone, without dates to hold or drink it by.
     const std::array<double, 7> breaks = IOCellarMaturityBreaksOf(yearByte(v), yearByte(p), QString(), QString());
