@@ -848,8 +848,11 @@ struct TDisplayFitMemo {
     int pending = 0;
     qsizetype lineCount = 0;
     std::vector<int> indexes;
-    std::vector<quint64> lineIds;     // by place in indexes; 0 for a row past the cellar's end
-    std::vector<QSet<QString>> texts; // by column
+    std::vector<quint64> lineIds; // by place in indexes; 0 for a row past the cellar's end
+    // The texts by column as given: the ids give each text once, so only the texts of rows made whole, which
+    // repeat, are told apart by a set.
+    std::vector<std::pair<int, QString>> texts;
+    std::vector<QSet<QString>> wholeTexts; // by column
 };
 
 // Reads the open cellar's line n into a record with only the columns of a table (laid out as the quick
@@ -895,18 +898,24 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
             return true;
         };
         if (unchanged()) {
-            for (int column = 0; column < int(last.texts.size()); ++column)
-                for (const QString &text : std::as_const(last.texts[size_t(column)]))
-                    add(column, text);
+            for (const auto &[column, text] : std::as_const(last.texts))
+                add(column, text);
             return true;
         }
         last = TDisplayFitMemo();
         bool memoable = true;
         const TGridDisplay::TTextAdder give = [&](int column, const QString &text) {
             add(column, text);
+            if (column >= 0) last.texts.emplace_back(column, text);
+        };
+        const TGridDisplay::TTextAdder giveWhole = [&](int column, const QString &text) {
+            add(column, text);
             if (column < 0) return;
-            if (last.texts.size() <= size_t(column)) last.texts.resize(size_t(column) + 1);
-            last.texts[size_t(column)].insert(text);
+            if (last.wholeTexts.size() <= size_t(column)) last.wholeTexts.resize(size_t(column) + 1);
+            QSet<QString> &met = last.wholeTexts[size_t(column)];
+            const qsizetype before = met.size();
+            met.insert(text);
+            if (met.size() != before) last.texts.emplace_back(column, text);
         };
 
         const qsizetype stride = qsizetype(shown.size()) + 3;
@@ -938,7 +947,7 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
             if (line == pending || line >= lines.size() || lines.isWide(line)) {
                 memoable = memoable && line != pending;
                 first = false;
-                wholeRow(index, give);
+                wholeRow(index, giveWhole);
                 continue;
             }
             const int *fit = cache.lineKeys.data() + qsizetype(line) * stride;
@@ -948,7 +957,7 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
             }
             if (cache.lineWhole[size_t(line)] != 0) {
                 first = false;
-                wholeRow(index, give);
+                wholeRow(index, giveWhole);
                 continue;
             }
             bool nameless = true;
@@ -986,9 +995,10 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
                 }
                 give(column.column, columnText(line, column));
             }
-            if (whole || first) wholeRow(index, give);
+            if (whole || first) wholeRow(index, giveWhole);
             first = false;
         }
+        last.wholeTexts.clear();
         if (memoable) {
             last.valid = true;
             last.cellar = cellar;

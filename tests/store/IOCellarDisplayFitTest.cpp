@@ -400,4 +400,28 @@ TEST_F(CellarGridFitTest, ALineReadAgainLooksUpOnlyTheItemsItDidNotHold)
     }
 }
 
+// A grid fitted again over the same display's unchanged rows is given the texts the first fit gave, those of
+// rows made whole (a wide line, a line with a backslash) among them: each column keeps its widest text.
+TEST_F(CellarGridFitTest, AFitOfTheSameRowsAgainKeepsTheWidestTextOfEachColumn)
+{
+    const QStringList headings = InitFieldLists().DefaultCellarColumns.split(QLatin1Char(','));
+    AddLines({fitWine("Acacia", "Réserve", "Shiraz", "2001", "12", "Barossa", "6"),
+              fitWine("C:\\Cave Named At The Greatest Length Of All", "L", "V", "2001", "7", "Barossa", "3")});
+    TCellar wide = fitWine("A", "B", "C", "2001", "99", "Barossa", "1");
+    QString wideLine = IOCellarRecordToCsvLine(QString(), wide, IOCellarCellarFileColumns());
+    wideLine.replace(QStringLiteral("Barossa"), QString::fromUtf8("中 Barossa Valley, the widest region of all"));
+    IOCellarCellarLines().append(wideLine);
+    AddLines({fitWine("Brun", "A Label Wider Than Any Other Here", "Grüner Veltliner", "1999", "123456.75",
+                      "Eden Valley", "2"),
+              fitWine("Acacia", "Réserve", "Shiraz", "2001", "12", "Barossa", "6")});
+
+    const std::vector<int> first = fittedWidths(headings, false);
+    GridAutosizeColumns(&grid_);
+    std::vector<int> again;
+    for (int column = 0; column < grid_.ColumnCount(); ++column)
+        again.push_back(grid_.ColWidth(column));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again, fittedWidths(headings, true));
+}
+
 } // namespace
