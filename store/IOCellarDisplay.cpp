@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -524,6 +525,12 @@ struct TDisplayCellarSelected {
     }
 };
 
+// Whether two items hold the same bytes, compared in place: items are short, and most compare equal.
+bool displayFitSame(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
+}
+
 // Numbers the different byte strings it is given from 0 in the order met: an open-addressed table of ids over
 // one block of the strings' bytes, a lookup costing a hash of the bytes and mostly one comparison.
 class TDisplayFitIds
@@ -563,7 +570,10 @@ public:
 
     // Whether id `id` stands for these bytes, told by one comparison: a line read again at the same place
     // mostly holds the items it held, whose ids it kept.
-    bool holds(int id, QByteArrayView bytes) const { return id >= 0 && id < size() && bytesOf(id) == bytes; }
+    bool holds(int id, QByteArrayView bytes) const
+    {
+        return id >= 0 && id < size() && displayFitSame(bytesOf(id), bytes);
+    }
 
     // The same for the key the items give joined, each followed by a zero byte, without joining them.
     template <class Item> bool holdsJoined(int id, const std::vector<int> &items, const Item &item) const
@@ -572,7 +582,8 @@ public:
         QByteArrayView rest = bytesOf(id);
         for (int c : items) {
             const QByteArrayView one = item(c);
-            if (rest.size() <= one.size() || rest.first(one.size()) != one || rest[one.size()] != '\0') return false;
+            if (rest.size() <= one.size() || !displayFitSame(rest.first(one.size()), one) || rest[one.size()] != '\0')
+                return false;
             rest = rest.sliced(one.size() + 1);
         }
         return rest.isEmpty();
