@@ -85,16 +85,28 @@ bool programClosing()
     return isClosing && isClosing();
 }
 
+// Whether the texts are the same with their ASCII letters upper-cased, compared in place: every display
+// looks each heading up among all the field names.
+bool displayHeadingIs(QStringView name, QStringView heading)
+{
+    if (name.size() != heading.size()) return false;
+    for (qsizetype k = 0; k < name.size(); ++k)
+        if (platform::UpCaseAscii(name[k]) != platform::UpCaseAscii(heading[k])) return false;
+    return true;
+}
+
 // The field whose name equals the heading without regard to case, else the one named "2005" + heading.
 TFieldNumber fieldOfHeading(const QString &heading)
 {
     const QStringList &names = InitFieldNames();
-    const QString upper = platform::UpperAscii(heading);
     for (int i = 0; i < names.size() && i < int(TFieldNumber::EndNames); ++i)
-        if (platform::UpperAscii(names.at(i)) == upper) return TFieldNumber(i);
-    const QString prefixed = QStringLiteral("2005") + upper;
-    for (int i = 0; i < names.size() && i < int(TFieldNumber::EndNames); ++i)
-        if (platform::UpperAscii(names.at(i)) == prefixed) return TFieldNumber(i);
+        if (displayHeadingIs(names.at(i), heading)) return TFieldNumber(i);
+    const QLatin1StringView prefix("2005");
+    for (int i = 0; i < names.size() && i < int(TFieldNumber::EndNames); ++i) {
+        const QString &name = names.at(i);
+        if (name.startsWith(prefix) && displayHeadingIs(QStringView(name).sliced(prefix.size()), heading))
+            return TFieldNumber(i);
+    }
     return TFieldNumber::None;
 }
 

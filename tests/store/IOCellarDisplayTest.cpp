@@ -76,6 +76,34 @@ TEST_F(CellarGridDisplayTest, UnknownHeadingTakesNoColumnAndTextColumnShowsItsWo
     EXPECT_EQ(cellarGrid_.Cell(0, 2), QStringLiteral("Beta"));
 }
 
+// A heading names the field whose name it is with its ASCII letters in any case, else the field named "2005"
+// and the heading; no other letter is matched in another case.
+TEST_F(CellarGridDisplayTest, AHeadingNamesItsFieldInAnyCaseOfItsAsciiLetters)
+{
+    const auto named = [](const char *name) { return TFieldNumber(InitFieldNames().indexOf(QString::fromUtf8(name))); };
+    const struct {
+        const char *heading;
+        TFieldNumber field;
+    } cases[] = {
+        {"Winery", 4_fn},
+        {"wINERY", 4_fn},
+        {"2005winery", named("2005Winery")},
+        {"record id", named("2005Record ID")},
+        {"2005RECORD ID", named("2005Record ID")},
+        {"Wínery", TFieldNumber::None},
+        {"Winery ", TFieldNumber::None},
+        {"Winer", TFieldNumber::None},
+        {"05Winery", TFieldNumber::None},
+    };
+    for (const auto &c : cases) {
+        IOCellarSetDisplayColumns(nullptr, QString::fromUtf8(c.heading) + QStringLiteral(",Text:Next"));
+        TFieldNumber shown = TFieldNumber::None;
+        for (int f = 0; f < kFieldNameCount; ++f)
+            if (IOCellarDisplayColumn(TFieldNumber(f)) == 0) shown = TFieldNumber(f);
+        EXPECT_EQ(FieldNumberValue(shown), FieldNumberValue(c.field)) << c.heading;
+    }
+}
+
 TEST_F(CellarGridDisplayTest, FieldNamedTwiceKeepsTheLaterColumn)
 {
     AddLines({stocked(QStringLiteral("Alpha"), 1)});
