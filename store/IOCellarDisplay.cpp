@@ -621,11 +621,16 @@ private:
     QByteArray bytes_;
 };
 
-// The spans of a record line's first `columns` items as CellarItemSpans finds them, in one look at sixteen bytes
-// at a time, for a line without quotes, backslashes or control bytes; false for any other line.
-bool displayFitPlainSpans(QByteArrayView line, int columns, int &found, qsizetype *starts, qsizetype *ends)
+// The spans of a record line's items among its first `columns` that `wanted` names (a bit an item), as
+// CellarItemSpans finds them, in one look at sixteen bytes at a time, for a line without quotes, backslashes or
+// control bytes; false for any other line. `found` counts the items as CellarItemSpans does; those not wanted
+// have no spans set. A look with no separator next to a wanted item only counts its separators: the columns
+// a display shows are a few of a line's many.
+bool displayFitPlainSpans(QByteArrayView line, int columns, quint64 wanted, int &found, qsizetype *starts,
+                          qsizetype *ends)
 {
 #if defined(__SSE2__)
+    static_assert(kCellarFileColumnCount <= 64, "an item a bit");
     const char *p = line.data();
     const qsizetype size = line.size();
     const __m128i quote = _mm_set1_epi8('"');
@@ -648,34 +653,57 @@ bool displayFitPlainSpans(QByteArrayView line, int columns, int &found, qsizetyp
     }
     if (special != 0) return false;
     const char separator = commas != 0 ? ',' : ';';
-    found = 0;
+    // Separator k ends item k and begins item k + 1.
+    const quint64 neededSeparators = wanted | (wanted >> 1);
+    int items = 0;
     qsizetype from = 0; // where the next item begins, its leading spaces included
     // The item ending at `end`; false once the columns are found or the line ends before the item.
     const auto itemTo = [&](qsizetype end) {
-        if (found >= columns) return false;
+        if (items >= columns) return false;
         qsizetype start = from;
         while (start < size && p[start] == ' ')
             ++start;
         if (start >= size) return false;
-        starts[found] = start;
-        ends[found] = end;
-        ++found;
+        starts[items] = start;
+        ends[items] = end;
+        ++items;
         from = end + 1;
         return true;
     };
     const __m128i separators = _mm_set1_epi8(separator);
     for (i = 0; size - i >= 16; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, separators))); mask != 0; mask &= mask - 1)
-            if (!itemTo(i + __builtin_ctz(mask))) return true;
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, separators)));
+        if (mask == 0) continue;
+        const int count = __builtin_popcount(mask);
+        // Only an item ending at the line's end can go missing, so separators are counted without their items.
+        if (((neededSeparators >> items) & ((quint64(1) << count) - 1)) == 0) {
+            if (items + count >= columns) {
+                found = columns;
+                return true;
+            }
+            items += count;
+            from = i + (31 - __builtin_clz(mask)) + 1;
+            continue;
+        }
+        for (; mask != 0; mask &= mask - 1)
+            if (!itemTo(i + __builtin_ctz(mask))) {
+                found = items;
+                return true;
+            }
     }
     for (; i < size; ++i)
-        if (p[i] == separator && !itemTo(i)) return true;
+        if (p[i] == separator && !itemTo(i)) {
+            found = items;
+            return true;
+        }
     itemTo(size);
+    found = items;
     return true;
 #else
     Q_UNUSED(line);
     Q_UNUSED(columns);
+    Q_UNUSED(wanted);
     Q_UNUSED(found);
     Q_UNUSED(starts);
     Q_UNUSED(ends);
@@ -755,6 +783,7 @@ struct TDisplayFitLayout {
     std::array<int, 3> nameColumns{-1, -1, -1};
     // The record line's items are split only as far as the last one a shown column reads.
     int itemsRead = 0;
+    quint64 wanted = 0; // the items read, a bit each
 };
 
 // None when a shown column's sources are not known.
@@ -763,6 +792,8 @@ std::optional<TDisplayFitLayout> displayFitLayout(const std::array<int, kFieldNa
     TDisplayFitLayout layout;
     const std::array<int, 3> &nameItems = displayFitNameItems();
     layout.itemsRead = *std::max_element(nameItems.begin(), nameItems.end()) + 1;
+    for (int item : nameItems)
+        layout.wanted |= quint64(1) << item;
     for (int f = 0; f < kFieldNameCount; ++f) {
         if (columns[size_t(f)] < 0) continue;
         const auto known = std::find_if(std::begin(kDisplayTextSources), std::end(kDisplayTextSources),
@@ -779,6 +810,7 @@ std::optional<TDisplayFitLayout> displayFitLayout(const std::array<int, kFieldNa
             if (item == kNoItem) continue;
             one.items.push_back(displayFitItemColumn(item));
             layout.itemsRead = std::max(layout.itemsRead, one.items.back() + 1);
+            if (one.items.back() >= 0) layout.wanted |= quint64(1) << one.items.back();
             read.push_back(item);
         }
         one.read = displayFitReadColumns(read);
@@ -854,7 +886,7 @@ void displayFitReadLine(TDisplayFitCache &cache, const TDisplayFitLayout &layout
     const QByteArrayView bytes = lines.bytes(line);
     cache.lineIds[size_t(line)] = lines.lineId(line);
     int found = 0;
-    const bool plain = displayFitPlainSpans(bytes, layout.itemsRead, found, starts, ends);
+    const bool plain = displayFitPlainSpans(bytes, layout.itemsRead, layout.wanted, found, starts, ends);
     cache.lineWhole[size_t(line)] = !plain && (bytes.contains('\\') || bytes.contains('\0')) ? 1 : 0;
     if (cache.lineWhole[size_t(line)] != 0) return;
     if (!plain) found = CellarItemSpans(bytes, layout.itemsRead, starts, ends);
@@ -1071,6 +1103,7 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
         displayFitCacheFor(*fitCache, state.columns, state.cellarName, fitLayout->shown.size(), lines.size());
     }
     const int splitItems = fitLayout ? std::max(fitLayout->itemsRead, walk.ItemsRead()) : 0;
+    const quint64 splitWanted = fitLayout ? fitLayout->wanted | walk.ItemsWanted() : 0;
     qsizetype starts[kCellarFileColumnCount];
     qsizetype ends[kCellarFileColumnCount];
     QByteArray fitKey;
@@ -1080,7 +1113,8 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
         const bool fitted = fitCache != nullptr && row < lines.size() && !lines.isWide(row) &&
                             row != IOCellarPendingRow() && fitCache->lineIds[size_t(row)] != lines.lineId(row);
         int found = 0;
-        const bool split = fitted && displayFitPlainSpans(lines.bytes(row), splitItems, found, starts, ends);
+        const bool split =
+            fitted && displayFitPlainSpans(lines.bytes(row), splitItems, splitWanted, found, starts, ends);
         if (split)
             walk.ReadSplit(record, row, lines.bytes(row), found, starts, ends);
         else
