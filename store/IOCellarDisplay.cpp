@@ -992,6 +992,8 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
         std::array<std::vector<char>, 3> nameGiven;
         QByteArray key;
         key.reserve(256);
+        // A row's record, read only for a name not met before; made once, as it is large.
+        std::optional<TCellar> record;
         bool first = true;
         for (int index : indexes) {
             const int line = rows[size_t(index)];
@@ -1016,7 +1018,7 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
                 continue;
             }
             bool nameless = true;
-            std::optional<TCellar> record; // read only for a name not met before
+            record.reset();
             for (size_t k = 0; k < 3; ++k) {
                 const size_t id = size_t(fit[k]);
                 const size_t known = size_t(cache.nameIds[k].size());
