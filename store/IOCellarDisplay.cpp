@@ -621,6 +621,16 @@ private:
     QByteArray bytes_;
 };
 
+// The set bits of a look's sixteen: the build targets processors without a count instruction, where the
+// compiler's count is a library call.
+int displayFitBitCount(unsigned mask)
+{
+    mask = mask - ((mask >> 1) & 0x5555u);
+    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+    mask = (mask + (mask >> 4)) & 0x0f0fu;
+    return int((mask + (mask >> 8)) & 0x1fu);
+}
+
 // The spans of a record line's items among its first `columns` that `wanted` names (a bit an item), as
 // CellarItemSpans finds them, in one look at sixteen bytes at a time, for a line without quotes, backslashes or
 // control bytes; false for any other line. `found` counts the items as CellarItemSpans does; those not wanted
@@ -675,7 +685,7 @@ bool displayFitPlainSpans(QByteArrayView line, int columns, quint64 wanted, int 
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
         unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, separators)));
         if (mask == 0) continue;
-        const int count = __builtin_popcount(mask);
+        const int count = displayFitBitCount(mask);
         // Only an item ending at the line's end can go missing, so separators are counted without their items.
         if (((neededSeparators >> items) & ((quint64(1) << count) - 1)) == 0) {
             if (items + count >= columns) {
