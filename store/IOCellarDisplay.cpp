@@ -71,12 +71,38 @@ struct TDisplayState {
     QString cellarName;
     qint64 fitLinesRead = 0;
     qint64 fitItemLookups = 0;
+    // What the last headings given were worked out to (their captions, the column table, the headings shown),
+    // kept while those headings and the user field captions they are read with stay the same: every display
+    // gives its headings again.
+    struct THeadingsMade {
+        bool valid = false;
+        QString headings;
+        QStringList userCaptions;
+    };
+    THeadingsMade captionsMade;
+    QString captions;
+    THeadingsMade columnsMade;
+    std::array<int, kFieldNameCount> madeColumns{};
+    THeadingsMade shownMade;
+    QStringList shown;
 };
 
 TDisplayState &DisplayState()
 {
     static platform::TModuleState<TDisplayState> state("IOCellarDisplay");
     return state.get();
+}
+
+// Whether `made` was made from these headings with the user field captions as they are; if not, it is taken
+// as made from them, for the caller to make.
+bool displayHeadingsMadeFrom(TDisplayState::THeadingsMade &made, const QString &headings)
+{
+    const QStringList &userCaptions = IniCellar().UserFieldCaptions;
+    if (made.valid && made.headings == headings && made.userCaptions == userCaptions) return true;
+    made.valid = true;
+    made.headings = headings;
+    made.userCaptions = userCaptions;
+    return false;
 }
 
 bool programClosing()
@@ -214,6 +240,10 @@ template <class TPut> void displayRowFieldTexts(const QString &cellarName, TCell
 void IOCellarSetDisplayColumns(TGrid *, const QString &headings)
 {
     TDisplayState &state = DisplayState();
+    if (displayHeadingsMadeFrom(state.columnsMade, headings)) {
+        state.columns = state.madeColumns;
+        return;
+    }
     state.columns.fill(-1);
     QStringList list = headingList(headings);
     InitListPlainFieldNames(list);
@@ -227,6 +257,7 @@ void IOCellarSetDisplayColumns(TGrid *, const QString &headings)
         else if (heading.startsWith(QLatin1String("Text:")))
             ++column;
     }
+    state.madeColumns = state.columns;
 }
 
 int IOCellarDisplayColumn(TFieldNumber field)
@@ -240,21 +271,26 @@ void IOCellarSetGridHeadings(TGrid *grid, const QString &headings)
     TDisplayState &state = DisplayState();
     if (programClosing()) return;
     if (grid != nullptr && grid == GridCellarGrid()) IOCellarSetDisplayTotals(0, 0.0f);
-    QStringList list = headingList(headings);
     if (headings.isEmpty()) return;
-    InitListFieldCaptions(list);
-    QStringList shown;
-    for (int i = 0; i < list.size() && i < kDisplayMaxColumns; ++i)
-        if (!list.at(i).isEmpty()) shown.append(list.at(i));
-    static const TFieldNumber userFields[] = {16_fn, 13_fn, 24_fn, 77_fn, 78_fn, 79_fn, 189_fn, 190_fn, 191_fn, 192_fn};
-    for (QString &heading : shown) {
-        for (TFieldNumber field : userFields) {
-            if (heading == InitFieldDecorate(field)) {
-                heading = InitFieldCaptionOfIndex(field);
-                break;
+    if (!displayHeadingsMadeFrom(state.shownMade, headings)) {
+        QStringList list = headingList(headings);
+        InitListFieldCaptions(list);
+        QStringList shown;
+        for (int i = 0; i < list.size() && i < kDisplayMaxColumns; ++i)
+            if (!list.at(i).isEmpty()) shown.append(list.at(i));
+        static const TFieldNumber userFields[] = {16_fn, 13_fn,  24_fn,  77_fn,  78_fn,
+                                                  79_fn, 189_fn, 190_fn, 191_fn, 192_fn};
+        for (QString &heading : shown) {
+            for (TFieldNumber field : userFields) {
+                if (heading == InitFieldDecorate(field)) {
+                    heading = InitFieldCaptionOfIndex(field);
+                    break;
+                }
             }
         }
+        state.shown = shown;
     }
+    const QStringList shown = state.shown;
     if (grid != nullptr) {
         grid->BeginUpdate();
         grid->SetRowCount(2);
@@ -1220,9 +1256,12 @@ int IOCellarDisplayWines(const QString &cellarName, const TWineFilter &filter, T
             if (grid != nullptr) grid->EndUpdate();
         }
     } oneUpdate(grid);
-    QStringList list = headingList(headings);
-    InitListFieldCaptions(list);
-    const QString captions = StrListToCSV(list);
+    if (!displayHeadingsMadeFrom(state.captionsMade, headings)) {
+        QStringList list = headingList(headings);
+        InitListFieldCaptions(list);
+        state.captions = StrListToCSV(list);
+    }
+    const QString captions = state.captions;
     IOCellarSetDisplayColumns(grid, captions);
     IOCellarSetGridHeadings(grid, captions);
 

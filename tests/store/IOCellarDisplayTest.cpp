@@ -104,6 +104,45 @@ TEST_F(CellarGridDisplayTest, AHeadingNamesItsFieldInAnyCaseOfItsAsciiLetters)
     }
 }
 
+// The same headings shown again with other user field captions are read with the new ones: a user field's
+// heading shows its new caption, and a heading naming the old caption no longer names the field.
+TEST_F(CellarGridDisplayTest, HeadingsShownAgainAreReadWithTheUserFieldCaptionsOfTheMoment)
+{
+    AddLines({stocked(QStringLiteral("Alpha"), 3)});
+    const TFieldNumber userField = InitFieldIndexOfName(QStringLiteral("User Field 1"));
+    ASSERT_NE(userField, TFieldNumber::None);
+    const QStringList byName = {name(4), QStringLiteral("User Field 1"), name(8)};
+    const QStringList byCaption = {name(4), QStringLiteral("Shelf"), name(8)};
+
+    IniCellar().UserFieldCaptions = {QStringLiteral("Shelf")};
+    display(byName);
+    EXPECT_EQ(cellarGrid_.Cell(1, 0), QStringLiteral("Shelf"));
+    EXPECT_EQ(IOCellarDisplayColumn(userField), 1);
+    IniCellar().UserFieldCaptions = {QStringLiteral("Bin")};
+    display(byName);
+    EXPECT_EQ(cellarGrid_.Cell(1, 0), QStringLiteral("Bin"));
+    EXPECT_EQ(IOCellarDisplayColumn(userField), 1);
+
+    IniCellar().UserFieldCaptions = {QStringLiteral("Shelf")};
+    display(byCaption);
+    EXPECT_EQ(cellarGrid_.Cell(1, 0), QStringLiteral("Shelf"));
+    EXPECT_EQ(IOCellarDisplayColumn(userField), 1);
+    IniCellar().UserFieldCaptions = {QStringLiteral("Bin")};
+    display(byCaption);
+    EXPECT_EQ(cellarGrid_.Cell(1, 0), name(8));
+    EXPECT_EQ(IOCellarDisplayColumn(userField), -1);
+    EXPECT_EQ(IOCellarDisplayColumn(8_fn), 1);
+
+    // The column table and the grid's headings set on their own, from the same headings each time.
+    for (const char *caption : {"Shelf", "Bin"}) {
+        IniCellar().UserFieldCaptions = {QString::fromLatin1(caption)};
+        IOCellarSetDisplayColumns(&cellarGrid_, byCaption.join(QLatin1Char(',')));
+        EXPECT_EQ(IOCellarDisplayColumn(userField), QLatin1String(caption) == QLatin1String("Shelf") ? 1 : -1);
+        IOCellarSetGridHeadings(&cellarGrid_, byName.join(QLatin1Char(',')));
+        EXPECT_EQ(cellarGrid_.Cell(1, 0), QString::fromLatin1(caption));
+    }
+}
+
 TEST_F(CellarGridDisplayTest, FieldNamedTwiceKeepsTheLaterColumn)
 {
     AddLines({stocked(QStringLiteral("Alpha"), 1)});
