@@ -100,15 +100,17 @@ double RefEstimateWineValue(const TWine &wine, const TVintage &vintage, const TW
     const int dataYear = wine.iWineDataYr + 2000;
     const double now = InitState().DecimalYear;
 
-    double value = wine.rValue * std::pow(1.0 + 0.1 * (meritV - meritW) * factors.rVRfactor, 3.0);
-
-    // The estimate ages a wine by its vintage and peak alone, without dates to hold or drink it by.
-    const std::array<double, 7> breaks = IOCellarMaturityBreaksOf(yearByte(v), yearByte(p), QString(), QString());
-    const double b1 = breaks[1], b2 = breaks[2], b4 = breaks[4], b5 = breaks[5], b6 = breaks[6];
+    double value = wine.rValue;
+    // Equal merits give a factor of exactly 1: most wines, and a walk over the cellar estimates each one.
+    const double meritFactor = 1.0 + 0.1 * (meritV - meritW) * factors.rVRfactor;
+    if (meritFactor != 1.0) value *= std::pow(meritFactor, 3.0);
 
     // A current reference value of the reference's own vintage needs no ageing.
     const bool current = v == wine.iVintage && now <= dataYear + 1;
     if (!current) {
+        // The estimate ages a wine by its vintage and peak alone, without dates to hold or drink it by.
+        const std::array<double, 7> breaks = IOCellarMaturityBreaksOf(yearByte(v), yearByte(p), QString(), QString());
+        const double b1 = breaks[1], b2 = breaks[2], b4 = breaks[4], b5 = breaks[5], b6 = breaks[6];
         const double e = wine.iVintage - v;
         const double d = dataYear;
         if (b1 >= now) {

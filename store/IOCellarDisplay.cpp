@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -70,6 +71,20 @@ struct TDisplayState {
     QString cellarName;
     qint64 fitLinesRead = 0;
     qint64 fitItemLookups = 0;
+    // What the last headings given were worked out to (their captions, the column table, the headings shown),
+    // kept while those headings and the user field captions they are read with stay the same: every display
+    // gives its headings again.
+    struct THeadingsMade {
+        bool valid = false;
+        QString headings;
+        QStringList userCaptions;
+    };
+    THeadingsMade captionsMade;
+    QString captions;
+    THeadingsMade columnsMade;
+    std::array<int, kFieldNameCount> madeColumns{};
+    THeadingsMade shownMade;
+    QStringList shown;
 };
 
 TDisplayState &DisplayState()
@@ -78,22 +93,46 @@ TDisplayState &DisplayState()
     return state.get();
 }
 
+// Whether `made` was made from these headings with the user field captions as they are; if not, it is taken
+// as made from them, for the caller to make.
+bool displayHeadingsMadeFrom(TDisplayState::THeadingsMade &made, const QString &headings)
+{
+    const QStringList &userCaptions = IniCellar().UserFieldCaptions;
+    if (made.valid && made.headings == headings && made.userCaptions == userCaptions) return true;
+    made.valid = true;
+    made.headings = headings;
+    made.userCaptions = userCaptions;
+    return false;
+}
+
 bool programClosing()
 {
     const auto &isClosing = IOCellarOpenNeighbours().IsClosing;
     return isClosing && isClosing();
 }
 
+// Whether the texts are the same with their ASCII letters upper-cased, compared in place: every display
+// looks each heading up among all the field names.
+bool displayHeadingIs(QStringView name, QStringView heading)
+{
+    if (name.size() != heading.size()) return false;
+    for (qsizetype k = 0; k < name.size(); ++k)
+        if (platform::UpCaseAscii(name[k]) != platform::UpCaseAscii(heading[k])) return false;
+    return true;
+}
+
 // The field whose name equals the heading without regard to case, else the one named "2005" + heading.
 TFieldNumber fieldOfHeading(const QString &heading)
 {
     const QStringList &names = InitFieldNames();
-    const QString upper = platform::UpperAscii(heading);
     for (int i = 0; i < names.size() && i < int(TFieldNumber::EndNames); ++i)
-        if (platform::UpperAscii(names.at(i)) == upper) return TFieldNumber(i);
-    const QString prefixed = QStringLiteral("2005") + upper;
-    for (int i = 0; i < names.size() && i < int(TFieldNumber::EndNames); ++i)
-        if (platform::UpperAscii(names.at(i)) == prefixed) return TFieldNumber(i);
+        if (displayHeadingIs(names.at(i), heading)) return TFieldNumber(i);
+    const QLatin1StringView prefix("2005");
+    for (int i = 0; i < names.size() && i < int(TFieldNumber::EndNames); ++i) {
+        const QString &name = names.at(i);
+        if (name.startsWith(prefix) && displayHeadingIs(QStringView(name).sliced(prefix.size()), heading))
+            return TFieldNumber(i);
+    }
     return TFieldNumber::None;
 }
 
@@ -201,6 +240,10 @@ template <class TPut> void displayRowFieldTexts(const QString &cellarName, TCell
 void IOCellarSetDisplayColumns(TGrid *, const QString &headings)
 {
     TDisplayState &state = DisplayState();
+    if (displayHeadingsMadeFrom(state.columnsMade, headings)) {
+        state.columns = state.madeColumns;
+        return;
+    }
     state.columns.fill(-1);
     QStringList list = headingList(headings);
     InitListPlainFieldNames(list);
@@ -214,6 +257,7 @@ void IOCellarSetDisplayColumns(TGrid *, const QString &headings)
         else if (heading.startsWith(QLatin1String("Text:")))
             ++column;
     }
+    state.madeColumns = state.columns;
 }
 
 int IOCellarDisplayColumn(TFieldNumber field)
@@ -227,21 +271,26 @@ void IOCellarSetGridHeadings(TGrid *grid, const QString &headings)
     TDisplayState &state = DisplayState();
     if (programClosing()) return;
     if (grid != nullptr && grid == GridCellarGrid()) IOCellarSetDisplayTotals(0, 0.0f);
-    QStringList list = headingList(headings);
     if (headings.isEmpty()) return;
-    InitListFieldCaptions(list);
-    QStringList shown;
-    for (int i = 0; i < list.size() && i < kDisplayMaxColumns; ++i)
-        if (!list.at(i).isEmpty()) shown.append(list.at(i));
-    static const TFieldNumber userFields[] = {16_fn, 13_fn, 24_fn, 77_fn, 78_fn, 79_fn, 189_fn, 190_fn, 191_fn, 192_fn};
-    for (QString &heading : shown) {
-        for (TFieldNumber field : userFields) {
-            if (heading == InitFieldDecorate(field)) {
-                heading = InitFieldCaptionOfIndex(field);
-                break;
+    if (!displayHeadingsMadeFrom(state.shownMade, headings)) {
+        QStringList list = headingList(headings);
+        InitListFieldCaptions(list);
+        QStringList shown;
+        for (int i = 0; i < list.size() && i < kDisplayMaxColumns; ++i)
+            if (!list.at(i).isEmpty()) shown.append(list.at(i));
+        static const TFieldNumber userFields[] = {16_fn, 13_fn,  24_fn,  77_fn,  78_fn,
+                                                  79_fn, 189_fn, 190_fn, 191_fn, 192_fn};
+        for (QString &heading : shown) {
+            for (TFieldNumber field : userFields) {
+                if (heading == InitFieldDecorate(field)) {
+                    heading = InitFieldCaptionOfIndex(field);
+                    break;
+                }
             }
         }
+        state.shown = shown;
     }
+    const QStringList shown = state.shown;
     if (grid != nullptr) {
         grid->BeginUpdate();
         grid->SetRowCount(2);
@@ -524,6 +573,12 @@ struct TDisplayCellarSelected {
     }
 };
 
+// Whether two items hold the same bytes, compared in place: items are short, and most compare equal.
+bool displayFitSame(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
+}
+
 // Numbers the different byte strings it is given from 0 in the order met: an open-addressed table of ids over
 // one block of the strings' bytes, a lookup costing a hash of the bytes and mostly one comparison.
 class TDisplayFitIds
@@ -563,7 +618,10 @@ public:
 
     // Whether id `id` stands for these bytes, told by one comparison: a line read again at the same place
     // mostly holds the items it held, whose ids it kept.
-    bool holds(int id, QByteArrayView bytes) const { return id >= 0 && id < size() && bytesOf(id) == bytes; }
+    bool holds(int id, QByteArrayView bytes) const
+    {
+        return id >= 0 && id < size() && displayFitSame(bytesOf(id), bytes);
+    }
 
     // The same for the key the items give joined, each followed by a zero byte, without joining them.
     template <class Item> bool holdsJoined(int id, const std::vector<int> &items, const Item &item) const
@@ -572,7 +630,8 @@ public:
         QByteArrayView rest = bytesOf(id);
         for (int c : items) {
             const QByteArrayView one = item(c);
-            if (rest.size() <= one.size() || rest.first(one.size()) != one || rest[one.size()] != '\0') return false;
+            if (rest.size() <= one.size() || !displayFitSame(rest.first(one.size()), one) || rest[one.size()] != '\0')
+                return false;
             rest = rest.sliced(one.size() + 1);
         }
         return rest.isEmpty();
@@ -598,11 +657,26 @@ private:
     QByteArray bytes_;
 };
 
-// The spans of a record line's first `columns` items as CellarItemSpans finds them, in one look at sixteen bytes
-// at a time, for a line without quotes, backslashes or control bytes; false for any other line.
-bool displayFitPlainSpans(QByteArrayView line, int columns, int &found, qsizetype *starts, qsizetype *ends)
+// The set bits of a look's sixteen: the build targets processors without a count instruction, where the
+// compiler's count is a library call.
+int displayFitBitCount(unsigned mask)
+{
+    mask = mask - ((mask >> 1) & 0x5555u);
+    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+    mask = (mask + (mask >> 4)) & 0x0f0fu;
+    return int((mask + (mask >> 8)) & 0x1fu);
+}
+
+// The spans of a record line's items among its first `columns` that `wanted` names (a bit an item), as
+// CellarItemSpans finds them, in one look at sixteen bytes at a time, for a line without quotes, backslashes or
+// control bytes; false for any other line. `found` counts the items as CellarItemSpans does; those not wanted
+// have no spans set. A look with no separator next to a wanted item only counts its separators: the columns
+// a display shows are a few of a line's many.
+bool displayFitPlainSpans(QByteArrayView line, int columns, quint64 wanted, int &found, qsizetype *starts,
+                          qsizetype *ends)
 {
 #if defined(__SSE2__)
+    static_assert(kCellarFileColumnCount <= 64, "an item a bit");
     const char *p = line.data();
     const qsizetype size = line.size();
     const __m128i quote = _mm_set1_epi8('"');
@@ -625,34 +699,57 @@ bool displayFitPlainSpans(QByteArrayView line, int columns, int &found, qsizetyp
     }
     if (special != 0) return false;
     const char separator = commas != 0 ? ',' : ';';
-    found = 0;
+    // Separator k ends item k and begins item k + 1.
+    const quint64 neededSeparators = wanted | (wanted >> 1);
+    int items = 0;
     qsizetype from = 0; // where the next item begins, its leading spaces included
     // The item ending at `end`; false once the columns are found or the line ends before the item.
     const auto itemTo = [&](qsizetype end) {
-        if (found >= columns) return false;
+        if (items >= columns) return false;
         qsizetype start = from;
         while (start < size && p[start] == ' ')
             ++start;
         if (start >= size) return false;
-        starts[found] = start;
-        ends[found] = end;
-        ++found;
+        starts[items] = start;
+        ends[items] = end;
+        ++items;
         from = end + 1;
         return true;
     };
     const __m128i separators = _mm_set1_epi8(separator);
     for (i = 0; size - i >= 16; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, separators))); mask != 0; mask &= mask - 1)
-            if (!itemTo(i + __builtin_ctz(mask))) return true;
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, separators)));
+        if (mask == 0) continue;
+        const int count = displayFitBitCount(mask);
+        // Only an item ending at the line's end can go missing, so separators are counted without their items.
+        if (((neededSeparators >> items) & ((quint64(1) << count) - 1)) == 0) {
+            if (items + count >= columns) {
+                found = columns;
+                return true;
+            }
+            items += count;
+            from = i + (31 - __builtin_clz(mask)) + 1;
+            continue;
+        }
+        for (; mask != 0; mask &= mask - 1)
+            if (!itemTo(i + __builtin_ctz(mask))) {
+                found = items;
+                return true;
+            }
     }
     for (; i < size; ++i)
-        if (p[i] == separator && !itemTo(i)) return true;
+        if (p[i] == separator && !itemTo(i)) {
+            found = items;
+            return true;
+        }
     itemTo(size);
+    found = items;
     return true;
 #else
     Q_UNUSED(line);
     Q_UNUSED(columns);
+    Q_UNUSED(wanted);
     Q_UNUSED(found);
     Q_UNUSED(starts);
     Q_UNUSED(ends);
@@ -732,6 +829,7 @@ struct TDisplayFitLayout {
     std::array<int, 3> nameColumns{-1, -1, -1};
     // The record line's items are split only as far as the last one a shown column reads.
     int itemsRead = 0;
+    quint64 wanted = 0; // the items read, a bit each
 };
 
 // None when a shown column's sources are not known.
@@ -740,6 +838,8 @@ std::optional<TDisplayFitLayout> displayFitLayout(const std::array<int, kFieldNa
     TDisplayFitLayout layout;
     const std::array<int, 3> &nameItems = displayFitNameItems();
     layout.itemsRead = *std::max_element(nameItems.begin(), nameItems.end()) + 1;
+    for (int item : nameItems)
+        layout.wanted |= quint64(1) << item;
     for (int f = 0; f < kFieldNameCount; ++f) {
         if (columns[size_t(f)] < 0) continue;
         const auto known = std::find_if(std::begin(kDisplayTextSources), std::end(kDisplayTextSources),
@@ -756,6 +856,7 @@ std::optional<TDisplayFitLayout> displayFitLayout(const std::array<int, kFieldNa
             if (item == kNoItem) continue;
             one.items.push_back(displayFitItemColumn(item));
             layout.itemsRead = std::max(layout.itemsRead, one.items.back() + 1);
+            if (one.items.back() >= 0) layout.wanted |= quint64(1) << one.items.back();
             read.push_back(item);
         }
         one.read = displayFitReadColumns(read);
@@ -831,7 +932,7 @@ void displayFitReadLine(TDisplayFitCache &cache, const TDisplayFitLayout &layout
     const QByteArrayView bytes = lines.bytes(line);
     cache.lineIds[size_t(line)] = lines.lineId(line);
     int found = 0;
-    const bool plain = displayFitPlainSpans(bytes, layout.itemsRead, found, starts, ends);
+    const bool plain = displayFitPlainSpans(bytes, layout.itemsRead, layout.wanted, found, starts, ends);
     cache.lineWhole[size_t(line)] = !plain && (bytes.contains('\\') || bytes.contains('\0')) ? 1 : 0;
     if (cache.lineWhole[size_t(line)] != 0) return;
     if (!plain) found = CellarItemSpans(bytes, layout.itemsRead, starts, ends);
@@ -848,8 +949,11 @@ struct TDisplayFitMemo {
     int pending = 0;
     qsizetype lineCount = 0;
     std::vector<int> indexes;
-    std::vector<quint64> lineIds;     // by place in indexes; 0 for a row past the cellar's end
-    std::vector<QSet<QString>> texts; // by column
+    std::vector<quint64> lineIds; // by place in indexes; 0 for a row past the cellar's end
+    // The texts by column as given: the ids give each text once, so only the texts of rows made whole, which
+    // repeat, are told apart by a set.
+    std::vector<std::pair<int, QString>> texts;
+    std::vector<QSet<QString>> wholeTexts; // by column
 };
 
 // Reads the open cellar's line n into a record with only the columns of a table (laid out as the quick
@@ -895,18 +999,24 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
             return true;
         };
         if (unchanged()) {
-            for (int column = 0; column < int(last.texts.size()); ++column)
-                for (const QString &text : std::as_const(last.texts[size_t(column)]))
-                    add(column, text);
+            for (const auto &[column, text] : std::as_const(last.texts))
+                add(column, text);
             return true;
         }
         last = TDisplayFitMemo();
         bool memoable = true;
         const TGridDisplay::TTextAdder give = [&](int column, const QString &text) {
             add(column, text);
+            if (column >= 0) last.texts.emplace_back(column, text);
+        };
+        const TGridDisplay::TTextAdder giveWhole = [&](int column, const QString &text) {
+            add(column, text);
             if (column < 0) return;
-            if (last.texts.size() <= size_t(column)) last.texts.resize(size_t(column) + 1);
-            last.texts[size_t(column)].insert(text);
+            if (last.wholeTexts.size() <= size_t(column)) last.wholeTexts.resize(size_t(column) + 1);
+            QSet<QString> &met = last.wholeTexts[size_t(column)];
+            const qsizetype before = met.size();
+            met.insert(text);
+            if (met.size() != before) last.texts.emplace_back(column, text);
         };
 
         const qsizetype stride = qsizetype(shown.size()) + 3;
@@ -928,6 +1038,8 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
         std::array<std::vector<char>, 3> nameGiven;
         QByteArray key;
         key.reserve(256);
+        // A row's record, read only for a name not met before; made once, as it is large.
+        std::optional<TCellar> record;
         bool first = true;
         for (int index : indexes) {
             const int line = rows[size_t(index)];
@@ -938,7 +1050,7 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
             if (line == pending || line >= lines.size() || lines.isWide(line)) {
                 memoable = memoable && line != pending;
                 first = false;
-                wholeRow(index, give);
+                wholeRow(index, giveWhole);
                 continue;
             }
             const int *fit = cache.lineKeys.data() + qsizetype(line) * stride;
@@ -948,11 +1060,11 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
             }
             if (cache.lineWhole[size_t(line)] != 0) {
                 first = false;
-                wholeRow(index, give);
+                wholeRow(index, giveWhole);
                 continue;
             }
             bool nameless = true;
-            std::optional<TCellar> record; // read only for a name not met before
+            record.reset();
             for (size_t k = 0; k < 3; ++k) {
                 const size_t id = size_t(fit[k]);
                 const size_t known = size_t(cache.nameIds[k].size());
@@ -986,9 +1098,10 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
                 }
                 give(column.column, columnText(line, column));
             }
-            if (whole || first) wholeRow(index, give);
+            if (whole || first) wholeRow(index, giveWhole);
             first = false;
         }
+        last.wholeTexts.clear();
         if (memoable) {
             last.valid = true;
             last.cellar = cellar;
@@ -1038,6 +1151,7 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
         displayFitCacheFor(*fitCache, state.columns, state.cellarName, fitLayout->shown.size(), lines.size());
     }
     const int splitItems = fitLayout ? std::max(fitLayout->itemsRead, walk.ItemsRead()) : 0;
+    const quint64 splitWanted = fitLayout ? fitLayout->wanted | walk.ItemsWanted() : 0;
     qsizetype starts[kCellarFileColumnCount];
     qsizetype ends[kCellarFileColumnCount];
     QByteArray fitKey;
@@ -1047,7 +1161,8 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
         const bool fitted = fitCache != nullptr && row < lines.size() && !lines.isWide(row) &&
                             row != IOCellarPendingRow() && fitCache->lineIds[size_t(row)] != lines.lineId(row);
         int found = 0;
-        const bool split = fitted && displayFitPlainSpans(lines.bytes(row), splitItems, found, starts, ends);
+        const bool split =
+            fitted && displayFitPlainSpans(lines.bytes(row), splitItems, splitWanted, found, starts, ends);
         if (split)
             walk.ReadSplit(record, row, lines.bytes(row), found, starts, ends);
         else
@@ -1141,9 +1256,12 @@ int IOCellarDisplayWines(const QString &cellarName, const TWineFilter &filter, T
             if (grid != nullptr) grid->EndUpdate();
         }
     } oneUpdate(grid);
-    QStringList list = headingList(headings);
-    InitListFieldCaptions(list);
-    const QString captions = StrListToCSV(list);
+    if (!displayHeadingsMadeFrom(state.captionsMade, headings)) {
+        QStringList list = headingList(headings);
+        InitListFieldCaptions(list);
+        state.captions = StrListToCSV(list);
+    }
+    const QString captions = state.captions;
     IOCellarSetDisplayColumns(grid, captions);
     IOCellarSetGridHeadings(grid, captions);
 

@@ -87,6 +87,7 @@ TIOCellarWalkColumns::TIOCellarWalkColumns()
     for (std::size_t k = 0; k < kFields.size(); ++k) {
         columns_[k] = RecordFieldIndexValue(IOCellarColumnOfField(kFields[k]));
         columnCount_ = std::max(columnCount_, columns_[k] + 1);
+        if (columns_[k] >= 0) itemsWanted_ |= quint64(1) << columns_[k];
     }
     colours_.fill(kNoColour);
 }

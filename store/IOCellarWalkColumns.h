@@ -19,12 +19,15 @@ public:
     // record's when the row is the one written last); the record's other fields are left as they are.
     void Read(TCellar &record, int row);
     // As Read, for a row other than the pending record's whose line of one byte a character, without
-    // backslashes or a character 0, a caller has split already: the spans of its first `found` items as
-    // CellarItemSpans finds them, at least ItemsRead() of them when the line has that many.
+    // backslashes or a character 0, a caller has split already: its first `found` items as CellarItemSpans
+    // finds them, at least ItemsRead() of them when the line has that many, with the spans of those
+    // ItemsWanted() names.
     void ReadSplit(TCellar &record, int row, QByteArrayView line, int found, const qsizetype *starts,
                    const qsizetype *ends);
     // How many of a line's first items Read takes.
     int ItemsRead() const { return columnCount_; }
+    // The items Read takes, a bit each.
+    quint64 ItemsWanted() const { return itemsWanted_; }
 
     // The fields read, in the file's order.
     static constexpr std::array<TFieldNumber, 7> kFields = {168_fn, 169_fn, 175_fn, 176_fn, 177_fn, 178_fn, 180_fn};
@@ -41,6 +44,7 @@ private:
     qint8 valueYear_ = 0;
     std::array<int, kFields.size()> columns_{};
     int columnCount_ = 0;
+    quint64 itemsWanted_ = 0;
     // The colour bit of an item by its first byte (the colour reads no more); -1 until asked.
     std::array<qint8, 129> colours_{};
 };

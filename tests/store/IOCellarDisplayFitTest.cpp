@@ -400,4 +400,60 @@ TEST_F(CellarGridFitTest, ALineReadAgainLooksUpOnlyTheItemsItDidNotHold)
     }
 }
 
+// A grid fitted again over the same display's unchanged rows is given the texts the first fit gave, those of
+// rows made whole (a wide line, a line with a backslash) among them: each column keeps its widest text.
+TEST_F(CellarGridFitTest, AFitOfTheSameRowsAgainKeepsTheWidestTextOfEachColumn)
+{
+    const QStringList headings = InitFieldLists().DefaultCellarColumns.split(QLatin1Char(','));
+    AddLines({fitWine("Acacia", "Réserve", "Shiraz", "2001", "12", "Barossa", "6"),
+              fitWine("C:\\Cave Named At The Greatest Length Of All", "L", "V", "2001", "7", "Barossa", "3")});
+    TCellar wide = fitWine("A", "B", "C", "2001", "99", "Barossa", "1");
+    QString wideLine = IOCellarRecordToCsvLine(QString(), wide, IOCellarCellarFileColumns());
+    wideLine.replace(QStringLiteral("Barossa"), QString::fromUtf8("中 Barossa Valley, the widest region of all"));
+    IOCellarCellarLines().append(wideLine);
+    AddLines({fitWine("Brun", "A Label Wider Than Any Other Here", "Grüner Veltliner", "1999", "123456.75",
+                      "Eden Valley", "2"),
+              fitWine("Acacia", "Réserve", "Shiraz", "2001", "12", "Barossa", "6")});
+
+    const std::vector<int> first = fittedWidths(headings, false);
+    GridAutosizeColumns(&grid_);
+    std::vector<int> again;
+    for (int column = 0; column < grid_.ColumnCount(); ++column)
+        again.push_back(grid_.ColWidth(column));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again, fittedWidths(headings, true));
+}
+
+// A line is split only around the items a display reads: the items between them are counted, not measured.
+// Lines whose filled items between the names and the rack location (user fields, notes) fall differently
+// across their bytes still have each row's location told apart by its own items, in the display's fit and in a
+// fit of lines written again after it: the one row whose rack row differs shows its wider location.
+TEST_F(CellarGridFitTest, ItemsPastUnreadOnesAreReadFromTheirOwnPlaces)
+{
+    const QStringList headings = InitFieldLists().DefaultCellarColumns.split(QLatin1Char(','));
+    for (int i = 0; i < 40; ++i) {
+        TCellar r = fitWine("Acacia", "Réserve", "Shiraz", "2001", "12", "Barossa", "6");
+        for (int field = 183; field <= 188; ++field)
+            Set(r, field, QString((i + field) % 4, QLatin1Char('u')));
+        Set(r, 196, QString(i % 17, QLatin1Char('n')));
+        Set(r, 203, QStringLiteral("t"));
+        Set(r, 204, QStringLiteral("The Main Rack Of The Cellar"));
+        Set(r, 205, QStringLiteral("12"));
+        Set(r, 206, i == 29 ? QStringLiteral("Z") : QStringLiteral("A"));
+        AddLines({r});
+    }
+
+    const std::vector<int> waiting = fittedWidths(headings, false);
+    EXPECT_EQ(waiting, fittedWidths(headings, true));
+
+    fittedWidths(headings, false);
+    for (qsizetype line = 1; line < IOCellarCellarLines().size(); ++line)
+        IOCellarCellarLines()[line] = QString(IOCellarCellarLines()[line]);
+    GridAutosizeColumns(&grid_);
+    std::vector<int> readAgain;
+    for (int column = 0; column < grid_.ColumnCount(); ++column)
+        readAgain.push_back(grid_.ColWidth(column));
+    EXPECT_EQ(readAgain, waiting);
+}
+
 } // namespace

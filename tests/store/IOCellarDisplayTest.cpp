@@ -76,6 +76,73 @@ TEST_F(CellarGridDisplayTest, UnknownHeadingTakesNoColumnAndTextColumnShowsItsWo
     EXPECT_EQ(cellarGrid_.Cell(0, 2), QStringLiteral("Beta"));
 }
 
+// A heading names the field whose name it is with its ASCII letters in any case, else the field named "2005"
+// and the heading; no other letter is matched in another case.
+TEST_F(CellarGridDisplayTest, AHeadingNamesItsFieldInAnyCaseOfItsAsciiLetters)
+{
+    const auto named = [](const char *name) { return TFieldNumber(InitFieldNames().indexOf(QString::fromUtf8(name))); };
+    const struct {
+        const char *heading;
+        TFieldNumber field;
+    } cases[] = {
+        {"Winery", 4_fn},
+        {"wINERY", 4_fn},
+        {"2005winery", named("2005Winery")},
+        {"record id", named("2005Record ID")},
+        {"2005RECORD ID", named("2005Record ID")},
+        {"Wínery", TFieldNumber::None},
+        {"Winery ", TFieldNumber::None},
+        {"Winer", TFieldNumber::None},
+        {"05Winery", TFieldNumber::None},
+    };
+    for (const auto &c : cases) {
+        IOCellarSetDisplayColumns(nullptr, QString::fromUtf8(c.heading) + QStringLiteral(",Text:Next"));
+        TFieldNumber shown = TFieldNumber::None;
+        for (int f = 0; f < kFieldNameCount; ++f)
+            if (IOCellarDisplayColumn(TFieldNumber(f)) == 0) shown = TFieldNumber(f);
+        EXPECT_EQ(FieldNumberValue(shown), FieldNumberValue(c.field)) << c.heading;
+    }
+}
+
+// The same headings shown again with other user field captions are read with the new ones: a user field's
+// heading shows its new caption, and a heading naming the old caption no longer names the field.
+TEST_F(CellarGridDisplayTest, HeadingsShownAgainAreReadWithTheUserFieldCaptionsOfTheMoment)
+{
+    AddLines({stocked(QStringLiteral("Alpha"), 3)});
+    const TFieldNumber userField = InitFieldIndexOfName(QStringLiteral("User Field 1"));
+    ASSERT_NE(userField, TFieldNumber::None);
+    const QStringList byName = {name(4), QStringLiteral("User Field 1"), name(8)};
+    const QStringList byCaption = {name(4), QStringLiteral("Shelf"), name(8)};
+
+    IniCellar().UserFieldCaptions = {QStringLiteral("Shelf")};
+    display(byName);
+    EXPECT_EQ(cellarGrid_.Cell(1, 0), QStringLiteral("Shelf"));
+    EXPECT_EQ(IOCellarDisplayColumn(userField), 1);
+    IniCellar().UserFieldCaptions = {QStringLiteral("Bin")};
+    display(byName);
+    EXPECT_EQ(cellarGrid_.Cell(1, 0), QStringLiteral("Bin"));
+    EXPECT_EQ(IOCellarDisplayColumn(userField), 1);
+
+    IniCellar().UserFieldCaptions = {QStringLiteral("Shelf")};
+    display(byCaption);
+    EXPECT_EQ(cellarGrid_.Cell(1, 0), QStringLiteral("Shelf"));
+    EXPECT_EQ(IOCellarDisplayColumn(userField), 1);
+    IniCellar().UserFieldCaptions = {QStringLiteral("Bin")};
+    display(byCaption);
+    EXPECT_EQ(cellarGrid_.Cell(1, 0), name(8));
+    EXPECT_EQ(IOCellarDisplayColumn(userField), -1);
+    EXPECT_EQ(IOCellarDisplayColumn(8_fn), 1);
+
+    // The column table and the grid's headings set on their own, from the same headings each time.
+    for (const char *caption : {"Shelf", "Bin"}) {
+        IniCellar().UserFieldCaptions = {QString::fromLatin1(caption)};
+        IOCellarSetDisplayColumns(&cellarGrid_, byCaption.join(QLatin1Char(',')));
+        EXPECT_EQ(IOCellarDisplayColumn(userField), QLatin1String(caption) == QLatin1String("Shelf") ? 1 : -1);
+        IOCellarSetGridHeadings(&cellarGrid_, byName.join(QLatin1Char(',')));
+        EXPECT_EQ(cellarGrid_.Cell(1, 0), QString::fromLatin1(caption));
+    }
+}
+
 TEST_F(CellarGridDisplayTest, FieldNamedTwiceKeepsTheLaterColumn)
 {
     AddLines({stocked(QStringLiteral("Alpha"), 1)});
