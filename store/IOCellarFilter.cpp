@@ -22,7 +22,7 @@ constexpr quint8 kModifiedBeforeBit = 1;
 constexpr quint8 kModifiedAfterBit = 2;
 constexpr quint8 kNoBottleScanBit = 4;
 constexpr int kAlcoholTenthsTolerance = 10;
-constexpr qint8 kAnyYear = -127;
+constexpr qint8 kFilterAnyYear = -127;
 
 struct TFilterState {
     std::optional<TFoodMatchCache> foodCache;
@@ -161,8 +161,8 @@ bool exampleMatches(const TCellar &record, const TWineFilter &filter)
 
     const TVintage &fv = filter.Vintage;
     const TVintage &rv = record.WineData.Vintage;
-    if (fv.iVintage != kAnyYear && fv.iVintage != rv.iVintage) return false;
-    if (fv.iVintage == kAnyYear && fv.iBest != kAnyYear && fv.iBest != rv.iBest) return false;
+    if (fv.iVintage != kFilterAnyYear && fv.iVintage != rv.iVintage) return false;
+    if (fv.iVintage == kFilterAnyYear && fv.iBest != kFilterAnyYear && fv.iBest != rv.iBest) return false;
     if (!(filter.Wine.iVR == 0 || record.WineData.Wine.iVR == 0 || record.WineData.Wine.iVR >= filter.Wine.iVR))
         return false;
     if (fv.iAlcohol10 != 0 && std::abs(int(fv.iAlcohol10) - int(rv.iAlcohol10)) > kAlcoholTenthsTolerance) return false;
