@@ -163,10 +163,11 @@ void LogShutDown()
 {
     LoggerState &s = loggerState();
     std::lock_guard<std::mutex> guard(logLock());
+    // A pass still running on another thread keeps its file: closed under it, the number could name another.
+    if (!s.writing) s.file.close();
     s.pending.reset();
     s.countdown = 0;
     s.writing = false;
-    s.file.close();
 }
 
 void LogSetFolder(const QString &folder)

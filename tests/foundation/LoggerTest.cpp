@@ -6,7 +6,9 @@
 
 #include "TestHome.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -232,4 +234,22 @@ TEST_F(LoggerTest, ALineThatDoesNotFitLeavesNoPartBehindAndWaits)
     }
     LogTraceAndFlush(QString());
     EXPECT_EQ(fileLines(), (QStringList{"9:05.07.042 first", "9:05.07.042 a line longer than what is left"}));
+}
+
+// The end of the log lets go of the day's file it kept open.
+TEST_F(LoggerTest, ShutDownLetsGoOfTheFile)
+{
+    const auto handlesOnLog = [this] {
+        const QString log = QFileInfo(logFile()).canonicalFilePath();
+        int count = 0;
+        for (const QString &fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::Files))
+            if (QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + fd) == log) ++count;
+        return count;
+    };
+    LogTraceAndFlush("held");
+    EXPECT_EQ(handlesOnLog(), 1);
+    LogShutDown();
+    EXPECT_EQ(handlesOnLog(), 0);
+    LogInit();
+    EXPECT_EQ(fileLines().last(), "9:05.07.042 Init Logger");
 }
