@@ -2,10 +2,10 @@
 
 #include "foundation/Init.h"
 #include "foundation/Util.h"
+#include "platform/AppendFile.h"
 #include "platform/Clock.h"
 #include "platform/ModuleState.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <memory>
@@ -31,6 +31,9 @@ struct LoggerState {
     int countdown = 0;
     bool writing = false;
     QString folder;
+    // The day's file stays open between passes; a pass that finds another name, or the file gone from
+    // its name, opens the name afresh.
+    platform::TAppendFile file;
 };
 
 // A reset leaves the log collecting into an empty list with no folder, as a test expects to find it.
@@ -104,8 +107,7 @@ void LogTraceFlush()
         InitStartDate();
     }
     if (due) {
-        QFile file(s.folder + QStringLiteral("Brosk ") + InitState().TodayText + QStringLiteral(".log"));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (s.file.openAt(s.folder + QStringLiteral("Brosk ") + InitState().TodayText + QStringLiteral(".log"))) {
             for (int i = 0; i < kLinesPerPass; ++i) {
                 QString line;
                 {
@@ -113,12 +115,13 @@ void LogTraceFlush()
                     if (s.pending->isEmpty()) break;
                     line = s.pending->first();
                 }
-                const QByteArray bytes = line.toUtf8() + '\n';
-                if (file.write(bytes) != bytes.size()) break; // this line and the later ones wait for the next pass
+                if (!s.file.append(line.toUtf8() + '\n')) {
+                    s.file.close(); // this line and the later ones wait for the next pass
+                    break;
+                }
                 std::lock_guard<std::mutex> guard(logLock());
                 s.pending->removeFirst();
             }
-            file.close();
         }
     }
     std::lock_guard<std::mutex> guard(logLock());
@@ -160,6 +163,8 @@ void LogShutDown()
 {
     LoggerState &s = loggerState();
     std::lock_guard<std::mutex> guard(logLock());
+    // A pass still running on another thread keeps its file: closed under it, the number could name another.
+    if (!s.writing) s.file.close();
     s.pending.reset();
     s.countdown = 0;
     s.writing = false;

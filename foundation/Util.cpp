@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -148,6 +149,10 @@ QString UtilConfigFolder()
 void UtilForceFolder(const QString &path)
 {
     if (path.isEmpty()) return;
+    // Mostly the folder is there already: one look at it is cheaper than a make-path that finds it.
+    struct stat info {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)) return;
     QDir().mkpath(path);
 }
 

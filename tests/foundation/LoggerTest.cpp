@@ -6,10 +6,13 @@
 
 #include "TestHome.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -175,4 +178,78 @@ TEST_F(LoggerTest, LinesFromSeveralThreadsKeepEachThreadsOrder)
         last[thread] = text;
     }
     EXPECT_FALSE(last.isEmpty());
+}
+
+// The day's file stays open between passes: a pass still writes to whatever file its name leads to then.
+TEST_F(LoggerTest, AFileDeletedRenamedOrReplacedBetweenPassesIsLeftForItsName)
+{
+    LogTraceAndFlush("first");
+    ASSERT_TRUE(QFile::remove(logFile()));
+    LogTraceAndFlush("after delete");
+    EXPECT_EQ(fileLines(), QStringList{"9:05.07.042 after delete"});
+
+    const QString moved = home.userDir() + "/Log/moved.log";
+    ASSERT_TRUE(QFile::rename(logFile(), moved));
+    LogTraceAndFlush("after rename");
+    EXPECT_EQ(ReadFileBytes(moved), "9:05.07.042 after delete\n");
+    EXPECT_EQ(fileLines(), QStringList{"9:05.07.042 after rename"});
+
+    ASSERT_TRUE(WriteFileBytes(moved, "put in its place\n"));
+    ASSERT_TRUE(::rename(QFile::encodeName(moved).constData(), QFile::encodeName(logFile()).constData()) == 0);
+    LogTraceAndFlush("after replace");
+    EXPECT_EQ(fileLines(), (QStringList{"put in its place", "9:05.07.042 after replace"}));
+}
+
+TEST_F(LoggerTest, ANewDayOrLogFolderStartsItsOwnFileAndKeepsTheOrder)
+{
+    for (int i = 0; i < 3; ++i)
+        LogTrace(QString::number(i));
+    LogTraceAndFlush("before midnight");
+    clock.set(QDateTime(QDate(2021, 3, 6), QTime(0, 0, 0, 1)));
+    InitStartDate();
+    LogTrace("a");
+    LogTraceAndFlush("b");
+    EXPECT_EQ(fileLines(),
+              (QStringList{"9:05.07.042 0", "9:05.07.042 1", "9:05.07.042 2", "9:05.07.042 before midnight"}));
+    const QString nextDay = home.userDir() + "/Log/Brosk 06 Mar 2021.log";
+    EXPECT_EQ(ReadFileBytes(nextDay), "0:00.00.001 a\n0:00.00.001 b\n");
+
+    const QString otherFolder = home.path() + "/Other/";
+    UtilForceFolder(otherFolder);
+    LogSetFolder(otherFolder);
+    LogTraceAndFlush("elsewhere");
+    EXPECT_EQ(ReadFileBytes(otherFolder + "Brosk 06 Mar 2021.log"), "0:00.00.001 elsewhere\n");
+    EXPECT_EQ(ReadFileBytes(nextDay), "0:00.00.001 a\n0:00.00.001 b\n");
+}
+
+// A full disk leaves no part of a line in the file: the line waits whole for a later pass.
+TEST_F(LoggerTest, ALineThatDoesNotFitLeavesNoPartBehindAndWaits)
+{
+    LogTraceAndFlush("first");
+    {
+        FileSizeLimit limit(ReadFileBytes(logFile()).size() + 5);
+        LogTraceAndFlush("a line longer than what is left");
+        EXPECT_EQ(fileLines(), QStringList{"9:05.07.042 first"});
+        EXPECT_EQ(LogPendingLines(), QStringList{"9:05.07.042 a line longer than what is left"});
+    }
+    LogTraceAndFlush(QString());
+    EXPECT_EQ(fileLines(), (QStringList{"9:05.07.042 first", "9:05.07.042 a line longer than what is left"}));
+}
+
+// The end of the log lets go of the day's file it kept open.
+TEST_F(LoggerTest, ShutDownLetsGoOfTheFile)
+{
+    const auto handlesOnLog = [this] {
+        const QString log = QFileInfo(logFile()).canonicalFilePath();
+        int count = 0;
+        for (const QString &fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::Files))
+            if (QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + fd) == log) ++count;
+        return count;
+    };
+    LogTraceAndFlush("held");
+    EXPECT_EQ(handlesOnLog(), 1);
+    LogShutDown();
+    EXPECT_EQ(handlesOnLog(), 0);
+    LogInit();
+    EXPECT_EQ(fileLines().last(), "9:05.07.042 Init Logger");
 }

@@ -231,3 +231,30 @@ TEST_F(UtilTest, UserNameIsKnownWithoutATerminal)
     // Lock files carry this name; an empty one would make every lock look like our own.
     EXPECT_FALSE(UtilUserName().isEmpty());
 }
+
+TEST_F(UtilTest, ForceFolderMakesWhatIsMissingAndLeavesWhatIsThere)
+{
+    const QString base = home.path() + "/force";
+    ASSERT_TRUE(WriteFileBytes(base + "/a file", "kept"));
+    ASSERT_TRUE(QDir().mkpath(base + "/there/inside"));
+    struct Case {
+        QString path;
+        QString madeFolder; // empty: no folder is made
+    };
+    const Case cases[] = {
+        {base + "/new/with/parents", base + "/new/with/parents"},
+        {base + "/trailing/", base + "/trailing"},
+        {base + "/there", base + "/there/inside"},
+        {base + "/a file", QString()},
+        {base + "/a file/below", QString()},
+        {QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        UtilForceFolder(c.path);
+        if (!c.madeFolder.isEmpty()) {
+            EXPECT_TRUE(QFileInfo(c.madeFolder).isDir()) << c.path.toStdString();
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(base + "/a file"), "kept");
+    EXPECT_TRUE(QFileInfo(base + "/a file").isFile());
+}
