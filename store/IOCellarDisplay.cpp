@@ -783,6 +783,18 @@ struct TDisplayFitCache {
     std::vector<quint64> lineIds; // by line number; 0 for none
     std::vector<char> lineWhole;  // by line number: read another way, its row made whole
     std::vector<int> lineKeys;    // by line number: its three name ids, then a key id per shown column
+    // What the quick walk read of a line from its bytes alone, by line number, kept with those bytes while the
+    // line's ids above were read from the same bytes: a line read again with the same bytes (a cellar opened
+    // again) is neither split nor read again.
+    std::optional<TIOCellarWalkColumns> walkReader; // the reader the kept readings were made with
+    std::vector<char> walkKept;
+    std::vector<TWine> walkWine;
+    std::vector<TVintage> walkVintage;
+    std::vector<qint16> walkStock;
+    std::vector<qsizetype> walkBytesAt; // where the line's bytes lie in walkBytes
+    std::vector<qsizetype> walkBytesSize;
+    QByteArray walkBytes;
+    qsizetype walkBytesLive = 0; // the bytes of the readings kept, the rest of walkBytes being lines since read
 };
 
 TDisplayFitCache &DisplayFitCache()
@@ -880,7 +892,7 @@ void displayFitCacheFor(TDisplayFitCache &cache, const std::array<int, kFieldNam
             ids += known.size();
         for (const auto &known : cache.nameIds)
             ids += known.size();
-        return ids > 4 * stride * (lineCount + 1024);
+        return ids > 4 * stride * (lineCount + 1024) || cache.walkBytes.size() > 2 * cache.walkBytesLive + (1 << 20);
     };
     if (cache.columns != columns || cache.cellarName != cellarName || outgrown()) {
         cache = TDisplayFitCache();
@@ -923,6 +935,48 @@ void displayFitKeepItems(TDisplayFitCache &cache, const TDisplayFitLayout &layou
     }
 }
 
+// Drops the walk's reading kept for line `line`.
+void displayFitWalkForget(TDisplayFitCache &cache, qsizetype line)
+{
+    if (size_t(line) >= cache.walkKept.size() || cache.walkKept[size_t(line)] == 0) return;
+    cache.walkKept[size_t(line)] = 0;
+    cache.walkBytesLive -= cache.walkBytesSize[size_t(line)];
+}
+
+// Keeps the walk's reading of line `line` from its bytes, read while the line's ids were read from them.
+void displayFitWalkKeep(TDisplayFitCache &cache, qsizetype line, QByteArrayView bytes, const TCellar &record)
+{
+    const size_t at = size_t(line);
+    const bool inPlace = cache.walkKept[at] != 0 && cache.walkBytesSize[at] >= bytes.size();
+    displayFitWalkForget(cache, line);
+    if (!inPlace) {
+        cache.walkBytesAt[at] = cache.walkBytes.size();
+        cache.walkBytes.append(bytes.data(), bytes.size());
+    } else if (!bytes.isEmpty()) {
+        std::memcpy(cache.walkBytes.data() + cache.walkBytesAt[at], bytes.data(), size_t(bytes.size()));
+    }
+    cache.walkBytesSize[at] = bytes.size();
+    cache.walkBytesLive += bytes.size();
+    cache.walkWine[at] = record.WineData.Wine;
+    cache.walkVintage[at] = record.WineData.Vintage;
+    cache.walkStock[at] = record.CellarData.nwQty;
+    cache.walkKept[at] = 1;
+}
+
+// Sets the record to the walk's reading kept for line `line`; false when none is kept for these bytes.
+bool displayFitWalkKept(const TDisplayFitCache &cache, qsizetype line, QByteArrayView bytes, TCellar &record)
+{
+    const size_t at = size_t(line);
+    if (at >= cache.walkKept.size() || cache.walkKept[at] == 0 ||
+        !displayFitSame(QByteArrayView(cache.walkBytes.constData() + cache.walkBytesAt[at], cache.walkBytesSize[at]),
+                        bytes))
+        return false;
+    record.WineData.Wine = cache.walkWine[at];
+    record.WineData.Vintage = cache.walkVintage[at];
+    record.CellarData.nwQty = cache.walkStock[at];
+    return true;
+}
+
 // Reads line `line` (of one byte a character) into the cache: its ids, or that its row is made whole.
 void displayFitReadLine(TDisplayFitCache &cache, const TDisplayFitLayout &layout, const TCellarLines &lines,
                         qsizetype line, QByteArray &key)
@@ -931,6 +985,7 @@ void displayFitReadLine(TDisplayFitCache &cache, const TDisplayFitLayout &layout
     qsizetype ends[kCellarFileColumnCount];
     const QByteArrayView bytes = lines.bytes(line);
     cache.lineIds[size_t(line)] = lines.lineId(line);
+    displayFitWalkForget(cache, line);
     int found = 0;
     const bool plain = displayFitPlainSpans(bytes, layout.itemsRead, layout.wanted, found, starts, ends);
     cache.lineWhole[size_t(line)] = !plain && (bytes.contains('\\') || bytes.contains('\0')) ? 1 : 0;
@@ -1150,6 +1205,22 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
         fitCache = &DisplayFitCache();
         displayFitCacheFor(*fitCache, state.columns, state.cellarName, fitLayout->shown.size(), lines.size());
     }
+    if (fitCache != nullptr) {
+        if (!fitCache->walkReader || !fitCache->walkReader->ReadsAs(walk)) {
+            fitCache->walkReader = walk;
+            for (qsizetype line = 0; line < qsizetype(fitCache->walkKept.size()); ++line)
+                displayFitWalkForget(*fitCache, line);
+        }
+        if (fitCache->walkKept.size() < size_t(lines.size())) {
+            const size_t n = size_t(lines.size());
+            fitCache->walkKept.resize(n, 0);
+            fitCache->walkWine.resize(n);
+            fitCache->walkVintage.resize(n);
+            fitCache->walkStock.resize(n, 0);
+            fitCache->walkBytesAt.resize(n, 0);
+            fitCache->walkBytesSize.resize(n, 0);
+        }
+    }
     const int splitItems = fitLayout ? std::max(fitLayout->itemsRead, walk.ItemsRead()) : 0;
     const quint64 splitWanted = fitLayout ? fitLayout->wanted | walk.ItemsWanted() : 0;
     qsizetype starts[kCellarFileColumnCount];
@@ -1158,15 +1229,20 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
     for (int row = 1; row <= records; ++row) {
         // Lines the cache knows already, and those the fit makes whole rows of (wide, the pending record), are
         // left as they are.
-        const bool fitted = fitCache != nullptr && row < lines.size() && !lines.isWide(row) &&
-                            row != IOCellarPendingRow() && fitCache->lineIds[size_t(row)] != lines.lineId(row);
+        const bool fitLine =
+            fitCache != nullptr && row < lines.size() && !lines.isWide(row) && row != IOCellarPendingRow();
+        const bool fitted = fitLine && fitCache->lineIds[size_t(row)] != lines.lineId(row);
+        // A line with the bytes of the walk's reading kept for it takes that reading, and its ids stand.
+        const bool kept = fitLine && displayFitWalkKept(*fitCache, row, lines.bytes(row), record);
         int found = 0;
         const bool split =
-            fitted && displayFitPlainSpans(lines.bytes(row), splitItems, splitWanted, found, starts, ends);
-        if (split)
-            walk.ReadSplit(record, row, lines.bytes(row), found, starts, ends);
-        else
+            !kept && fitted && displayFitPlainSpans(lines.bytes(row), splitItems, splitWanted, found, starts, ends);
+        bool plain = false;
+        if (split) {
+            plain = walk.ReadSplit(record, row, lines.bytes(row), found, starts, ends);
+        } else if (!kept) {
             walk.Read(record, row);
+        }
         const TVintage &v = record.WineData.Vintage;
         if (record.CellarData.nwQty < leastStock) continue;
         if (vintage != kAnyYear && v.iVintage != vintage) continue;
@@ -1187,10 +1263,16 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
         state.rowRecord[size_t(gridRow)] = qint16(row);
         rows.push_back(row);
         colors.push_back(color);
-        if (split) {
+        if (kept) {
+            fitCache->lineIds[size_t(row)] = lines.lineId(row);
+        } else if (split) {
             fitCache->lineIds[size_t(row)] = lines.lineId(row);
             fitCache->lineWhole[size_t(row)] = 0;
             displayFitKeepItems(*fitCache, *fitLayout, row, lines.bytes(row), found, starts, ends, fitKey);
+            if (plain)
+                displayFitWalkKeep(*fitCache, row, lines.bytes(row), record);
+            else
+                displayFitWalkForget(*fitCache, row);
         } else if (fitted) {
             displayFitReadLine(*fitCache, *fitLayout, lines, row, fitKey);
         }

@@ -110,14 +110,22 @@ void TIOCellarWalkColumns::Read(TCellar &record, int row)
     record.WineData.Wine.nbVintages = 1;
 }
 
-void TIOCellarWalkColumns::ReadSplit(TCellar &record, int row, QByteArrayView line, int found, const qsizetype *starts,
+bool TIOCellarWalkColumns::ReadSplit(TCellar &record, int row, QByteArrayView line, int found, const qsizetype *starts,
                                      const qsizetype *ends)
 {
     record.WineData.Wine = blankWine_;
     record.WineData.Vintage = blankVintage_;
     record.CellarData.nwQty = blankStock_;
-    if (!readSpans(record, line, found, starts, ends)) readItems(record, row);
+    const bool plain = readSpans(record, line, found, starts, ends);
+    if (!plain) readItems(record, row);
     record.WineData.Wine.nbVintages = 1;
+    return plain;
+}
+
+bool TIOCellarWalkColumns::ReadsAs(const TIOCellarWalkColumns &other) const
+{
+    return blankWine_ == other.blankWine_ && blankVintage_ == other.blankVintage_ && blankStock_ == other.blankStock_ &&
+           valueYear_ == other.valueYear_ && columns_ == other.columns_;
 }
 
 bool TIOCellarWalkColumns::readPlain(TCellar &record, QByteArrayView line)

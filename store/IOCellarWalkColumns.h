@@ -22,8 +22,12 @@ public:
     // backslashes or a character 0, a caller has split already: its first `found` items as CellarItemSpans
     // finds them, at least ItemsRead() of them when the line has that many, with the spans of those
     // ItemsWanted() names.
-    void ReadSplit(TCellar &record, int row, QByteArrayView line, int found, const qsizetype *starts,
+    // True when the items were read from their bytes alone: what is read then follows from the line's bytes and
+    // the blank values this reader starts from, so it may be kept while both stay the same.
+    bool ReadSplit(TCellar &record, int row, QByteArrayView line, int found, const qsizetype *starts,
                    const qsizetype *ends);
+    // Whether a line's items read from their bytes alone read the same with this reader as with `other`.
+    bool ReadsAs(const TIOCellarWalkColumns &other) const;
     // How many of a line's first items Read takes.
     int ItemsRead() const { return columnCount_; }
     // The items Read takes, a bit each.

@@ -456,4 +456,82 @@ TEST_F(CellarGridFitTest, ItemsPastUnreadOnesAreReadFromTheirOwnPlaces)
     EXPECT_EQ(readAgain, waiting);
 }
 
+// The walk keeps what it read of a line for the line's bytes: a line set again with the same bytes (a cellar
+// opened again) gives what it gave, and a line changed at its place, or the same bytes read in another year (a
+// value without a year of its own takes the year it is read in), gives what a walk keeping nothing gives.
+TEST_F(CellarGridFitTest, AWalkOverLinesReadBeforeGivesWhatAWalkKeepingNothingGives)
+{
+    const QStringList headings = InitFieldLists().DefaultCellarColumns.split(QLatin1Char(','));
+    // Values grow with the years since their own.
+    IniCellar().ValueFactors.rInflation = 10.0;
+    const auto lineOf = [](TCellar wine, bool withValueYear = true) {
+        QStringList items;
+        IOCellarSplitRecordLine(IOCellarRecordToCsvLine(QString(), wine, IOCellarCellarFileColumns()), items);
+        if (!withValueYear) items[RecordFieldIndexValue(IOCellarColumnOfField(TFieldNumber(168)))] = QString();
+        return IOCellarItemsToRecordLine(items);
+    };
+    const TCellar acacia = fitWine("Acacia", "Réserve", "Shiraz", "2001", "12.5", "Barossa", "6");
+    const TCellar beta = fitWine("Beta", "B", "Merlot", "1999", "40", "Eden Valley", "1");
+    const TCellar gamma = fitWine("Gamma", "G", "Grenache", "1998", "7", "Barossa", "3");
+    IOCellarCellarLines().append(lineOf(acacia));
+    IOCellarCellarLines().append(lineOf(beta));
+    IOCellarCellarLines().append(lineOf(gamma, false));
+
+    struct TWalk {
+        int rows;
+        int bottles;
+        float value;
+        std::vector<int> records;
+        bool operator==(const TWalk &) const = default;
+    };
+    const auto walk = [&](const char *autosize) {
+        IniProgram().AutosizeCellarColumns = QString::fromLatin1(autosize);
+        TWineFilter filter = BlankWineFilter();
+        filter.CellarData.nwQty = 2;
+        TWalk w{IOCellarDisplayWines(QString(), filter, &grid_, 0, headings.join(QLatin1Char(',')), kDisplayCellar),
+                IOCellarDisplayBottles(),
+                IOCellarDisplayValue(),
+                {}};
+        for (int row = 1; row <= w.rows; ++row)
+            w.records.push_back(IOCellarRowRecord(row));
+        return w;
+    };
+    const auto setAllAgain = [] {
+        for (qsizetype line = 1; line < IOCellarCellarLines().size(); ++line)
+            IOCellarCellarLines()[line] = QString(IOCellarCellarLines()[line]);
+    };
+    const auto changed = [](TCellar wine, int field, const char *text) {
+        Set(wine, field, QString::fromLatin1(text));
+        return wine;
+    };
+    struct TCase {
+        const char *change;
+        std::function<void()> apply;
+    };
+    const TCase cases[] = {
+        {"every line set again as it was", setAllAgain},
+        {"a value changed, as long as before",
+         [&] { IOCellarCellarLines()[1] = lineOf(changed(acacia, 177, "92.5")); }},
+        {"a stock risen past the filter", [&] { IOCellarCellarLines()[2] = lineOf(changed(beta, 180, "5")); }},
+        {"a stock and a value written longer",
+         [&] { IOCellarCellarLines()[3] = lineOf(changed(changed(gamma, 177, "70000"), 180, "300"), false); }},
+        {"a vintage changed", [&] { IOCellarCellarLines()[1] = lineOf(changed(acacia, 169, "2011")); }},
+        {"the same lines read a year on",
+         [&] {
+             clock_.set(QDateTime(QDate(2022, 6, 5), QTime(10, 0)));
+             InitStartDate();
+             setAllAgain();
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.change);
+        walk("Y");
+        c.apply();
+        const TWalk keepingNothing = walk("N");
+        setAllAgain();
+        EXPECT_EQ(walk("Y"), keepingNothing);
+        EXPECT_EQ(walk("Y"), keepingNothing) << "walked again over the same lines";
+    }
+}
+
 } // namespace
