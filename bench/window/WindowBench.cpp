@@ -85,8 +85,8 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// A cellar of `wines` wines with accented names, six bottles each.
-void writeCellar(const QString &path, int wines)
+// A cellar of `wines` wines with accented names, six bottles each; another `variant` names other wines.
+void writeCellar(const QString &path, int wines, int variant = 0)
 {
     TCellarFile file;
     QString title = IOCellarTitleLine(IOCellarCellarFileColumns(), kColumnTableEnd);
@@ -100,8 +100,8 @@ void writeCellar(const QString &path, int wines)
         r.wID = qint16(i);
         set(169, QString::number(1990 + i % 30));
         set(178, QString::number(2000 + i % 30));
-        set(170, QString::fromUtf8("Château Nº %1").arg(i % 997));
-        set(171, QString::fromUtf8("Réserve Spéciale %1").arg(i % 13));
+        set(170, QString::fromUtf8("Château Nº %1").arg((i + 500 * variant) % 997));
+        set(171, QString::fromUtf8("Réserve Spéciale %1").arg((i + 5 * variant) % 13));
         set(172, i % 3 ? QStringLiteral("Shiraz") : QString::fromUtf8("Grüner Veltliner"));
         set(173, QString::fromUtf8("Côtes du Rhône"));
         set(175, i % 4 ? QStringLiteral("Red") : QStringLiteral("White"));
@@ -282,7 +282,8 @@ void BM_WindowOpen(benchmark::State &state)
     // of the same size and this one (the rounds above reopen the file already shown), ending on this one.
     const QString here = w.cellars[wines];
     const QString other = QFileInfo(here).path() + QStringLiteral("/Bench %1 wines other.clr").arg(wines);
-    if (!QFileInfo::exists(other)) writeCellar(other, wines);
+    // Other wines: the grid shows other texts, as it does for another cellar of the user's.
+    if (!QFileInfo::exists(other)) writeCellar(other, wines, 1);
     std::vector<double> others;
     for (int i = 0; i < kRounds; ++i) {
         for (const QString &path : {other, here}) {
