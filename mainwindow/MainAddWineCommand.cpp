@@ -479,7 +479,6 @@ void DoMainSetCellarWineType(QObject *button)
         MainUpdateMenus();
         return;
     }
-    MainShowColourButtons();
     UpdatePageRecordFromScreen(true);
     if (!named(m.MainCellarPageRecord)) MainMarkCellarPageEdited(true);
 }

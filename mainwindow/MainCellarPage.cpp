@@ -86,7 +86,6 @@ void checkColourButtons(std::initializer_list<QToolButton *> buttons, quint8 bit
         button->setAutoExclusive(exclusive);
         bit = quint8(bit << 1);
     }
-    MainShowColourButtons();
 }
 
 void setTabCaption(QWidget *tab, const QString &caption)

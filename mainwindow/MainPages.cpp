@@ -276,7 +276,6 @@ void MainAddWinePageToRecord(bool)
     const bool redisplay = MainAddWineTextsToRecord(t, record);
     if (t.country == PagesState().shownAddWineCountry && !storedCountry.isEmpty())
         record.CellarData.sCountry = storedCountry;
-    MainShowColourButtons();
     if (redisplay) MainDisplayAddWinePageRecord();
 }
 
@@ -322,7 +321,6 @@ void MainCellarPageToRecord(bool)
     const QString storedCountry = record.CellarData.sCountry;
     MainCellarTextsToRecord(t, record);
     if (t.country == PagesState().shownCountry) record.CellarData.sCountry = storedCountry;
-    MainShowColourButtons();
 }
 
 void MainCellarOptionToRecord(int slot)
@@ -343,12 +341,6 @@ void UpdatePageRecordFromScreen(bool flag)
     MainSetUserFieldCaptions();
 }
 
-void MainShowColourButtons()
-{
-    // A pressed colour button is drawn by its checked state, and a button repaints itself when that state
-    // changes: one left as it was shows it already, and repainting it again only costs an open its paint.
-}
-
 void MainDisplayAddWinePageRecord()
 {
     Ui::TMainForm *c = controls();
@@ -367,7 +359,6 @@ void MainDisplayAddWinePageRecord()
     setIdentityText(MainAddWineIdentityField(TIdentityField::Region), decodedStored(RefRegionDisplayName(r)));
     c->sAddWineValue->setText(t.value);
     pressColourButtons(*c, false, r.WineData.Wine.bRedOrWhite);
-    MainShowColourButtons();
     const QString country = InitCountryNameOfCode(r.CellarData.sCountry);
     if (!country.isEmpty()) c->sAddWineCountry->setText(country);
     PagesState().shownAddWineCountry = c->sAddWineCountry->text();
@@ -413,7 +404,6 @@ void MainDisplayCellarPageRecord()
     c->sCellarVR->setText(t.merit);
     c->sCellarValue->setText(t.value);
     pressColourButtons(*c, true, r.WineData.Wine.bRedOrWhite);
-    MainShowColourButtons();
     c->sCellarBarcode->setText(decodedStored(r.CellarData.sBarcode));
     showCaseTexts(c->sCellarCases, c->sCellarBottles, c->sCellarTotal, t);
 

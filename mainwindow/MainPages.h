@@ -28,7 +28,6 @@ void UpdatePageRecordFromScreen(bool flag);
 
 void MainDisplayAddWinePageRecord();
 void MainDisplayCellarPageRecord();
-void MainShowColourButtons();
 void MainSetCellarSearchFields(const TCellar &record);
 void MainSetCellarSearchFieldsFromRecord(const TListRecord &record);
 // The Cellar page's picture shows an empty wine.
