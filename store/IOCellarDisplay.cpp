@@ -787,12 +787,15 @@ struct TDisplayFitCache {
     // line's ids above were read from the same bytes: a line read again with the same bytes (a cellar opened
     // again) is neither split nor read again.
     std::optional<TIOCellarWalkColumns> walkReader; // the reader the kept readings were made with
-    std::vector<char> walkKept;
-    std::vector<TWine> walkWine;
-    std::vector<TVintage> walkVintage;
-    std::vector<qint16> walkStock;
-    std::vector<qsizetype> walkBytesAt; // where the line's bytes lie in walkBytes
-    std::vector<qsizetype> walkBytesSize;
+    struct TWalkKept {
+        bool kept = false;
+        TWine wine;
+        TVintage vintage;
+        qint16 stock = 0;
+        qsizetype bytesAt = 0; // where the line's bytes lie in walkBytes
+        qsizetype bytesSize = 0;
+    };
+    std::vector<TWalkKept> walkKept;
     QByteArray walkBytes;
     qsizetype walkBytesLive = 0; // the bytes of the readings kept, the rest of walkBytes being lines since read
 };
@@ -938,42 +941,41 @@ void displayFitKeepItems(TDisplayFitCache &cache, const TDisplayFitLayout &layou
 // Drops the walk's reading kept for line `line`.
 void displayFitWalkForget(TDisplayFitCache &cache, qsizetype line)
 {
-    if (size_t(line) >= cache.walkKept.size() || cache.walkKept[size_t(line)] == 0) return;
-    cache.walkKept[size_t(line)] = 0;
-    cache.walkBytesLive -= cache.walkBytesSize[size_t(line)];
+    if (size_t(line) >= cache.walkKept.size() || !cache.walkKept[size_t(line)].kept) return;
+    cache.walkKept[size_t(line)].kept = false;
+    cache.walkBytesLive -= cache.walkKept[size_t(line)].bytesSize;
 }
 
 // Keeps the walk's reading of line `line` from its bytes, read while the line's ids were read from them.
 void displayFitWalkKeep(TDisplayFitCache &cache, qsizetype line, QByteArrayView bytes, const TCellar &record)
 {
-    const size_t at = size_t(line);
-    const bool inPlace = cache.walkKept[at] != 0 && cache.walkBytesSize[at] >= bytes.size();
+    TDisplayFitCache::TWalkKept &k = cache.walkKept[size_t(line)];
+    const bool inPlace = k.kept && k.bytesSize >= bytes.size();
     displayFitWalkForget(cache, line);
     if (!inPlace) {
-        cache.walkBytesAt[at] = cache.walkBytes.size();
+        k.bytesAt = cache.walkBytes.size();
         cache.walkBytes.append(bytes.data(), bytes.size());
     } else if (!bytes.isEmpty()) {
-        std::memcpy(cache.walkBytes.data() + cache.walkBytesAt[at], bytes.data(), size_t(bytes.size()));
+        std::memcpy(cache.walkBytes.data() + k.bytesAt, bytes.data(), size_t(bytes.size()));
     }
-    cache.walkBytesSize[at] = bytes.size();
+    k.bytesSize = bytes.size();
     cache.walkBytesLive += bytes.size();
-    cache.walkWine[at] = record.WineData.Wine;
-    cache.walkVintage[at] = record.WineData.Vintage;
-    cache.walkStock[at] = record.CellarData.nwQty;
-    cache.walkKept[at] = 1;
+    k.wine = record.WineData.Wine;
+    k.vintage = record.WineData.Vintage;
+    k.stock = record.CellarData.nwQty;
+    k.kept = true;
 }
 
 // Sets the record to the walk's reading kept for line `line`; false when none is kept for these bytes.
 bool displayFitWalkKept(const TDisplayFitCache &cache, qsizetype line, QByteArrayView bytes, TCellar &record)
 {
-    const size_t at = size_t(line);
-    if (at >= cache.walkKept.size() || cache.walkKept[at] == 0 ||
-        !displayFitSame(QByteArrayView(cache.walkBytes.constData() + cache.walkBytesAt[at], cache.walkBytesSize[at]),
-                        bytes))
+    if (size_t(line) >= cache.walkKept.size()) return false;
+    const TDisplayFitCache::TWalkKept &k = cache.walkKept[size_t(line)];
+    if (!k.kept || !displayFitSame(QByteArrayView(cache.walkBytes.constData() + k.bytesAt, k.bytesSize), bytes))
         return false;
-    record.WineData.Wine = cache.walkWine[at];
-    record.WineData.Vintage = cache.walkVintage[at];
-    record.CellarData.nwQty = cache.walkStock[at];
+    record.WineData.Wine = k.wine;
+    record.WineData.Vintage = k.vintage;
+    record.CellarData.nwQty = k.stock;
     return true;
 }
 
@@ -1211,15 +1213,7 @@ int displayAllWinesOnRead(int leastStock, qint8 vintage, qint8 peak)
             for (qsizetype line = 0; line < qsizetype(fitCache->walkKept.size()); ++line)
                 displayFitWalkForget(*fitCache, line);
         }
-        if (fitCache->walkKept.size() < size_t(lines.size())) {
-            const size_t n = size_t(lines.size());
-            fitCache->walkKept.resize(n, 0);
-            fitCache->walkWine.resize(n);
-            fitCache->walkVintage.resize(n);
-            fitCache->walkStock.resize(n, 0);
-            fitCache->walkBytesAt.resize(n, 0);
-            fitCache->walkBytesSize.resize(n, 0);
-        }
+        if (fitCache->walkKept.size() < size_t(lines.size())) fitCache->walkKept.resize(size_t(lines.size()));
     }
     const int splitItems = fitLayout ? std::max(fitLayout->itemsRead, walk.ItemsRead()) : 0;
     const quint64 splitWanted = fitLayout ? fitLayout->wanted | walk.ItemsWanted() : 0;
