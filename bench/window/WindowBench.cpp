@@ -120,7 +120,12 @@ struct TWindow {
     std::optional<platform::TDialogSeam::Scoped> dialogScope;
     std::optional<TProgramRun> run;
     std::map<int, QString> cellars;
+    // A cellar of the same size with other wines: the user's common open is of another cellar than the one shown.
+    std::map<int, QString> others;
     std::map<int, double> storeOpenMs;
+    // The store-level open of a cellar right after the other one was open, as the window's open of another
+    // cellar comes: what the store read of the closed cellar's lines is of no use to it.
+    std::map<int, double> storeOtherOpenMs;
 
     TMainForm &form() { return run->MainForm(); }
     template <class T = QWidget> T *child(const char *name) { return form().findChild<T *>(QLatin1String(name)); }
@@ -184,6 +189,9 @@ TWindow &window()
         const QString path = folder + QStringLiteral("Bench %1 wines.clr").arg(wines);
         writeCellar(path, wines);
         w->cellars[wines] = path;
+        // Other wines: the grid shows other texts, as it does for another cellar of the user's.
+        w->others[wines] = folder + QStringLiteral("Bench %1 wines other.clr").arg(wines);
+        writeCellar(w->others[wines], wines, 1);
     }
 
     w->run.emplace();
@@ -213,6 +221,17 @@ TWindow &window()
                 IOCellarClose();
             }
             w->storeOpenMs[wines] = median(opens);
+            // The two cellars in turn, as the window's rounds of another cellar open them.
+            std::vector<double> turns;
+            for (int i = 0; i < kRounds; ++i) {
+                for (const QString &file : {w->others[wines], path}) {
+                    const auto start = TClock::now();
+                    IOCellarOpenTheCellar({file, true});
+                    turns.push_back(msSince(start));
+                    IOCellarClose();
+                }
+            }
+            w->storeOtherOpenMs[wines] = median(turns);
         }
         GridSetMainGrids(&w->grid()->Buffer(), &w->child<platform::TStringGrid>("StringGridAddWineWines")->Buffer());
     }
@@ -281,9 +300,7 @@ void BM_WindowOpen(benchmark::State &state)
     // The user's common open: another cellar than the one shown. Rounds alternate between a second cellar
     // of the same size and this one (the rounds above reopen the file already shown), ending on this one.
     const QString here = w.cellars[wines];
-    const QString other = QFileInfo(here).path() + QStringLiteral("/Bench %1 wines other.clr").arg(wines);
-    // Other wines: the grid shows other texts, as it does for another cellar of the user's.
-    if (!QFileInfo::exists(other)) writeCellar(other, wines, 1);
+    const QString other = w.others[wines];
     std::vector<double> others;
     for (int i = 0; i < kRounds; ++i) {
         for (const QString &path : {other, here}) {
@@ -300,6 +317,8 @@ void BM_WindowOpen(benchmark::State &state)
     IOCellarWaitForBackups();
     state.counters["other_ms"] = median(others);
     state.counters["other_ratio"] = median(others) / w.storeOpenMs[wines];
+    state.counters["store_other_open_ms"] = w.storeOtherOpenMs[wines];
+    state.counters["other_to_store_other"] = median(others) / w.storeOtherOpenMs[wines];
 }
 BENCHMARK(BM_WindowOpen)->Arg(4000)->Arg(16000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
