@@ -8,8 +8,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -108,20 +110,24 @@ void LogTraceFlush()
     }
     if (due) {
         if (s.file.openAt(s.folder + QStringLiteral("Brosk ") + InitState().TodayText + QStringLiteral(".log"))) {
-            for (int i = 0; i < kLinesPerPass; ++i) {
-                QString line;
-                {
-                    std::lock_guard<std::mutex> guard(logLock());
-                    if (s.pending->isEmpty()) break;
-                    line = s.pending->first();
-                }
-                if (!s.file.append(line.toUtf8() + '\n')) {
-                    s.file.close(); // this line and the later ones wait for the next pass
-                    break;
-                }
+            QStringList lines;
+            {
                 std::lock_guard<std::mutex> guard(logLock());
-                s.pending->removeFirst();
+                if (s.pending) lines = s.pending->mid(0, kLinesPerPass);
             }
+            // The pass's lines go out in one write; a line a full disk cuts short is taken back whole.
+            QByteArray bytes;
+            std::vector<qsizetype> lineEnds;
+            lineEnds.reserve(size_t(lines.size()));
+            for (const QString &line : lines) {
+                bytes += line.toUtf8();
+                bytes += '\n';
+                lineEnds.push_back(bytes.size());
+            }
+            const qsizetype written = s.file.appendPieces(bytes, lineEnds);
+            if (written < lines.size()) s.file.close(); // the line cut short and the later ones wait for the next pass
+            std::lock_guard<std::mutex> guard(logLock());
+            if (s.pending) s.pending->remove(0, std::min(written, s.pending->size()));
         }
     }
     std::lock_guard<std::mutex> guard(logLock());

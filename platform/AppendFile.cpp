@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace platform
@@ -65,9 +66,9 @@ bool TAppendFile::openAt(const QString &path)
     return true;
 }
 
-bool TAppendFile::append(const QByteArray &bytes)
+qsizetype TAppendFile::appendPieces(const QByteArray &bytes, const std::vector<qsizetype> &pieceEnds)
 {
-    if (fd_ < 0) return false;
+    if (fd_ < 0) return 0;
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
@@ -76,15 +77,17 @@ bool TAppendFile::append(const QByteArray &bytes)
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
-            // The file ends with what this call wrote: cut it off so no partial piece stays behind.
-            if (done > 0) {
+            // The file ends with what this call wrote: cut it back to the last whole piece.
+            const auto whole = std::upper_bound(pieceEnds.cbegin(), pieceEnds.cend(), done);
+            const qsizetype kept = whole == pieceEnds.cbegin() ? 0 : *(whole - 1);
+            if (done > kept) {
                 const off_t end = ::lseek(fd_, 0, SEEK_END);
-                if (end >= done) (void)::ftruncate(fd_, end - done);
+                if (end >= done - kept) (void)::ftruncate(fd_, end - (done - kept));
             }
-            return false;
+            return qsizetype(whole - pieceEnds.cbegin());
         }
     }
-    return true;
+    return qsizetype(pieceEnds.size());
 }
 
 void TAppendFile::close()

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace platform
 {
 
@@ -21,8 +23,10 @@ public:
 
     // Makes the open file the one the path names now, creating it when missing; false when it cannot.
     bool openAt(const QString &path);
-    // Appends all the bytes or, when a write fails part way, takes back what it wrote and returns false.
-    bool append(const QByteArray &bytes);
+    // Appends the bytes, whose pieces end at `pieceEnds` (ascending, the last one the size), and returns how
+    // many pieces it kept: when a write fails part way, the pieces written whole stay and what it wrote of the
+    // next one is cut off, so no piece is left in part.
+    qsizetype appendPieces(const QByteArray &bytes, const std::vector<qsizetype> &pieceEnds);
     void close();
     bool isOpen() const { return fd_ >= 0; }
 

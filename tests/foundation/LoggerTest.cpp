@@ -236,6 +236,54 @@ TEST_F(LoggerTest, ALineThatDoesNotFitLeavesNoPartBehindAndWaits)
     EXPECT_EQ(fileLines(), (QStringList{"9:05.07.042 first", "9:05.07.042 a line longer than what is left"}));
 }
 
+// A pass's lines cut short by a full disk: those written whole stay, the one cut is taken back whole and
+// waits with the later ones, and the next pass writes them after the kept ones, in order.
+TEST_F(LoggerTest, APassCutShortKeepsItsWholeLinesAndTheRestWaitInOrder)
+{
+    const QStringList texts{"one", "two", "three", "four"};
+    struct Row {
+        const char *shows;
+        int wholeLines; // lines that fit before the cut
+        int cutInto;    // bytes of the next line that would fit
+    } rows[] = {
+        {"cut in the first line", 0, 4},
+        {"cut in the third line", 2, 7},
+        {"cut right after the second line", 2, 0},
+        {"cut at the last line's end", 4, 0},
+    };
+    int n = 0;
+    for (const Row &row : rows) {
+        const QString folder = home.userDir() + QStringLiteral("/Log %1/").arg(++n);
+        UtilForceFolder(folder);
+        LogSetFolder(folder);
+        const QString file = folder + "Brosk 05 Mar 2021.log";
+        const auto fileLines = [&file] {
+            QStringList lines = QString::fromUtf8(ReadFileBytes(file)).split('\n');
+            if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+            return lines;
+        };
+        LogTraceAndFlush("first");
+        const qint64 start = ReadFileBytes(file).size();
+        qint64 fits = start + row.cutInto;
+        for (int i = 0; i < row.wholeLines; ++i)
+            fits += QByteArray("9:05.07.042 ").size() + texts[i].size() + 1;
+        QStringList stamped;
+        for (const QString &text : texts)
+            stamped << "9:05.07.042 " + text;
+        {
+            FileSizeLimit limit(fits);
+            for (const QString &text : texts)
+                LogTrace(text);
+            LogTraceAndFlush(QString());
+            EXPECT_EQ(fileLines(), QStringList{"9:05.07.042 first"} + stamped.mid(0, row.wholeLines)) << row.shows;
+            EXPECT_EQ(LogPendingLines(), stamped.mid(row.wholeLines)) << row.shows;
+        }
+        LogTraceAndFlush(QString());
+        EXPECT_EQ(fileLines(), QStringList{"9:05.07.042 first"} + stamped) << row.shows;
+        EXPECT_TRUE(LogPendingLines().isEmpty()) << row.shows;
+    }
+}
+
 // The end of the log lets go of the day's file it kept open.
 TEST_F(LoggerTest, ShutDownLetsGoOfTheFile)
 {
