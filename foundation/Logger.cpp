@@ -56,9 +56,28 @@ QString twoDigits(int n)
 QString LogTimeStamp()
 {
     const QTime t = platform::Now().time();
-    return QString::number(t.hour()) + QLatin1Char(':') + twoDigits(t.minute()) + QLatin1Char('.') +
-           twoDigits(t.second()) + QLatin1Char('.') + QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0')) +
-           QLatin1Char(' ');
+    if (!t.isValid()) {
+        return QString::number(t.hour()) + QLatin1Char(':') + twoDigits(t.minute()) + QLatin1Char('.') +
+               twoDigits(t.second()) + QLatin1Char('.') + QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0')) +
+               QLatin1Char(' ');
+    }
+    // Every trace line is stamped: the digits are put down by hand rather than through formatted arguments.
+    char text[13];
+    int n = 0;
+    const int hour = t.hour();
+    if (hour >= 10) text[n++] = char('0' + hour / 10);
+    text[n++] = char('0' + hour % 10);
+    const auto put = [&text, &n](char separator, int value, int digits) {
+        text[n++] = separator;
+        for (int d = digits - 1, at = n; d >= 0; --d, value /= 10)
+            text[at + d] = char('0' + value % 10);
+        n += digits;
+    };
+    put(':', t.minute(), 2);
+    put('.', t.second(), 2);
+    put('.', t.msec(), 3);
+    text[n++] = ' ';
+    return QString::fromLatin1(text, n);
 }
 
 bool LogTraceKeepsLines()

@@ -284,6 +284,23 @@ TEST_F(LoggerTest, APassCutShortKeepsItsWholeLinesAndTheRestWaitInOrder)
     }
 }
 
+// The stamp of every line: the hour without a leading zero, the rest padded.
+TEST_F(LoggerTest, TimeStampsOfTheDaysEdges)
+{
+    struct Row {
+        QTime time;
+        const char *stamp;
+    } rows[] = {
+        {QTime(0, 0, 0, 0), "0:00.00.000 "},       {QTime(9, 9, 9, 9), "9:09.09.009 "},
+        {QTime(10, 10, 10, 10), "10:10.10.010 "},  {QTime(12, 34, 56, 780), "12:34.56.780 "},
+        {QTime(23, 59, 59, 999), "23:59.59.999 "},
+    };
+    for (const Row &row : rows) {
+        clock.set(QDateTime(QDate(2021, 3, 5), row.time));
+        EXPECT_EQ(LogTimeStamp(), QString::fromLatin1(row.stamp)) << row.stamp;
+    }
+}
+
 // The end of the log lets go of the day's file it kept open.
 TEST_F(LoggerTest, ShutDownLetsGoOfTheFile)
 {
