@@ -461,11 +461,6 @@ void MainSetCellarSearchFieldsFromRecord(const TListRecord &record)
     MainSetCellarSearchFields(copy.ToOldRecord());
 }
 
-void MainShowBlankLabelImage()
-{
-    showPicture(BlankCellarRecord(), true);
-}
-
 void MainSetGridTextScale()
 {
     MainSetUserFieldCaptions();

@@ -30,8 +30,6 @@ void MainDisplayAddWinePageRecord();
 void MainDisplayCellarPageRecord();
 void MainSetCellarSearchFields(const TCellar &record);
 void MainSetCellarSearchFieldsFromRecord(const TListRecord &record);
-// The Cellar page's picture shows an empty wine.
-void MainShowBlankLabelImage();
 void MainSetGridTextScale();
 void MainFillCellarTagList(TCellar &record);
 // Gives the Cellar page's identity drop-downs the open cellar's lists, made when each first needs them.

@@ -604,7 +604,8 @@ void Clearall()
     c->sFieldCellarSearch->clear();
     MainSetPageWebLink(MainCurrentPageIndex(), QString());
     MainSetPageEmail(MainCurrentPageIndex(), QString());
-    MainShowBlankLabelImage();
+    // The blank record's display above showed the picture of a wine without names, the blank label: a
+    // second show of it would only copy the record twice more to find the same picture on screen.
     IOCellarClearBottleListCache();
 }
 

@@ -276,6 +276,31 @@ TEST_F(MainPageServicesFormTest, TheWineryLinkAndMailAddressOfARecordPageReachTh
     EXPECT_EQ(pictures.last(), QStringLiteral("Cellar:")) << "the picture of an empty wine";
 }
 
+TEST_F(MainPageServicesFormTest, AClearedCellarPageShowsTheEmptyWinesPictureOnce)
+{
+    create();
+    MainSelectPage(child(QStringLiteral("TabSheetCellar")), false);
+    struct Row {
+        const char *before; // the page's wine before the clear
+        const char *winery;
+        const char *hideZeroStock;
+    } rows[] = {{"a wine shown", "Gamma Hill", "N"},
+                {"a blank page", "", "N"},
+                {"a wine shown, zero stock hidden", "Gamma Hill", "Y"},
+                {"a blank page, zero stock hidden", "", "Y"}};
+    for (const Row &row : rows) {
+        IniProgram().CellarHideZeroStock = QString::fromLatin1(row.hideZeroStock);
+        TCellar &c = MainState().MainCellarPageRecord;
+        c = BlankCellarRecord();
+        IOCellarSetFieldText(QString(), c, 170_fn, 0, QString::fromLatin1(row.winery));
+        MainDisplayCellarPageRecord();
+        pictures.clear();
+        DoMainClearCellarPage();
+        EXPECT_EQ(pictures, QStringList{QStringLiteral("Cellar:")}) << row.before;
+        EXPECT_TRUE(MainState().MainCellarPageRecord.WineData.Text.sWinery.isEmpty()) << row.before;
+    }
+}
+
 TEST_F(MainPageServicesFormTest, AnAddWineRecordShowsTheWineryDetailsOfItsOwnWineryOnly)
 {
     create();
