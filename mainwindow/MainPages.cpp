@@ -1,6 +1,7 @@
 #include "mainwindow/MainPages.h"
 
 #include "foundation/Country.h"
+#include "foundation/FieldNames.h"
 #include "foundation/IniSettings.h"
 #include "foundation/Logger.h"
 #include "foundation/Main.h"
@@ -203,7 +204,7 @@ void MainSetUserField(QStringList &captions, int bottle, TCellar &record, int sl
     field->SetIsDropDown(kind.isDropDown);
     field->SetIsDate(kind.isDate);
     if (kind.csvLater)
-        field->SetCsvLater([f] { return MainFieldDropDownCsv(f); });
+        field->SetCsvLater([f] { return MainFieldDropDownCsv(f); }, FieldNumberValue(f));
     else
         field->SetCsv(kind.csv);
     field->SetText(MainOptionFieldValue(record, f, bottle));

@@ -77,14 +77,20 @@ void TField::SetCsv(const QString &csv)
     if (Active() != nullptr) ComboSetList(Active(), csv);
 }
 
-void TField::SetCsvLater(std::function<QString()> makeCsv)
+void TField::SetCsvLater(std::function<QString()> makeCsv, int source)
 {
     if (Active() == nullptr) {
         SetCsv(makeCsv());
         return;
     }
+    // Still waiting in the same control, a list of the same source will be made as the new one would: giving
+    // it again would only find the combo's waiting list and install its watch anew, at every page display.
+    if (source != kCsvNoSource && ThisCsvLater && source == ThisCsvLaterSource && ThisCsvLaterList != nullptr &&
+        ThisCsvLaterList->parent() == Active() && ComboListWaiting(ThisCsvLaterList))
+        return;
     ThisCsvLater = true;
-    ComboSetListLater(Active(), std::move(makeCsv));
+    ThisCsvLaterSource = source;
+    ThisCsvLaterList = ComboSetListLater(Active(), std::move(makeCsv));
 }
 
 QString TField::Text() const

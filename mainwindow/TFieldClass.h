@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -29,8 +30,10 @@ public:
 
     QString Csv() const;
     void SetCsv(const QString &csv);
-    // The list made only when the control first needs its items (a combo's drop-down or completer).
-    void SetCsvLater(std::function<QString()> makeCsv);
+    // The list made only when the control first needs its items (a combo's drop-down or completer). A source
+    // (0 or more) names what the list is made of: a list of the same source still waiting is kept.
+    void SetCsvLater(std::function<QString()> makeCsv, int source = kCsvNoSource);
+    static constexpr int kCsvNoSource = -1;
     QString Text() const;
     void SetText(const QString &text);
     QDate Date() const;
@@ -66,6 +69,8 @@ private:
     QString ThisCsv;
     // A list set for later: whatever the list is then, the next SetCsv gives it again.
     bool ThisCsvLater = false;
+    int ThisCsvLaterSource = kCsvNoSource;
+    QPointer<QObject> ThisCsvLaterList; // the control's waiting list, given by the last list set for later
     bool ThisIsDate = false;
     bool ThisIsDropDown = false;
     bool ThisIsEnabled = true;

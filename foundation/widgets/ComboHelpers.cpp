@@ -87,6 +87,7 @@ public:
         ComboSetList(combo, make());
     }
     void drop() { make_ = nullptr; }
+    bool waiting() const { return static_cast<bool>(make_); }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -131,17 +132,24 @@ void settleItems(QObject *control)
 
 } // namespace
 
-void ComboSetListLater(QObject *control, std::function<QString()> makeCommaText)
+QObject *ComboSetListLater(QObject *control, std::function<QString()> makeCommaText)
 {
     QComboBox *combo = anyCombo(control);
     if (combo == nullptr) {
         ComboSetList(control, makeCommaText());
-        return;
+        return nullptr;
     }
-    if (TPendingList *pending = pendingList(combo))
+    if (TPendingList *pending = pendingList(combo)) {
         pending->renew(std::move(makeCommaText));
-    else
-        new TPendingList(combo, std::move(makeCommaText));
+        return pending;
+    }
+    return new TPendingList(combo, std::move(makeCommaText));
+}
+
+bool ComboListWaiting(const QObject *waitingList)
+{
+    const auto *pending = dynamic_cast<const TPendingList *>(waitingList);
+    return pending != nullptr && pending->waiting();
 }
 
 QString ComboSetList(QObject *control, const QString &commaText)

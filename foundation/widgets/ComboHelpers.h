@@ -20,8 +20,11 @@ inline const QString kComboTooMany = QStringLiteral("(Too many to show - type a 
 QString ComboSetList(QObject *control, const QString &commaText);
 // The comma text of a combo's list made only when the combo first needs its items: its drop-down opens,
 // it takes the focus (its completer then reads them), the wheel turns it, or a helper here reads or changes
-// its items. A list set before then replaces it. Other controls get their list at once.
-void ComboSetListLater(QObject *control, std::function<QString()> makeCommaText);
+// its items. A list set before then replaces it. Other controls get their list at once. Gives the combo's
+// waiting list, which ComboListWaiting asks about (null for other controls).
+QObject *ComboSetListLater(QObject *control, std::function<QString()> makeCommaText);
+// Whether a waiting list is still to be made: not yet needed, nor replaced by a list set at once.
+bool ComboListWaiting(const QObject *waitingList);
 QString ComboSelect(QObject *control, const QString &text);
 void ComboEnsureItem(QObject *control, const QString &text);
 void ComboSetItems(QObject *control, const QStringList &list, bool emptyFirst);

@@ -5,9 +5,13 @@
 #include "platform/widgets/LookupEdit.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QFocusEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -113,6 +117,74 @@ TEST_F(TFieldClassTest, ADropDownListIsCappedAndNotFilledTwiceWithTheSameText)
     combo->addItem(QStringLiteral("added by hand"));
     field.SetCsv(QStringLiteral(",Red,White"));
     EXPECT_EQ(combo->count(), 4) << "the same text again leaves the list alone";
+}
+
+// A list given for later again from the same source, while the last is still waiting, is kept: it would be
+// made the same. Beside a twin combo given every list for later as it comes, the lists made are the same
+// whatever the field's list was before.
+TEST_F(TFieldClassTest, ALaterListOfTheSameSourceStillWaitingIsKept)
+{
+    constexpr int kRed = 14;
+    constexpr int kSize = 82;
+    QStringList made;
+    const auto maker = [&made](int source, const char *which) {
+        return [&made, source, which] {
+            made << QString::fromLatin1(which);
+            return source == kRed ? QStringLiteral(",Red,White") : QStringLiteral(",375 ml,750 ml");
+        };
+    };
+    const auto need = [](QComboBox *box) {
+        QFocusEvent focus(QEvent::FocusIn);
+        QCoreApplication::sendEvent(box, &focus);
+    };
+    struct Row {
+        const char *before;
+        int firstSource, secondSource;
+        std::function<void(TField &, QComboBox *)> between;
+        const char *maker; // the one that makes the field's list
+    } rows[] = {
+        {"waiting, same source", kRed, kRed, {}, "first"},
+        {"waiting, another source", kSize, kRed, {}, "second"},
+        {"waiting, no source named", TField::kCsvNoSource, TField::kCsvNoSource, {}, "second"},
+        {"made", kRed, kRed, [need](TField &, QComboBox *box) { need(box); }, "second"},
+        {"replaced by a list set at once", kRed, kRed, [](TField &f, QComboBox *) { f.SetCsv(QStringLiteral(",Now")); },
+         "second"},
+        {"its items read", kRed, kRed, [](TField &f, QComboBox *) { (void)f.Csv(); }, "second"},
+        {"a plain field meanwhile", kRed, kRed,
+         [](TField &f, QComboBox *) {
+             f.SetIsDropDown(false);
+             f.SetIsDropDown(true);
+         },
+         "first"},
+    };
+    for (const Row &row : rows) {
+        QWidget rowPage;
+        auto *box = new QComboBox(&rowPage);
+        auto *twin = new QComboBox(&rowPage);
+        box->setEditable(true);
+        twin->setEditable(true);
+        TField f;
+        f.SetField(new platform::LookupEdit(&rowPage));
+        f.SetCombo(box);
+        f.SetIsDropDown(true);
+        f.SetCsvLater(maker(row.firstSource, "first"), row.firstSource);
+        ComboSetListLater(twin, maker(row.firstSource, "twin"));
+        if (row.between) {
+            row.between(f, box);
+            TField twinField;
+            twinField.SetCombo(twin);
+            twinField.SetIsDropDown(true);
+            row.between(twinField, twin);
+        }
+        made.clear();
+        f.SetCsvLater(maker(row.secondSource, "second"), row.secondSource);
+        ComboSetListLater(twin, maker(row.secondSource, "twin"));
+        need(box);
+        need(twin);
+        EXPECT_EQ(made, (QStringList{QString::fromLatin1(row.maker), QStringLiteral("twin")})) << row.before;
+        EXPECT_EQ(ComboSetList(box, kComboNoValue), ComboSetList(twin, kComboNoValue)) << row.before;
+        EXPECT_EQ(box->currentText(), twin->currentText()) << row.before;
+    }
 }
 
 TEST_F(TFieldClassTest, AddIfUniqueReadsTheEditsListAndWritesTheActiveOne)
