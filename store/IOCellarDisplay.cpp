@@ -881,10 +881,25 @@ std::optional<TDisplayFitLayout> displayFitLayout(const std::array<int, kFieldNa
     return layout;
 }
 
+// Moves the bytes of the walk's readings kept together, leaving out those of lines read since: a line read
+// longer than before takes new room at the end, so the bytes grow with every other cellar opened.
+void displayFitWalkCompact(TDisplayFitCache &cache)
+{
+    QByteArray bytes;
+    bytes.reserve(cache.walkBytesLive);
+    for (TDisplayFitCache::TWalkKept &k : cache.walkKept) {
+        if (!k.kept) continue;
+        const qsizetype at = bytes.size();
+        bytes.append(cache.walkBytes.constData() + k.bytesAt, k.bytesSize);
+        k.bytesAt = at;
+    }
+    cache.walkBytes = std::move(bytes);
+}
+
 // Starts the cache again for another column table or cellar name: ids made for another column table mean
 // nothing here. Items no line holds any more leave their ids behind until there are many more of them than
 // lines. The ids stand for bytes and the lines are known by ids never given twice, so another file opened
-// keeps what the last one's items read.
+// keeps what the last one's items read; the walk's bytes of lines read since are dropped without the ids.
 void displayFitCacheFor(TDisplayFitCache &cache, const std::array<int, kFieldNameCount> &columns,
                         const QString &cellarName, size_t shownCount, qsizetype lineCount)
 {
@@ -895,7 +910,7 @@ void displayFitCacheFor(TDisplayFitCache &cache, const std::array<int, kFieldNam
             ids += known.size();
         for (const auto &known : cache.nameIds)
             ids += known.size();
-        return ids > 4 * stride * (lineCount + 1024) || cache.walkBytes.size() > 2 * cache.walkBytesLive + (1 << 20);
+        return ids > 4 * stride * (lineCount + 1024);
     };
     if (cache.columns != columns || cache.cellarName != cellarName || outgrown()) {
         cache = TDisplayFitCache();
@@ -903,6 +918,7 @@ void displayFitCacheFor(TDisplayFitCache &cache, const std::array<int, kFieldNam
         cache.cellarName = cellarName;
         cache.keyIds.resize(shownCount);
     }
+    if (cache.walkBytes.size() > 2 * cache.walkBytesLive + (1 << 20)) displayFitWalkCompact(cache);
     if (cache.lineIds.size() < size_t(lineCount)) {
         cache.lineIds.resize(size_t(lineCount), 0);
         cache.lineWhole.resize(size_t(lineCount), 0);

@@ -534,4 +534,50 @@ TEST_F(CellarGridFitTest, AWalkOverLinesReadBeforeGivesWhatAWalkKeepingNothingGi
     }
 }
 
+// Other cellars opened in turn, each line read longer than the last time: the walk's bytes of the lines read
+// before pile up and are dropped, and through it all the fit after each display reads no line, gives the widths
+// of the rows made, and a walk over the same lines set again gives what a walk keeping nothing gives.
+TEST_F(CellarGridFitTest, CellarsOpenedInTurnKeepTheWalksReadingsAndTheFitsIds)
+{
+    const QStringList headings = InitFieldLists().DefaultCellarColumns.split(QLatin1Char(','));
+    const auto walk = [&](const char *autosize) {
+        IniProgram().AutosizeCellarColumns = QString::fromLatin1(autosize);
+        TWineFilter filter = BlankWineFilter();
+        filter.CellarData.nwQty = 2;
+        std::vector<int> seen{
+            IOCellarDisplayWines(QString(), filter, &grid_, 0, headings.join(QLatin1Char(',')), kDisplayCellar),
+            IOCellarDisplayBottles(), int(IOCellarDisplayValue() * 100)};
+        for (int row = 1; row <= seen.front(); ++row)
+            seen.push_back(IOCellarRowRecord(row));
+        return seen;
+    };
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        IOCellarFlushPendingRecord();
+        IOCellarCellarLines().clear();
+        IOCellarCellarLines().append(QString());
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray vintage = QByteArray::number(1990 + (i + round) % 20);
+            const QByteArray value = QByteArray::number((i * 7 + round) % 50) + ".25";
+            const QByteArray stock = QByteArray::number((i + round) % 4);
+            TCellar r = fitWine(QByteArray("Winery " + QByteArray::number((i + 3 * round) % 37)).constData(),
+                                QByteArray(round % 5 + 1, 'L').constData(), "Shiraz", vintage.constData(),
+                                value.constData(), round % 2 ? "Barossa" : "Eden Valley", stock.constData());
+            // A note read by no shown column makes the line longer each round.
+            Set(r, 196, QString(3000 + 50 * round, QLatin1Char('n')));
+            AddLines({r});
+        }
+        IniProgram().AutosizeCellarColumns = QStringLiteral("Y");
+        const qint64 before = IOCellarFitLinesRead();
+        const std::vector<int> waiting = fittedWidths(headings, false);
+        EXPECT_EQ(IOCellarFitLinesRead() - before, 0) << "the walk read every line for the fit";
+        EXPECT_EQ(waiting, fittedWidths(headings, true));
+
+        const std::vector<int> keepingNothing = walk("N");
+        for (qsizetype line = 1; line < IOCellarCellarLines().size(); ++line)
+            IOCellarCellarLines()[line] = QString(IOCellarCellarLines()[line]);
+        EXPECT_EQ(walk("Y"), keepingNothing);
+    }
+}
+
 } // namespace
