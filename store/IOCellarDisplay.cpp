@@ -1097,16 +1097,26 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
         // Texts are made at the display's moment, as its rows are.
         const platform::FixedClock then(moment);
         const platform::TClockSeam::Scoped pin(&then);
-        const auto columnText = [&](int line, const TDisplayFitColumn &column) {
+        // The texts of the columns whose item sets a row brings first, from one read of the items of them all:
+        // a text is made of its own items, so the others read beside them leave it as it is.
+        const auto giveColumnTexts = [&](int line, const std::vector<size_t> &fresh) {
+            std::array<TFieldNumber, kCellarFileColumnCount + 1> table = shown[fresh.front()].read;
+            for (size_t k = 1; k < fresh.size(); ++k)
+                for (size_t c = 0; c < table.size(); ++c)
+                    if (table[c] == TFieldNumber::None) table[c] = shown[fresh[k]].read[c];
             TCellar record;
-            readColumns(record, line, column.read);
-            QString text;
+            readColumns(record, line, table);
             displayRowFieldTexts(cellarName, record, kDisplayCellar, [&](TFieldNumber field, const auto &make) {
-                if (field == column.field) text = make();
+                for (size_t s : fresh) {
+                    if (shown[s].field != field) continue;
+                    QString text = make();
+                    StrDecodeEntities(text);
+                    give(shown[s].column, text);
+                }
             });
-            StrDecodeEntities(text);
-            return text;
         };
+        std::vector<size_t> fresh;
+        fresh.reserve(shown.size());
         // By name id: whether this fit has been given the name.
         std::array<std::vector<char>, 3> nameGiven;
         QByteArray key;
@@ -1159,6 +1169,7 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
                 nameless = nameless && text.isEmpty();
             }
             bool whole = false;
+            fresh.clear();
             for (size_t s = 0; s < shown.size(); ++s) {
                 TDisplayFitColumn &column = shown[s];
                 const size_t at = size_t(fit[3 + s]) * 2 + (column.guarded && nameless ? 1 : 0);
@@ -1169,8 +1180,9 @@ TGridDisplay::TRowsTexts cellarRowsTexts(std::vector<int> rows, const QString &c
                     whole = true;
                     continue;
                 }
-                give(column.column, columnText(line, column));
+                fresh.push_back(s);
             }
+            if (!fresh.empty()) giveColumnTexts(line, fresh);
             if (whole || first) wholeRow(index, giveWhole);
             first = false;
         }

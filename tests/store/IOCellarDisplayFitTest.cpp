@@ -580,4 +580,41 @@ TEST_F(CellarGridFitTest, CellarsOpenedInTurnKeepTheWalksReadingsAndTheFitsIds)
     }
 }
 
+// Each row brings new texts to several columns at once, the widest of each column on a row of its own: the
+// columns' texts made from one read of the row give the widths of the rows made.
+TEST_F(CellarGridFitTest, ARowOfNewTextsInSeveralColumnsGivesEachColumnItsOwnText)
+{
+    AddLines({fitWine("A", "B", "C", "2001", "1", "Barossa", "1")});
+    for (int i = 0; i < 12; ++i) {
+        const QByteArray vintage = QByteArray::number(1985 + i);
+        const QByteArray value = QByteArray(i == 4 ? 9 : 2, char('1' + i % 9)) + ".5";
+        const QByteArray region = "Region " + QByteArray(i == 7 ? 30 : 1 + i % 3, 'W');
+        const QByteArray stock = QByteArray::number(i == 9 ? 123456 : i + 2);
+        TCellar r =
+            fitWine("A", "B", "C", vintage.constData(), value.constData(), region.constData(), stock.constData());
+        Set(r, 176, QString::number(80 + i));
+        Set(r, 178, QString::number(2010 + i));
+        Set(r, 203, QStringLiteral("t"));
+        Set(r, 204, i == 2 ? QStringLiteral("The Longest Rack Of The Cellar") : QStringLiteral("Rack"));
+        Set(r, 205, QString::number(i));
+        Set(r, 206, QStringLiteral("A"));
+        AddLines({r});
+    }
+    const QStringList defaults = InitFieldLists().DefaultCellarColumns.split(QLatin1Char(','));
+    const std::vector<QStringList> headingSets = {
+        defaults,
+        {fitName(250), fitName(8), fitName(7), fitName(3), fitName(2), fitName(1), fitName(0)},
+        {fitName(3), fitName(8)},
+        {fitName(7), fitName(250), fitName(4)},
+    };
+    for (const QString &format : {QString(), QStringLiteral("C")}) {
+        IniCellar().RegionFormat = format;
+        for (const QStringList &headings : headingSets) {
+            const std::vector<int> waiting = fittedWidths(headings, false);
+            EXPECT_EQ(waiting, fittedWidths(headings, true))
+                << headings.join(QLatin1Char(',')).toStdString() << " format " << format.toStdString();
+        }
+    }
+}
+
 } // namespace
