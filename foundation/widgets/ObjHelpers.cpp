@@ -26,9 +26,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -433,6 +435,61 @@ QList<QRect> tabTextOtherPlaces(const QTabWidget *tabs)
     return places;
 }
 
+// Where each tab stands, in the tab widget's coordinates (a hidden tab's place is empty).
+QList<QRect> tabTextTabPlaces(const QTabWidget *tabs)
+{
+    const QTabBar *bar = tabs->tabBar();
+    QList<QRect> places;
+    for (int i = 0; i < bar->count(); ++i)
+        places.append(bar->tabRect(i).translated(bar->pos()));
+    return places;
+}
+
+// What a new text of tab `index` may change when the bar kept its top and height and the tabs before it kept
+// their places: that tab and every later tab that moved. Along the rows the bar shares with the pane's frame
+// a tab is drawn alike from edge to edge, so there only the edges that moved are repainted: painting the
+// frame across a wide band of those rows is what costs the tab widget's paint (each wide fill of a blended
+// line wakes the painter's worker threads). Any other change repaints the bar's old and new area.
+QRegion tabTextChangedRegion(const QTabWidget *tabs, int index, const QRect &barBefore,
+                             const QList<QRect> &placesBefore)
+{
+    const QRect barAfter = tabs->tabBar()->geometry();
+    const QRect whole = barBefore.united(barAfter);
+    const QList<QRect> placesAfter = tabTextTabPlaces(tabs);
+    if (tabs->documentMode() || tabs->tabPosition() != QTabWidget::North || placesAfter.size() != placesBefore.size() ||
+        barBefore.topLeft() != barAfter.topLeft() || barBefore.height() != barAfter.height())
+        return whole;
+    for (int i = 0; i < index; ++i)
+        if (placesBefore.at(i) != placesAfter.at(i)) return whole;
+    const QStyle *style = tabs->style();
+    // A tab's drawing may reach past its place by the tabs' overlap and a pixel of antialiasing either side.
+    const int margin = qMax(0, style->pixelMetric(QStyle::PM_TabBarTabOverlap, nullptr, tabs->tabBar())) + 2;
+    const int frameRows = qBound(0, style->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, tabs), whole.height());
+    const int frameTop = whole.bottom() + 1 - frameRows;
+    const QRect above(whole.left(), whole.top(), whole.width(), frameTop - whole.top());
+    const auto frameBand = [&](int x1, int x2) {
+        return QRect(QPoint(qMin(x1, x2) - margin, frameTop), QPoint(qMax(x1, x2) + margin, whole.bottom()));
+    };
+    // Where the bar grew or shrank past its last tab.
+    QRegion region = (QRegion(barBefore) ^ QRegion(barAfter)).intersected(above);
+    for (int i = index; i < placesAfter.size(); ++i) {
+        const QRect &before = placesBefore.at(i);
+        const QRect &after = placesAfter.at(i);
+        if (i != index && before == after) continue;
+        const QRect place = before.isEmpty() ? after : after.isEmpty() ? before : before.united(after);
+        if (place.isEmpty()) continue;
+        region += place.adjusted(-margin, 0, margin, 0).intersected(above);
+        if (frameRows == 0) continue;
+        if (before.isEmpty() || after.isEmpty()) {
+            region += place.adjusted(-margin, 0, margin, 0).intersected(whole);
+            continue;
+        }
+        if (before.left() != after.left()) region += frameBand(before.left(), after.left());
+        if (before.right() != after.right()) region += frameBand(before.right(), after.right());
+    }
+    return region;
+}
+
 } // namespace
 
 void TabSetTextRepaintingBar(QTabWidget *tabs, int index, const QString &text)
@@ -444,15 +501,21 @@ void TabSetTextRepaintingBar(QTabWidget *tabs, int index, const QString &text)
     }
     const QRect barBefore = tabs->tabBar()->geometry();
     const QList<QRect> othersBefore = tabTextOtherPlaces(tabs);
-    // The layout the bar asks for is run at once, while the tab widget's repaints are held back.
+    const QList<QRect> placesBefore = tabTextTabPlaces(tabs);
+    // The layout the bar asks for is run at once, while the repaints of the tab widget and of the bar (which
+    // would repaint all of itself) are held back.
+    QTabBar *bar = tabs->tabBar();
+    const bool barHeldBefore = bar->testAttribute(Qt::WA_UpdatesDisabled);
     tabs->setAttribute(Qt::WA_UpdatesDisabled, true);
+    bar->setAttribute(Qt::WA_UpdatesDisabled, true);
     tabs->setTabText(index, text);
     QCoreApplication::sendPostedEvents(tabs, QEvent::LayoutRequest);
+    bar->setAttribute(Qt::WA_UpdatesDisabled, barHeldBefore);
     tabs->setAttribute(Qt::WA_UpdatesDisabled, false);
     if (tabTextOtherPlaces(tabs) != othersBefore)
         tabs->update();
     else
-        tabs->update(barBefore.united(tabs->tabBar()->geometry()));
+        tabs->update(tabTextChangedRegion(tabs, index, barBefore, placesBefore));
 }
 
 namespace

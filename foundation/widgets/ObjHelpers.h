@@ -54,8 +54,9 @@ void TabSetVisible(QWidget *tabItem, bool visible);
 // these two change a tab only when it is not yet as asked. An index below 0 is left alone.
 void TabShow(QTabWidget *tabs, int index, bool visible);
 void TabSetText(QTabWidget *tabs, int index, const QString &text);
-// As TabSetText, repainting only the tab bar's old and new area when the pages keep their place: the tab
-// widget's own layout of its bar repaints it whole, every widget of its pages with it.
+// As TabSetText, repainting only what the new text can change of the tab bar when the pages keep their place
+// (that tab, the tabs it moved, and of the rows the bar shares with the pane only around the moved tab edges):
+// the tab widget's own layout of its bar repaints it whole, every widget of its pages with it.
 void TabSetTextRepaintingBar(QTabWidget *tabs, int index, const QString &text);
 
 // Memos: a QPlainTextEdit or a QTextEdit; other kinds read as empty. Line breaks are CR LF.
