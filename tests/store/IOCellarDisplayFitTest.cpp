@@ -40,9 +40,14 @@ protected:
         IOCellarDisplayWines(QString(), BlankWineFilter(), &grid_, 0, headings.join(QLatin1Char(',')), kDisplayCellar);
         if (madeFirst) grid_.FillWaitingRows();
         GridAutosizeColumns(&grid_);
+        return widthsOf(grid_);
+    }
+
+    static std::vector<int> widthsOf(const TGrid &grid)
+    {
         std::vector<int> widths;
-        for (int column = 0; column < grid_.ColumnCount(); ++column)
-            widths.push_back(grid_.ColWidth(column));
+        for (int column = 0; column < grid.ColumnCount(); ++column)
+            widths.push_back(grid.ColWidth(column));
         return widths;
     }
 
@@ -182,9 +187,7 @@ TEST_F(CellarGridFitTest, WidthsFollowTheLinesWhenAWineIsEditedRemovedOrAdded)
     GridAutosizeColumns(&grid_);
     IOCellarLeaveWineClipboard();
     IOCellarClipboardLines().clear();
-    std::vector<int> clipboard;
-    for (int column = 0; column < grid_.ColumnCount(); ++column)
-        clipboard.push_back(grid_.ColWidth(column));
+    const std::vector<int> clipboard = widthsOf(grid_);
     EXPECT_EQ(clipboard, wider);
 }
 
@@ -200,12 +203,6 @@ TEST_F(CellarGridFitTest, AFitAgainAfterAChangeGivesTheWidthsOfTheRowsMade)
         TCellar numbered = r;
         numbered.wID = qint16(id);
         return StrEscapeIfNeeded(IOCellarRecordToCsvLine(QString(), numbered, IOCellarCellarFileColumns()));
-    };
-    const auto widthsOf = [](const TGrid &grid) {
-        std::vector<int> widths;
-        for (int column = 0; column < grid.ColumnCount(); ++column)
-            widths.push_back(grid.ColWidth(column));
-        return widths;
     };
     const auto pendingWine = [&](const char *winery) {
         TCellar r = wine(winery, "Barossa", "12");
@@ -334,9 +331,7 @@ TEST_F(CellarGridFitTest, AFitAfterADisplayReadsNoLineItsWalkRead)
             if (madeFirst) grid_.FillWaitingRows();
             const qint64 before = IOCellarFitLinesRead();
             GridAutosizeColumns(&grid_);
-            std::vector<int> fitted;
-            for (int column = 0; column < grid_.ColumnCount(); ++column)
-                fitted.push_back(grid_.ColWidth(column));
+            const std::vector<int> fitted = widthsOf(grid_);
             return std::pair(fitted, IOCellarFitLinesRead() - before);
         };
         const auto [waiting, read] = widths(false);
@@ -417,9 +412,7 @@ TEST_F(CellarGridFitTest, AFitOfTheSameRowsAgainKeepsTheWidestTextOfEachColumn)
 
     const std::vector<int> first = fittedWidths(headings, false);
     GridAutosizeColumns(&grid_);
-    std::vector<int> again;
-    for (int column = 0; column < grid_.ColumnCount(); ++column)
-        again.push_back(grid_.ColWidth(column));
+    const std::vector<int> again = widthsOf(grid_);
     EXPECT_EQ(again, first);
     EXPECT_EQ(again, fittedWidths(headings, true));
 }
@@ -450,9 +443,7 @@ TEST_F(CellarGridFitTest, ItemsPastUnreadOnesAreReadFromTheirOwnPlaces)
     for (qsizetype line = 1; line < IOCellarCellarLines().size(); ++line)
         IOCellarCellarLines()[line] = QString(IOCellarCellarLines()[line]);
     GridAutosizeColumns(&grid_);
-    std::vector<int> readAgain;
-    for (int column = 0; column < grid_.ColumnCount(); ++column)
-        readAgain.push_back(grid_.ColWidth(column));
+    const std::vector<int> readAgain = widthsOf(grid_);
     EXPECT_EQ(readAgain, waiting);
 }
 
